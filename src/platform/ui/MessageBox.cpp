@@ -1,0 +1,156 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+MessageAnswerer *g_answerer = nullptr;
+
+struct ButtonDef
+{
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+QList<ButtonDef> buttonsFor(int set)
+{
+    switch (set) {
+    case MbOkCancel: return {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}};
+    case MbAbortRetryIgnore:
+        return {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
+    case MbYesNoCancel:
+        return {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
+    case MbYesNo: return {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}};
+    case MbRetryCancel: return {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}};
+    default: return {{QMessageBox::Ok, IdOk}};
+    }
+}
+
+// A box whose Esc and close button act only when the button set has Cancel
+// (or is a lone OK), as on Windows: a Yes/No box must be answered.
+class WinMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool escapable = true;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape && !escapable) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (!escapable) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+};
+
+int showReal(const MessageRequest &r)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return IdNone;
+    WinMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(r.title);
+    box.setText(r.text);
+    switch (r.style & 0xF0) {
+    case MbIconError: box.setIcon(QMessageBox::Critical); break;
+    case MbIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case MbIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case MbIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const int set = r.style & 0x0F;
+    const QList<ButtonDef> defs = buttonsFor(set);
+    QList<QAbstractButton *> buttons;
+    bool hasCancel = false;
+    for (const ButtonDef &d : defs) {
+        buttons << box.addButton(d.button);
+        hasCancel = hasCancel || d.result == IdCancel;
+    }
+    box.escapable = hasCancel || set == MbOk;
+    if (hasCancel)
+        box.setEscapeButton(buttons[defs.size() - 1]);
+    else if (set == MbOk)
+        box.setEscapeButton(buttons[0]);
+    const int def = (r.style & 0xF00) >> 8;
+    if (def < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons[def]));
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == clicked)
+            return defs[i].result;
+    return hasCancel ? IdCancel : defs[0].result;
+}
+
+} // namespace
+
+int messageBox(const QString &text, int style, const QString &title)
+{
+    const MessageRequest r{title, text, style};
+    if (g_answerer)
+        return g_answerer->answer(r);
+    return showReal(r);
+}
+
+void setMessageAnswerer(MessageAnswerer *answerer)
+{
+    g_answerer = answerer;
+}
+
+ScriptedMessageBox::ScriptedMessageBox()
+{
+    setMessageAnswerer(this);
+}
+
+ScriptedMessageBox::~ScriptedMessageBox()
+{
+    if (g_answerer == this)
+        setMessageAnswerer(nullptr);
+}
+
+int ScriptedMessageBox::answer(const MessageRequest &request)
+{
+    if (m_answers.isEmpty()) {
+        m_shown << request;
+        if (onUnexpected)
+            onUnexpected(QStringLiteral("unexpected message box \"%1\": %2 (style %3)")
+                             .arg(request.title, request.text)
+                             .arg(request.style));
+        return IdNone;
+    }
+    const int result = m_answers.takeFirst();
+    if (result < 0)
+        return IdNone;
+    m_shown << request;
+    // Take the focus as a real box would, for as long as it is "open".
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QWidget box;
+        box.setWindowTitle(request.title);
+        box.setFocusPolicy(Qt::StrongFocus);
+        box.show();
+        box.activateWindow();
+        box.setFocus();
+        QApplication::processEvents();
+        box.hide();
+        QApplication::processEvents();
+    }
+    return result;
+}
+
+} // namespace ui

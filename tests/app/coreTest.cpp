@@ -1,0 +1,187 @@
+#include "app/core/Messages.h"
+#include "app/core/NullValues.h"
+#include "app/core/QuvClass.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// A quvClass over a temporary program folder, installed as the global one.
+struct AppState
+{
+    TempDir dir;
+    std::unique_ptr<QuvClass> quv;
+    void start()
+    {
+        quv = std::make_unique<QuvClass>(dir.path());
+        quvClass = quv.get();
+    }
+    void stop()
+    {
+        quvClass = nullptr;
+        quv.reset();
+    }
+    ~AppState() { stop(); }
+};
+
+TEST(QuvClass, WithoutSettingsFileEverythingIsDefault)
+{
+    AppState s;
+    s.start();
+    EXPECT_EQ(s.quv->Caption(), QStringLiteral("Quv 2013"));
+    EXPECT_EQ(s.quv->AnnoElaborazione(), 2013);
+    EXPECT_EQ(s.quv->AnnoDichiarazione(), 2012);
+    EXPECT_EQ(s.quv->DataRilascio(), QStringLiteral("08/02/2013"));
+    EXPECT_EQ(s.quv->getIniFile("PATH", "Quv2012", ""), QString());
+    EXPECT_EQ(s.quv->getIniInt("Quv", "Sa1ID"), 0);
+    EXPECT_EQ(s.quv->iniFileName(), s.dir.path() + "quv2013.ini");
+    EXPECT_EQ(s.quv->HelpFile(), s.dir.path() + "Quv2013.chm");
+    EXPECT_FALSE(QFile::exists(s.quv->iniFileName()));
+}
+
+TEST(QuvClass, EmptyBoxKeyGivesAnEmptyTitle)
+{
+    AppState s;
+    s.dir.write("quv2013.ini", "[quv]\nbox=\n");
+    s.start();
+    EXPECT_EQ(s.quv->Caption(), QString());
+}
+
+TEST(QuvClass, ReleaseWritesTheThreeKeys)
+{
+    AppState s;
+    s.dir.write("quv2013.ini", "[PATH]\nQuv2012=/x/Quv2013.mdb\n[Quv]\nSa1ID=abc\nFiltroRifiuto=xx\n");
+    s.start();
+    EXPECT_EQ(s.quv->getIniInt("Quv", "Sa1ID"), 0);
+    s.quv->Sa1ID = 15;
+    s.quv->RifID = 0;
+    s.quv->IntID = 7;
+    s.stop();
+    EXPECT_EQ(s.dir.read("quv2013.ini"),
+              QByteArray("[PATH]\nQuv2012=/x/Quv2013.mdb\n[Quv]\nSa1ID=15\nFiltroRifiuto=xx\nRifID=0\nIntID=7\n"));
+}
+
+TEST(QuvClass, ProgramFolderEndsInOneSlash)
+{
+    EXPECT_EQ(QuvClass::programFolder(false, "/opt/quv", "/home/u"), QStringLiteral("/opt/quv/"));
+    EXPECT_EQ(QuvClass::programFolder(false, "/", "/home/u"), QStringLiteral("/"));
+    EXPECT_EQ(QuvClass::programFolder(true, "/opt/quv", "/home/u"), QStringLiteral("/home/u/Quv2013/"));
+    EXPECT_EQ(QuvClass::programFolder(true, "/opt/quv", "/home/u/"), QStringLiteral("/home/u/Quv2013/"));
+    QuvClass q("/tmp/nothere");
+    EXPECT_EQ(q.Path(), QStringLiteral("/tmp/nothere/"));
+}
+
+TEST(NullValues, ConvertAtTheEdge)
+{
+    EXPECT_EQ(nullToStr(QVariant()), QString());
+    EXPECT_EQ(nullToStr(0), QStringLiteral("0"));
+    EXPECT_EQ(nullToStr(1234.5), QStringLiteral("1234,5"));
+    EXPECT_EQ(nullToStr(QVariant::fromValue(Currency::fromRaw(12345000))), QStringLiteral("1234,5"));
+    EXPECT_EQ(nullToStr(QVariant::fromValue(Currency::fromInt(10))), QStringLiteral("10"));
+    EXPECT_EQ(nullToStr(QDate(2012, 12, 31)), QStringLiteral("31/12/2012"));
+    EXPECT_EQ(nullToStr(QStringLiteral("abc")), QStringLiteral("abc"));
+
+    EXPECT_FALSE(strToNull(QStringLiteral("   ")).isValid());
+    EXPECT_FALSE(strToNull(QString()).isValid());
+    EXPECT_EQ(strToNull(QStringLiteral("  ab ")), QVariant(QStringLiteral("ab")));
+
+    EXPECT_EQ(nullToCur(QVariant()), Currency());
+    EXPECT_EQ(nullToCur(QVariant::fromValue(Currency::fromRaw(5))), Currency::fromRaw(5));
+    EXPECT_EQ(nullToCur(3), Currency::fromInt(3));
+    EXPECT_EQ(nullToCur(QStringLiteral("1.234,5")), Currency::fromRaw(12345000));
+}
+
+struct MessagesTest : ::testing::Test
+{
+    AppState state;
+    ui::ScriptedMessageBox script;
+    QStringList unexpected;
+    int beeps = 0;
+    void SetUp() override
+    {
+        state.dir.write("quv2013.ini", "[Quv]\nBox=Titolo prova\n");
+        state.start();
+        script.onUnexpected = [this](const QString &w) { unexpected << w; };
+        ui::setBeepRecorder([this] { ++beeps; });
+    }
+    void TearDown() override
+    {
+        ui::setBeepRecorder(nullptr);
+        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("; ").toStdString();
+        EXPECT_EQ(script.pending(), 0);
+    }
+};
+
+TEST_F(MessagesTest, ShowMessageUsesTheCaptionAndReturnsTheButton)
+{
+    script.expect(ui::IdYes);
+    EXPECT_EQ(showMessage("Attenzione, scheda modificata, vuoi salvarla?", 35), ui::IdYes);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Titolo prova"));
+    EXPECT_EQ(script.shown()[0].style, 35);
+}
+
+TEST_F(MessagesTest, MsgInfoIsTrueEvenWhenNoBoxCanBeShown)
+{
+    script.expect(ui::IdOk);
+    EXPECT_TRUE(msgInfo("Attenzione, dato obbligatorio"));
+    EXPECT_EQ(script.shown()[0].style, 64);
+    script.refuseNext();
+    EXPECT_TRUE(msgInfo("x"));
+    script.refuseNext();
+    EXPECT_EQ(showMessage("x", 0), 0);
+}
+
+TEST_F(MessagesTest, ShowErrorTitlesAndBeeps)
+{
+    struct Case { const char *context; qint64 number; const char *title; };
+    const Case cases[] = {
+        {"", 5, "Errore codice: 5"},
+        {"Apertura database", -2147467259, "Apertura database (80004005)"},
+        {"Salvataggio", 2067, "Salvataggio (813)"},
+    };
+    for (const Case &c : cases) {
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(showError(c.context, ErrorInfo{c.number, "descrizione", "SQLite"}));
+        EXPECT_EQ(script.shown().last().title.toStdString(), c.title);
+        EXPECT_EQ(script.shown().last().text, QStringLiteral("descrizione\nSQLite"));
+        EXPECT_EQ(script.shown().last().style, 16);
+    }
+    EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(MessagesTest, FocusReturnsToTheControlThatHadIt)
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *a = new QLineEdit(&w);
+    auto *b = new QLineEdit(&w);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    b->setFocus();
+    script.expect(ui::IdOk);
+    showMessage("x", 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->hasFocus());
+}
+
+TEST_F(MessagesTest, HourglassReportsThePreviousPointer)
+{
+    EXPECT_FALSE(setHourglass(true));
+    EXPECT_TRUE(setHourglass(true));
+    EXPECT_TRUE(setHourglass(false));
+    EXPECT_FALSE(setHourglass(false));
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs `step` on the modal box once it is open.
+void whenBoxOpens(std::function<void(QMessageBox *)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        step(box);
+    });
+}
+
+QAbstractButton *buttonWithRole(QMessageBox *box, QMessageBox::StandardButton b)
+{
+    return box->button(b);
+}
+
+TEST(MessageBox, RealBoxMapsStylesToButtonsAndResults)
+{
+    struct Case { int style; QMessageBox::StandardButton press; int result; };
+    const Case cases[] = {
+        {ui::MbOk | ui::MbIconInformation, QMessageBox::Ok, ui::IdOk},
+        {ui::MbOkCancel, QMessageBox::Cancel, ui::IdCancel},
+        {ui::MbYesNoCancel | ui::MbIconQuestion, QMessageBox::No, ui::IdNo},
+        {ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2, QMessageBox::Yes, ui::IdYes},
+    };
+    for (const Case &c : cases) {
+        whenBoxOpens([c](QMessageBox *box) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Titolo"));
+            QTest::mouseClick(buttonWithRole(box, c.press), Qt::LeftButton);
+        });
+        EXPECT_EQ(ui::messageBox(QStringLiteral("Testo"), c.style, QStringLiteral("Titolo")), c.result)
+            << c.style;
+    }
+}
+
+TEST(MessageBox, DefaultButtonFollowsTheStyle)
+{
+    whenBoxOpens([](QMessageBox *box) {
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui::messageBox("x", ui::MbYesNo | ui::MbDefButton2, "t"), ui::IdNo);
+}
+
+TEST(MessageBox, EscapeDoesNothingOnAYesNoBoxAndCancelsOtherwise)
+{
+    whenBoxOpens([](QMessageBox *box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(box->isVisible());
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    EXPECT_EQ(ui::messageBox("x", ui::MbYesNo, "t"), ui::IdYes);
+
+    whenBoxOpens([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(ui::messageBox("x", ui::MbYesNoCancel, "t"), ui::IdCancel);
+}
+
+TEST(MessageBox, ScriptedAnswererRecordsAndAnswers)
+{
+    ui::ScriptedMessageBox script;
+    QStringList unexpected;
+    script.onUnexpected = [&](const QString &what) { unexpected << what; };
+    script.expect(ui::IdNo);
+    script.refuseNext();
+    EXPECT_EQ(ui::messageBox("domanda", 292, "Quv 2013"), ui::IdNo);
+    EXPECT_EQ(ui::messageBox("rifiutato", 0, "Quv 2013"), ui::IdNone);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, QStringLiteral("domanda"));
+    EXPECT_EQ(script.shown()[0].style, 292);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Quv 2013"));
+    EXPECT_TRUE(unexpected.isEmpty());
+    EXPECT_EQ(ui::messageBox("in più", 0, "t"), ui::IdNone);
+    EXPECT_EQ(unexpected.size(), 1);
+}
+
+TEST(MessageBox, ScriptedBoxTakesTheFocusLikeARealOne)
+{
+    QWidget w;
+    auto *edit = new QLineEdit(&w);
+    (new QVBoxLayout(&w))->addWidget(edit);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    ui::ScriptedMessageBox script;
+    script.expect(ui::IdOk);
+    ui::messageBox("x", 0, "t");
+    EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST(Desktop, BusyPointerReportsWhatItWas)
+{
+    EXPECT_FALSE(ui::setBusyPointer(true));
+    EXPECT_TRUE(ui::setBusyPointer(true));
+    EXPECT_TRUE(ui::busyPointer());
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(ui::setBusyPointer(false));
+    EXPECT_FALSE(ui::busyPointer());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Desktop, BeepGoesToTheRecorder)
+{
+    int beeps = 0;
+    ui::setBeepRecorder([&] { ++beeps; });
+    ui::beep();
+    ui::beep();
+    ui::setBeepRecorder(nullptr);
+    EXPECT_EQ(beeps, 2);
+}
+
+TEST(Desktop, QueuedTabMovesFocusAfterTheCurrentEvent)
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *a = new QLineEdit(&w);
+    auto *b = new QLineEdit(&w);
+    auto *c = new QLineEdit(&w);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    layout->addWidget(c);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    a->setFocus();
+
+    ui::sendKeys(QStringLiteral("{TAB}"));
+    EXPECT_TRUE(a->hasFocus()); // not yet: handled after the current event
+    QApplication::processEvents();
+    EXPECT_TRUE(b->hasFocus());
+
+    ui::sendKeys(QStringLiteral("{TAB}{TAB}"));
+    QApplication::processEvents();
+    EXPECT_TRUE(a->hasFocus()); // each Tab goes to the widget focused when it is handled
+
+    ui::sendKeys(QStringLiteral("+{TAB}"));
+    QApplication::processEvents();
+    EXPECT_TRUE(c->hasFocus());
+
+    ui::sendKeys(QStringLiteral("ab"));
+    QApplication::processEvents();
+    EXPECT_EQ(c->text(), QStringLiteral("ab"));
+}
+
+TEST(Desktop, AltDownReachesTheFocusedWidget)
+{
+    struct Probe : QLineEdit
+    {
+        int key = 0;
+        Qt::KeyboardModifiers mods;
+        void keyPressEvent(QKeyEvent *e) override { key = e->key(); mods = e->modifiers(); }
+    };
+    Probe p;
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    p.setFocus();
+    ui::sendKeys(QStringLiteral("%{DOWN}"));
+    QApplication::processEvents();
+    EXPECT_EQ(p.key, int(Qt::Key_Down));
+    EXPECT_EQ(p.mods, Qt::AltModifier);
+}
+
+} // namespace
