@@ -1,0 +1,10 @@
+#include "app/core/Globals.h"
+
+bool modoSviluppo = false;
+int filtroRifiuto = 0;
+int formAttivo = 0;
+int chiusuraForm = 0;
+int idSchedaPadre = 0;
+int tipoSchedaPadre = 0;
+int moduloAperto = 0;
+QWidget *mainClient = nullptr;
