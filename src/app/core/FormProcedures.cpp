@@ -1,0 +1,90 @@
+#include "app/core/FormProcedures.h"
+
+#include "app/core/Globals.h"
+#include "app/core/Messages.h"
+#include "app/core/QuvClass.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
+
+void enterToTab(int &keyCode)
+{
+    if (keyCode == 13) {
+        keyCode = 0;
+        ui::sendKeys(QStringLiteral("{TAB}"));
+    }
+}
+
+void centerForm(QWidget *form)
+{
+    if (!form || !mainClient)
+        return;
+    form->move((mainClient->width() - form->width()) / 2, (mainClient->height() - form->height()) / 2);
+}
+
+bool confermaElimina(const QString &what)
+{
+    ui::beep();
+    return showMessage(QStringLiteral("Elimino ") + what + QStringLiteral("\nsei sicuro?"),
+                       ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2)
+           == ui::IdYes;
+}
+
+namespace {
+
+bool answerSave(int answer, bool &cancel)
+{
+    if (answer == ui::IdYes)
+        return true;
+    if (answer == ui::IdCancel)
+        cancel = true;
+    return false;
+}
+
+} // namespace
+
+bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt)
+{
+    if (!modified || unloadMode + chiusuraForm >= 2)
+        return false;
+    const QString title = quvClass ? quvClass->Caption() : QString();
+    return answerSave(ui::messageBox(prompt, ui::MbYesNoCancel | ui::MbIconQuestion, title), cancel);
+}
+
+bool chiediSalva(bool &cancel, bool modified, const QString &prompt)
+{
+    if (!modified)
+        return false;
+    return answerSave(showMessage(prompt, ui::MbYesNoCancel | ui::MbIconQuestion), cancel);
+}
+
+int adattaColonna(QTreeWidget *list, int column, int visibleRows, bool itemAdded, int columns)
+{
+    if (!list || column < 1)
+        return visibleRows;
+    const int items = list->topLevelItemCount();
+    int rows = visibleRows;
+    if (rows == 0) {
+        const int rowHeight = qMax(1, list->fontMetrics().boundingRect(QStringLiteral("Tg")).height());
+        int frame = 2 * list->frameWidth();
+        if (!list->isHeaderHidden())
+            frame += list->header()->sizeHint().height();
+        rows = qMax(0, (list->height() - frame) / rowHeight);
+    } else if (items != (itemAdded ? rows + 1 : rows)) {
+        return rows;
+    }
+    const int n = columns == 0 ? list->columnCount() : columns;
+    int width = list->width() - 2 * list->frameWidth();
+    for (int c = 1; c <= n; ++c)
+        if (c != column)
+            width -= list->columnWidth(c - 1);
+    if (items > rows)
+        width -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // Other columns already fill the list: the column keeps a minimal width.
+    list->setColumnWidth(column - 1, qMax(width, 10));
+    return rows;
+}

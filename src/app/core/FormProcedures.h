@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+class QWidget;
+
+// Small procedures the forms share.
+
+// Enter (13) becomes 0 and a queued Tab moves to the next control.
+void enterToTab(int &keyCode);
+// Centres a child form in the main window's client area.
+void centerForm(QWidget *form);
+// "Elimino <what>" / "sei sicuro?", No as the default; true on Yes.
+bool confermaElimina(const QString &what);
+// The save prompt of a form being closed. Asks only when modified and closed by the
+// user or the form itself (unload mode 0 or 1) while no cambiaForm is running.
+// Yes gives true; Cancel sets `cancel`.
+bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt);
+// The same question before leaving a changed record.
+bool chiediSalva(bool &cancel, bool modified, const QString &prompt);
+// Fits column `column` (1-based) of a report list so that the columns fill its width,
+// allowing for the vertical scroll bar. `visibleRows` 0 means unknown: it is measured
+// and returned; otherwise the column is refitted only when the scroll bar comes or goes.
+int adattaColonna(QTreeWidget *list, int column, int visibleRows, bool itemAdded, int columns);
