@@ -1,0 +1,112 @@
+#include "app/core/FormSwitch.h"
+
+#include "app/core/Globals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+QHash<int, FormFactory> &factories()
+{
+    static QHash<int, FormFactory> table;
+    return table;
+}
+
+QList<QPointer<QWidget>> &loaded()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+void prune()
+{
+    loaded().removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+}
+
+bool isDialog(int id)
+{
+    return id > 100;
+}
+
+} // namespace
+
+void registerForm(int id, FormFactory factory)
+{
+    factories().insert(id, std::move(factory));
+}
+
+bool hasForm(int id)
+{
+    return factories().contains(id);
+}
+
+QWidget *showForm(int id)
+{
+    const auto it = factories().constFind(id);
+    if (it == factories().constEnd())
+        return nullptr;
+    QWidget *parent = isDialog(id) ? (mainClient ? mainClient->window() : nullptr) : mainClient;
+    QWidget *form = (*it)(parent);
+    if (!form)
+        return nullptr;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    formLoaded(form);
+    if (auto *dialog = qobject_cast<QDialog *>(form)) {
+        QPointer<QWidget> guard(form);
+        dialog->exec();
+        return guard;
+    }
+    form->show();
+    form->raise();
+    return form;
+}
+
+void formLoaded(QWidget *form)
+{
+    prune();
+    if (!loaded().contains(form))
+        loaded().append(form);
+}
+
+int loadedFormCount()
+{
+    prune();
+    return int(loaded().size());
+}
+
+void unloadAllForms()
+{
+    chiusuraForm = 2;
+    for (prune(); !loaded().isEmpty(); prune()) {
+        QPointer<QWidget> last = loaded().takeLast();
+        if (last) {
+            last->close();
+            delete last.data();
+        }
+        QApplication::processEvents();
+    }
+    chiusuraForm = 0;
+}
+
+bool cambiaForm(int id)
+{
+    if (id == formAttivo)
+        return false;
+    if (isDialog(id) && formAttivo == FormId::Logo)
+        return true;
+    unloadAllForms();
+    if (isDialog(id))
+        showForm(FormId::Logo);
+    return true;
+}
+
+void mostraLogo()
+{
+    if (chiusuraForm == 0)
+        showForm(FormId::Logo);
+}

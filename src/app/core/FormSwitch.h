@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Form ids (formAttivo values).
+namespace FormId {
+enum : int {
+    SA1 = 1, SA_AUT = 2, RIF = 3, INT = 4, AUT = 5, ROT = 6, FRA = 7, TRA = 8, CR = 9, ExpList = 10,
+    Logo = 100, Verifica = 101, Connetti = 102, Registra = 103, Export = 104, Importa = 105,
+    ImportAnag = 106, PrnDich = 107, PrnList = 108, InfoForm = 200,
+    // Pick lists and other dialogs reached through the broker.
+    Anagrafiche = 301, ListDic = 302, ListMod = 303, ListRegCE = 304, ListAtt = 305,
+};
+}
+
+// Makes the form with the given id, a child of `parent` (working forms) or a dialog
+// over it. Each subsystem's library registers its forms at start-up, so lower layers
+// never depend on higher ones; an id without a factory opens nothing.
+using FormFactory = std::function<QWidget *(QWidget *parent)>;
+void registerForm(int id, FormFactory factory);
+bool hasForm(int id);
+// Creates and shows the form: a working form modeless in the main window's client
+// area, a dialog modally (returns once it has closed). Null when no factory exists.
+QWidget *showForm(int id);
+
+// The loaded forms, in load order (the main window is not among them).
+void formLoaded(QWidget *form);
+int loadedFormCount();
+
+// Unloads every loaded form, last first, without save prompts.
+void unloadAllForms();
+// Closes what is open before another working form or a dialog opens.
+bool cambiaForm(int id);
+// Shows the home screen again unless cambiaForm is closing every form.
+void mostraLogo();
