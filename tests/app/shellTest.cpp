@@ -1,0 +1,206 @@
+#include "app/core/FormSwitch.h"
+#include "app/core/Globals.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/InfoForm.h"
+#include "app/shell/Logo.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainForm.h"
+#include "app/shell/SingleInstance.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A working form for the tests: records when it unloads.
+struct TestForm : QWidget
+{
+    TestForm(QWidget *parent, int id, QStringList *log) : QWidget(parent), m_id(id), m_log(log)
+    {
+        formAttivo = id;
+    }
+    ~TestForm() override
+    {
+        m_log->append(QString::number(m_id));
+        mostraLogo();
+    }
+    int m_id;
+    QStringList *m_log;
+};
+
+struct ShellTest : ::testing::Test
+{
+    TempDir dir;
+    std::unique_ptr<QuvClass> quv;
+    std::unique_ptr<MainForm> form;
+    QStringList unloaded;
+
+    void SetUp() override
+    {
+        quv = std::make_unique<QuvClass>(dir.path());
+        quvClass = quv.get();
+        registerShellForms();
+        for (int id : {FormId::SA1, FormId::RIF, FormId::AUT})
+            registerForm(id, [this, id](QWidget *p) { return new TestForm(p, id, &unloaded); });
+        form = std::make_unique<MainForm>();
+        mainForm = form.get();
+        form->show();
+        showForm(FormId::Logo);
+    }
+    void TearDown() override
+    {
+        unloadAllForms();
+        mainForm = nullptr;
+        form.reset();
+        quvClass = nullptr;
+        quv.reset();
+        formAttivo = 0;
+    }
+};
+
+TEST_F(ShellTest, CambiaFormClosesEverythingLastFirstWithoutPrompts)
+{
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+    EXPECT_TRUE(cambiaForm(FormId::RIF));
+    EXPECT_EQ(loadedFormCount(), 0);
+    showForm(FormId::RIF);
+    showForm(FormId::AUT); // a module form opened by the card, loaded last
+    EXPECT_FALSE(cambiaForm(FormId::AUT));   // already active: nothing closes
+    EXPECT_EQ(loadedFormCount(), 2);
+    EXPECT_TRUE(cambiaForm(FormId::PrnDich)); // a dialog: close all, home screen back
+    EXPECT_EQ(unloaded, (QStringList{"5", "3"}));
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+    EXPECT_NE(currentLogo(), nullptr);
+    EXPECT_EQ(loadedFormCount(), 1);
+}
+
+TEST_F(ShellTest, DialogOverTheHomeScreenClosesNothing)
+{
+    QPointer<Logo> logo = currentLogo();
+    EXPECT_TRUE(cambiaForm(FormId::Verifica));
+    EXPECT_FALSE(logo.isNull());
+}
+
+TEST_F(ShellTest, ClosingAWorkingFormBringsTheHomeScreenBack)
+{
+    cambiaForm(FormId::SA1);
+    QWidget *sa1 = showForm(FormId::SA1);
+    ASSERT_NE(sa1, nullptr);
+    EXPECT_EQ(currentLogo(), nullptr);
+    sa1->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(currentLogo(), nullptr);
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+}
+
+TEST_F(ShellTest, AbilitaMenuFollowsUserAndDeclaration)
+{
+    struct Case { const char *user; int sa1; bool declarationItems; };
+    const Case cases[] = {{"Mario", 0, false}, {"Mario", 12, true}};
+    for (const Case &c : cases) {
+        quv->Utente = c.user;
+        quv->Sa1ID = c.sa1;
+        form->abilitaMenu();
+        for (int i : {1, 3, 5, 7})
+            EXPECT_EQ(form->item("sms", i)->isEnabled(), c.declarationItems) << i;
+        EXPECT_TRUE(form->item("mmUtil")->isEnabled());
+        EXPECT_TRUE(form->item("sms", 0)->isEnabled());
+        EXPECT_FALSE(form->item("smI", 10)->isEnabled()); // no previous year's registry linked
+    }
+    // Without a user the utility and print menus and SA1 go off and stay off.
+    quv->Utente.clear();
+    quv->Sa1ID = 12;
+    form->abilitaMenu();
+    EXPECT_FALSE(form->item("mmUtil")->isEnabled());
+    EXPECT_FALSE(form->item("mmPrint")->isEnabled());
+    EXPECT_FALSE(form->item("sms", 0)->isEnabled());
+    EXPECT_FALSE(form->item("sms", 1)->isEnabled());
+    quv->Utente = "Mario";
+    form->abilitaMenu();
+    EXPECT_FALSE(form->item("mmUtil")->isEnabled());
+    EXPECT_TRUE(form->item("sms", 1)->isEnabled());
+}
+
+TEST_F(ShellTest, MenusCarryTheirCaptionsAndTheDevelopmentMenuIsHidden)
+{
+    EXPECT_EQ(form->item("sms", 0)->text(), QStringLiteral("&SA1 - Sezione anagrafica"));
+    EXPECT_EQ(form->item("smI", 10)->text(), QStringLiteral("&Anagrafiche anno precedente"));
+    EXPECT_EQ(form->item("smp", 10)->text(), QStringLiteral("Elenco dichiarazioni"));
+    EXPECT_FALSE(form->item("smh", 1)->isVisible());
+    EXPECT_FALSE(form->item("mmSviluppo")->isVisible());
+    EXPECT_EQ(form->item("smSviluppo", 0)->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(form->item("smSviluppo", 10)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
+}
+
+TEST_F(ShellTest, HomeScreenShowsYearsAndUser)
+{
+    quv->Utente = QStringLiteral("Ditta Rossi");
+    cambiaForm(FormId::SA1);
+    showForm(FormId::SA1);
+    cambiaForm(FormId::PrnList); // shows the home screen anew
+    Logo *logo = currentLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->labUser()->text(), QStringLiteral("Ditta Rossi"));
+    bool yearFound = false;
+    for (QLabel *l : logo->findChildren<QLabel *>())
+        yearFound = yearFound || l->text() == QStringLiteral("Da utilizzarsi per le dichiarazioni con riferimento all'anno: 2012");
+    EXPECT_TRUE(yearFound);
+}
+
+TEST_F(ShellTest, AboutBoxClosesOnTheFirstKeyReleased)
+{
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<InfoForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Informazioni su QUV  2013"));
+        EXPECT_EQ(box->findChild<QLabel *>("Label3_0")->text(), QStringLiteral("Rev. 2.0.2"));
+        EXPECT_EQ(box->findChild<QLabel *>("Label3_1")->text(), QStringLiteral("08/02/2013"));
+        QTest::keyRelease(box, Qt::Key_A);
+    });
+    showForm(FormId::InfoForm);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
+{
+    TempDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUV_BINARY), dir.file("quv")));
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy raised(&first, &SingleInstance::activationRequested);
+
+    QProcess second;
+    second.setProcessEnvironment([] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }());
+    second.start(dir.file("quv"), {});
+    ASSERT_TRUE(second.waitForStarted());
+    for (int i = 0; i < 100 && second.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(raised.count(), 1);
+    // The second start released its state: the three keys hold 0.
+    EXPECT_EQ(dir.read("quv2013.ini"), QByteArray("[Quv]\nSa1ID=0\nRifID=0\nIntID=0\n"));
+}
+
+TEST(SingleInstance, KeysDifferByFolderAndFitASocketName)
+{
+    EXPECT_NE(SingleInstance::keyFor("/a/"), SingleInstance::keyFor("/b/"));
+    EXPECT_LE(SingleInstance::keyFor(QString(500, 'x')).size(), 40);
+}
+
+} // namespace
