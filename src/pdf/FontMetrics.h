@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+class QString;
+
 // The metrics of one font style that the PDF writer declares and measures with.
 struct FontMetrics
 {

@@ -114,3 +114,12 @@ QList<QByteArray> pageWrites(const std::function<void(clsPDFCreator &)> &setup,
     const int contents = file.mid(at + 10, file.indexOf(' ', at + 10) - at - 10).toInt();
     return contentLines(file, contents);
 }
+
+void loadDeclarationFonts(clsPDFCreator &pdf)
+{
+    pdf.LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
+    pdf.LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
+    pdf.LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
+    pdf.LoadFont(QStringLiteral("Fnt3"), QStringLiteral("Courier New"), 0);
+    pdf.LoadFontStandard(QStringLiteral("Fnt4"), QStringLiteral("Courier New"), 1);
+}

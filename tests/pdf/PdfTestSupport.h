@@ -50,3 +50,6 @@ QList<QByteArray> contentLines(const QByteArray &file, int number);
 // EndPage. The writes of the page's content stream; the document must pass qpdf.
 QList<QByteArray> pageWrites(const std::function<void(clsPDFCreator &)> &setup,
                              const std::function<void(clsPDFCreator &)> &draw);
+
+// The five fonts of a declaration document, objects 5 to 13 right after InitPDFFile.
+void loadDeclarationFonts(clsPDFCreator &pdf);

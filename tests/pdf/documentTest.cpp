@@ -105,11 +105,7 @@ TEST(PdfDocument, DeclarationLayoutNumbersItsObjects)
     pdf.setOrientation(0);
     pdf.setEncodeASCII85(false);
     ASSERT_TRUE(doc.init());
-    pdf.LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
-    pdf.LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
-    pdf.LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
-    pdf.LoadFont(QStringLiteral("Fnt3"), QStringLiteral("Courier New"), 0);
-    pdf.LoadFontStandard(QStringLiteral("Fnt4"), QStringLiteral("Courier New"), 1);
+    loadDeclarationFonts(pdf);
     for (const char *name : {"CodFiscAnno", "CodFisc", "CodFiscAnno2", "CodFisc2"}) {
         pdf.StartObject(QString::fromLatin1(name), 0);
         pdf.EndObject();

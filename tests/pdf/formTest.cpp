@@ -10,11 +10,7 @@ TEST(PdfForms, HeaderFormsOfTheDeclarationLayout)
     clsPDFCreator &pdf = *doc.pdf;
     pdf.setScaleMode(3);
     ASSERT_TRUE(doc.init());
-    pdf.LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
-    pdf.LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
-    pdf.LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
-    pdf.LoadFont(QStringLiteral("Fnt3"), QStringLiteral("Courier New"), 0);
-    pdf.LoadFontStandard(QStringLiteral("Fnt4"), QStringLiteral("Courier New"), 1);
+    loadDeclarationFonts(pdf);
     float anno = 0;
     float year = 0;
     const char *names[] = {"CodFiscAnno", "CodFisc", "CodFiscAnno2", "CodFisc2"};
