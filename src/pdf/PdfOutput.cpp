@@ -1,0 +1,133 @@
+#include "pdf/PdfOutput.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr qsizetype FlushSize = 1 << 16;
+constexpr qint64 ErrFileNotOpen = 52;  // "Bad file name or number"
+constexpr qint64 ErrDeviceIO = 57;     // "Device I/O error"
+constexpr qint64 ErrPathAccess = 75;   // "Path/File access error"
+const QString Source = QStringLiteral("clsPDFCreator");
+
+} // namespace
+
+PdfOutput::PdfOutput(PdfDeviceWrapper wrapper)
+    : m_wrapper(std::move(wrapper))
+{
+}
+
+PdfOutput::~PdfOutput()
+{
+    discard();
+}
+
+void PdfOutput::fail(qint64 number, const QString &description)
+{
+    if (!m_error.isError())
+        m_error = ErrorInfo{number, description, Source};
+}
+
+bool PdfOutput::open(const QString &path)
+{
+    discard();
+    m_error = {};
+    m_pos = 0;
+    m_buffer.clear();
+    m_path = path;
+    if (path.isEmpty()) {
+        fail(ErrPathAccess, QStringLiteral("No file name"));
+        return false;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        fail(ErrPathAccess, file->errorString());
+        return false;
+    }
+    struct stat opened {};
+    m_regular = fstat(file->handle(), &opened) == 0 && S_ISREG(opened.st_mode);
+    m_dev = opened.st_dev;
+    m_ino = opened.st_ino;
+    m_file = std::move(file);
+    m_sink = m_file.get();
+    if (m_wrapper) {
+        m_device = m_wrapper(m_file.get());
+        if (m_device)
+            m_sink = m_device.get();
+    }
+    m_buffer.reserve(FlushSize + 4096);
+    return true;
+}
+
+void PdfOutput::write(const QByteArray &bytes)
+{
+    write(bytes.constData(), bytes.size());
+}
+
+void PdfOutput::write(const char *bytes, qsizetype size)
+{
+    if (!m_file) {
+        fail(ErrFileNotOpen, QStringLiteral("The file is not open"));
+        return;
+    }
+    m_pos += size;
+    if (failed())
+        return;
+    m_buffer.append(bytes, size);
+    if (m_buffer.size() >= FlushSize)
+        flush();
+}
+
+void PdfOutput::flush()
+{
+    if (m_buffer.isEmpty() || failed())
+        return;
+    const qint64 written = m_sink->write(m_buffer);
+    if (written != m_buffer.size())
+        fail(ErrDeviceIO, m_sink->errorString());
+    m_buffer.clear();
+}
+
+bool PdfOutput::close()
+{
+    if (!m_file) {
+        fail(ErrFileNotOpen, QStringLiteral("The file is not open"));
+        return false;
+    }
+    flush();
+    if (!failed() && !m_file->flush())
+        fail(ErrDeviceIO, m_file->errorString());
+    const bool ok = !failed();
+    release(!ok);
+    return ok;
+}
+
+void PdfOutput::discard()
+{
+    release(true);
+}
+
+void PdfOutput::release(bool remove)
+{
+    if (!m_file)
+        return;
+    m_device.reset();
+    m_sink = nullptr;
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError && !failed()) {
+        fail(ErrDeviceIO, m_file->errorString());
+        remove = true;
+    }
+    m_file.reset();
+    m_buffer.clear();
+    if (!remove || !m_regular)
+        return;
+    // Only the regular file opened: not a link, device or file put in its place since.
+    struct stat now {};
+    const QByteArray native = QFile::encodeName(m_path);
+    if (lstat(native.constData(), &now) == 0 && S_ISREG(now.st_mode)
+        && quint64(now.st_dev) == m_dev && quint64(now.st_ino) == m_ino)
+        QFile::remove(m_path);
+}
