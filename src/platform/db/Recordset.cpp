@@ -8,14 +8,6 @@
 
 namespace db {
 
-struct Recordset::Column
-{
-    QString name;
-    ColumnType type = ColumnType::Plain;
-    QString table;
-    QString origin;
-};
-
 namespace {
 
 QString quoteId(const QString &name)

@@ -43,6 +43,8 @@ public:
               LockType lock = LockType::ReadOnly);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
+    // The connection the recordset was opened on; null when closed.
+    Connection *connection() const { return m_connection; }
     // Runs the same query again, positioned on the first row.
     bool requery();
 
@@ -97,7 +99,13 @@ public:
     ErrorInfo lastError() const { return m_error; }
 
 private:
-    struct Column;
+    struct Column
+    {
+        QString name;
+        ColumnType type{};
+        QString table;  // the table and column it comes from; empty for an expression
+        QString origin;
+    };
     struct Row
     {
         qint64 bookmark = 0;
