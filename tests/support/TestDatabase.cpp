@@ -12,25 +12,18 @@ namespace testdb {
 
 namespace {
 
-QString quoteId(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool insertRow(db::Connection &c, const QString &table, const QVariantMap &values)
 {
     QStringList names;
     QVariantList params;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        names << quoteId(it.key());
+        names << db::quoteIdentifier(it.key());
         params << it.value();
     }
     const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(table))
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdentifier(table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteId(table), names.join(QStringLiteral(", ")),
+              .arg(db::quoteIdentifier(table), names.join(QStringLiteral(", ")),
                    QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     if (c.execute(sql, params))
         return true;
@@ -169,7 +162,7 @@ QVariant CurrentDb::scalar(const QString &sql, const QVariantList &params)
 
 qint64 CurrentDb::count(const QString &table)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(table))).toLongLong();
+    return scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table))).toLongLong();
 }
 
 qint64 CurrentDb::addDeclaration(const QVariantMap &values)

@@ -48,6 +48,13 @@ ErrorInfo sqliteError(int code, const QString &description)
     return e;
 }
 
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection()

@@ -100,5 +100,7 @@ private:
 
 // An error made here (not by SQLite), in the same form.
 ErrorInfo sqliteError(int code, const QString &description);
+// A table or column name quoted for SQL text: "name", inner quotes doubled.
+QString quoteIdentifier(const QString &name);
 
 } // namespace db

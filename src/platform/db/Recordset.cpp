@@ -10,13 +10,6 @@ namespace db {
 
 namespace {
 
-QString quoteId(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool isText(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString;
@@ -376,7 +369,7 @@ QString Recordset::keyWhere() const
 {
     QStringList parts;
     for (int k : m_keyColumns)
-        parts << quoteId(m_columns.at(k).origin) + QStringLiteral(" IS ?");
+        parts << quoteIdentifier(m_columns.at(k).origin) + QStringLiteral(" IS ?");
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -384,10 +377,10 @@ bool Recordset::readBack(const QString &where, const QVariantList &params, QVari
 {
     QStringList names;
     for (const Column &c : std::as_const(m_columns))
-        names << quoteId(c.origin);
+        names << quoteIdentifier(c.origin);
     Statement st(*m_connection);
     if (!st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QStringLiteral(", ")),
-                                                                     quoteId(m_table), where))
+                                                                     quoteIdentifier(m_table), where))
         || !st.bind(params))
         return fail(m_connection->lastError());
     if (!st.next()) {
@@ -412,7 +405,7 @@ bool Recordset::update()
     QVariantList params;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_changed.at(i)) {
-            names << quoteId(m_columns.at(i).origin);
+            names << quoteIdentifier(m_columns.at(i).origin);
             params << m_buffer.at(i);
         }
     }
@@ -420,11 +413,11 @@ bool Recordset::update()
     if (m_adding) {
         QString sql;
         if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(m_table));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table));
         } else {
             QStringList marks(names.size(), QStringLiteral("?"));
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteId(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                      .arg(quoteIdentifier(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         if (!m_connection->execute(sql, params))
             return fail(m_connection->lastError());
@@ -449,7 +442,7 @@ bool Recordset::update()
     for (const QString &n : std::as_const(names))
         sets << n + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(quoteId(m_table), sets.join(QStringLiteral(", ")), keyWhere());
+                            .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), keyWhere());
     if (!m_connection->execute(sql, params + oldKey))
         return fail(m_connection->lastError());
     if (m_connection->changes() == 0)
@@ -474,7 +467,7 @@ bool Recordset::deleteRecord()
     if (!hasRow())
         return failHere(SQLITE_MISUSE, NoCurrentRow);
     dropEdit();
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(m_table), keyWhere());
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_table), keyWhere());
     if (!m_connection->execute(sql, keyValues(m_rows.at(m_pos).values)))
         return fail(m_connection->lastError());
     if (m_connection->changes() == 0)

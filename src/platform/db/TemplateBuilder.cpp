@@ -9,13 +9,6 @@ namespace db {
 
 namespace {
 
-QString quoteId(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool readFile(const QString &path, QByteArray &bytes, QString &error)
 {
     QFile f(path);
@@ -153,9 +146,9 @@ bool loadCsvTable(Connection &connection, const QString &table, const QString &c
 
     QStringList names;
     for (const QString &c : std::as_const(columns))
-        names << quoteId(c);
+        names << quoteIdentifier(c);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteId(table), names.join(QStringLiteral(", ")),
+                            .arg(quoteIdentifier(table), names.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList &fields = rows.at(r);
