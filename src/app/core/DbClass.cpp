@@ -1,0 +1,188 @@
+#include "app/core/DbClass.h"
+
+#include "app/core/Messages.h"
+#include "app/core/QuvClass.h"
+#include "platform/db/Connection.h"
+#include "platform/db/OldDatabase.h"
+#include "platform/db/Recordset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+DbClass *dbClass = nullptr;
+
+namespace {
+
+const QString PathSection = QStringLiteral("PATH");
+
+int declarationYear()
+{
+    return quvClass ? quvClass->AnnoDichiarazione() : 2012;
+}
+
+// "Quv2012": the key of the current file; "Quv2011": the previous year's folder.
+QString currentFileKey()
+{
+    return QStringLiteral("Quv%1").arg(declarationYear());
+}
+
+QString oldFolderKey()
+{
+    return QStringLiteral("Quv%1").arg(declarationYear() - 1);
+}
+
+} // namespace
+
+DbClass::DbClass()
+    : m_quvCnn(std::make_unique<db::Connection>())
+    , m_listRs(std::make_unique<db::Recordset>())
+    , quvCnn(*m_quvCnn)
+    , listRs(*m_listRs)
+    , m_oldSource(std::make_unique<db::SqliteOldDatabaseSource>())
+{
+    if (quvClass) {
+        quvDbFilename = quvClass->getIniFile(PathSection, currentFileKey(), QString());
+        oldDbPath = quvClass->getIniFile(PathSection, oldFolderKey(), QString());
+    }
+}
+
+DbClass::~DbClass()
+{
+    listRs.close();
+    closeOldConnection();
+    quvCnn.close();
+}
+
+bool DbClass::quvDbOpened() const
+{
+    return quvCnn.isOpen();
+}
+
+bool DbClass::openQuvDb()
+{
+    if (quvDbFilename.isEmpty())
+        return false;
+    listRs.close();
+    quvCnn.close();
+    if (!quvCnn.open(quvDbFilename))
+        return showError(QStringLiteral("Connessione database QUV"), quvCnn.lastError());
+
+    // Any database that opens is accepted: Config is read when it is there.
+    db::Recordset config;
+    if (config.open(quvCnn, QStringLiteral("SELECT * FROM Config")) && !config.eof()) {
+        const QVariant version = config.value(QStringLiteral("CnfDbVer"));
+        quvDbVersion = version.isValid() ? version.toString() : QString();
+        if (quvClass)
+            quvClass->quvType = config.value(QStringLiteral("CnfType")).toInt();
+    }
+
+    if (!oldDbPath.isEmpty()) {
+        oldAnagLinked = openOldConnection(1);
+        oldDataLinked = openOldConnection(2);
+        if (!oldAnagLinked && !oldDataLinked) {
+            oldDbPath.clear();
+            if (quvClass)
+                quvClass->writeIniFile(PathSection, oldFolderKey(), QString());
+        }
+    }
+    return true;
+}
+
+QString DbClass::oldFileName(int oldDatabase) const
+{
+    if (oldDbPath.isEmpty())
+        return QString();
+    const QString wanted = QStringLiteral("Quv%1%2.mdb")
+                               .arg(declarationYear() % 100, 2, 10, QLatin1Char('0'))
+                               .arg(oldDatabase == 1 ? QStringLiteral("Ana") : QStringLiteral("Dat"));
+    const QDir dir(oldDbPath);
+    if (QFileInfo(dir.filePath(wanted)).isFile())
+        return dir.absoluteFilePath(wanted);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &f : files) {
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(f);
+    }
+    return QString();
+}
+
+void DbClass::closeOldConnection()
+{
+    // listRs may stand on the connection that goes.
+    if (m_oldCnn && listRs.connection() == m_oldCnn.get())
+        listRs.close();
+    m_oldCnn.reset();
+    m_oldHeld = 0;
+    m_oldHeldPath.clear();
+}
+
+bool DbClass::openOldConnection(int oldDatabase)
+{
+    const int wanted = oldDatabase == 1 ? 1 : 2;
+    const QString path = oldFileName(wanted);
+    // The held file answers only when it is the very file asked for: same number
+    // and same folder.
+    if (m_oldCnn && m_oldHeld == wanted && !path.isEmpty() && path == m_oldHeldPath)
+        return true;
+    closeOldConnection();
+    if (path.isEmpty())
+        return false;
+    ErrorInfo error;
+    m_oldCnn = m_oldSource->open(path, error);
+    if (!m_oldCnn)
+        return false;
+    m_oldHeld = wanted;
+    m_oldHeldPath = path;
+    return true;
+}
+
+bool DbClass::Execute(const QString &pSql, const QVariantList &params)
+{
+    if (quvCnn.execute(pSql, params))
+        return true;
+    return showError(QString(), quvCnn.lastError());
+}
+
+std::unique_ptr<db::Recordset> DbClass::quvRs(const QString &sqlString, db::LockType openMode,
+                                              const QVariantList &params)
+{
+    auto rs = std::make_unique<db::Recordset>();
+    rs->open(quvCnn, sqlString, params, openMode);
+    return rs;
+}
+
+bool DbClass::listRsOpen(const QString &sqlString, const QVariantList &params)
+{
+    listRs.close();
+    return listRs.open(quvCnn, sqlString, params, db::LockType::ReadOnly) && !listRs.eof();
+}
+
+bool DbClass::oldRsOpen(const QString &sqlString, bool anagDb, const QVariantList &params)
+{
+    listRs.close();
+    if (!openOldConnection(anagDb ? 1 : 2))
+        return false;
+    return listRs.open(*m_oldCnn, sqlString, params, db::LockType::ReadOnly);
+}
+
+std::optional<QStringList> DbClass::comuneDaIstat(qint64 istatProv, qint64 istatCom)
+{
+    db::Recordset rs;
+    if (!rs.open(quvCnn,
+                 QStringLiteral("SELECT Comuni.comDesc, Comuni.comCap, Province.prvDesc, Province.prvSigla "
+                                "FROM Comuni INNER JOIN Province ON Comuni.prvIstat = Province.prvIstat "
+                                "WHERE Comuni.prvIstat = ? AND Comuni.comIstat = ?"),
+                 {istatProv, istatCom})
+        || rs.eof())
+        return std::nullopt;
+    QStringList result;
+    for (int i = 0; i < 4; ++i)
+        result << rs.value(i).toString();
+    return result;
+}
+
+void DbClass::setOldDatabaseSource(std::unique_ptr<db::OldDatabaseSource> source)
+{
+    closeOldConnection();
+    m_oldSource = std::move(source);
+}

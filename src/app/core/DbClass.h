@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Connection;
+class Recordset;
+class OldDatabaseSource;
+enum class LockType;
+} // namespace db
+
+// The database object: the connection to the current database file through which
+// every form reads and writes, the shared look-up recordset, and a second
+// connection that reads the previous year's two files.
+//
+// SQL takes its values as a list bound to the "?" marks of the text.
+class DbClass
+{
+public:
+    // Reads the current file and the previous year's folder from the settings file
+    // of `quvClass`; opens nothing.
+    DbClass();
+    // Closes the look-up recordset, the second connection and the current one.
+    ~DbClass();
+    DbClass(const DbClass &) = delete;
+    DbClass &operator=(const DbClass &) = delete;
+
+private:
+    std::unique_ptr<db::Connection> m_quvCnn;
+    std::unique_ptr<db::Recordset> m_listRs;
+
+public:
+    // The connection to the current database file.
+    db::Connection &quvCnn;
+    // The shared look-up recordset: every use reopens it.
+    db::Recordset &listRs;
+
+    // Config.CnfDbVer of the file last opened ("" when null); nothing reads it.
+    QString quvDbVersion;
+    // Full name of the current database file.
+    QString quvDbFilename;
+    // Folder of the previous year's files; empty when none is linked.
+    QString oldDbPath;
+    // The previous year's data and registry files opened when last tried.
+    bool oldDataLinked = false;
+    bool oldAnagLinked = false;
+
+    bool quvDbOpened() const;
+    // Opens the file named by quvDbFilename (an empty name fails without a message;
+    // an open failure shows "Connessione database QUV"), reads Config, then links
+    // the previous year's files when their folder is set, forgetting the folder (here
+    // and in the settings file) when neither opens.
+    bool openQuvDb();
+    // Makes the second connection hold the registry file (1) or the data file (any
+    // other value) of oldDbPath; true only when queries on that file can run. File
+    // names are matched without regard to case.
+    bool openOldConnection(int oldDatabase);
+    // Runs an action statement on the current file; an error is shown by showError
+    // without context and gives false.
+    bool Execute(const QString &pSql, const QVariantList &params = {});
+    // A new recordset on the current file, owned by the caller: open, or closed with
+    // the reason in its lastError().
+    std::unique_ptr<db::Recordset> quvRs(const QString &sqlString, db::LockType openMode,
+                                         const QVariantList &params = {});
+    // Reopens listRs, read-only, on the current file; true when it holds a row.
+    // On error false, with the reason in listRs.lastError().
+    bool listRsOpen(const QString &sqlString, const QVariantList &params = {});
+    // Reopens listRs on the previous year's registry file (anagDb) or data file; true
+    // when the query ran, also without rows. No message.
+    bool oldRsOpen(const QString &sqlString, bool anagDb, const QVariantList &params = {});
+    // Name, postcode, province name and province abbreviation of a municipality
+    // (nulls as ""); nothing when the municipality or its province is not found.
+    std::optional<QStringList> comuneDaIstat(qint64 istatProv, qint64 istatCom);
+
+    // Another reader of the previous year's files (Access files, for instance).
+    void setOldDatabaseSource(std::unique_ptr<db::OldDatabaseSource> source);
+    // The full name of a previous year's file in oldDbPath, found without regard to
+    // case; empty when there is none.
+    QString oldFileName(int oldDatabase) const;
+
+private:
+    void closeOldConnection();
+
+    std::unique_ptr<db::OldDatabaseSource> m_oldSource;
+    std::unique_ptr<db::Connection> m_oldCnn;
+    int m_oldHeld = 0;
+    QString m_oldHeldPath;
+};
+
+// The one database object, from start-up to shutdown.
+extern DbClass *dbClass;

@@ -1,0 +1,267 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Like.h"
+#include "platform/db/Statement.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString textArg(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// like(pattern, text [, escape]): the replacement of SQLite's ASCII-only LIKE.
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatch(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+}
+
+} // namespace
+
+ErrorInfo sqliteError(int code, const QString &description)
+{
+    ErrorInfo e;
+    e.number = code;
+    e.description = description;
+    e.source = QStringLiteral("SQLite");
+    return e;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+ErrorInfo Connection::takeSqliteError()
+{
+    if (!m_db)
+        return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
+    return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+bool Connection::open(const QString &path, Access access)
+{
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    return openWithFlags(path, flags, true);
+}
+
+bool Connection::create(const QString &path)
+{
+    if (QFileInfo::exists(path)) {
+        close();
+        m_error = sqliteError(SQLITE_CANTOPEN, QStringLiteral("Il file esiste già: %1").arg(path));
+        return false;
+    }
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
+bool Connection::openInMemory()
+{
+    return openWithFlags(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, false);
+}
+
+bool Connection::openWithFlags(const QString &path, int flags, bool mustExist)
+{
+    close();
+    m_error = ErrorInfo();
+
+    QByteArray name;
+    if (!(flags & SQLITE_OPEN_MEMORY)) {
+        if (path.isEmpty()) {
+            m_error = sqliteError(SQLITE_CANTOPEN, QStringLiteral("Nome del file di database vuoto."));
+            return false;
+        }
+        // An absolute path never reads as a URI ("file:...") or as ":memory:".
+        const QFileInfo info(path);
+        m_path = info.absoluteFilePath();
+        // SQLite takes an empty file for an empty database and would write into it.
+        if (mustExist && info.isFile() && info.size() == 0) {
+            m_error = sqliteError(SQLITE_NOTADB, QStringLiteral("file is not a database"));
+            m_path.clear();
+            return false;
+        }
+        name = m_path.toUtf8();
+    } else {
+        name = QByteArrayLiteral(":memory:");
+    }
+
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = m_db ? takeSqliteError() : sqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_path.clear();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    if (!configure()) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_path.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Connection::configure()
+{
+    sqlite3_busy_timeout(m_db, 2000);
+    // The first read: a file that is not a database fails here, not at the first query.
+    if (sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_error = takeSqliteError();
+        return false;
+    }
+    const int textFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (sqlite3_create_function_v2(m_db, "like", 2, textFlags, nullptr, likeFunction, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(m_db, "like", 3, textFlags, nullptr, likeFunction, nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        m_error = takeSqliteError();
+        return false;
+    }
+    return true;
+}
+
+void Connection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_path.clear();
+}
+
+bool Connection::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool Connection::execute(const QString &sql, const QVariantList &params)
+{
+    m_error = ErrorInfo();
+    Statement st(*this);
+    return st.prepare(sql) && st.bind(params) && st.run();
+}
+
+bool Connection::executeScript(const QString &sql)
+{
+    m_error = ErrorInfo();
+    if (!m_db) {
+        m_error = sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
+        return false;
+    }
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_error = takeSqliteError();
+        return false;
+    }
+    return true;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    m_error = ErrorInfo();
+    Statement st(*this);
+    if (st.prepare(sql) && st.bind(params) && st.next())
+        return st.value(0);
+    return QVariant();
+}
+
+qint64 Connection::changes() const
+{
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+QStringList Connection::tableNames()
+{
+    QStringList names;
+    m_error = ErrorInfo();
+    Statement st(*this);
+    if (!st.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                   "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")))
+        return names;
+    while (st.next())
+        names << st.value(0).toString();
+    return names;
+}
+
+bool Connection::beginTransaction()
+{
+    return execute(QStringLiteral("BEGIN"));
+}
+
+bool Connection::commit()
+{
+    return execute(QStringLiteral("COMMIT"));
+}
+
+bool Connection::rollback()
+{
+    return execute(QStringLiteral("ROLLBACK"));
+}
+
+Transaction::Transaction(Connection &connection)
+    : m_connection(connection)
+{
+    m_active = m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (m_active) {
+        // Keep the error that made the caller give up, not the rollback's.
+        const ErrorInfo error = m_connection.lastError();
+        m_connection.rollback();
+        m_connection.setError(error);
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    if (m_connection.commit())
+        return true;
+    const ErrorInfo error = m_connection.lastError();
+    m_connection.rollback();
+    m_connection.setError(error);
+    return false;
+}
+
+} // namespace db

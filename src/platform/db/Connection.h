@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/text/ErrorInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+
+namespace db {
+
+// How a file is opened: the current database read and write, the previous
+// year's files only read.
+enum class Access { ReadWrite, ReadOnly };
+
+// One connection to an SQLite database file.
+//
+// Values always travel as bound parameters, "?" in the SQL text; a null is an
+// invalid QVariant. Bound values: bool as -1/0, Currency as its raw count of
+// ten-thousandths, QDate as "YYYY-MM-DD", QDateTime as "YYYY-MM-DD HH:MM:SS".
+// Every connection has foreign keys on and a LIKE that ignores case beyond ASCII
+// ("agliè%" matches "AGLIÈ"). Failures leave their error in lastError(): number =
+// SQLite's extended result code, description = its message, source = "SQLite".
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens an existing database file; never creates one. A missing file, an empty
+    // file and a file that is not a database fail here and leave the file as it was.
+    bool open(const QString &path, Access access = Access::ReadWrite);
+    // Creates a new, empty database file; fails when the file exists.
+    bool create(const QString &path);
+    // Opens a new database held in memory.
+    bool openInMemory();
+    void close();
+
+    bool isOpen() const { return m_db != nullptr; }
+    // True when writes will fail: opened read-only, or the file could only be read.
+    bool isReadOnly() const;
+    // The absolute path of the file; empty for an in-memory database or when closed.
+    QString path() const { return m_path; }
+
+    // Runs one statement with its bound values.
+    bool execute(const QString &sql, const QVariantList &params = {});
+    // Runs a script of statements without parameters (a schema file).
+    bool executeScript(const QString &sql);
+    // The first column of the first row; an invalid value when there is none or on error.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    // Rows changed by the last statement and the rowid of the last insert.
+    qint64 changes() const;
+    qint64 lastInsertRowId() const;
+
+    // The names of the user tables (no views, no SQLite's own tables), sorted.
+    QStringList tableNames();
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+
+    ErrorInfo lastError() const { return m_error; }
+    void clearError() { m_error = ErrorInfo(); }
+
+    // For the recordset layer.
+    sqlite3 *handle() const { return m_db; }
+    void setError(const ErrorInfo &error) { m_error = error; }
+    // Takes the error of the last failed SQLite call on this connection.
+    ErrorInfo takeSqliteError();
+
+private:
+    bool openWithFlags(const QString &path, int flags, bool mustExist);
+    bool configure();
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    ErrorInfo m_error;
+};
+
+// Rolls back unless committed: a write of several statements is all or nothing.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+
+private:
+    Connection &m_connection;
+    bool m_active = false;
+};
+
+// An error made here (not by SQLite), in the same form.
+ErrorInfo sqliteError(int code, const QString &description);
+// A table or column name quoted for SQL text: "name", inner quotes doubled.
+QString quoteIdentifier(const QString &name);
+
+} // namespace db

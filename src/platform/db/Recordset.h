@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/text/ErrorInfo.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+class Connection;
+enum class ColumnType;
+
+enum class LockType { ReadOnly = 1, Optimistic = 3 };
+
+// A static, client-side recordset: opening runs the query and keeps every row in
+// memory, so the count is exact, positions are stable and bookmarks are numbers
+// that survive moves, additions and deletions of other rows.
+//
+// Fields are found by name without regard to case. A null is an invalid QVariant;
+// columns declared CURRENCY, DATE, DATETIME and YESNO come out as Currency, QDate,
+// QDateTime and bool; computed columns come out as SQLite gives them (an integer,
+// a real or a text), and their caller converts them.
+//
+// With LockType::Optimistic a recordset whose columns all come from one table
+// can add, update and delete rows of that table through its key (the table's
+// primary key, which must be among the columns). Writes happen at update() and
+// deleteRecord(); a move drops pending changes. An update or delete whose row is
+// no longer in the table fails.
+//
+// The connection must outlive the recordset.
+class Recordset
+{
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    // Runs the query and keeps its rows, positioned on the first. On failure the
+    // recordset stays closed and lastError() tells why.
+    bool open(Connection &connection, const QString &sql, const QVariantList &params = {},
+              LockType lock = LockType::ReadOnly);
+    void close();
+    bool isOpen() const { return m_connection != nullptr; }
+    // The connection the recordset was opened on; null when closed.
+    Connection *connection() const { return m_connection; }
+    // Runs the same query again, positioned on the first row.
+    bool requery();
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool eof() const;
+    bool bof() const;
+
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+
+    // 1-based position of the current row; -1 when there is none (BOF, EOF, a new
+    // row being added, the row just deleted).
+    int absolutePosition() const;
+    bool setAbsolutePosition(int position);
+    // The current row's bookmark, never 0; 0 when there is no current row.
+    qint64 bookmark() const;
+    // Goes back to the row of a bookmark; false when that row is gone.
+    bool setBookmark(qint64 bookmark);
+    // From the current row on (forward) or back (backward), the first row whose field
+    // equals the value (texts without regard to case). Not found: EOF, or BOF backward.
+    bool find(const QString &field, const QVariant &value, bool forward = true);
+
+    int fieldCount() const { return int(m_columns.size()); }
+    QString fieldName(int index) const;
+    // Index of a field, -1 when none has the name.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    // The current row's value (including unsaved changes); invalid when there is no
+    // current row or no such field.
+    QVariant value(const QString &field) const;
+    QVariant value(int index) const;
+
+    // Editing (Optimistic only).
+    bool setValue(const QString &field, const QVariant &value);
+    // Starts a new row; it joins the recordset, at the end, with update().
+    bool addNew();
+    // Writes the new row or the changed fields; the row is then read back from the
+    // table (the new key, defaults). False with the error when the write fails.
+    bool update();
+    void cancelUpdate();
+    bool isEditing() const { return m_editing; }
+    bool isAdding() const { return m_adding; }
+    // Deletes the current row from the table and from the recordset. The deleted row
+    // stays current until a move: moveNext() goes to the row that followed it,
+    // movePrevious() to the one before.
+    bool deleteRecord();
+    // Reads the current row again from the table.
+    bool resync();
+
+    ErrorInfo lastError() const { return m_error; }
+
+private:
+    struct Column
+    {
+        QString name;
+        ColumnType type{};
+        QString table;  // the table and column it comes from; empty for an expression
+        QString origin;
+    };
+    struct Row
+    {
+        qint64 bookmark = 0;
+        QVariantList values;
+    };
+
+    bool hasRow() const;
+    bool fail(const ErrorInfo &error);
+    bool failHere(int code, const QString &description);
+    bool checkEditable();
+    void dropEdit();
+    void findEditTable();
+    // Reads the recordset's columns of one table row into `values`; false when none.
+    bool readBack(const QString &where, const QVariantList &params, QVariantList &values);
+    QVariantList keyValues(const QVariantList &values) const;
+    QString keyWhere() const;
+
+    Connection *m_connection = nullptr;
+    QString m_sql;
+    QVariantList m_params;
+    LockType m_lock = LockType::ReadOnly;
+
+    QList<Column> m_columns;
+    QList<Row> m_rows;
+    qsizetype m_pos = 0;
+    bool m_deletedCurrent = false;
+    qint64 m_nextBookmark = 1;
+
+    // Editing: the table, its key columns (indexes into m_columns) and the pending row.
+    QString m_table;
+    QList<int> m_keyColumns;
+    QString m_notEditable;
+    bool m_editing = false;
+    bool m_adding = false;
+    QVariantList m_buffer;
+    QList<bool> m_changed;
+
+    ErrorInfo m_error;
+};
+
+} // namespace db

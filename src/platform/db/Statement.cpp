@@ -1,0 +1,280 @@
+#include "platform/db/Statement.h"
+
+#include "platform/db/Connection.h"
+#include "platform/text/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+const char *const DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegral(const QVariant &v)
+{
+    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+} // namespace
+
+ColumnType columnTypeFromDecl(const char *declType)
+{
+    if (!declType)
+        return ColumnType::Plain;
+    if (sqlite3_stricmp(declType, "CURRENCY") == 0)
+        return ColumnType::Currency;
+    if (sqlite3_stricmp(declType, "DATE") == 0)
+        return ColumnType::Date;
+    if (sqlite3_stricmp(declType, "DATETIME") == 0)
+        return ColumnType::DateTime;
+    if (sqlite3_stricmp(declType, "YESNO") == 0)
+        return ColumnType::YesNo;
+    return ColumnType::Plain;
+}
+
+QVariant coerceToColumn(const QVariant &value, ColumnType type)
+{
+    if (!value.isValid())
+        return value;
+    switch (type) {
+    case ColumnType::Currency:
+        if (value.userType() == qMetaTypeId<Currency>() || !isNumber(value))
+            return value;
+        if (isIntegral(value))
+            return QVariant::fromValue(Currency::fromInt(value.toLongLong()));
+        return QVariant::fromValue(Currency::fromDouble(value.toDouble()));
+    case ColumnType::YesNo:
+        if (isNumber(value))
+            return QVariant(value.toLongLong() != 0 || value.toDouble() != 0.0);
+        return value;
+    case ColumnType::Date:
+        if (value.typeId() == QMetaType::QDateTime)
+            return QVariant(value.toDateTime().date());
+        return value;
+    case ColumnType::DateTime:
+        if (value.typeId() == QMetaType::QDate)
+            return QVariant(value.toDate().startOfDay());
+        return value;
+    case ColumnType::Plain:
+        break;
+    }
+    return value;
+}
+
+Statement::Statement(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Statement::fail(int rc)
+{
+    Q_UNUSED(rc);
+    m_failed = true;
+    m_connection.setError(m_connection.takeSqliteError());
+    return false;
+}
+
+bool Statement::prepare(const QString &sql)
+{
+    m_failed = false;
+    if (!m_connection.isOpen()) {
+        m_failed = true;
+        m_connection.setError(sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto.")));
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_connection.handle(), text.constData(), int(text.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    if (!m_stmt) {
+        m_failed = true;
+        m_connection.setError(sqliteError(SQLITE_MISUSE, QStringLiteral("Istruzione SQL vuota.")));
+        return false;
+    }
+    for (const char *p = tail; p && *p; ++p) {
+        if (!std::strchr(" \t\r\n;", *p)) {
+            m_failed = true;
+            m_connection.setError(sqliteError(SQLITE_MISUSE,
+                                              QStringLiteral("Più di un'istruzione SQL in un solo testo.")));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Statement::bind(const QVariantList &params)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != params.size()) {
+        m_failed = true;
+        m_connection.setError(sqliteError(SQLITE_RANGE,
+            QStringLiteral("L'istruzione SQL attende %1 valori, ne ha ricevuti %2.")
+                .arg(expected).arg(params.size())));
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        const int n = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid()) {
+            rc = sqlite3_bind_null(m_stmt, n);
+        } else if (v.userType() == qMetaTypeId<Currency>()) {
+            rc = sqlite3_bind_int64(m_stmt, n, v.value<Currency>().raw());
+        } else if (v.typeId() == QMetaType::Bool) {
+            rc = sqlite3_bind_int(m_stmt, n, v.toBool() ? -1 : 0);
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
+        } else if (isIntegral(v)) {
+            rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong());
+        } else if (v.typeId() == QMetaType::QDate) {
+            const QDate d = v.toDate();
+            rc = d.isValid() ? sqlite3_bind_text(m_stmt, n, d.toString(Qt::ISODate).toUtf8().constData(), -1,
+                                                 SQLITE_TRANSIENT)
+                             : sqlite3_bind_null(m_stmt, n);
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            rc = dt.isValid() ? sqlite3_bind_text(m_stmt, n, dt.toString(QLatin1String(DateTimeFormat)).toUtf8().constData(),
+                                                  -1, SQLITE_TRANSIENT)
+                              : sqlite3_bind_null(m_stmt, n);
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray s = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, n, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        if (rc != SQLITE_OK)
+            return fail(rc);
+    }
+    return true;
+}
+
+bool Statement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return false;
+}
+
+bool Statement::run()
+{
+    while (next()) {
+    }
+    return !m_failed;
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+ColumnType Statement::columnType(int i) const
+{
+    return columnTypeFromDecl(sqlite3_column_decltype(m_stmt, i));
+}
+
+QString Statement::originTable(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_table_name(m_stmt, i));
+}
+
+QString Statement::originColumn(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_origin_name(m_stmt, i));
+}
+
+QVariant Statement::value(int i, ColumnType type) const
+{
+    const int storage = sqlite3_column_type(m_stmt, i);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+
+    QString text;
+    if (storage == SQLITE_TEXT)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                 sqlite3_column_bytes(m_stmt, i));
+
+    switch (type) {
+    case ColumnType::Currency:
+        if (storage == SQLITE_INTEGER)
+            return QVariant::fromValue(Currency::fromRaw(sqlite3_column_int64(m_stmt, i)));
+        if (storage == SQLITE_FLOAT)
+            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_column_double(m_stmt, i))));
+        break;
+    case ColumnType::YesNo:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return QVariant(sqlite3_column_double(m_stmt, i) != 0.0);
+        break;
+    case ColumnType::Date:
+        if (storage == SQLITE_TEXT) {
+            const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+            if (d.isValid())
+                return QVariant(d);
+        }
+        break;
+    case ColumnType::DateTime:
+        if (storage == SQLITE_TEXT) {
+            QDateTime dt = QDateTime::fromString(text, QLatin1String(DateTimeFormat));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(text, Qt::ISODate);
+            if (!dt.isValid()) {
+                const QDate d = QDate::fromString(text, Qt::ISODate);
+                if (d.isValid())
+                    dt = d.startOfDay();
+            }
+            if (dt.isValid())
+                return QVariant(dt);
+        }
+        break;
+    case ColumnType::Plain:
+        break;
+    }
+
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)),
+                                   sqlite3_column_bytes(m_stmt, i)));
+    default:
+        return QVariant(text);
+    }
+}
+
+} // namespace db

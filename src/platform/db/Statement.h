@@ -1,0 +1,58 @@
+#pragma once
+
+// Internal to platform/db: one prepared statement and the conversions between
+// QVariant and SQLite's values.
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+// How a column's value is handed out, from its declared type.
+enum class ColumnType { Plain, Currency, Date, DateTime, YesNo };
+
+ColumnType columnTypeFromDecl(const char *declType);
+// A value turned into the column's type: numbers into Currency or bool,
+// date-times into dates; anything else as it is.
+QVariant coerceToColumn(const QVariant &value, ColumnType type);
+
+class Statement
+{
+public:
+    explicit Statement(Connection &connection);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Prepares one statement; text after it other than blanks and ";" is an error.
+    // Failures set the connection's error.
+    bool prepare(const QString &sql);
+    bool bind(const QVariantList &params);
+    // Moves to the next row: true on a row, false at the end or on error (see failed()).
+    bool next();
+    bool failed() const { return m_failed; }
+    // Steps to the end; false on error.
+    bool run();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    ColumnType columnType(int i) const;
+    // The table and column a result column comes from; empty for an expression.
+    QString originTable(int i) const;
+    QString originColumn(int i) const;
+    QVariant value(int i, ColumnType type) const;
+    QVariant value(int i) const { return value(i, columnType(i)); }
+
+private:
+    bool fail(int rc);
+
+    Connection &m_connection;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_failed = false;
+};
+
+} // namespace db

@@ -1,0 +1,353 @@
+#include "app/core/DbClass.h"
+#include "app/core/QuvClass.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+// The program folder with its settings file, quvClass and dbClass installed as the
+// global objects, and the message boxes and beeps recorded.
+struct DbClassTest : ::testing::Test
+{
+    TempDir dir;
+    std::unique_ptr<QuvClass> quv;
+    std::unique_ptr<DbClass> dbc;
+    ui::ScriptedMessageBox script;
+    QStringList unexpected;
+    int beeps = 0;
+
+    void SetUp() override
+    {
+        ui::setMessageAnswerer(&script);
+        script.onUnexpected = [this](const QString &w) { unexpected << w; };
+        ui::setBeepRecorder([this] { ++beeps; });
+    }
+    void TearDown() override
+    {
+        dbClass = nullptr;
+        dbc.reset();
+        quvClass = nullptr;
+        quv.reset();
+        ui::setBeepRecorder(nullptr);
+        ui::setMessageAnswerer(nullptr);
+        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("; ").toStdString();
+        EXPECT_EQ(script.pending(), 0);
+    }
+    // Starts the two objects over a settings file naming the current file and the
+    // previous year's folder (each left out when empty).
+    void start(const QString &current, const QString &oldFolder = QString())
+    {
+        QByteArray ini = "[PATH]\n";
+        if (!current.isEmpty())
+            ini += "Quv2012=" + current.toUtf8() + "\n";
+        if (!oldFolder.isEmpty())
+            ini += "Quv2011=" + oldFolder.toUtf8() + "\n";
+        dir.write("quv2013.ini", ini);
+        quv = std::make_unique<QuvClass>(dir.path());
+        quvClass = quv.get();
+        dbc = std::make_unique<DbClass>();
+        dbClass = dbc.get();
+    }
+    QString iniOldFolder() const { return quv->getIniFile("PATH", "Quv2011", "unset"); }
+    // The previous year's folder `name` holding the files asked for, under the names given.
+    QString oldFolder(const QString &name, const QString &registry, const QString &data,
+                      const QString &user = "UTENTE")
+    {
+        QDir(dir.path()).mkpath(name);
+        const QString folder = dir.file(name);
+        if (!registry.isEmpty())
+            EXPECT_TRUE(testdb::createOldRegistry(folder + "/" + registry, {{"01234567890", "DITTA VECCHIA"}}));
+        if (!data.isEmpty())
+            EXPECT_TRUE(testdb::createOldData(folder + "/" + data, {{"SuCodFisc", "RSSMRA80A01L219X"}, {"SuRagSoc", user}}));
+        return folder;
+    }
+    QString oldUser()
+    {
+        if (!dbc->oldRsOpen("SELECT SuRagSoc FROM Setup", false))
+            return "(not opened)";
+        return dbc->listRs.value("SuRagSoc").toString();
+    }
+};
+
+TEST_F(DbClassTest, CreationReadsTheSettingsAndOpensNothing)
+{
+    start("/somewhere/Quv2013.mdb", "/somewhere/old");
+    EXPECT_EQ(dbc->quvDbFilename, QStringLiteral("/somewhere/Quv2013.mdb"));
+    EXPECT_EQ(dbc->oldDbPath, QStringLiteral("/somewhere/old"));
+    EXPECT_FALSE(dbc->quvDbOpened());
+    EXPECT_FALSE(dbc->oldDataLinked);
+    EXPECT_FALSE(dbc->oldAnagLinked);
+    EXPECT_EQ(dbc->quvDbVersion, QString());
+}
+
+TEST_F(DbClassTest, NoFileNamedFailsWithoutAMessage)
+{
+    start(QString());
+    EXPECT_FALSE(dbc->openQuvDb());
+    EXPECT_FALSE(dbc->quvDbOpened());
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(DbClassTest, AFileThatDoesNotOpenShowsTheConnectionError)
+{
+    dir.write("empty.mdb", "");
+    dir.write("text.mdb", "not a database\n");
+    struct Case { const char *name; const char *title; };
+    const Case cases[] = {
+        {"missing.mdb", "Connessione database QUV (E)"},
+        {"empty.mdb", "Connessione database QUV (1A)"},
+        {"text.mdb", "Connessione database QUV (1A)"},
+    };
+    start(QString());
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        script.clear();
+        const QString path = dir.file(k.name);
+        const QByteArray before = readFileBytes(path);
+        dbc->quvDbFilename = path;
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(dbc->openQuvDb());
+        EXPECT_FALSE(dbc->quvDbOpened());
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown().at(0).title, QString(k.title));
+        EXPECT_EQ(script.shown().at(0).style, ui::MbOk | ui::MbIconError);
+        EXPECT_TRUE(script.shown().at(0).text.endsWith("\nSQLite"));
+        EXPECT_EQ(readFileBytes(path), before);
+    }
+    EXPECT_EQ(beeps, 3);
+    EXPECT_FALSE(QFile::exists(dir.file("missing.mdb")));
+}
+
+TEST_F(DbClassTest, ReadsConfigAndAcceptsAFileWithoutIt)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+    EXPECT_EQ(dbc->quvDbVersion, QStringLiteral("2013.1"));
+    EXPECT_EQ(quv->quvType, 1);
+
+    db::Connection other;
+    ASSERT_TRUE(other.create(dir.file("other.mdb")));
+    ASSERT_TRUE(other.execute("CREATE TABLE Ditte (codFisc TEXT)"));
+    other.close();
+    dbc->quvDbFilename = dir.file("other.mdb");
+    EXPECT_TRUE(dbc->openQuvDb());
+    EXPECT_TRUE(dbc->quvDbOpened());
+    EXPECT_EQ(dbc->quvDbVersion, QStringLiteral("2013.1")); // nothing read: left as it was
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(DbClassTest, LinksThePreviousYearsFiles)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    struct Case
+    {
+        const char *registry, *data;
+        bool anag, dat, kept;
+    };
+    const Case cases[] = {
+        {"quv12ana.MDB", "QUV12DAT.mdb", true, true, true}, // names found without regard to case
+        {"QUV12ANA.MDB", "", true, false, true},
+        {"", "Quv12Dat.mdb", false, true, true},
+        {"", "", false, false, false},
+    };
+    int n = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(n);
+        const QString folder = oldFolder(QStringLiteral("old%1").arg(++n), k.registry, k.data);
+        start(current.path(), folder);
+        ASSERT_TRUE(dbc->openQuvDb());
+        EXPECT_EQ(dbc->oldAnagLinked, k.anag);
+        EXPECT_EQ(dbc->oldDataLinked, k.dat);
+        EXPECT_EQ(dbc->oldDbPath, k.kept ? folder : QString());
+        EXPECT_EQ(iniOldFolder(), k.kept ? folder : QString()); // emptied, not removed
+        if (k.anag) {
+            ASSERT_TRUE(dbc->oldRsOpen("SELECT * FROM Ditte ORDER BY AnCodFisc", true));
+            EXPECT_EQ(dbc->listRs.value("AnRagSoc").toString(), QStringLiteral("DITTA VECCHIA"));
+        }
+        if (k.dat)
+            EXPECT_EQ(oldUser(), QStringLiteral("UTENTE"));
+        dbClass = nullptr;
+        dbc.reset();
+    }
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(DbClassTest, FlagsStayWhenNoFolderIsSet)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    dbc->oldAnagLinked = true;
+    dbc->oldDataLinked = true;
+    ASSERT_TRUE(dbc->openQuvDb());
+    EXPECT_TRUE(dbc->oldAnagLinked);
+    EXPECT_TRUE(dbc->oldDataLinked);
+    EXPECT_EQ(iniOldFolder(), QStringLiteral("unset"));
+}
+
+// The second connection answers only for the file it holds.
+TEST_F(DbClassTest, SecondConnectionFollowsTheFolder)
+{
+    const QString a = oldFolder("a", "", "Quv12Dat.mdb", "UTENTE A");
+    const QString b = oldFolder("b", "", "QUV12DAT.MDB", "UTENTE B");
+    start(QString(), a);
+    ASSERT_TRUE(dbc->openOldConnection(2));
+    EXPECT_EQ(oldUser(), QStringLiteral("UTENTE A"));
+    dbc->oldDbPath = b;
+    EXPECT_EQ(oldUser(), QStringLiteral("UTENTE B"));
+    dbc->oldDbPath = dir.file("nowhere");
+    EXPECT_FALSE(dbc->openOldConnection(2));
+    EXPECT_EQ(oldUser(), QStringLiteral("(not opened)"));
+}
+
+TEST_F(DbClassTest, SecondConnectionReopensAfterAFailedSwitch)
+{
+    const QString folder = oldFolder("old", "", "QUV12DAT.MDB");
+    start(QString(), folder);
+    ASSERT_TRUE(dbc->openOldConnection(2));
+    EXPECT_FALSE(dbc->openOldConnection(1)); // no registry file: the connection is closed
+    EXPECT_TRUE(dbc->openOldConnection(2));
+    EXPECT_EQ(oldUser(), QStringLiteral("UTENTE"));
+    EXPECT_FALSE(dbc->oldRsOpen("SELECT * FROM Ditte", true));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(DbClassTest, PreviousYearsFilesAreOnlyRead)
+{
+    const QString folder = oldFolder("old", "QUV12ANA.MDB", "QUV12DAT.MDB");
+    const QByteArray before = readFileBytes(folder + "/QUV12DAT.MDB");
+    start(QString(), folder);
+    ASSERT_TRUE(dbc->oldRsOpen("SELECT * FROM Setup", false));
+    db::Connection *old = dbc->listRs.connection();
+    ASSERT_NE(old, nullptr);
+    EXPECT_TRUE(old->isReadOnly());
+    EXPECT_FALSE(old->execute("DELETE FROM Setup"));
+    // A query without rows still counts as opened; a wrong one does not.
+    EXPECT_TRUE(dbc->oldRsOpen("SELECT * FROM Setup WHERE SuCodFisc = ?", false, {"none"}));
+    EXPECT_TRUE(dbc->listRs.eof());
+    EXPECT_FALSE(dbc->oldRsOpen("SELECT * FROM NoTable", false));
+    dbClass = nullptr;
+    dbc.reset();
+    EXPECT_EQ(readFileBytes(folder + "/QUV12DAT.MDB"), before);
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(DbClassTest, ExecuteShowsErrorsWithoutContext)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+
+    EXPECT_TRUE(dbc->Execute("INSERT INTO Ditte (codFisc, ragSoc) VALUES (?, ?)", {"A", "O'NEIL; DROP TABLE Ditte"}));
+    EXPECT_TRUE(script.shown().isEmpty());
+
+    struct Case { const char *sql; QVariantList params; const char *title; };
+    const Case cases[] = {
+        {"INSERT INTO Ditte VALUES", {}, "Errore codice: 1"},                               // syntax
+        {"INSERT INTO Ditte (codFisc, cap) VALUES (?, ?)", {"B", "123456"}, "Errore codice: 113"}, // CHECK
+        {"INSERT INTO Ditte (codFisc) VALUES (?)", {"a"}, "Errore codice: 613"},            // key, without case
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.sql);
+        script.clear();
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(dbc->Execute(k.sql, k.params));
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown().at(0).title, QString(k.title));
+    }
+    EXPECT_EQ(current.scalar("SELECT ragSoc FROM Ditte").toString(), QStringLiteral("O'NEIL; DROP TABLE Ditte"));
+}
+
+TEST_F(DbClassTest, ExecuteOnAFileThatCannotBeWritten)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    const QByteArray before = readFileBytes(current.path());
+    start(current.path());
+    ASSERT_TRUE(dbc->quvCnn.open(current.path(), db::Access::ReadOnly));
+    script.expect(ui::IdOk);
+    EXPECT_FALSE(dbc->Execute("INSERT INTO Ditte (codFisc) VALUES (?)", {"A"}));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().at(0).title, QStringLiteral("Errore codice: 8"));
+    dbClass = nullptr;
+    dbc.reset();
+    EXPECT_EQ(readFileBytes(current.path()), before);
+}
+
+TEST_F(DbClassTest, LookUpRecordset)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+
+    ASSERT_TRUE(dbc->listRsOpen("SELECT * FROM Province ORDER BY prvIstat"));
+    EXPECT_EQ(dbc->listRs.recordCount(), 5);
+    dbc->listRs.moveNext();
+    // The next use replaces the rows of the one before.
+    EXPECT_FALSE(dbc->listRsOpen("SELECT * FROM Province WHERE prvSigla = ?", {"XX"}));
+    EXPECT_TRUE(dbc->listRs.isOpen());
+    EXPECT_TRUE(dbc->listRs.eof());
+    EXPECT_FALSE(dbc->listRsOpen("SELECT * FROM Nowhere"));
+    EXPECT_TRUE(dbc->listRs.lastError().isError());
+
+    // Opening another file closes the look-ups of the one before, also when it fails.
+    ASSERT_TRUE(dbc->listRsOpen("SELECT * FROM Province"));
+    dbc->quvDbFilename = dir.file("missing.mdb");
+    script.expect(ui::IdOk);
+    EXPECT_FALSE(dbc->openQuvDb());
+    EXPECT_FALSE(dbc->listRs.isOpen());
+    EXPECT_FALSE(dbc->quvDbOpened());
+}
+
+TEST_F(DbClassTest, EditableRecordsetFromQuvRs)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+    auto rs = dbc->quvRs("SELECT * FROM Setup", db::LockType::Optimistic);
+    ASSERT_TRUE(rs->isOpen());
+    EXPECT_TRUE(rs->eof());
+    ASSERT_TRUE(rs->addNew());
+    rs->setValue("codFisc", "RSSMRA80A01L219X");
+    rs->setValue("ragSoc", "MARIO ROSSI");
+    ASSERT_TRUE(rs->update()) << rs->lastError().description.toStdString();
+    EXPECT_EQ(current.scalar("SELECT ragSoc FROM Setup").toString(), QStringLiteral("MARIO ROSSI"));
+
+    auto bad = dbc->quvRs("SELECT * FROM Nowhere", db::LockType::ReadOnly);
+    EXPECT_FALSE(bad->isOpen());
+    EXPECT_TRUE(bad->lastError().description.contains("Nowhere"));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(DbClassTest, MunicipalityFromItsCodes)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.insert("Comuni", {{"prvIstat", 77}, {"comIstat", 1}, {"comDesc", "SENZA PROVINCIA"}});
+    current.insert("Comuni", {{"prvIstat", 4}, {"comIstat", 999}, {"comDesc", "SENZA CAP"}});
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+    EXPECT_EQ(dbc->comuneDaIstat(1, 3), QStringList({QStringLiteral("AGLIÈ"), "10011", "TORINO", "TO"}));
+    EXPECT_EQ(dbc->comuneDaIstat(4, 999), QStringList({"SENZA CAP", "", "CUNEO", "CN"}));
+    EXPECT_FALSE(dbc->comuneDaIstat(1, 4).has_value());
+    EXPECT_FALSE(dbc->comuneDaIstat(77, 1).has_value());
+}
+
+} // namespace

@@ -1,0 +1,641 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Like.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/TemplateBuilder.h"
+#include "platform/text/Currency.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A current database in its own folder, with the builder's connection.
+struct Fixture
+{
+    TempDir dir;
+    testdb::CurrentDb db{dir.file("Quv2013.mdb")};
+    db::Connection &c() { return db.connection(); }
+};
+
+// --- Opening files ------------------------------------------------------------
+
+TEST(DbConnection, BadFilesFailAtOpenAndStayUntouched)
+{
+    TempDir dir;
+    dir.write("empty.mdb", "");
+    dir.write("text.mdb", "Standard Jet DB, or so it says; this is not an SQLite file at all.\n");
+    QByteArray header("SQLite format 3");
+    header.append('\0');
+    header.append(QByteArray(100, '\x7f'));
+    dir.write("damaged.mdb", header);
+    QDir(dir.path()).mkdir("folder.mdb");
+
+    struct Case { const char *name; int code; };
+    const Case cases[] = {
+        {"missing.mdb", SQLITE_CANTOPEN},
+        {"empty.mdb", SQLITE_NOTADB},
+        {"text.mdb", SQLITE_NOTADB},
+        {"damaged.mdb", SQLITE_NOTADB},
+        {"folder.mdb", SQLITE_CANTOPEN},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.file(k.name);
+        const QByteArray before = readFileBytes(path);
+        db::Connection c;
+        EXPECT_FALSE(c.open(path));
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_EQ(c.lastError().number & 0xff, k.code);
+        EXPECT_FALSE(c.lastError().description.isEmpty());
+        EXPECT_EQ(c.lastError().source, QStringLiteral("SQLite"));
+        EXPECT_EQ(readFileBytes(path), before);
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("missing.mdb"))); // opening never creates
+    db::Connection c;
+    EXPECT_FALSE(c.open(QString()));
+}
+
+TEST(DbConnection, ReadOnlyFileRefusesWritesAndKeepsItsBytes)
+{
+    Fixture f;
+    f.db.close();
+    const QByteArray before = readFileBytes(f.db.path());
+    db::Connection c;
+    ASSERT_TRUE(c.open(f.db.path(), db::Access::ReadOnly));
+    EXPECT_TRUE(c.isReadOnly());
+    EXPECT_EQ(c.scalar("SELECT prvDesc FROM Province WHERE prvIstat = ?", {1}).toString(), QStringLiteral("TORINO"));
+    EXPECT_FALSE(c.execute("INSERT INTO Ditte (codFisc) VALUES (?)", {"X"}));
+    EXPECT_EQ(c.lastError().number & 0xff, SQLITE_READONLY);
+    c.close();
+    EXPECT_EQ(readFileBytes(f.db.path()), before);
+}
+
+TEST(DbConnection, ListsTheUserTables)
+{
+    Fixture f;
+    const QStringList tables = f.c().tableNames();
+    EXPECT_TRUE(tables.contains("SezAnag"));
+    EXPECT_FALSE(tables.contains("sqlite_sequence"));
+}
+
+TEST(DbConnection, TransactionRollsBackUnlessCommitted)
+{
+    Fixture f;
+    {
+        db::Transaction t(f.c());
+        ASSERT_TRUE(t.isActive());
+        f.db.addDeclaration();
+    }
+    EXPECT_EQ(f.db.count("SezAnag"), 0);
+    {
+        db::Transaction t(f.c());
+        f.db.addDeclaration();
+        EXPECT_TRUE(t.commit());
+    }
+    EXPECT_EQ(f.db.count("SezAnag"), 1);
+}
+
+// --- Values -----------------------------------------------------------------
+
+TEST(DbValues, TextGoesInAndOutUnchanged)
+{
+    Fixture f;
+    const QString texts[] = {
+        QStringLiteral("L'ALTRA DITTA \"SRL\""),
+        QStringLiteral("100% ; DROP TABLE Ditte; --"),
+        QStringLiteral("x' OR '1'='1"),
+        QStringLiteral("ÀÈÌ ÒÙ € ß"),
+    };
+    int n = 0;
+    for (const QString &t : texts) {
+        const QString key = QStringLiteral("K%1").arg(++n);
+        ASSERT_TRUE(f.c().execute("INSERT INTO Ditte (codFisc, ragSoc) VALUES (?, ?)", {key, t}));
+        EXPECT_EQ(f.db.scalar("SELECT ragSoc FROM Ditte WHERE codFisc = ?", {key}).toString(), t);
+        EXPECT_EQ(f.db.scalar("SELECT codFisc FROM Ditte WHERE ragSoc = ?", {t}).toString(), key);
+    }
+    EXPECT_EQ(f.db.count("Ditte"), 4);
+}
+
+TEST(DbValues, NullAndEmptyTextStayApart)
+{
+    Fixture f;
+    ASSERT_TRUE(f.c().execute("INSERT INTO Ditte (codFisc, ragSoc, via) VALUES (?, ?, ?)",
+                              {"A", QVariant(), QString("")}));
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(f.c(), "SELECT ragSoc, via FROM Ditte"));
+    EXPECT_FALSE(rs.value("ragSoc").isValid());
+    EXPECT_TRUE(rs.value("via").isValid());
+    EXPECT_EQ(rs.value("via").toString(), QString());
+}
+
+TEST(DbValues, TypedColumnsComeOutTyped)
+{
+    Fixture f;
+    const qint64 sa = f.db.addDeclaration({{"saDataPrec", QDate(2012, 2, 29)}, {"saAnnulla", true}});
+    const qint64 rif = f.db.insert("SezRif", {{"saID", sa}, {"rifCod", "160104"},
+                                              {"qtaProd", QVariant::fromValue(Currency::fromRaw(12345678))}});
+    f.db.insert("SezRif", {{"saID", sa}, {"rifCod", "160106"}, {"qtaProd", QVariant::fromValue(Currency::fromInt(2))}});
+    const QDateTime when(QDate(2013, 2, 8), QTime(17, 5, 9));
+    f.db.insert("expTab", {{"expData", when}, {"expDic", 3}});
+
+    // Stored forms: -1, ISO date, raw count of ten-thousandths.
+    EXPECT_EQ(f.db.scalar("SELECT CAST(saAnnulla AS INTEGER) FROM SezAnag").toLongLong(), -1);
+    EXPECT_EQ(f.db.scalar("SELECT saDataPrec FROM SezAnag").toString(), QStringLiteral("2012-02-29"));
+    EXPECT_EQ(f.db.scalar("SELECT qtaProd FROM SezRif WHERE rifID = ?", {rif}).value<Currency>().raw(), 12345678);
+
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(f.c(), "SELECT saDataPrec, saAnnulla, saExp, vfuAut208, ExpID FROM SezAnag"));
+    EXPECT_EQ(rs.value("saDataPrec").toDate(), QDate(2012, 2, 29));
+    EXPECT_EQ(rs.value("saAnnulla").typeId(), QMetaType::Bool);
+    EXPECT_TRUE(rs.value("saAnnulla").toBool());
+    EXPECT_FALSE(rs.value("saExp").toBool());
+    EXPECT_FALSE(rs.value("vfuAut208").isValid());
+    EXPECT_EQ(rs.value("ExpID").toInt(), 0);
+
+    ASSERT_TRUE(rs.open(f.c(), "SELECT qtaProd FROM SezRif ORDER BY rifID"));
+    EXPECT_EQ(rs.value(0).value<Currency>(), Currency::fromRaw(12345678));
+    ASSERT_TRUE(rs.open(f.c(), "SELECT expData FROM expTab"));
+    EXPECT_EQ(rs.value(0).toDateTime(), when);
+
+    // A computed column is handed out as SQLite gives it: the caller converts it.
+    ASSERT_TRUE(rs.open(f.c(), "SELECT SUM(qtaProd) AS tot FROM SezRif"));
+    EXPECT_EQ(Currency::fromRaw(rs.value("tot").toLongLong()), Currency::fromRaw(12345678 + 20000));
+}
+
+TEST(DbValues, YesNoRefusesSqlTrue)
+{
+    Fixture f;
+    const qint64 sa = f.db.addDeclaration();
+    EXPECT_FALSE(f.c().execute("UPDATE SezAnag SET saExp = 1 WHERE saID = ?", {sa}));
+    EXPECT_EQ(f.c().lastError().number, SQLITE_CONSTRAINT_CHECK);
+    EXPECT_TRUE(f.c().execute("UPDATE SezAnag SET saExp = ? WHERE saID = ?", {true, sa}));
+    EXPECT_EQ(f.db.scalar("SELECT CAST(saExp AS INTEGER) FROM SezAnag").toLongLong(), -1);
+}
+
+TEST(DbValues, TextLengthsAreChecked)
+{
+    Fixture f;
+    EXPECT_FALSE(f.c().execute("INSERT INTO Ditte (codFisc, cap) VALUES (?, ?)", {"A", "123456"}));
+    EXPECT_EQ(f.c().lastError().number, SQLITE_CONSTRAINT_CHECK);
+    EXPECT_TRUE(f.c().execute("INSERT INTO Ditte (codFisc, cap) VALUES (?, ?)", {"A", "12345"}));
+}
+
+TEST(DbValues, WrongNumberOfValuesIsAnError)
+{
+    Fixture f;
+    EXPECT_FALSE(f.c().execute("DELETE FROM Ditte WHERE codFisc = ?", {}));
+    EXPECT_TRUE(f.c().lastError().isError());
+    EXPECT_FALSE(f.c().execute("DELETE FROM Ditte; DELETE FROM Setup"));
+}
+
+// --- LIKE and ordering ------------------------------------------------------------
+
+TEST(DbLike, MatchesWithoutRegardToCaseInEveryScript)
+{
+    struct Case { const char *pattern, *text; bool match; };
+    const Case cases[] = {
+        {"agliè%", "AGLIÈ", true},
+        {"%ÈÀ", "caffèà", true},
+        {"to%", "TORINO", true},
+        {"%rin_", "TORINO", true},
+        {"t_rino", "TORINO", true},
+        {"%ino", "TORINI", false},
+        {"%", "", true},
+        {"_", "", false},
+        {"a%b%c", "AxxBxxC", true},
+        {"a%b%c", "AxxCxxB", false},
+        {"città", "CITTÀ", true},
+        {"citta", "CITTÀ", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.pattern) + " / " + k.text);
+        EXPECT_EQ(db::likeMatch(QString::fromUtf8(k.pattern), QString::fromUtf8(k.text)), k.match);
+    }
+    EXPECT_TRUE(db::likeMatch("100!%", "100%", '!'));
+    EXPECT_FALSE(db::likeMatch("100!%", "1000", '!'));
+}
+
+TEST(DbLike, QueriesUseIt)
+{
+    Fixture f;
+    EXPECT_EQ(f.db.scalar("SELECT comIstat FROM Comuni WHERE comDesc LIKE ?", {QStringLiteral("agliè%")}).toInt(), 3);
+    EXPECT_EQ(f.db.scalar("SELECT count(*) FROM Comuni WHERE comDesc NOT LIKE ?", {QStringLiteral("%È")}).toInt(), 4);
+    EXPECT_EQ(f.db.scalar("SELECT count(*) FROM Comuni WHERE comDesc LIKE ? ESCAPE '!'", {"%!_%"}).toInt(), 0);
+    // Key look-ups keep SQLite's own NOCASE collation.
+    EXPECT_EQ(f.db.scalar("SELECT rifDesc FROM Rifiuti WHERE rifCod = ?", {"160104"}).toString(),
+              QStringLiteral("veicoli fuori uso"));
+    EXPECT_EQ(f.db.scalar("SELECT prvIstat FROM Province WHERE prvSigla = ?", {"to"}).toInt(), 1);
+}
+
+TEST(DbSchema, PrivatePersonsSortFirst)
+{
+    Fixture f;
+    const qint64 sa = f.db.addDeclaration();
+    const qint64 vfu = f.db.insert("SezVfu", {{"saID", sa}, {"vfuTipo", 1}});
+    f.db.insert("ModVfu", {{"vfuID", vfu}, {"tipoMod", 1}, {"rifCod", "160104"}, {"codFisc", "A"}});
+    f.db.insert("ModVfu", {{"vfuID", vfu}, {"tipoMod", 1}, {"rifCod", "160104"}, {"Privati", true}});
+    f.db.insert("ModVfu", {{"vfuID", vfu}, {"tipoMod", 1}, {"rifCod", "160104"}, {"codFisc", "B"}});
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(f.c(), "SELECT Privati, codFisc FROM ModVfu WHERE vfuID = ? ORDER BY Privati, mvID", {vfu}));
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_TRUE(rs.value("Privati").toBool());
+    EXPECT_FALSE(rs.value("codFisc").isValid());
+    rs.moveNext();
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("A"));
+}
+
+TEST(DbSchema, DeletingAParentDeletesEveryDescendant)
+{
+    Fixture f;
+    const qint64 sa = f.db.addDeclaration();
+    const qint64 other = f.db.addDeclaration({{"codFisc", "99999999999"}});
+    for (qint64 decl : {sa, other}) {
+        const qint64 rif = f.db.insert("SezRif", {{"saID", decl}, {"rifCod", "010101"}});
+        const qint64 mr = f.db.insert("ModRif", {{"rifID", rif}, {"tipoMod", 4}});
+        f.db.insert("RecRif", {{"mrID", mr}, {"Posizione", 1}, {"Codice", "R1"}});
+        const qint64 in = f.db.insert("SezInt", {{"saID", decl}, {"rifCod", "010101"}});
+        f.db.insert("ModInt", {{"intID", in}, {"tipoMod", 1}});
+        const qint64 vfu = f.db.insert("SezVfu", {{"saID", decl}, {"vfuTipo", 1}});
+        f.db.insert("RecVfu", {{"vfuID", vfu}, {"Posizione", 1}, {"rifCod", "160104"}});
+        const qint64 mv = f.db.insert("ModVfu", {{"vfuID", vfu}, {"tipoMod", 4}, {"rifCod", "160104"}});
+        f.db.insert("RecModVfu", {{"mvID", mv}, {"Posizione", 2}, {"Codice", "D1"}});
+        const qint64 sr = f.db.insert("SezRaee", {{"saID", decl}, {"srTipo", 1}, {"srRAEE", 1}});
+        f.db.insert("RecRaee", {{"srID", sr}, {"Posizione", 1}, {"rifCod", "160106"}});
+        const qint64 msr = f.db.insert("ModRaee", {{"srID", sr}, {"tipoMod", 4}, {"rifCod", "160106"}});
+        f.db.insert("RecModRaee", {{"msrID", msr}, {"Posizione", 1}, {"Codice", "R13"}});
+    }
+    ASSERT_TRUE(f.c().execute("DELETE FROM SezAnag WHERE saID = ?", {sa}));
+    for (const char *table : {"SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "SezVfu", "RecVfu", "ModVfu",
+                              "RecModVfu", "SezRaee", "RecRaee", "ModRaee", "RecModRaee"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(f.db.count(table), 1); // only the other declaration's rows are left
+    }
+    // A child without its parent is refused.
+    EXPECT_FALSE(f.c().execute("INSERT INTO ModRif (rifID, tipoMod) VALUES (?, 1)", {987654}));
+    EXPECT_EQ(f.c().lastError().number, SQLITE_CONSTRAINT_FOREIGNKEY);
+}
+
+TEST(DbSchema, KeysAreNeverReused)
+{
+    Fixture f;
+    const qint64 first = f.db.addDeclaration();
+    const qint64 second = f.db.addDeclaration();
+    ASSERT_TRUE(f.c().execute("DELETE FROM SezAnag WHERE saID = ?", {second}));
+    const qint64 third = f.db.addDeclaration();
+    EXPECT_GT(second, first);
+    EXPECT_GT(third, second);
+}
+
+// --- Static recordsets ------------------------------------------------------------
+
+struct RecordsetFixture : ::testing::Test
+{
+    Fixture f;
+    db::Recordset rs;
+    void SetUp() override
+    {
+        for (const char *code : {"C", "A", "E", "B", "D"})
+            f.db.insert("Ditte", {{"codFisc", code}, {"ragSoc", QStringLiteral("Ditta %1").arg(code)}});
+    }
+};
+
+TEST_F(RecordsetFixture, CountsPositionsAndMoves)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte ORDER BY codFisc"));
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.value("CODFISC").toString(), QStringLiteral("A")); // names without regard to case
+    EXPECT_FALSE(rs.value("noSuchField").isValid());
+
+    EXPECT_TRUE(rs.moveLast());
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("E"));
+    EXPECT_FALSE(rs.moveNext());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    EXPECT_FALSE(rs.value("codFisc").isValid());
+    EXPECT_TRUE(rs.movePrevious());
+    EXPECT_EQ(rs.absolutePosition(), 5);
+
+    EXPECT_TRUE(rs.moveFirst());
+    EXPECT_FALSE(rs.movePrevious());
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.moveNext());
+    EXPECT_EQ(rs.absolutePosition(), 1);
+
+    ASSERT_TRUE(rs.setAbsolutePosition(3));
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("C"));
+    EXPECT_FALSE(rs.setAbsolutePosition(6));
+    EXPECT_EQ(rs.absolutePosition(), 3);
+
+    // A static recordset can be walked again.
+    int n = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        ++n;
+    EXPECT_EQ(n, 5);
+}
+
+TEST_F(RecordsetFixture, EmptyResultIsAtBothEnds)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte WHERE codFisc = ?", {"none"}));
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+    EXPECT_FALSE(rs.moveFirst());
+    EXPECT_EQ(rs.bookmark(), 0);
+    EXPECT_EQ(rs.fieldCount(), 9);
+    EXPECT_EQ(rs.fieldName(2), QStringLiteral("prvIstat"));
+}
+
+TEST_F(RecordsetFixture, BookmarksAndFind)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte ORDER BY codFisc"));
+    rs.setAbsolutePosition(2);
+    const qint64 b = rs.bookmark();
+    EXPECT_NE(b, 0);
+    rs.moveLast();
+    ASSERT_TRUE(rs.setBookmark(b));
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("B"));
+    EXPECT_FALSE(rs.setBookmark(9999));
+
+    rs.moveFirst();
+    ASSERT_TRUE(rs.find("ragSoc", "ditta d")); // texts without regard to case
+    EXPECT_EQ(rs.absolutePosition(), 4);
+    ASSERT_TRUE(rs.find("ragSoc", "Ditta B", false));
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    EXPECT_FALSE(rs.find("ragSoc", "Ditta Z"));
+    EXPECT_TRUE(rs.eof());
+    rs.moveLast();
+    EXPECT_FALSE(rs.find("ragSoc", "Ditta Z", false));
+    EXPECT_TRUE(rs.bof());
+}
+
+TEST_F(RecordsetFixture, BadQueryReportsTheError)
+{
+    EXPECT_FALSE(rs.open(f.c(), "SELECT * FROM NoSuchTable"));
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(rs.lastError().number, SQLITE_ERROR);
+    EXPECT_TRUE(rs.lastError().description.contains("NoSuchTable"));
+    EXPECT_EQ(rs.lastError().source, QStringLiteral("SQLite"));
+}
+
+// --- Editing -------------------------------------------------------------------
+
+TEST_F(RecordsetFixture, AddNewReadsBackKeyAndDefaultsAndKeepsBookmarks)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM SezAnag ORDER BY saID", {}, db::LockType::Optimistic));
+    const qint64 existing = f.db.addDeclaration(); // after opening: not in the recordset
+    ASSERT_TRUE(rs.requery());
+    ASSERT_EQ(rs.recordCount(), 1);
+    const qint64 firstMark = rs.bookmark();
+
+    ASSERT_TRUE(rs.addNew());
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    ASSERT_TRUE(rs.setValue("codFisc", "RSSMRA80A01L219X"));
+    ASSERT_TRUE(rs.setValue("saAnnulla", -1)); // a number into a Yes/No field
+    ASSERT_TRUE(rs.setValue("saDataComp", QDate(2013, 1, 31)));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    EXPECT_GT(rs.value("saID").toLongLong(), existing);
+    EXPECT_EQ(rs.value("ExpID").toInt(), 0);        // default read back
+    EXPECT_FALSE(rs.value("saExp").toBool());
+    EXPECT_TRUE(rs.value("saAnnulla").toBool());
+    EXPECT_EQ(rs.value("saDataComp").toDate(), QDate(2013, 1, 31));
+    const qint64 newMark = rs.bookmark();
+
+    ASSERT_TRUE(rs.setBookmark(firstMark));
+    EXPECT_EQ(rs.value("saID").toLongLong(), existing);
+    ASSERT_TRUE(rs.setBookmark(newMark));
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("RSSMRA80A01L219X"));
+    EXPECT_EQ(f.db.count("SezAnag"), 2);
+}
+
+TEST_F(RecordsetFixture, UpdateWritesOnlyTheRowAndCurrencyFields)
+{
+    const qint64 sa = f.db.addDeclaration();
+    const qint64 a = f.db.insert("SezRif", {{"saID", sa}, {"rifCod", "010101"}});
+    const qint64 b = f.db.insert("SezRif", {{"saID", sa}, {"rifCod", "010304"}});
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM SezRif WHERE saID = ? ORDER BY rifID", {sa}, db::LockType::Optimistic));
+    rs.moveLast();
+    ASSERT_TRUE(rs.setValue("qtaProd", QVariant::fromValue(Currency::fromRaw(15005))));
+    ASSERT_TRUE(rs.setValue("qtaTerzi", 3)); // a whole number into a Currency field
+    ASSERT_TRUE(rs.setValue("umiProd", 2));
+    EXPECT_EQ(rs.value("umiProd").toInt(), 2); // the pending value is visible
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(f.db.scalar("SELECT qtaProd FROM SezRif WHERE rifID = ?", {b}).value<Currency>().raw(), 15005);
+    EXPECT_EQ(f.db.scalar("SELECT qtaTerzi FROM SezRif WHERE rifID = ?", {b}).value<Currency>(), Currency::fromInt(3));
+    EXPECT_FALSE(f.db.scalar("SELECT umiProd FROM SezRif WHERE rifID = ?", {a}).isValid());
+
+    // A move drops pending changes.
+    ASSERT_TRUE(rs.setValue("umiProd", 1));
+    rs.moveFirst();
+    rs.moveLast();
+    EXPECT_EQ(rs.value("umiProd").toInt(), 2);
+    EXPECT_EQ(f.db.scalar("SELECT umiProd FROM SezRif WHERE rifID = ?", {b}).toInt(), 2);
+}
+
+TEST_F(RecordsetFixture, DeleteKeepsPositionsInStep)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte ORDER BY codFisc", {}, db::LockType::Optimistic));
+    const qint64 markD = (rs.setAbsolutePosition(4), rs.bookmark());
+
+    // Deleting a middle row: the next row takes its position.
+    rs.setAbsolutePosition(2);
+    ASSERT_TRUE(rs.deleteRecord());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    EXPECT_FALSE(rs.value("codFisc").isValid());
+    ASSERT_TRUE(rs.moveNext());
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("C"));
+    ASSERT_TRUE(rs.setBookmark(markD)); // other bookmarks survive
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("D"));
+    EXPECT_EQ(rs.absolutePosition(), 3);
+
+    // Deleting the last row: the previous one follows.
+    rs.moveLast();
+    ASSERT_TRUE(rs.deleteRecord());
+    EXPECT_FALSE(rs.moveNext());
+    EXPECT_TRUE(rs.eof());
+    rs.moveLast();
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("D"));
+    EXPECT_EQ(rs.absolutePosition(), 3);
+
+    rs.moveLast();
+    ASSERT_TRUE(rs.deleteRecord());
+    ASSERT_TRUE(rs.movePrevious());
+    EXPECT_EQ(rs.value("codFisc").toString(), QStringLiteral("C"));
+
+    EXPECT_EQ(f.db.scalar("SELECT group_concat(codFisc, '') FROM (SELECT codFisc FROM Ditte ORDER BY codFisc)")
+                  .toString(),
+              QStringLiteral("AC"));
+
+    // Deleting every row leaves an empty recordset.
+    rs.moveFirst();
+    ASSERT_TRUE(rs.deleteRecord());
+    rs.moveNext();
+    ASSERT_TRUE(rs.deleteRecord());
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_TRUE(rs.eof() && rs.bof());
+}
+
+TEST_F(RecordsetFixture, ChangingARowGoneFromTheTableFails)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte ORDER BY codFisc", {}, db::LockType::Optimistic));
+    ASSERT_TRUE(f.c().execute("DELETE FROM Ditte WHERE codFisc IN ('A', 'B')"));
+
+    ASSERT_TRUE(rs.setValue("ragSoc", "NUOVA"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().number, SQLITE_NOTFOUND);
+    EXPECT_FALSE(rs.lastError().description.isEmpty());
+
+    rs.moveNext();
+    EXPECT_FALSE(rs.deleteRecord());
+    EXPECT_EQ(rs.lastError().number, SQLITE_NOTFOUND);
+    EXPECT_EQ(f.db.count("Ditte"), 3);
+}
+
+TEST_F(RecordsetFixture, KeyChangeUpdatesTheRightRow)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT codFisc, ragSoc FROM Ditte WHERE codFisc = ?", {"C"}, db::LockType::Optimistic));
+    ASSERT_TRUE(rs.setValue("codFisc", "Z"));
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(f.db.scalar("SELECT ragSoc FROM Ditte WHERE codFisc = 'Z'").toString(), QStringLiteral("Ditta C"));
+    EXPECT_EQ(f.db.count("Ditte"), 5);
+}
+
+TEST_F(RecordsetFixture, FailedWriteKeepsThePendingRow)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte", {}, db::LockType::Optimistic));
+    ASSERT_TRUE(rs.addNew());
+    ASSERT_TRUE(rs.setValue("codFisc", "A")); // already there
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().number, SQLITE_CONSTRAINT_PRIMARYKEY);
+    EXPECT_TRUE(rs.isAdding());
+    ASSERT_TRUE(rs.setValue("codFisc", "F"));
+    EXPECT_TRUE(rs.update());
+    EXPECT_EQ(rs.recordCount(), 6);
+}
+
+TEST_F(RecordsetFixture, OnlySingleTableRecordsetsWithTheirKeyAreEditable)
+{
+    struct Case { const char *sql; db::LockType lock; };
+    const Case cases[] = {
+        {"SELECT * FROM Ditte", db::LockType::ReadOnly},
+        {"SELECT Comuni.comDesc, Province.prvDesc FROM Comuni INNER JOIN Province "
+         "ON Comuni.prvIstat = Province.prvIstat", db::LockType::Optimistic},
+        {"SELECT ragSoc FROM Ditte", db::LockType::Optimistic}, // no key
+        {"SELECT codFisc, upper(ragSoc) AS r FROM Ditte", db::LockType::Optimistic},
+        {"SELECT * FROM Config", db::LockType::Optimistic}, // a table without a key
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.sql);
+        ASSERT_TRUE(rs.open(f.c(), k.sql, {}, k.lock));
+        EXPECT_FALSE(rs.addNew());
+        EXPECT_FALSE(rs.setValue(rs.fieldName(0), "X"));
+        EXPECT_FALSE(rs.deleteRecord());
+        EXPECT_TRUE(rs.lastError().isError());
+    }
+    EXPECT_EQ(f.db.count("Ditte"), 5);
+}
+
+// --- The template database -------------------------------------------------------
+
+TEST(DbTemplate, CsvParsingFollowsRfc4180)
+{
+    QList<QStringList> rows;
+    QString error;
+    ASSERT_TRUE(db::parseCsv("\xEF\xBB\xBF" "a,b,c\r\n"
+                             "1,\"x, \"\"y\"\"\",\r\n"
+                             "\n"
+                             "2,\"two\nlines\",z",
+                             rows, error));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(rows.at(1), QStringList({"1", "x, \"y\"", ""}));
+    EXPECT_EQ(rows.at(2), QStringList({"2", "two\nlines", "z"}));
+    EXPECT_FALSE(db::parseCsv("a\n\"open", rows, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(DbTemplate, BuildsFromSchemaAndCsvFiles)
+{
+    TempDir dir;
+    dir.write("Province.csv", "prvIstat,PRVDESC,prvSigla,prvCCIAA\n1,TORINO,TO,1\n104,\"OLBIA-TEMPIO\",OT,90\n");
+    dir.write("Comuni.csv", "prvIstat,comIstat,comDesc,comCap,comCCIAA\n1,3,AGLIÈ,10011,\n");
+    const QString out = dir.file("Quv2013.mdb");
+    QString error;
+    ASSERT_TRUE(db::buildDatabase(out, testdb::sourcePath("data/schema.sql"),
+                                  {dir.file("Province.csv"), dir.file("Comuni.csv")}, error))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+
+    db::Connection c;
+    ASSERT_TRUE(c.open(out));
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Province").toInt(), 2);
+    EXPECT_EQ(c.scalar("SELECT typeof(prvIstat) FROM Province LIMIT 1").toString(), QStringLiteral("integer"));
+    EXPECT_EQ(c.scalar("SELECT comDesc FROM Comuni").toString(), QStringLiteral("AGLIÈ"));
+    EXPECT_FALSE(c.scalar("SELECT comCCIAA FROM Comuni").isValid()); // empty field: null
+    EXPECT_EQ(c.scalar("SELECT comCap FROM Comuni").toString(), QStringLiteral("10011"));
+}
+
+TEST(DbTemplate, BadInputFailsAndKeepsThePreviousFile)
+{
+    TempDir dir;
+    dir.write("Province.csv", "prvIstat,prvNome\n1,TORINO\n");
+    dir.write("Regioni.csv", "id\n1\n");
+    dir.write("Nazioni.csv", "nazID,nazDesc\n1,FRANCIA\n2\n");
+    dir.write("Rifiuti.csv", "rifCod,rifDesc\n1234567,troppo lungo\n");
+    dir.write("Quv2013.mdb", "previous");
+    struct Case { const char *file, *message; };
+    const Case cases[] = {
+        {"Province.csv", "prvNome"},
+        {"Regioni.csv", "Regioni"},
+        {"Nazioni.csv", "Nazioni.csv"},
+        {"Rifiuti.csv", "Rifiuti.csv"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.file);
+        QString error;
+        EXPECT_FALSE(db::buildDatabase(dir.file("Quv2013.mdb"), testdb::sourcePath("data/schema.sql"),
+                                       {dir.file(k.file)}, error));
+        EXPECT_TRUE(error.contains(k.message)) << error.toStdString();
+        EXPECT_EQ(dir.read("Quv2013.mdb"), QByteArray("previous"));
+        EXPECT_FALSE(QFile::exists(dir.file("Quv2013.mdb.tmp")));
+    }
+}
+
+TEST(DbTemplate, ShippedSchemaAndReferenceRowsBuildEveryTable)
+{
+    TempDir dir;
+    const QDir reference(testdb::sourcePath("data/reference"));
+    QStringList csv;
+    for (const QString &name : reference.entryList({"*.csv"}, QDir::Files, QDir::Name))
+        csv << reference.filePath(name);
+    QString error;
+    ASSERT_TRUE(db::buildDatabase(dir.file("Quv2013.mdb"), testdb::sourcePath("data/schema.sql"), csv, error))
+        << error.toStdString();
+    db::Connection c;
+    ASSERT_TRUE(c.open(dir.file("Quv2013.mdb")));
+    QStringList expected{"Setup", "Config", "Ditte", "SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt",
+                         "SezVfu", "RecVfu", "ModVfu", "RecModVfu", "SezRaee", "RecRaee", "ModRaee", "RecModRaee",
+                         "expTab", "Attivita", "CodRegCE", "Codici", "ComConv", "Comuni", "Province", "Nazioni",
+                         "Rifiuti"};
+    expected.sort();
+    EXPECT_EQ(c.tableNames(), expected);
+    EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    EXPECT_FALSE(c.scalar("SELECT \"table\" FROM pragma_foreign_key_check").isValid());
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag").toInt(), 0); // no declarations shipped
+}
+
+} // namespace
