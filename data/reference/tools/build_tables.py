@@ -5,7 +5,7 @@ Usage: build_tables.py SOURCE_DIR [OUTPUT_DIR]
 
 SOURCE_DIR holds the source files named in data/reference/README.md; OUTPUT_DIR defaults to
 data/reference/. The hand-typed inputs are read from this folder. Tables typed wholly by hand
-(Codici, CodRegCE, Config) are not generated: their CSVs are edited directly.
+(CodRegCE, Config) are not generated: their CSVs are edited directly.
 """
 import csv
 import json
@@ -148,6 +148,19 @@ def rifiuti(src):
     return [(c, italian[c], "P" if h else None) for c, h in sorted(english)]
 
 
+def codici(rif):
+    desc = {c: d for c, d, _ in rif}
+    rows = []
+    for r in read_csv(HERE / "codici_source.csv"):
+        t, n, code, text = int(r["codType"]), int(r["codNumb"]), r["codAlfa"] or None, r["codDesc"] or None
+        if t in (4, 5, 6, 21, 22) and code and code != '"':
+            assert code in desc, code
+            text = text or desc[code]
+        rows.append((t, n, code, text))
+    assert len({(t, n) for t, n, _, _ in rows}) == len(rows)
+    return rows
+
+
 def main():
     src = Path(sys.argv[1])
     out = Path(sys.argv[2]) if len(sys.argv) > 2 else HERE.parent
@@ -158,8 +171,9 @@ def main():
     write_csv(out / "Nazioni.csv", ["nazID", "nazDesc"], nazioni(src))
     write_csv(out / "Attivita.csv", ["attCod", "attDesc"], attivita(src))
     write_csv(out / "ComConv.csv", ["prvOld", "comOld", "prvNew", "comNew"], comconv(src, com))
-    if (HERE / "rifiuti_it.csv").exists():
-        write_csv(out / "Rifiuti.csv", ["rifCod", "rifDesc", "rifClass"], rifiuti(src))
+    rif = rifiuti(src)
+    write_csv(out / "Rifiuti.csv", ["rifCod", "rifDesc", "rifClass"], rif)
+    write_csv(out / "Codici.csv", ["codType", "codNumb", "codAlfa", "codDesc"], codici(rif))
 
 
 if __name__ == "__main__":
