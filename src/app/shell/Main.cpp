@@ -1,21 +1,102 @@
 #include "app/shell/Main.h"
 
+#include "app/core/DbClass.h"
 #include "app/core/FormSwitch.h"
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
+#include "app/core/ModalClass.h"
+#include "app/core/NullValues.h"
 #include "app/core/QuvClass.h"
 #include "app/shell/InfoForm.h"
 #include "app/shell/Logo.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/SingleInstance.h"
+#include "platform/db/Recordset.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 
 void registerShellForms()
 {
     registerForm(FormId::Logo, [](QWidget *parent) { return new Logo(parent); });
     registerForm(FormId::InfoForm, [](QWidget *parent) { return new InfoForm(parent); });
+}
+
+void createGlobals(const QString &programFolder)
+{
+    if (!quvClass)
+        quvClass = new QuvClass(programFolder);
+    modalClass = new ModalClass;
+    dbClass = new DbClass;
+}
+
+void releaseGlobals()
+{
+    delete dbClass;
+    dbClass = nullptr;
+    delete quvClass;
+    quvClass = nullptr;
+    delete modalClass;
+    modalClass = nullptr;
+}
+
+namespace {
+
+void showUserOnLogo(const QString &user)
+{
+    if (Logo *logo = currentLogo())
+        logo->labUser()->setText(user);
+}
+
+// The declaration of "Sa1ID", when it still exists with a known place.
+void restoreDeclaration(MainForm &form)
+{
+    quvClass->Sa1ID = quvClass->getIniInt(QStringLiteral("Quv"), QStringLiteral("Sa1ID"));
+    if (quvClass->Sa1ID <= 0)
+        return;
+    auto rs = dbClass->quvRs(
+        QStringLiteral("SELECT SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.Via, SezAnag.Civico, Comuni.ComDesc, "
+                       "Province.PrvSigla FROM (SezAnag INNER JOIN Province ON SezAnag.PrvIstat = Province.PrvIstat) "
+                       "INNER JOIN Comuni ON (SezAnag.ComIstat = Comuni.ComIstat) AND (SezAnag.PrvIstat = "
+                       "Comuni.PrvIstat) WHERE (SezAnag.SaID = ?)"),
+        db::LockType::ReadOnly, {quvClass->Sa1ID});
+    if (!rs || !rs->isOpen() || rs->eof()) {
+        quvClass->Sa1ID = 0;
+        return;
+    }
+    quvClass->CodiceFiscale = nullToStr(rs->value(QStringLiteral("codFisc")));
+    quvClass->RifID = quvClass->getIniInt(QStringLiteral("Quv"), QStringLiteral("RifID"));
+    quvClass->IntID = quvClass->getIniInt(QStringLiteral("Quv"), QStringLiteral("IntID"));
+    auto f = [&rs](const char *name) { return nullToStr(rs->value(QString::fromLatin1(name))); };
+    form.setDeclarantText(f("ragSoc") + QStringLiteral(" - U. L.: ") + f("via") + QLatin1Char(' ') + f("civico")
+                          + QLatin1Char(' ') + f("comDesc") + QStringLiteral(" (") + f("prvSigla") + QLatin1Char(')'));
+}
+
+} // namespace
+
+void startUp(MainForm &form)
+{
+    modalClass->abilitaMenu = [&form] { form.abilitaMenu(); };
+    modalClass->showUser = showUserOnLogo;
+
+    if (!dbClass->openQuvDb())
+        showForm(FormId::Connetti);
+    if (dbClass->quvDbOpened()) {
+        auto rs = dbClass->quvRs(QStringLiteral("SELECT RagSoc FROM Setup"), db::LockType::ReadOnly);
+        if (rs && rs->isOpen() && !rs->eof())
+            quvClass->Utente = nullToStr(rs->value(QStringLiteral("ragSoc")));
+        rs.reset();
+        if (quvClass->Utente.isEmpty())
+            modalClass->showRegistra();
+        if (!quvClass->Utente.isEmpty()) {
+            showUserOnLogo(quvClass->Utente);
+            restoreDeclaration(form);
+        }
+    }
+    const int len = int(quvClass->getIniFile(QStringLiteral("Quv"), QStringLiteral("FiltroRifiuto"), QString()).size());
+    filtroRifiuto = (len == 2 || len == 4) ? len : 0;
+    form.abilitaMenu();
 }
 
 int Main(const QStringList &arguments, const QString &executableFolder, const QString &homeFolder)
@@ -35,6 +116,7 @@ int Main(const QStringList &arguments, const QString &executableFolder, const QS
         setHourglass(false);
         return 0;
     }
+    createGlobals(folder);
 
     int rc = 0;
     {
@@ -45,17 +127,11 @@ int Main(const QStringList &arguments, const QString &executableFolder, const QS
         QApplication::processEvents();
         showForm(FormId::Logo);
         QApplication::processEvents();
-
-        filtroRifiuto = 0;
-        const int len = int(quvClass->getIniFile(QStringLiteral("Quv"), QStringLiteral("FiltroRifiuto"), QString()).size());
-        if (len == 2 || len == 4)
-            filtroRifiuto = len;
-        form.abilitaMenu();
+        startUp(form);
         setHourglass(false);
         rc = QApplication::exec();
         mainForm = nullptr;
     }
-    delete quvClass;
-    quvClass = nullptr;
+    releaseGlobals();
     return rc;
 }

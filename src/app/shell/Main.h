@@ -2,10 +2,21 @@
 
 #include <QStringList>
 
+class MainForm;
+
 // Registers the shell's own forms (home screen, about box) in the form table.
 void registerShellForms();
 
+// Start-up once the global objects exist and the main window is shown: opens the
+// database (or the linking dialog), reads the registered user (or registers one),
+// restores the last declaration, reads the waste-code filter and enables the menus.
+void startUp(MainForm &form);
+
+// Creates the global objects (quvClass, modalClass, dbClass).
+void createGlobals(const QString &programFolder);
+// Releases dbClass, quvClass (which writes its keys) and modalClass, in this order.
+void releaseGlobals();
+
 // The start-up procedure: application state, single instance, broker, database,
-// main window and home screen, the registered user and the last declaration.
-// Returns the process exit code once the main window has closed.
+// main window and home screen; returns the exit code once the main window has closed.
 int Main(const QStringList &arguments, const QString &executableFolder, const QString &homeFolder);

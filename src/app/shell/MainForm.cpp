@@ -1,6 +1,8 @@
 #include "app/shell/MainForm.h"
 
+#include "app/core/DbClass.h"
 #include "app/core/FormSwitch.h"
+#include "app/core/ModalClass.h"
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
@@ -17,14 +19,6 @@
 
 MainForm *mainForm = nullptr;
 
-namespace {
-
-bool previousRegistryLinked()
-{
-    return false;
-}
-
-} // namespace
 
 MainForm::MainForm(QWidget *parent)
     : QMainWindow(parent)
@@ -95,22 +89,22 @@ void MainForm::buildMenus()
 
     QMenu *util = menuNamed(bar->addMenu(QStringLiteral("&Utilità")), QStringLiteral("mmUtil"));
     connect(add(util, "smu", 0, QStringLiteral("&Verifica dati inseriti"), 0, false), &QAction::triggered, this,
-            [] { if (cambiaForm(FormId::Verifica) || true) showForm(FormId::Verifica); });
+            [] { modalClass->showVerifica(-1, 0, false); });
     add(util, "smu", 9, QStringLiteral("-"), 0, false);
     QMenu *exp = menuNamed(util->addMenu(QStringLiteral("&Esportazioni")), QStringLiteral("smu(10)"));
     add(exp, "sme", 0, QStringLiteral("&Lista delle esportazioni effettuate"), FormId::ExpList, true);
     add(exp, "sme", 1, QStringLiteral("-"), 0, false);
     connect(add(exp, "sme", 2, QStringLiteral("&Estrazione delle dichiarazioni"), 0, false), &QAction::triggered,
-            this, [] { cambiaForm(FormId::Export); showForm(FormId::Export); });
+            this, [] { modalClass->showExport(); });
     QMenu *imp = menuNamed(util->addMenu(QStringLiteral("&Importazioni")), QStringLiteral("smu(11)"));
     add(imp, "smI", 0, QStringLiteral("&Dichiarazioni QUV anno corrente"), FormId::Importa, false);
     add(imp, "smI", 9, QStringLiteral("-"), 0, false);
     add(imp, "smI", 10, QStringLiteral("&Anagrafiche anno precedente"), FormId::ImportAnag, false);
     add(util, "smu", 19, QStringLiteral("-"), 0, false);
     connect(add(util, "smu", 20, QStringLiteral("&Registra utente"), 0, false), &QAction::triggered, this,
-            [] { cambiaForm(FormId::Registra); showForm(FormId::Registra); });
+            [] { modalClass->showRegistra(); });
     connect(add(util, "smu", 21, QStringLiteral("&Collega archivi"), 0, false), &QAction::triggered, this,
-            [] { cambiaForm(FormId::Connetti); showForm(FormId::Connetti); });
+            [] { modalClass->showConnect(); });
 
     QMenu *print = menuNamed(bar->addMenu(QStringLiteral("Stam&pe")), QStringLiteral("mmPrint"));
     add(print, "smp", 0, QStringLiteral("&Dichiarazione"), FormId::PrnDich, false);
@@ -187,7 +181,7 @@ void MainForm::abilitaMenu()
 {
     bool declaration = false;
     if (quvClass && !quvClass->Utente.isEmpty()) {
-        item("smI", 10)->setEnabled(previousRegistryLinked());
+        item("smI", 10)->setEnabled(dbClass && dbClass->oldAnagLinked);
         declaration = quvClass->Sa1ID > 0;
     } else {
         item("mmUtil")->setEnabled(false);
