@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -204,3 +206,39 @@ TEST(SingleInstance, KeysDifferByFolderAndFitASocketName)
 }
 
 } // namespace
+
+namespace {
+
+// A grid stand-in for the wheel routing: any widget with an invokable mouseWheel(int).
+class WheelTarget : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void mouseWheel(int delta) { deltas << delta; }
+    QList<int> deltas;
+};
+
+TEST_F(ShellTest, WheelTurnsReachTheFocusedGridOnly)
+{
+    auto *grid = new WheelTarget(form->clientArea());
+    grid->setFocusPolicy(Qt::StrongFocus);
+    auto *edit = new QLineEdit(form->clientArea());
+    edit->move(0, 100);
+    grid->show();
+    edit->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    grid->setFocus();
+    QWheelEvent turn(QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit, &turn); // over another control
+    EXPECT_EQ(grid->deltas, QList<int>{-120});
+    edit->setFocus();
+    QApplication::sendEvent(grid, &turn);
+    EXPECT_EQ(grid->deltas.size(), 1);
+}
+
+} // namespace
+
+#include "shellTest.moc"

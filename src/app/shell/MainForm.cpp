@@ -8,7 +8,10 @@
 #include "app/core/QuvClass.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +21,25 @@
 #include <QWindowStateChangeEvent>
 
 MainForm *mainForm = nullptr;
+
+namespace {
+
+// The program's icon: a drawn emblem.
+QIcon programIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.setBrush(QColor(158, 197, 220));
+    p.drawEllipse(2, 2, 28, 28);
+    p.setBrush(QColor(46, 139, 87));
+    p.drawPie(8, 8, 16, 16, 30 * 16, 120 * 16);
+    return QIcon(pm);
+}
+
+} // namespace
 
 
 MainForm::MainForm(QWidget *parent)
@@ -37,7 +59,35 @@ MainForm::MainForm(QWidget *parent)
     statusBar()->addWidget(panel1);
     statusBar()->addWidget(m_panel2, 1);
     buildMenus();
+    setWindowIcon(programIcon());
     mainClient = m_client;
+    if (!modoSviluppo)
+        hookWheel();
+}
+
+void MainForm::hookWheel()
+{
+    qApp->installEventFilter(this);
+}
+
+// Wheel turns go to the control that has the focus when it is a grid (a widget with
+// an invokable mouseWheel(int)), not to the one under the pointer.
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (w->metaObject()->indexOfMethod("mouseWheel(int)") >= 0) {
+                if (static_cast<QWidget *>(watched)->window() != w->window())
+                    break;
+                const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+                QMetaObject::invokeMethod(w, "mouseWheel", Q_ARG(int, delta));
+                return true;
+            }
+            if (w->isWindow())
+                break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 MainForm::~MainForm()

@@ -35,6 +35,7 @@ public slots:
     void bringToFront();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -44,6 +45,7 @@ private:
                  bool onlyIfTrue, const QKeySequence &shortcut = QKeySequence());
     void openFormItem(int formId, bool onlyIfTrue);
     void openHelp();
+    void hookWheel();
 
     QWidget *m_client;
     QLabel *m_panel2;
