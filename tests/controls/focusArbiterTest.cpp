@@ -130,7 +130,7 @@ TEST(FocusArbiter, ClickThroughTheWindowIsCheckedBeforeTheFocusMoves)
     ASSERT_TRUE(f.openForm());
     QSignalSpy clicks(f.zbb[0], &zebButton::Click);
     int buttonFocusIns = 0;
-    QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget *, QWidget *now) {
+    QObject::connect(qApp, &QApplication::focusChanged, f.window.get(), [&](QWidget *, QWidget *now) {
         buttonFocusIns += now == f.zbb[0];
     });
     QWindow *window = f.window->windowHandle();

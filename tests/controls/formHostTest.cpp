@@ -240,3 +240,13 @@ TEST(FormHost, UnknownKindOrDuplicateNameLoadsNothing)
     FormHost host(&form);
     EXPECT_FALSE(host.load(":/nessuna.form"));
 }
+
+TEST(FormHost, LoadsADefinitionCompiledInAsAResource)
+{
+    QWidget form;
+    FormHost host(&form);
+    ASSERT_TRUE(host.load(QStringLiteral(":/forms/Prova.form"))) << host.error().toStdString();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Prova"));
+    ASSERT_NE(host.control<zebButton>("zbb", 0), nullptr);
+    EXPECT_EQ(host.control<zebButton>("zbb", 0)->Caption(), QStringLiteral("Chiudi"));
+}

@@ -180,6 +180,33 @@ void Control::setAlign(int align)
         m_host->layoutDocked();
 }
 
+void Control::setMouseIcon(const Picture &icon)
+{
+    m_mouseIcon = icon;
+    propertyChanged(QStringLiteral("MouseIcon"));
+    applyMousePointer(this, m_mousePointer, m_mouseIcon);
+}
+
+void Control::setMousePointer(int pointer)
+{
+    m_mousePointer = pointer;
+    propertyChanged(QStringLiteral("MousePointer"));
+    applyMousePointer(this, m_mousePointer, m_mouseIcon);
+}
+
+void Control::readMouseProperties(const PropertyBag &bag)
+{
+    m_mouseIcon = bag.readPicture("MouseIcon");
+    m_mousePointer = bag.read("MousePointer", 0);
+    applyMousePointer(this, m_mousePointer, m_mouseIcon);
+}
+
+void Control::writeMouseProperties(PropertyBag &bag) const
+{
+    bag.writePicture("MouseIcon", m_mouseIcon);
+    bag.write("MousePointer", m_mousePointer, 0);
+}
+
 bool Control::SetFocus()
 {
     return ui::FocusArbiter::instance().setFocus(this);

@@ -88,6 +88,13 @@ public:
     void setAlign(int align);
     virtual bool canAlign() const { return false; }
 
+    // The pointer over the control: a MousePointer code (0 default, 99 the custom
+    // MouseIcon); stored by the controls that list them among their keys.
+    Picture MouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const Picture &icon);
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int pointer);
+
     // Moves the focus here as code does; false when the control losing it cancelled.
     bool SetFocus();
 
@@ -114,8 +121,13 @@ protected:
     // True when the control reads and writes "Enabled" among its own keys.
     virtual bool ownsEnabled() const { return false; }
     bool event(QEvent *e) override;
+    // Reads and applies, or writes, "MouseIcon" then "MousePointer".
+    void readMouseProperties(const PropertyBag &bag);
+    void writeMouseProperties(PropertyBag &bag) const;
 
     bool m_enabled = true;
+    Picture m_mouseIcon;
+    int m_mousePointer = 0;
 
 private:
     void applyGeometry();

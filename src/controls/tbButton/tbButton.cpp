@@ -13,12 +13,8 @@
 QUV_REGISTER_CONTROL(tbButton)
 
 tbButton::tbButton(QWidget *parent)
-    : Control(parent), m_overTimer(new QTimer(this))
+    : PictureButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    m_overTimer->setInterval(10);
     connect(m_overTimer, &QTimer::timeout, this, &tbButton::overTick);
 }
 
@@ -27,20 +23,8 @@ bool tbButton::tracking() const
     return m_overTimer->isActive();
 }
 
-void tbButton::calcCaption()
-{
-    m_captionSize = measureCaption(m_caption, QWidget::font());
-}
 
-void tbButton::calcPicture()
-{
-    m_picSize = m_picture.isNull() ? QSize(0, 0) : m_picture.pixmap.deviceIndependentSize().toSize();
-}
 
-void tbButton::layout()
-{
-    placeButtonContent(width(), height(), m_picSize, m_captionSize, 0, m_spacing, m_picPosition, m_place);
-}
 
 QPoint tbButton::pictureAt() const
 {
@@ -71,10 +55,6 @@ void tbButton::paintEvent(QPaintEvent *)
     }
 }
 
-void tbButton::resizeEvent(QResizeEvent *)
-{
-    layout();
-}
 
 void tbButton::overTick()
 {
@@ -164,31 +144,8 @@ void tbButton::mouseReleaseEvent(QMouseEvent *e)
     }
 }
 
-void tbButton::setBackColor(OleColor c)
-{
-    m_backColor = c;
-    propertyChanged(QStringLiteral("BackColor"));
-    repaint();
-}
 
-void tbButton::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    propertyChanged(QStringLiteral("Caption"));
-    calcCaption();
-    layout();
-    repaint();
-}
 
-void tbButton::setEnabled(bool on)
-{
-    m_enabled = on;
-    propertyChanged(QStringLiteral("Enabled"));
-    if (userMode()) {
-        QWidget::setEnabled(on);
-        repaint();
-    }
-}
 
 void tbButton::setFlat(bool on)
 {
@@ -198,68 +155,13 @@ void tbButton::setFlat(bool on)
     repaint();
 }
 
-void tbButton::setFont(const FontSpec &font)
-{
-    m_font = font;
-    propertyChanged(QStringLiteral("Font"));
-    QWidget::setFont(font.toQFont());
-    calcCaption();
-    layout();
-    repaint();
-}
 
-void tbButton::setForeColor(OleColor c)
-{
-    m_foreColor = c;
-    propertyChanged(QStringLiteral("ForeColor"));
-    m_textColor = c;
-    repaint();
-}
 
-void tbButton::setForeOver(OleColor c)
-{
-    m_foreOver = c;
-    propertyChanged(QStringLiteral("ForeOver"));
-}
 
-void tbButton::setMouseIcon(const Picture &p)
-{
-    m_mouseIcon = p;
-    propertyChanged(QStringLiteral("MouseIcon"));
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
 
-void tbButton::setMousePointer(int v)
-{
-    m_mousePointer = v;
-    propertyChanged(QStringLiteral("MousePointer"));
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
 
-void tbButton::setPicPosition(int v)
-{
-    m_picPosition = v;
-    propertyChanged(QStringLiteral("PicPosition"));
-    layout();
-    repaint();
-}
 
-void tbButton::setPicture(const Picture &p)
-{
-    m_picture = p;
-    propertyChanged(QStringLiteral("Picture"));
-    calcPicture();
-    layout();
-    repaint();
-}
 
-void tbButton::setSpacing(int v)
-{
-    m_spacing = v;
-    propertyChanged(QStringLiteral("Spacing"));
-    layout();
-    repaint();
-}
 
 void tbButton::setUnderline(bool on)
 {
@@ -276,7 +178,6 @@ void tbButton::setUnderlineColor(OleColor c)
 void tbButton::loaded()
 {
     QWidget::setFont(m_font.toQFont());
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
     m_textColor = m_foreColor;
     m_edgeStyle = m_flat ? 0 : BDR_RAISEDINNER;
     calcCaption();
@@ -300,8 +201,7 @@ void tbButton::readProperties(const PropertyBag &bag)
     m_font = bag.read("Font", ambientFont());
     m_foreColor = bag.read("ForeColor", SysColor::ButtonText);
     m_foreOver = bag.read("ForeOver", SysColor::ButtonText);
-    m_mouseIcon = bag.readPicture("MouseIcon");
-    m_mousePointer = bag.read("MousePointer", 0);
+    readMouseProperties(bag);
     m_picPosition = bag.read("PicPosition", 0);
     m_picture = bag.readPicture("Picture");
     m_spacing = bag.read("Spacing", 5);
@@ -321,8 +221,7 @@ void tbButton::writeProperties(PropertyBag &bag) const
     bag.write("Font", m_font, ambientFont());
     bag.write("ForeColor", m_foreColor, SysColor::ButtonText);
     bag.write("ForeOver", m_foreOver, SysColor::ButtonText);
-    bag.writePicture("MouseIcon", m_mouseIcon);
-    bag.write("MousePointer", m_mousePointer, 0);
+    writeMouseProperties(bag);
     bag.write("PicPosition", m_picPosition, 0);
     bag.writePicture("Picture", m_picture);
     bag.write("Spacing", m_spacing, 5);

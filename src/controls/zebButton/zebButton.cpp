@@ -15,25 +15,13 @@
 QUV_REGISTER_CONTROL(zebButton)
 
 zebButton::zebButton(QWidget *parent)
-    : Control(parent), m_overTimer(new QTimer(this))
+    : PictureButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    m_overTimer->setInterval(10);
     connect(m_overTimer, &QTimer::timeout, this, &zebButton::overTick);
     applyStyle();
 }
 
-void zebButton::calcCaption()
-{
-    m_captionSize = measureCaption(m_caption, QWidget::font());
-}
 
-void zebButton::calcPicture()
-{
-    m_picSize = m_picture.isNull() ? QSize(0, 0) : m_picture.pixmap.deviceIndependentSize().toSize();
-}
 
 void zebButton::applyStyle()
 {
@@ -48,11 +36,6 @@ void zebButton::applyStyle()
     }
 }
 
-void zebButton::layout()
-{
-    placeButtonContent(width(), height(), m_picSize, m_captionSize, m_borderWidth, m_spacing, m_picPosition,
-                       m_place);
-}
 
 void zebButton::setAccessKey()
 {
@@ -125,15 +108,11 @@ void zebButton::paintEvent(QPaintEvent *)
     }
 }
 
-void zebButton::resizeEvent(QResizeEvent *)
-{
-    layout();
-}
 
 void zebButton::showEvent(QShowEvent *e)
 {
     m_hasFocus = hasFocus();
-    Control::showEvent(e);
+    PictureButton::showEvent(e);
 }
 
 void zebButton::doClick()
@@ -245,7 +224,7 @@ bool zebButton::event(QEvent *e)
             return true;
         }
     }
-    return Control::event(e);
+    return PictureButton::event(e);
 }
 
 void zebButton::focusInEvent(QFocusEvent *)
@@ -262,22 +241,7 @@ void zebButton::focusOutEvent(QFocusEvent *)
         repaint();
 }
 
-void zebButton::setBackColor(OleColor c)
-{
-    m_backColor = c;
-    propertyChanged(QStringLiteral("BackColor"));
-    repaint();
-}
 
-void zebButton::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    propertyChanged(QStringLiteral("Caption"));
-    setAccessKey();
-    calcCaption();
-    layout();
-    repaint();
-}
 
 void zebButton::setBorderFocus(bool on)
 {
@@ -285,15 +249,6 @@ void zebButton::setBorderFocus(bool on)
     propertyChanged(QStringLiteral("BorderFocus"));
 }
 
-void zebButton::setEnabled(bool on)
-{
-    m_enabled = on;
-    propertyChanged(QStringLiteral("Enabled"));
-    if (userMode()) {
-        QWidget::setEnabled(on);
-        repaint();
-    }
-}
 
 void zebButton::setFlatOver(bool on)
 {
@@ -309,22 +264,7 @@ void zebButton::setFocusRect(bool on)
     propertyChanged(QStringLiteral("FocusRect"));
 }
 
-void zebButton::setFont(const FontSpec &font)
-{
-    m_font = font;
-    propertyChanged(QStringLiteral("Font"));
-    QWidget::setFont(font.toQFont());
-    calcCaption();
-    layout();
-    repaint();
-}
 
-void zebButton::setForeColor(OleColor c)
-{
-    m_foreColor = c;
-    propertyChanged(QStringLiteral("ForeColor"));
-    repaint();
-}
 
 void zebButton::setForeDown(OleColor c)
 {
@@ -332,42 +272,10 @@ void zebButton::setForeDown(OleColor c)
     propertyChanged(QStringLiteral("ForeDown"));
 }
 
-void zebButton::setForeOver(OleColor c)
-{
-    m_foreOver = c;
-    propertyChanged(QStringLiteral("ForeOver"));
-}
 
-void zebButton::setMouseIcon(const Picture &p)
-{
-    m_mouseIcon = p;
-    propertyChanged(QStringLiteral("MouseIcon"));
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
 
-void zebButton::setMousePointer(int v)
-{
-    m_mousePointer = v;
-    propertyChanged(QStringLiteral("MousePointer"));
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
 
-void zebButton::setPicPosition(int v)
-{
-    m_picPosition = v;
-    propertyChanged(QStringLiteral("PicPosition"));
-    layout();
-    repaint();
-}
 
-void zebButton::setPicture(const Picture &p)
-{
-    m_picture = p;
-    propertyChanged(QStringLiteral("Picture"));
-    calcPicture();
-    layout();
-    repaint();
-}
 
 void zebButton::setPictureDown(const Picture &p)
 {
@@ -382,13 +290,6 @@ void zebButton::setPictureOver(const Picture &p)
     propertyChanged(QStringLiteral("PictureOver"));
 }
 
-void zebButton::setSpacing(int v)
-{
-    m_spacing = v;
-    propertyChanged(QStringLiteral("Spacing"));
-    layout();
-    repaint();
-}
 
 void zebButton::setState(int v)
 {
@@ -437,8 +338,7 @@ void zebButton::readProperties(const PropertyBag &bag)
     m_foreColor = bag.read("ForeColor", SysColor::ButtonText);
     m_foreDown = bag.read("ForeDown", SysColor::ButtonText);
     m_foreOver = bag.read("ForeOver", SysColor::ButtonText);
-    m_mouseIcon = bag.readPicture("MouseIcon");
-    m_mousePointer = bag.read("MousePointer", 0);
+    readMouseProperties(bag);
     m_picPosition = bag.read("PicPosition", 0);
     m_picture = bag.readPicture("Picture");
     m_pictureDown = bag.readPicture("PictureDown");
@@ -449,7 +349,6 @@ void zebButton::readProperties(const PropertyBag &bag)
     m_toggle = bag.read("Toggle", false);
 
     QWidget::setFont(m_font.toQFont());
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
     if (userMode())
         QWidget::setEnabled(m_enabled);
     setAccessKey();
@@ -471,8 +370,7 @@ void zebButton::writeProperties(PropertyBag &bag) const
     bag.write("ForeColor", m_foreColor, SysColor::ButtonText);
     bag.write("ForeDown", m_foreDown, SysColor::ButtonText);
     bag.write("ForeOver", m_foreOver, SysColor::ButtonText);
-    bag.writePicture("MouseIcon", m_mouseIcon);
-    bag.write("MousePointer", m_mousePointer, 0);
+    writeMouseProperties(bag);
     bag.write("PicPosition", m_picPosition, 0);
     bag.writePicture("Picture", m_picture);
     bag.writePicture("PictureDown", m_pictureDown);

@@ -187,19 +187,7 @@ void zebLabel::setMarginY(int v)
     layout();
 }
 
-void zebLabel::setMouseIcon(const Picture &p)
-{
-    m_mouseIcon = p;
-    propertyChanged(QStringLiteral("MouseIcon"));
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
 
-void zebLabel::setMousePointer(int v)
-{
-    m_mousePointer = v;
-    propertyChanged(QStringLiteral("MousePointer"));
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
-}
 
 void zebLabel::setMultiLine(bool on)
 {
@@ -243,13 +231,11 @@ void zebLabel::readProperties(const PropertyBag &bag)
     m_foreColor = bag.read("ForeColor", ambientForeColor());
     m_marginX = bag.read("MarginX", 5);
     m_marginY = bag.read("MarginY", 3);
-    m_mouseIcon = bag.readPicture("MouseIcon");
-    m_mousePointer = bag.read("MousePointer", 0);
+    readMouseProperties(bag);
     m_multiLine = bag.read("MultiLine", false);
     m_position = bag.read("Position", 0);
 
     QWidget::setFont(m_font.toQFont());
-    applyMousePointer(this, m_mousePointer, m_mouseIcon);
     if (userMode())
         QWidget::setEnabled(m_enabled);
     applyDrawColor();
@@ -269,8 +255,7 @@ void zebLabel::writeProperties(PropertyBag &bag) const
     bag.write("ForeColor", m_foreColor, ambientForeColor());
     bag.write("MarginX", m_marginX, 5);
     bag.write("MarginY", m_marginY, 3);
-    bag.writePicture("MouseIcon", m_mouseIcon);
-    bag.write("MousePointer", m_mousePointer, 0);
+    writeMouseProperties(bag);
     bag.write("MultiLine", m_multiLine, false);
     bag.write("Position", m_position, 0);
 }

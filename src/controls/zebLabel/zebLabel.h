@@ -48,10 +48,6 @@ public:
     void setMarginX(int v);
     int MarginY() const { return m_marginY; }
     void setMarginY(int v);
-    Picture MouseIcon() const { return m_mouseIcon; }
-    void setMouseIcon(const Picture &p);
-    int MousePointer() const { return m_mousePointer; }
-    void setMousePointer(int v);
     bool MultiLine() const { return m_multiLine; }
     void setMultiLine(bool on);
     int Position() const { return m_position; }
@@ -101,8 +97,6 @@ private:
     OleColor m_foreColor = SysColor::ButtonText;
     int m_marginX = 5;
     int m_marginY = 3;
-    Picture m_mouseIcon;
-    int m_mousePointer = 0;
     bool m_multiLine = false;
     int m_position = 0;
 
