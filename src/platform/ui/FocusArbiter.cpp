@@ -205,7 +205,7 @@ bool FocusArbiter::filterWindowPress(QObject *window, QEvent *event)
             break;
         }
     QWidget *focus = QApplication::focusWidget();
-    if (!top || !focus || focus->window() != top)
+    if (!top || !focus || focus->window() != top || !participantOf(focus))
         return false;
     const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
     QWidget *child = top->childAt(pos);
@@ -246,7 +246,8 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
             || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             break;
         QWidget *focus = QApplication::focusWidget();
-        if (!focus || watched != focus || m_validating || handlesTab(focus))
+        // Plain widgets (dialogs of the platform) keep Qt's own Tab handling.
+        if (!focus || watched != focus || m_validating || handlesTab(focus) || !participantOf(focus))
             break;
         const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
         QWidget *target = tabTarget(focus, forward);
@@ -267,7 +268,7 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Shortcut: {
         auto *w = qobject_cast<QWidget *>(watched);
         QWidget *focus = QApplication::focusWidget();
-        if (!w || !focus || m_validating)
+        if (!w || !focus || m_validating || !participantOf(focus))
             break;
         QWidget *target = w;
         while (target->focusProxy())

@@ -20,7 +20,8 @@ namespace ui {
 // Shift+Tab, click or access key that would have moved it is swallowed. Focus moved
 // by code is checked after the fact and put back on A. Focus going to another
 // window (a message box, a dialog) validates nothing; a validate callback that
-// opens a box, or moves the focus itself, runs no second check.
+// opens a box, or moves the focus itself, runs no second check. While the focus is
+// on a plain widget (a platform dialog) Tab and clicks keep Qt's own handling.
 class FocusArbiter : public QObject
 {
     Q_OBJECT
