@@ -1,0 +1,251 @@
+#include "controls/form/FormHost.h"
+
+#include "controls/form/Control.h"
+#include "controls/form/ControlFactory.h"
+#include "controls/form/FormDefinition.h"
+#include "controls/zebModule/zebModule.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHash>
+#include <QWidget>
+
+#include <algorithm>
+
+FormHost::FormHost(QWidget *form, bool userMode)
+    : QObject(form), m_form(form), m_userMode(userMode)
+{
+    initMetrics();
+    m_form->installEventFilter(this);
+}
+
+FormHost::~FormHost() = default;
+
+void FormHost::clear()
+{
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        if (m_entries[i].container == nullptr)
+            delete m_entries[i].control.data();
+    m_entries.clear();
+}
+
+bool FormHost::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the form definition \"%1\"").arg(path);
+        return false;
+    }
+    return loadXml(file.readAll());
+}
+
+bool FormHost::loadXml(const QByteArray &xml)
+{
+    FormDefinition def;
+    if (!def.read(xml, &m_error))
+        return false;
+    return build(def);
+}
+
+bool FormHost::build(const FormDefinition &def)
+{
+    clear();
+    m_error.clear();
+    m_name = def.name;
+    m_formProperties = def.properties;
+    m_ambientFont = m_formProperties.read("Font", FontSpec());
+    m_ambientForeColor = m_formProperties.read("ForeColor", SysColor::ButtonText);
+    m_ambientBackColor = m_formProperties.read("BackColor", SysColor::ButtonFace);
+    m_form->setFont(m_ambientFont.toQFont());
+    if (m_formProperties.contains(QStringLiteral("Caption")))
+        m_form->setWindowTitle(m_formProperties.read("Caption", ""));
+    if (m_formProperties.contains(QStringLiteral("BackColor"))) {
+        QPalette pal = m_form->palette();
+        pal.setColor(QPalette::Window, toQColor(m_ambientBackColor, pal));
+        m_form->setPalette(pal);
+        m_form->setAutoFillBackground(true);
+    }
+    const int w = m_formProperties.read("Width", 0), h = m_formProperties.read("Height", 0);
+    if (w > 0 && h > 0)
+        m_form->resize(w / twipsPerPixelX, h / twipsPerPixelY);
+
+    for (const ControlNode &node : def.controls) {
+        if (!create(node, nullptr)) {
+            clear();
+            return false;
+        }
+    }
+    m_dirty = false;
+    applyTabOrder();
+    layoutDocked();
+    return true;
+}
+
+bool FormHost::create(const ControlNode &node, Control *container)
+{
+    if (control(node.name, node.index)) {
+        m_error = QStringLiteral("control \"%1\" (%2) appears twice").arg(node.name).arg(node.index);
+        return false;
+    }
+    Control *c = ControlFactory::create(node.kind, container ? static_cast<QWidget *>(container) : m_form);
+    if (!c) {
+        m_error = QStringLiteral("unknown control kind \"%1\"").arg(node.kind);
+        return false;
+    }
+    c->attach(this, ControlFactory::canonicalKind(node.kind), node.name, node.index);
+    m_entries.append(Entry{c, container});
+    m_loading = true;
+    c->readHostProperties(node.properties);
+    c->readProperties(node.properties);
+    m_loading = false;
+    for (const ControlNode &child : node.children)
+        if (!create(child, c))
+            return false;
+    return true;
+}
+
+ControlNode FormHost::nodeOf(Control *c) const
+{
+    ControlNode node;
+    node.kind = c->kind();
+    node.name = c->name();
+    node.index = c->index();
+    c->writeHostProperties(node.properties);
+    c->writeProperties(node.properties);
+    for (const Entry &e : m_entries)
+        if (e.control && e.container == c)
+            node.children << nodeOf(e.control);
+    return node;
+}
+
+FormDefinition FormHost::definition() const
+{
+    FormDefinition def;
+    def.name = m_name.isEmpty() ? m_form->objectName() : m_name;
+    def.properties = m_formProperties;
+    for (const Entry &e : m_entries)
+        if (e.control && !e.container)
+            def.controls << nodeOf(e.control);
+    return def;
+}
+
+QByteArray FormHost::saveXml() const
+{
+    return definition().write();
+}
+
+Control *FormHost::addControl(const QString &kind, const QString &name, int index, Control *container)
+{
+    if (name.isEmpty() || control(name, index))
+        return nullptr;
+    Control *c = ControlFactory::create(kind, container ? static_cast<QWidget *>(container) : m_form);
+    if (!c)
+        return nullptr;
+    c->attach(this, ControlFactory::canonicalKind(kind), name, index);
+    m_entries.append(Entry{c, container});
+    c->initProperties();
+    c->show();
+    m_dirty = true;
+    applyTabOrder();
+    return c;
+}
+
+Control *FormHost::control(const QString &name, int index) const
+{
+    for (const Entry &e : m_entries)
+        if (e.control && e.control->index() == index
+            && e.control->name().compare(name, Qt::CaseInsensitive) == 0)
+            return e.control;
+    return nullptr;
+}
+
+QList<Control *> FormHost::array(const QString &name) const
+{
+    QList<Control *> out;
+    for (const Entry &e : m_entries)
+        if (e.control && e.control->index() >= 0 && e.control->name().compare(name, Qt::CaseInsensitive) == 0)
+            out << e.control;
+    std::stable_sort(out.begin(), out.end(), [](Control *a, Control *b) { return a->index() < b->index(); });
+    return out;
+}
+
+QList<Control *> FormHost::controls() const
+{
+    QList<Control *> out;
+    for (const Entry &e : m_entries)
+        if (e.control)
+            out << e.control;
+    return out;
+}
+
+Control *FormHost::containerOf(const Control *c) const
+{
+    for (const Entry &e : m_entries)
+        if (e.control == c)
+            return e.container;
+    return nullptr;
+}
+
+void FormHost::applyTabOrder()
+{
+    QList<Control *> order = controls();
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control *a, Control *b) { return a->TabIndex() < b->TabIndex(); });
+    // The focusable widgets of each control, in the window's present chain order.
+    QHash<Control *, QList<QWidget *>> stops;
+    QWidget *window = m_form->window();
+    QWidget *w = window;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == window)
+            break;
+        if (!m_form->isAncestorOf(w) || w->focusProxy() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        for (QWidget *p = w; p && p != m_form; p = p->parentWidget()) {
+            auto *owner = qobject_cast<Control *>(p);
+            if (owner && owner->host() == this) {
+                stops[owner] << w;
+                break;
+            }
+        }
+    }
+    QList<QWidget *> chain;
+    for (Control *c : order)
+        chain << stops.value(c);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
+void FormHost::layoutDocked()
+{
+    const int width = m_form->width();
+    int top = 0;
+    int bottom = m_form->height();
+    for (const Entry &e : m_entries) {
+        Control *c = e.control;
+        if (!c || e.container || !c->canAlign() || (m_userMode && !c->Visible()))
+            continue;
+        if (c->Align() == 1) {
+            c->setGeometry(0, top, width, c->height());
+            top += c->height();
+        } else if (c->Align() == 2) {
+            bottom -= c->height();
+            c->setGeometry(0, bottom, width, c->height());
+        }
+    }
+}
+
+void FormHost::notifyPropertyChanged(Control *control, const QString &key)
+{
+    if (m_loading)
+        return;
+    m_dirty = true;
+    emit propertyChanged(control, key);
+}
+
+bool FormHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && event->type() == QEvent::Resize)
+        layoutDocked();
+    return QObject::eventFilter(watched, event);
+}

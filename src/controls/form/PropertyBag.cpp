@@ -1,0 +1,148 @@
+#include "controls/form/PropertyBag.h"
+
+QStringList PropertyBag::names() const
+{
+    QStringList out;
+    for (const Entry &e : m_entries)
+        out << e.name;
+    return out;
+}
+
+qsizetype PropertyBag::find(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString PropertyBag::text(const QString &name) const
+{
+    const qsizetype i = find(name);
+    return i < 0 ? QString() : m_entries[i].value.toString();
+}
+
+void PropertyBag::setValue(const QString &name, const QVariant &value)
+{
+    const qsizetype i = find(name);
+    if (i < 0)
+        m_entries.append({name, value});
+    else
+        m_entries[i].value = value;
+}
+
+void PropertyBag::remove(const QString &name)
+{
+    const qsizetype i = find(name);
+    if (i >= 0)
+        m_entries.removeAt(i);
+}
+
+void PropertyBag::store(const QString &name, bool isDefault, const QVariant &value)
+{
+    if (isDefault)
+        remove(name);
+    else
+        setValue(name, value);
+}
+
+int PropertyBag::read(const QString &name, int def) const
+{
+    const qsizetype i = find(name);
+    if (i < 0)
+        return def;
+    const QString t = m_entries[i].value.toString().trimmed();
+    bool ok = false;
+    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? int(t.mid(2).toUInt(&ok, 16))
+                                                                          : t.toInt(&ok);
+    return ok ? v : def;
+}
+
+bool PropertyBag::read(const QString &name, bool def) const
+{
+    const qsizetype i = find(name);
+    if (i < 0)
+        return def;
+    const QString t = m_entries[i].value.toString().trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1"))
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        return false;
+    return def;
+}
+
+double PropertyBag::read(const QString &name, double def) const
+{
+    const qsizetype i = find(name);
+    if (i < 0)
+        return def;
+    bool ok = false;
+    const double v = m_entries[i].value.toString().trimmed().toDouble(&ok);
+    return ok ? v : def;
+}
+
+QString PropertyBag::read(const QString &name, const QString &def) const
+{
+    const qsizetype i = find(name);
+    return i < 0 ? def : m_entries[i].value.toString();
+}
+
+OleColor PropertyBag::read(const QString &name, OleColor def) const
+{
+    const qsizetype i = find(name);
+    OleColor c = def;
+    if (i >= 0 && !OleColor::fromText(m_entries[i].value.toString(), c))
+        return def;
+    return c;
+}
+
+FontSpec PropertyBag::read(const QString &name, const FontSpec &def) const
+{
+    const qsizetype i = find(name);
+    if (i < 0 || m_entries[i].value.metaType() != QMetaType::fromType<FontSpec>())
+        return def;
+    return m_entries[i].value.value<FontSpec>();
+}
+
+Picture PropertyBag::readPicture(const QString &name) const
+{
+    const qsizetype i = find(name);
+    if (i < 0)
+        return Picture();
+    return Picture::fromPath(m_entries[i].value.toString());
+}
+
+void PropertyBag::write(const QString &name, int value, int def)
+{
+    store(name, value == def, QString::number(value));
+}
+
+void PropertyBag::write(const QString &name, bool value, bool def)
+{
+    store(name, value == def, boolText(value));
+}
+
+void PropertyBag::write(const QString &name, double value, double def)
+{
+    store(name, value == def, QString::number(value, 'g', 15));
+}
+
+void PropertyBag::write(const QString &name, const QString &value, const QString &def)
+{
+    store(name, value == def, value);
+}
+
+void PropertyBag::write(const QString &name, OleColor value, OleColor def)
+{
+    store(name, value == def, value.toText());
+}
+
+void PropertyBag::write(const QString &name, const FontSpec &value, const FontSpec &def)
+{
+    store(name, value == def, QVariant::fromValue(value));
+}
+
+void PropertyBag::writePicture(const QString &name, const Picture &value)
+{
+    store(name, value.path.isEmpty(), value.path);
+}

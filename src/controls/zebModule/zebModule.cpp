@@ -1,0 +1,179 @@
+#include "controls/zebModule/zebModule.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+#include <QIcon>
+
+#include <cmath>
+
+int twipsPerPixelX = 0;
+int twipsPerPixelY = 0;
+int scrollBarWidth = 0;
+
+int twipsPerPixelFor(double dotsPerInch)
+{
+    if (dotsPerInch <= 0)
+        return 15;
+    return int(std::nearbyint(1440.0 / dotsPerInch)); // the default rounding mode ties to even
+}
+
+void initMetrics()
+{
+    if (twipsPerPixelX != 0)
+        return;
+    double dpiX = 96, dpiY = 96;
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        dpiX = screen->logicalDotsPerInchX();
+        dpiY = screen->logicalDotsPerInchY();
+    }
+    twipsPerPixelX = twipsPerPixelFor(dpiX);
+    twipsPerPixelY = twipsPerPixelFor(dpiY);
+    const int scrollPixels = qobject_cast<QApplication *>(QCoreApplication::instance())
+        ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+        : 17;
+    scrollBarWidth = scrollPixels * twipsPerPixelX;
+}
+
+QString getAccessKey(const QString &text)
+{
+    const qsizetype last = text.size() - 1;
+    for (qsizetype i = 0; i < last; ++i) {
+        if (text[i] == QLatin1Char('&') && text[i + 1] != QLatin1Char('&'))
+            return QString(text[i + 1]);
+    }
+    return QString();
+}
+
+int appearanceEdge(int appearance)
+{
+    static const int edges[12] = {EdgeNone,        EdgeNone,        EDGE_RAISED, BDR_RAISEDINNER,
+                                  BDR_RAISEDOUTER, EDGE_SUNKEN,     BDR_SUNKENOUTER, BDR_SUNKENINNER,
+                                  EDGE_BUMP,       EDGE_ETCHED,     EDGE_BUMP,   EDGE_ETCHED};
+    return appearance >= 0 && appearance < 12 ? edges[appearance] : EdgeNone;
+}
+
+int getBorder(int appearance, BorderMargins &margins)
+{
+    // left/top/right margin of each appearance; the bottom is 2 more (4 for 10 and 11)
+    static const int sides[12] = {1, 2, 3, 2, 2, 3, 2, 2, 3, 3, 1, 1};
+    if (appearance < 0 || appearance > 11) {
+        margins.top = margins.left;
+        margins.right = margins.left;
+        return 0;
+    }
+    const int m = sides[appearance];
+    margins.left = margins.top = margins.right = m;
+    margins.bottom = m + (appearance >= 10 ? 4 : 2);
+    return appearanceEdge(appearance);
+}
+
+namespace {
+
+// One ring of an edge: top and left in `lt`, bottom and right in `rb`.
+void drawRing(QPainter &p, const QRect &r, int sides, const QColor &lt, const QColor &rb)
+{
+    const int l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
+    if (sides & BF_TOP) { p.setPen(lt); p.drawLine(l, t, rr, t); }
+    if (sides & BF_LEFT) { p.setPen(lt); p.drawLine(l, t, l, b); }
+    if (sides & BF_BOTTOM) { p.setPen(rb); p.drawLine(l, b, rr, b); }
+    if (sides & BF_RIGHT) { p.setPen(rb); p.drawLine(rr, t, rr, b); }
+}
+
+} // namespace
+
+void drawEdge(QPainter &painter, const QRect &rect, int edge, int sides, const QPalette &pal)
+{
+    if (!(edge & 15) || rect.isEmpty())
+        return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    QRect r = rect;
+    const QColor highlight = pal.color(QPalette::Light);    // button highlight
+    const QColor light = pal.color(QPalette::Midlight);     // 3-D light
+    const QColor shadow = pal.color(QPalette::Dark);        // button shadow
+    const QColor darkShadow = pal.color(QPalette::Shadow);  // 3-D dark shadow
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+        if (edge & BDR_RAISEDOUTER)
+            drawRing(painter, r, sides, light, darkShadow);
+        else
+            drawRing(painter, r, sides, shadow, highlight);
+        r.adjust(sides & BF_LEFT ? 1 : 0, sides & BF_TOP ? 1 : 0, sides & BF_RIGHT ? -1 : 0,
+                 sides & BF_BOTTOM ? -1 : 0);
+    }
+    if (edge & BDR_RAISEDINNER)
+        drawRing(painter, r, sides, highlight, shadow);
+    else if (edge & BDR_SUNKENINNER)
+        drawRing(painter, r, sides, darkShadow, light);
+    painter.restore();
+}
+
+void drawAppearance(QPainter &painter, const QRect &rect, int appearance, const QPalette &palette)
+{
+    const int edge = appearanceEdge(appearance);
+    if (edge != EdgeNone) {
+        drawEdge(painter, rect, edge, appearance < 10 ? BF_RECT : BF_BOTTOM, palette);
+    } else if (appearance == 1) {
+        painter.save();
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
+}
+
+#include "controls/form/StoredValues.h"
+
+#include <QCursor>
+#include <QWidget>
+
+void applyMousePointer(QWidget *widget, int pointer, const Picture &mouseIcon)
+{
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::CrossCursor,    Qt::IBeamCursor,
+        Qt::ArrowCursor,     Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor,  Qt::WaitCursor,
+        Qt::ForbiddenCursor, Qt::BusyCursor,    Qt::WhatsThisCursor, Qt::SizeAllCursor,
+    };
+    if (pointer == 99 && !mouseIcon.isNull())
+        widget->setCursor(QCursor(mouseIcon.pixmap));
+    else if (pointer > 0 && pointer < int(std::size(shapes)))
+        widget->setCursor(shapes[pointer]);
+    else
+        widget->unsetCursor();
+}
+
+void drawStateText(QPainter &painter, const QRect &rect, const QString &text, const QColor &color,
+                   bool disabled, const QPalette &palette)
+{
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    if (disabled) {
+        painter.setPen(palette.color(QPalette::Light));
+        painter.drawText(rect.translated(1, 1), flags, text);
+        painter.setPen(palette.color(QPalette::Dark));
+    } else {
+        painter.setPen(color);
+    }
+    painter.drawText(rect, flags, text);
+    painter.restore();
+}
+
+void drawStatePicture(QPainter &painter, const QRect &rect, const QPixmap &pixmap, bool disabled,
+                      const QWidget *widget)
+{
+    if (pixmap.isNull())
+        return;
+    if (disabled) {
+        QStyleOption opt;
+        opt.initFrom(widget);
+        painter.drawPixmap(rect, widget->style()->generatedIconPixmap(QIcon::Disabled, pixmap, &opt));
+    } else {
+        painter.drawPixmap(rect, pixmap);
+    }
+}

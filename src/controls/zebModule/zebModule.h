@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+class QPainter;
+class QPalette;
+class QRect;
+
+// Screen metrics and helpers shared by the controls.
+
+// Twips per screen pixel and the width of a vertical scroll bar in twips;
+// 0 until the first control calls initMetrics.
+extern int twipsPerPixelX;
+extern int twipsPerPixelY;
+extern int scrollBarWidth;
+
+// Measures the three metrics once per process; later calls change nothing.
+void initMetrics();
+
+// 1440 divided by `dotsPerInch`, rounded to the nearest whole number, ties to even
+// (15 at 96 dpi, 12 at 120).
+int twipsPerPixelFor(double dotsPerInch);
+
+// The access-key character of a caption ("&Schede" gives "S"), or "".
+QString getAccessKey(const QString &text);
+
+// Inner margins in pixels between a control's outer edge and its content.
+struct BorderMargins
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Edge styles (outer and inner rings) and sides of a drawn edge.
+enum EdgeStyle : int {
+    EdgeNone = 0,
+    BDR_RAISEDOUTER = 1,
+    BDR_SUNKENOUTER = 2,
+    BDR_RAISEDINNER = 4,
+    BDR_SUNKENINNER = 8,
+    EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
+    EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
+    EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER,
+    EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER,
+};
+enum EdgeSides : int { BF_LEFT = 1, BF_TOP = 2, BF_RIGHT = 4, BF_BOTTOM = 8, BF_RECT = 15 };
+
+// The edge style of an `Appearance` value 0 to 11 (0 and 1 draw no edge; any
+// other value gives EdgeNone).
+int appearanceEdge(int appearance);
+
+// Sets `margins` for `appearance` and returns its edge style (0: no edge). An
+// appearance outside 0 to 11 copies left into top and right and returns 0.
+int getBorder(int appearance, BorderMargins &margins);
+
+// Draws `edge` (an EdgeStyle) on the `sides` of `rect` in the 3-D colours of `palette`:
+// the outer ring on the outermost pixels, the inner ring inside it.
+void drawEdge(QPainter &painter, const QRect &rect, int edge, int sides, const QPalette &palette);
+
+// Draws the `Appearance` border of a control over `rect`: the edge of the scale
+// (all sides below 10, the bottom only for 10 and 11), or a black one-pixel box for 1.
+void drawAppearance(QPainter &painter, const QRect &rect, int appearance, const QPalette &palette);
+
+class QColor;
+class QPixmap;
+class QString;
+class QWidget;
+struct Picture;
+
+// Applies a `MousePointer` code (0 default, 1 arrow, 2 cross, 3 I-beam, 11 hourglass,
+// 99 the custom `MouseIcon`, ...) to a control's surface.
+void applyMousePointer(QWidget *widget, int pointer, const Picture &mouseIcon);
+
+// Draws a caption with its "&" access-key marker underlining the next character,
+// at (x, y) clipped to `rect`'s size; `disabled` draws it embossed.
+void drawStateText(QPainter &painter, const QRect &rect, const QString &text, const QColor &color,
+                   bool disabled, const QPalette &palette);
+// Draws a picture at `rect`; `disabled` draws it embossed.
+void drawStatePicture(QPainter &painter, const QRect &rect, const QPixmap &pixmap, bool disabled,
+                      const QWidget *widget);

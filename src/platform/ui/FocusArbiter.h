@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Runs the Validate / CausesValidation protocol for the whole program.
+//
+// A participant is a widget enrolled with a validate callback (every control is);
+// focus on a widget inside it counts as focus on the participant, and participants
+// may nest (the editors inside a grid). Before the focus moves from participant A
+// to another one, B, in the same window, A's validate runs unless B's
+// CausesValidation is off; when it returns false the focus stays on A and the Tab,
+// Shift+Tab, click or access key that would have moved it is swallowed. Focus moved
+// by code is checked after the fact and put back on A. Focus going to another
+// window (a message box, a dialog) validates nothing; a validate callback that
+// opens a box, or moves the focus itself, runs no second check. While the focus is
+// on a plain widget (a platform dialog) Tab and clicks keep Qt's own handling.
+class FocusArbiter : public QObject
+{
+    Q_OBJECT
+public:
+    struct Participant
+    {
+        std::function<bool()> validate;   // false keeps the focus (Cancel)
+        std::function<void()> entered;    // focus entered the participant
+        std::function<void()> left;       // focus left it for another of the same window
+        bool causesValidation = true;
+    };
+
+    // The one arbiter; installs itself on the application at first use.
+    static FocusArbiter &instance();
+
+    void enroll(QWidget *widget, Participant participant);
+    void withdraw(QWidget *widget);
+    void setCausesValidation(QWidget *widget, bool on);
+    bool causesValidation(const QWidget *widget) const;
+
+    // Marks a widget that handles Tab itself (a grid): its Tab keys are not checked
+    // beforehand; the move it makes is checked after the fact.
+    void setHandlesTab(QWidget *widget, bool on);
+
+    // Moves the focus to `target` as code does; false when a validation kept it.
+    bool setFocus(QWidget *target);
+
+    // The participant that holds `w` (the innermost enrolled ancestor), or nullptr.
+    QWidget *participantOf(QWidget *w) const;
+    // True while a validate callback runs.
+    bool validating() const { return m_validating; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    FocusArbiter();
+    QList<QWidget *> chain(QWidget *w) const;
+    bool allowMove(QWidget *from, QWidget *to);
+    void keepFocusOn(QWidget *w);
+    QWidget *tabTarget(QWidget *from, bool forward) const;
+    QWidget *clickTarget(QWidget *child) const;
+    bool handlesTab(QWidget *w) const;
+    void focusChanged(QWidget *old, QWidget *now);
+    bool filterWindowPress(QObject *window, QEvent *event);
+
+    QHash<QWidget *, Participant> m_participants;
+    QSet<QWidget *> m_handlesTab;
+    QHash<QWidget *, QPointer<QWidget>> m_lastFocus; // per window
+    QPointer<QWidget> m_approved;
+    bool m_validating = false;
+    bool m_restoring = false;
+    bool m_eatMouse = false;
+    Qt::FocusReason m_lastReason = Qt::OtherFocusReason;
+};
+
+} // namespace ui

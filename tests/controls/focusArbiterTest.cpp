@@ -1,0 +1,298 @@
+#include "FormFixture.h"
+#include "TestControls.h"
+
+#include "app/core/Messages.h"
+#include "controls/zebButton/zebButton.h"
+#include "platform/ui/FocusArbiter.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QWindow>
+
+namespace {
+
+const QByteArray formXml = R"(<form name="Prova">
+  <property name="Width">6000</property>
+  <property name="Height">4500</property>
+  <control kind="EditControl" name="zbt" index="0">
+    <property name="Left">150</property><property name="Top">150</property>
+    <property name="Width">1500</property><property name="Height">300</property>
+  </control>
+  <control kind="EditControl" name="zbt" index="1">
+    <property name="Left">150</property><property name="Top">600</property>
+    <property name="Width">1500</property><property name="Height">300</property>
+    <property name="TabIndex">1</property>
+  </control>
+  <control kind="zebButton" name="zbb" index="0">
+    <property name="Left">150</property><property name="Top">1200</property>
+    <property name="Width">1500</property><property name="Height">450</property>
+    <property name="TabIndex">2</property>
+    <property name="Caption">&amp;Salva</property>
+  </control>
+  <control kind="zebButton" name="zbb" index="1">
+    <property name="Left">1800</property><property name="Top">1200</property>
+    <property name="Width">1500</property><property name="Height">450</property>
+    <property name="TabIndex">3</property>
+    <property name="CausesValidation">False</property>
+    <property name="Caption">&amp;Chiudi</property>
+  </control>
+</form>)";
+
+// A form whose text boxes count their validations and cancel while told to.
+struct ArbiterForm : TestForm
+{
+    EditControl *zbt[2] = {};
+    zebButton *zbb[2] = {};
+    int validations[2] = {0, 0};
+    bool cancel[2] = {false, false};
+    std::function<void(int)> onValidate;
+    ui::ScriptedMessageBox boxes;
+
+    bool openForm()
+    {
+        boxes.onUnexpected = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+        if (!open(formXml))
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            zbt[i] = dynamic_cast<EditControl *>(host.control("zbt", i));
+            zbb[i] = host.control<zebButton>("zbb", i);
+            QObject::connect(zbt[i], &Control::Validate, [this, i](bool &Cancel) {
+                ++validations[i];
+                if (onValidate)
+                    onValidate(i);
+                Cancel = cancel[i];
+            });
+        }
+        zbt[0]->edit->setFocus();
+        return QApplication::focusWidget() == zbt[0]->edit;
+    }
+    QWidget *focus() const { return QApplication::focusWidget(); }
+};
+
+} // namespace
+
+TEST(FocusArbiter, TabValidatesTheControlLeftAndCancelKeepsTheFocus)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    f.cancel[0] = true;
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    f.cancel[0] = false;
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
+    EXPECT_EQ(f.validations[0], 2);
+    EXPECT_EQ(f.focus(), f.zbt[1]->edit);
+    EXPECT_EQ(f.validations[1], 0);
+}
+
+TEST(FocusArbiter, ShiftTabValidatesToo)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    f.zbt[1]->edit->setFocus();
+    ASSERT_EQ(f.validations[0], 1); // focus set by code from zbt(0)
+    f.cancel[1] = true;
+    QTest::keyClick(f.zbt[1]->edit, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(f.validations[1], 1);
+    EXPECT_EQ(f.focus(), f.zbt[1]->edit);
+    f.cancel[1] = false;
+    QTest::keyClick(f.zbt[1]->edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f.validations[1], 2);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+}
+
+TEST(FocusArbiter, CancelledValidationSwallowsTheClickOnAButton)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    QSignalSpy clicks(f.zbb[0], &zebButton::Click);
+    f.cancel[0] = true;
+    QTest::mouseClick(f.zbb[0], Qt::LeftButton);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+    EXPECT_FALSE(f.zbb[0]->isDown());
+
+    f.cancel[0] = false;
+    QTest::mouseClick(f.zbb[0], Qt::LeftButton);
+    EXPECT_EQ(f.validations[0], 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(f.focus(), f.zbb[0]);
+}
+
+TEST(FocusArbiter, ClickThroughTheWindowIsCheckedBeforeTheFocusMoves)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    QSignalSpy clicks(f.zbb[0], &zebButton::Click);
+    int buttonFocusIns = 0;
+    QObject::connect(qApp, &QApplication::focusChanged, f.window.get(), [&](QWidget *, QWidget *now) {
+        buttonFocusIns += now == f.zbb[0];
+    });
+    QWindow *window = f.window->windowHandle();
+    const QPoint at = f.zbb[0]->geometry().center();
+    f.cancel[0] = true;
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(buttonFocusIns, 0);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    f.cancel[0] = false;
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.validations[0], 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(f.focus(), f.zbb[0]);
+}
+
+TEST(FocusArbiter, ButtonThatDoesNotCauseValidationIsClickedWithoutIt)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    QSignalSpy clicks(f.zbb[1], &zebButton::Click);
+    f.cancel[0] = true;
+    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+    EXPECT_EQ(f.validations[0], 0);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(f.focus(), f.zbb[1]);
+    // Leaving that button for a text box validates nothing either: the button has no handler.
+    QTest::mouseClick(f.zbt[1]->edit, Qt::LeftButton);
+    EXPECT_EQ(f.focus(), f.zbt[1]->edit);
+    EXPECT_EQ(f.validations[1], 0);
+}
+
+TEST(FocusArbiter, AccessKeyClicksOnlyAfterValidation)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    QSignalSpy clicks(f.zbb[0], &zebButton::Click);
+    f.cancel[0] = true;
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    f.cancel[0] = false;
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(f.validations[0], 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(f.focus(), f.zbb[0]);
+}
+
+TEST(FocusArbiter, FocusSetByCodeIsCheckedToo)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    f.cancel[0] = true;
+    EXPECT_FALSE(f.zbt[1]->SetFocus());
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    // Plain Qt focus moves are checked after the fact and undone.
+    f.zbt[1]->edit->setFocus();
+    EXPECT_EQ(f.validations[0], 2);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    f.cancel[0] = false;
+    EXPECT_TRUE(f.zbt[1]->SetFocus());
+    EXPECT_EQ(f.validations[0], 3);
+    EXPECT_EQ(f.focus(), f.zbt[1]->edit);
+}
+
+TEST(FocusArbiter, MessageBoxOpenedByValidateStartsNoSecondCheck)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    f.cancel[0] = true;
+    f.onValidate = [](int) { msgInfo(QStringLiteral("Attenzione, campo richiesto.")); };
+    f.boxes.expect(ui::IdOk);
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
+    EXPECT_EQ(f.boxes.shown().size(), 1);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.validations[1], 0);
+    QTRY_COMPARE(f.focus(), f.zbt[0]->edit);
+
+    f.cancel[0] = false;
+    f.boxes.expect(ui::IdOk);
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
+    EXPECT_EQ(f.validations[0], 2);
+    QTRY_COMPARE(f.focus(), f.zbt[1]->edit);
+}
+
+TEST(FocusArbiter, FocusLeavingTheWindowValidatesNothing)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    f.cancel[0] = true;
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.setFocus();
+    EXPECT_EQ(f.validations[0], 0);
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+    EXPECT_EQ(f.validations[0], 0);
+}
+
+TEST(FocusArbiter, ValidateThatMovesTheFocusHasTheLastWord)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    f.onValidate = [&](int i) {
+        if (i == 0)
+            f.zbb[1]->SetFocus();
+    };
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.validations[1], 0);
+    EXPECT_EQ(f.focus(), f.zbb[1]);
+}
+
+TEST(FocusArbiter, FocusOnAnInnerWidgetBelongsToItsControl)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    auto &arbiter = ui::FocusArbiter::instance();
+    EXPECT_EQ(arbiter.participantOf(f.zbt[0]->edit), f.zbt[0]);
+    QSignalSpy got(f.zbt[1], &Control::GotFocus);
+    QSignalSpy lost(f.zbt[0], &Control::LostFocus);
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_EQ(lost.count(), 1);
+}
+
+TEST(FocusArbiter, GridThatHandlesTabKeepsItsKeys)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    auto *grid = new Control(f.window.get());
+    auto *table = new QTableWidget(2, 2, grid);
+    grid->setGeometry(200, 0, 200, 200);
+    table->setGeometry(grid->rect());
+    grid->show();
+    ui::FocusArbiter::instance().setHandlesTab(table, true);
+    int gridValidations = 0;
+    QObject::connect(grid, &Control::Validate, [&](bool &Cancel) {
+        ++gridValidations;
+        Cancel = true;
+    });
+    f.zbt[0]->SetFocus();
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    ASSERT_EQ(f.focus(), table);
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_EQ(table->currentColumn(), 1);
+    EXPECT_EQ(f.focus(), table);
+    EXPECT_EQ(gridValidations, 0);
+    // When it moves the focus out itself, the move is still checked.
+    f.zbt[1]->edit->setFocus();
+    EXPECT_EQ(gridValidations, 1);
+    EXPECT_EQ(f.focus(), table);
+}
