@@ -59,6 +59,12 @@ struct TextBoxForm : TestForm
         return QApplication::focusWidget() == b->editBox();
     }
 
+    // True once box `i` has the focus (a message box gives it back asynchronously).
+    bool waitFocus(int i) const
+    {
+        return QTest::qWaitFor([&] { return focusedBox() == i; }, 2000);
+    }
+
     // Index of the box that has the focus, -1 for none of them.
     int focusedBox() const
     {

@@ -289,7 +289,9 @@ void zebText::setNegativeNumbers(bool on)
 {
     m_negative = on;
     propertyChanged(QStringLiteral("Negative"));
-    setNumFormat();
+    // Number formats only: a date box keeps its date format.
+    if (m_controlType >= IntegerType && m_controlType <= MoneyType)
+        setNumFormat();
 }
 
 int zebText::OleDropMode() const
