@@ -1,0 +1,202 @@
+#include "TextBoxFixture.h"
+
+#include "platform/text/Currency.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QSignalSpy>
+
+namespace {
+
+const QString mask = QStringLiteral("  /  /    ");
+
+struct KeyCase
+{
+    const char *name;
+    QByteArray properties;  // stored settings of the box under test
+    QVariant start;         // Value before the focus enters
+    QString script;
+    int focus;              // box that has the focus afterwards
+    QString text;           // text of the box afterwards (display text once it has left)
+    int selStart;           // selection while the focus stays; -1 not checked
+    int selLength;
+    bool match;             // Match (run by Validate on leaving, else called at the end)
+    bool modified;
+    QVariant value;         // Value after Match
+    int beeps = 0;
+    const char *clipboard = nullptr;
+};
+
+QByteArray prop(const char *name, const char *value)
+{
+    return QByteArray("<property name=\"") + name + "\">" + value + "</property>";
+}
+
+const QByteArray date = prop("ControlType", "1");
+const QByteArray dateNoTab = date + prop("AutoTab", "False");
+const QByteArray dec73 = prop("ControlType", "3") + prop("IntDigits", "7") + prop("DecDigits", "3")
+    + prop("AutoTab", "False");
+const QByteArray dec73Tab = prop("ControlType", "3") + prop("IntDigits", "7") + prop("DecDigits", "3");
+// As the designer stores an integer box: DecDigits forced to 0.
+const QByteArray int6 = prop("ControlType", "2") + prop("DecDigits", "0") + prop("IntDigits", "6");
+
+void runCases(const QList<KeyCase> &cases)
+{
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBoxForm f;
+        ASSERT_TRUE(f.openWith(c.properties));
+        f.b->setValue(c.start);
+        if (c.clipboard)
+            QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        ASSERT_TRUE(f.focusBox());
+        typeScript(f.b, c.script);
+        EXPECT_EQ(f.focusedBox(), c.focus);
+        EXPECT_EQ(f.b->Text(), c.text);
+        if (c.focus == 1 && c.selStart >= 0) {
+            EXPECT_EQ(f.b->SelStart(), c.selStart);
+            EXPECT_EQ(f.b->SelLength(), c.selLength);
+        }
+        if (c.focus == 1) {
+            bool modified = false;
+            EXPECT_EQ(f.b->Match(modified), c.match);
+            EXPECT_EQ(modified, c.modified);
+        } else if (c.focus == 2) {
+            EXPECT_EQ(f.validations, 1);
+            EXPECT_EQ(f.lastMatch, c.match);
+            EXPECT_EQ(f.lastModified, c.modified);
+        }
+        EXPECT_EQ(f.b->Value(), c.value);
+        EXPECT_EQ(f.beeps, c.beeps);
+    }
+}
+
+} // namespace
+
+TEST(zebTextKeys, DateMask)
+{
+    const QDate dec31(2012, 12, 31);
+    const QList<KeyCase> cases = {
+        {"eight digits fill the mask, the last moves on", date, {}, "31122012", 2, "31/12/2012", -1, 0, true, true, dec31},
+        {"without AutoTab the caret stays at the end", dateNoTab, {}, "31122012", 1, "31/12/2012", 10, 0, true, true, dec31},
+        {"two digits step over the separator", dateNoTab, {}, "31", 1, "31/  /    ", 3, 1, false, false, QVariant(), 1},
+        {"a digit before a separator with nothing selected is ignored", dateNoTab, {}, "{SEL 2 0}5", 1, mask, 2, 0, true, false, QVariant()},
+        {"Backspace on the first month digit blanks the second day digit", dateNoTab, dec31, "{SEL 3 1}{BS}", 1, "3 /12/2012", 1, 1, false, false, dec31, 1},
+        {"Backspace on a separator selects the digit before it", dateNoTab, dec31, "{SEL 5 1}{BS}", 1, "31/12/2012", 4, 1, true, false, dec31},
+        {"Backspace over several characters puts the mask back", dateNoTab, dec31, "{SEL 0 5}{BS}", 1, "  /  /2012", 0, 1, false, false, dec31, 1},
+        {"the 31st of February beeps", dateNoTab, {}, "31022012", 1, "31/02/2012", 10, 0, false, false, QVariant(), 1},
+        {"Delete before a separator only moves on", dateNoTab, dec31, "{SEL 2 0}{DEL}", 1, "31/12/2012", 3, 1, true, false, dec31},
+        {"Delete blanks the selected digits", dateNoTab, dec31, "{SEL 3 4}{DEL}", 1, "31/  / 012", 3, 1, false, false, dec31, 1},
+        {"Left and Right skip the separators", dateNoTab, dec31, "{SEL 3 1}{LEFT}{RIGHT}{RIGHT}", 1, "31/12/2012", 4, 1, true, false, dec31},
+        {"Ctrl+X leaves the empty mask, which reads as null", dateNoTab, dec31, "{^X}", 1, mask, 0, 10, true, true, QVariant()},
+        {"a date pasted replaces the text", dateNoTab, {}, "{^V}", 1, "01/02/2013", 0, 10, true, true, QDate(2013, 2, 1), 0, "1/2/2013"},
+        {"text that is no date is not pasted", dateNoTab, dec31, "{^V}", 1, "31/12/2012", 0, 10, true, false, dec31, 0, "domani"},
+        {"letters are dropped", dateNoTab, {}, "a-1", 1, "1 /  /    ", 1, 1, false, false, QVariant(), 1},
+        {"a locked box changes with no key", dateNoTab + prop("Locked", "True"), dec31, "12{DEL}{BS}{^X}", 1, "31/12/2012", -1, 0, true, false, dec31},
+        // Past the last year digit there is nothing to overwrite: the text stays a date.
+        {"a digit after a full year is ignored", dateNoTab, {}, "311220129", 1, "31/12/2012", 10, 0, true, true, dec31},
+        {"Ctrl+Z brings back the value", dateNoTab, dec31, "0101{^Z}", 1, "31/12/2012", 0, 10, true, false, dec31},
+    };
+    runCases(cases);
+}
+
+TEST(zebTextKeys, NumberEntry)
+{
+    const QList<KeyCase> cases = {
+        {"an eighth integer digit is refused", dec73, {}, "12345678", 1, "1234567", -1, 0, true, true, 1234567.0},
+        {"a fourth decimal is refused", dec73, {}, "1,2345", 1, "1,234", -1, 0, true, true, 1.234},
+        {"one and a half with a comma", dec73, {}, "1,5", 1, "1,5", -1, 0, true, true, 1.5},
+        {"one and a half with a full stop", dec73, {}, "1.5", 1, "1.5", -1, 0, true, true, 1.5},
+        {"a second separator is refused", dec73, {}, "1,2.3,", 1, "1,23", -1, 0, true, true, 1.23},
+        {"a minus sign needs NegativeNumbers", dec73, {}, "-12", 1, "12", -1, 0, true, true, 12.0},
+        {"a minus sign only first", dec73 + prop("Negative", "True"), {}, "-1-2", 1, "-12", -1, 0, true, true, -12.0},
+        {"letters are refused", dec73, {}, "1a2", 1, "12", -1, 0, true, true, 12.0},
+        {"integer box refuses separators", int6 + prop("AutoTab", "False"), {}, "1,2.3", 1, "123", -1, 0, true, true, 123},
+        {"the sixth integer digit moves on", int6, {}, "123456", 2, "123.456", -1, 0, true, true, 123456},
+        {"the third decimal moves on", dec73Tab, {}, "1,234", 2, "1,234", -1, 0, true, true, 1.234},
+        {"Delete of the leading digit keeps full decimals and moves on", dec73Tab, 12.345, "{SEL 0 0}{DEL}", 2, "2,345", -1, 0, true, true, 2.345},
+        {"Backspace of the leading digit does the same", dec73Tab, 12.345, "{SEL 1 0}{BS}", 2, "2,345", -1, 0, true, true, 2.345},
+        {"a valid number pasted replaces the whole text", dec73, 7.0, "{END}{^V}", 1, "123,4", 0, 5, true, true, 123.4, 0, "123,4"},
+        {"a pasted text with a letter changes nothing", dec73, 7.0, "{^V}", 1, "7,000", 0, 5, true, false, 7.0, 0, "12a"},
+        {"a locked box ignores pasting", dec73 + prop("Locked", "True"), 7.0, "{^V}", 1, "7,000", -1, 0, true, false, 7.0, 0, "99"},
+        {"currency keeps two decimals", prop("ControlType", "4") + prop("AutoTab", "False"), {}, "1234,5", 1, "1234,5", -1, 0, true, true,
+         QVariant::fromValue(Currency::fromRaw(12345000))},
+        {"Enter moves on", dec73, {}, "9{ENTER}", 2, "9,000", -1, 0, true, true, 9.0},
+        {"Ctrl+Z throws away the typing", dec73, 5.0, "{SEL 0 5}99{^Z}", 1, "5,000", 0, 5, true, false, 5.0},
+    };
+    runCases(cases);
+}
+
+TEST(zebTextKeys, TextFilterAndMoves)
+{
+    const QByteArray upper = prop("Characters", "58");
+    const QList<KeyCase> cases = {
+        {"58 turns lower case into upper case and drops codes above 127", upper, {}, QStringLiteral("a\u00e9-/b"), 1, "A-/B", -1, 0, true, true, QStringLiteral("A-/B")},
+        {"8 takes digits only", prop("Characters", "8"), {}, "a1 b2", 1, "12", -1, 0, true, true, QStringLiteral("12")},
+        {"a list of other characters", prop("Characters", "72") + prop("CharTable", "-/"), {}, "1-+/", 1, "1-/", -1, 0, true, true, QStringLiteral("1-/")},
+        {"4 alone turns upper case into lower case", prop("Characters", "5"), {}, QStringLiteral("A\u00c9"), 1, QStringLiteral("a\u00e9"), -1, 0, true, true, QStringLiteral("a\u00e9")},
+        {"63 takes everything", {}, {}, QStringLiteral("\u00e9\u20ac"), 1, QStringLiteral("\u00e9\u20ac"), -1, 0, true, true, QStringLiteral("\u00e9\u20ac")},
+        {"the fifth character of MaxLength 5 moves on", prop("MaxLength", "5"), {}, "abcde", 2, "abcde", -1, 0, true, true, QStringLiteral("abcde")},
+        {"MaxLength stops typing without AutoTab", prop("MaxLength", "3") + prop("AutoTab", "False"), {}, "abcd", 1, "abc", -1, 0, true, true, QStringLiteral("abc")},
+        {"Enter moves on", {}, {}, "x{ENTER}", 2, "x", -1, 0, true, true, QStringLiteral("x")},
+        {"Enter moves on with MultiLine 1", prop("MultiLine", "1"), {}, "x{ENTER}", 2, "x", -1, 0, true, true, QStringLiteral("x")},
+        {"Enter types a line break with MultiLine 2", prop("MultiLine", "2"), {}, "x{ENTER}y", 1, "x\ny", 3, 0, true, true, QStringLiteral("x\ny")},
+        {"Down moves on", {}, QStringLiteral("ab"), "{DOWN}", 2, "ab", -1, 0, true, false, QStringLiteral("ab")},
+        {"Up moves back", {}, QStringLiteral("ab"), "{UP}", 0, "ab", -1, 0, true, false, QStringLiteral("ab")},
+        {"Shift+Down stays", {}, QStringLiteral("ab"), "{S-DOWN}", 1, "ab", -1, 0, true, false, QStringLiteral("ab")},
+        {"Down stays with MultiLine 1", prop("MultiLine", "1"), QStringLiteral("ab"), "{DOWN}", 1, "ab", -1, 0, true, false, QStringLiteral("ab")},
+        {"blanks around the text are trimmed", {}, {}, "  ab ", 1, "  ab ", -1, 0, true, true, QStringLiteral("ab")},
+        {"the same text again is no change", {}, QStringLiteral("AB"), "AB", 1, "AB", -1, 0, true, false, QStringLiteral("AB")},
+        {"case counts as a change", {}, QStringLiteral("AB"), "Ab", 1, "Ab", -1, 0, true, true, QStringLiteral("Ab")},
+        {"Ctrl+Z throws away the typing", {}, QStringLiteral("AB"), "{END}xyz{^Z}", 1, "AB", 0, 2, true, false, QStringLiteral("AB")},
+        // Pasted text is not filtered, only cut to MaxLength.
+        {"a paste the filter would refuse goes in", prop("Characters", "8") + prop("MaxLength", "4") + prop("AutoTab", "False"), {}, "1{^V}", 1, "1ab-", -1, 0, true, true, QStringLiteral("1ab-"), 0, "ab-cd"},
+        {"Ctrl+X cuts", {}, QStringLiteral("abc"), "{^X}", 1, "", -1, 0, true, true, QVariant()},
+        {"a locked box takes no typing", prop("Locked", "True"), QStringLiteral("abc"), "x{BS}", 1, "abc", -1, 0, true, false, QStringLiteral("abc")},
+    };
+    runCases(cases);
+}
+
+TEST(zebTextKeys, EventsComeBeforeTheControlActs)
+{
+    TextBoxForm f;
+    ASSERT_TRUE(f.openWith(prop("Characters", "58")));
+    ASSERT_TRUE(f.focusBox());
+    QStringList seen;
+    QObject::connect(f.b, &zebText::KeyDown, [&](int &code, int &shift) { seen << QStringLiteral("down %1 %2").arg(code).arg(shift); });
+    QObject::connect(f.b, &zebText::KeyPress, [&](int &ascii) { seen << QStringLiteral("press %1").arg(ascii); });
+    QObject::connect(f.b, &zebText::Change, [&] { seen << QStringLiteral("change ") + f.b->Text(); });
+    QObject::connect(f.b, &zebText::KeyUp, [&](int &code, int &) { seen << QStringLiteral("up %1").arg(code); });
+    typeScript(f.b, "a");
+    EXPECT_EQ(seen, QStringList({"down 65 0", "press 97", "change A", "up 65"}));
+
+    // A handler that changes the character has its character typed.
+    seen.clear();
+    auto change = QObject::connect(f.b, &zebText::KeyPress, [](int &ascii) { if (ascii == 'x') ascii = '7'; });
+    typeScript(f.b, "x");
+    EXPECT_EQ(f.b->Text(), "A7");
+    QObject::disconnect(change);
+
+    // KeyAscii 0 stops the character; KeyCode 0 stops the control's own move.
+    auto stopPress = QObject::connect(f.b, &zebText::KeyPress, [](int &ascii) { ascii = 0; });
+    typeScript(f.b, "b{ENTER}");
+    EXPECT_EQ(f.b->Text(), "A7");
+    EXPECT_EQ(f.focusedBox(), 1);
+    QObject::disconnect(stopPress);
+    QObject::connect(f.b, &zebText::KeyDown, [](int &code, int &) { if (code == 40) code = 0; });
+    typeScript(f.b, "{DOWN}");
+    EXPECT_EQ(f.focusedBox(), 1);
+}
+
+TEST(zebTextKeys, DateDigitsStepTheSelection)
+{
+    TextBoxForm f;
+    ASSERT_TRUE(f.openWith(dateNoTab));
+    ASSERT_TRUE(f.focusBox());
+    const int expected[] = {1, 3, 4, 6, 7, 8, 9, 10};
+    const QString digits = QStringLiteral("31122012");
+    for (int i = 0; i < 8; ++i) {
+        typeScript(f.b, digits.mid(i, 1));
+        EXPECT_EQ(f.b->SelStart(), expected[i]) << i;
+    }
+}
