@@ -7,6 +7,7 @@
 #include "app/core/ModalClass.h"
 #include "app/core/NullValues.h"
 #include "app/core/QuvClass.h"
+#include "app/shell/Connetti.h"
 #include "app/shell/InfoForm.h"
 #include "app/shell/Logo.h"
 #include "app/shell/MainForm.h"
@@ -17,8 +18,15 @@
 #include <QDir>
 #include <QLabel>
 
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shellForms);
+}
+
 void registerShellForms()
 {
+    initShellResources();
+    registerForm(FormId::Connetti, [](QWidget *parent) { return new Connetti(parent); });
     registerForm(FormId::Logo, [](QWidget *parent) { return new Logo(parent); });
     registerForm(FormId::InfoForm, [](QWidget *parent) { return new InfoForm(parent); });
 }

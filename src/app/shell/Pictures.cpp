@@ -1,0 +1,42 @@
+#include "app/shell/Pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace pictures {
+
+QPixmap folder32()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(128, 96, 0), 1.2));
+    p.setBrush(QColor(240, 200, 80));
+    QPainterPath back;
+    back.moveTo(3, 8);
+    back.lineTo(12, 8);
+    back.lineTo(15, 11);
+    back.lineTo(29, 11);
+    back.lineTo(29, 26);
+    back.lineTo(3, 26);
+    back.closeSubpath();
+    p.drawPath(back);
+    p.setBrush(QColor(255, 224, 120));
+    p.drawRect(QRectF(3, 14, 26, 12));
+    return pm;
+}
+
+QPixmap unlink16()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(192, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(4, 4, 12, 12);
+    p.drawLine(12, 4, 4, 12);
+    return pm;
+}
+
+} // namespace pictures

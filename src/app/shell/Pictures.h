@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QPixmap>
+
+// The shell's own drawn pictures.
+namespace pictures {
+
+QPixmap folder32();   // "Sfoglia"
+QPixmap unlink16();   // "Rimuovi collegamento"
+
+} // namespace pictures

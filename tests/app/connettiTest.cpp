@@ -1,0 +1,268 @@
+#include "app/core/DbClass.h"
+#include "app/core/FormSwitch.h"
+#include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/Connetti.h"
+#include "app/shell/Linker.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainForm.h"
+#include "controls/zebButton/zebButton.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/FileDialog.h"
+#include "support/RecordedUi.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void click(zebButton *b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+struct LinkTest : ::testing::Test
+{
+    TempDir dir;
+    RecordedUi recorded;
+    ui::ScriptedMessageBox &script = recorded.script;
+    std::unique_ptr<MainForm> form;
+
+    void SetUp() override { registerShellForms(); }
+    void TearDown() override
+    {
+        unloadAllForms();
+        mainForm = nullptr;
+        form.reset();
+        releaseGlobals();
+        recorded.expectAllAnswered();
+    }
+    // A current database named in the settings file, open, with a registered user
+    // and a current declaration.
+    void startLinked()
+    {
+        testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+        current.insert("Setup", {{"codFisc", "00743110157"}, {"ragSoc", "Studio"}});
+        current.close();
+        dir.write("quv2013.ini", "[PATH]\nQuv2012=" + dir.file("Quv2013.mdb").toUtf8() + "\n[Quv]\nSa1ID=5\n");
+        createGlobals(dir.path());
+        form = std::make_unique<MainForm>();
+        mainForm = form.get();
+        ASSERT_TRUE(dbClass->openQuvDb());
+        quvClass->Utente = "Studio";
+        quvClass->Sa1ID = 5;
+        quvClass->CodiceFiscale = "01234567890";
+        form->setDeclarantText("Rossi - U. L.: ...");
+    }
+    QString makeDatabase(const QString &name)
+    {
+        testdb::CurrentDb other(dir.file(name));
+        EXPECT_TRUE(other.isValid());
+        return dir.file(name);
+    }
+    QString oldFolder(bool registry, bool data)
+    {
+        QDir(dir.path()).mkpath("old");
+        if (registry)
+            EXPECT_TRUE(testdb::createOldRegistry(dir.file("old/QUV12ANA.MDB")));
+        if (data)
+            EXPECT_TRUE(testdb::createOldData(dir.file("old/QUV12DAT.MDB"), {{"SuRagSoc", "X"}}));
+        return dir.file("old");
+    }
+};
+
+TEST_F(LinkTest, TheSameFileInAnyCaseChangesNothing)
+{
+    startLinked();
+    Linker linker;
+    modalClass->Status = false;
+    EXPECT_TRUE(linker.collega(dir.file("Quv2013.mdb").toUpper().replace(dir.path().toUpper(), dir.path()), QString()));
+    EXPECT_EQ(quvClass->Utente, QStringLiteral("Studio"));
+    EXPECT_EQ(quvClass->Sa1ID, 5);
+    EXPECT_FALSE(modalClass->Status);
+    EXPECT_EQ(form->declarantText(), QStringLiteral("Rossi - U. L.: ..."));
+}
+
+TEST_F(LinkTest, AnotherFileIsLinkedAndTheStateForgotten)
+{
+    startLinked();
+    // Spaces, quotes and ";" in the name are only a name.
+    const QString other = makeDatabase("altro archivio 'x'; DROP.mdb");
+    Linker linker;
+    EXPECT_TRUE(linker.collega(other, QString()));
+    EXPECT_TRUE(modalClass->Status);
+    EXPECT_TRUE(quvClass->Utente.isEmpty());
+    EXPECT_TRUE(quvClass->CodiceFiscale.isEmpty());
+    EXPECT_EQ(quvClass->Sa1ID, 0);
+    EXPECT_EQ(form->declarantText(), QString());
+    EXPECT_EQ(dbClass->quvCnn.path(), QFileInfo(other).absoluteFilePath());
+    EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2012", ""), other);
+    EXPECT_EQ(quvClass->getIniInt("Quv", "Sa1ID"), 0);
+}
+
+TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
+{
+    startLinked();
+    dir.write("text.mdb", "not a database\n");
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.create(dir.file("few.mdb")));
+        ASSERT_TRUE(c.executeScript("CREATE TABLE Comuni (x); CREATE TABLE SEZANAG (y); CREATE VIEW Ditte AS SELECT 1;"));
+    }
+    const QString ro = makeDatabase("readonly.mdb");
+    struct Case { QString path; const char *title; const char *text; };
+    const Case cases[] = {
+        {dir.file("text.mdb"), "Connessione database QUV (1A)", nullptr},
+        {dir.file("missing.mdb"), "Connessione database QUV (E)", nullptr},
+        {dir.file("few.mdb"), "Connessione database QUV", "Attenzione, il file selezionato non è un database QUV"},
+        {ro, "Connessione database QUV", "Attenzione, il file selezionato è di sola lettura"},
+    };
+    Linker linker;
+    // A file that can only be read, simulated by a read-only open.
+    linker.openForCheck = [ro](const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables) {
+        db::Connection c;
+        if (!c.open(path, path == ro ? db::Access::ReadOnly : db::Access::ReadWrite)) {
+            error = c.lastError();
+            return false;
+        }
+        readOnly = c.isReadOnly();
+        tables = c.tableNames();
+        return true;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        script.clear();
+        const QByteArray ini = dir.read("quv2013.ini");
+        const QByteArray current = dir.read("Quv2013.mdb");
+        const QByteArray chosen = readFileBytes(c.path);
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(linker.collega(c.path, QString()));
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].title.toStdString(), c.title);
+        if (c.text)
+            EXPECT_EQ(script.shown()[0].text.toStdString(), c.text);
+        EXPECT_EQ(dir.read("quv2013.ini"), ini);
+        EXPECT_EQ(dir.read("Quv2013.mdb"), current);
+        EXPECT_EQ(readFileBytes(c.path), chosen);
+        EXPECT_EQ(quvClass->Utente, QStringLiteral("Studio"));
+        EXPECT_TRUE(dbClass->quvDbOpened());
+    }
+}
+
+TEST_F(LinkTest, PreviousYearsFolderQuestions)
+{
+    struct Case { bool registry, data; QList<int> answers; bool result, anag, dataLinked; bool folderKept; };
+    const Case cases[] = {
+        {true, true, {}, true, true, true, true},
+        {false, true, {ui::IdYes}, true, false, true, true},
+        {false, true, {ui::IdNo}, false, false, false, false},
+        {true, false, {ui::IdYes}, true, true, false, true},
+        {false, false, {ui::IdYes}, true, false, false, false},
+        {false, false, {ui::IdNo}, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.registry << c.data << c.answers.size());
+        startLinked();
+        const QString folder = oldFolder(c.registry, c.data);
+        script.clear();
+        for (int a : c.answers)
+            script.expect(a);
+        Linker linker;
+        EXPECT_EQ(linker.collega(dir.file("Quv2013.mdb"), folder), c.result);
+        EXPECT_EQ(script.shown().size(), c.answers.size());
+        for (const auto &box : script.shown()) {
+            EXPECT_EQ(box.title, QStringLiteral("Collega archivi anno precedente"));
+            EXPECT_EQ(box.style, 292);
+        }
+        EXPECT_EQ(dbClass->oldAnagLinked, c.anag);
+        EXPECT_EQ(dbClass->oldDataLinked, c.dataLinked);
+        EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2011", "") == folder, c.folderKept);
+        releaseGlobals();
+        QDir(dir.file("old")).removeRecursively();
+        QFile::remove(dir.file("Quv2013.mdb"));
+    }
+}
+
+TEST_F(LinkTest, RemovingTheLinkForgetsTheFolder)
+{
+    const QString folder = oldFolder(true, true);
+    startLinked();
+    Linker linker;
+    ASSERT_TRUE(linker.collega(dir.file("Quv2013.mdb"), folder));
+    ASSERT_TRUE(dbClass->oldAnagLinked);
+    EXPECT_TRUE(linker.collega(dir.file("Quv2013.mdb"), QString()));
+    EXPECT_FALSE(dbClass->oldAnagLinked);
+    EXPECT_TRUE(dbClass->oldDbPath.isEmpty());
+    EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2011", "unset"), QString());
+}
+
+TEST_F(LinkTest, DialogProposesTheProgramFolderAndBrowses)
+{
+    createGlobals(dir.path());
+    form = std::make_unique<MainForm>();
+    mainForm = form.get();
+    Connetti dialog(form.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Collega archivi"));
+    EXPECT_EQ(formAttivo, int(FormId::Connetti));
+    EXPECT_EQ(dialog.zbt(0)->Text(), dir.file("Quv2013.mdb"));
+    EXPECT_EQ(dialog.zbt(1)->Text(), QString());
+    ui::ScriptedFileDialog files;
+    files.expect(dir.file("scelto.mdb"));
+    files.expectCancel();
+    click(dialog.zbb(0));
+    EXPECT_EQ(dialog.zbt(0)->Text(), dir.file("scelto.mdb"));
+    EXPECT_TRUE(files.shown()[0].filters.contains("Tutti i database QUV (*.mdb *.MDB)"));
+    click(dialog.zbb(1));
+    EXPECT_EQ(dialog.zbt(1)->Text(), QString());
+}
+
+TEST_F(LinkTest, FirstStartLinksTheShippedDatabase)
+{
+    // No settings file: start-up shows the linking dialog, the user presses "Collega".
+    makeDatabase("Quv2013.mdb");
+    createGlobals(dir.path());
+    form = std::make_unique<MainForm>();
+    mainForm = form.get();
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<Connetti *>(w); dialog && dialog->isVisible() && !shown) {
+                shown = true;
+                click(dialog->zbb(2));
+            }
+    });
+    poll.start(20);
+    startUp(*form);
+    poll.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dbClass->quvDbOpened());
+    EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2012", ""), dir.file("Quv2013.mdb"));
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+}
+
+TEST_F(LinkTest, RemoveButtonThenCancelKeepsTheLink)
+{
+    const QString folder = oldFolder(true, true);
+    startLinked();
+    Linker().collega(dir.file("Quv2013.mdb"), folder);
+    Connetti dialog(form.get());
+    dialog.show();
+    EXPECT_EQ(dialog.zbt(1)->Text(), folder);
+    click(dialog.zbb(4));
+    EXPECT_EQ(dialog.zbt(1)->Text(), QString());
+    click(dialog.zbb(3));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dbClass->oldDbPath, folder);
+    EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2011", ""), folder);
+}
+
+} // namespace
