@@ -99,15 +99,13 @@ void ButtonBar::layoutBar()
         return;
     const int b = m_border;
     const int a = m_tbn[0]->Width();
+    // The resize these cause may not come (a hidden bar, the same pixel size): the
+    // layout goes on with the new size.
     const int height = rowHeight() + 2 * b;
-    if (Height() != height) {
+    if (Height() != height)
         setHeight(height);
-        return;
-    }
-    if (Width() < 2 * b + 5 * a) {
+    if (Width() < 2 * b + 5 * a)
         setWidth(2 * b + 5 * a);
-        return;
-    }
     m_tbn[0]->Move(b, b);
     m_tbn[1]->Move(b + a, b);
     m_middle->Move(b + 2 * a, b, Width() - 4 * a - 2 * b);
