@@ -1,3 +1,4 @@
+#include "BoxCapture.h"
 #include "DbGlobals.h"
 #include "FormFixture.h"
 #include "TestControls.h"
@@ -58,12 +59,7 @@ struct ComForm : TestForm
     }
     bool match(bool &changed, QStringList *messages = nullptr)
     {
-        const qsizetype before = box.shown().size();
-        const bool ok = c->Match(changed);
-        if (messages)
-            for (qsizetype i = before; i < box.shown().size(); ++i)
-                *messages << box.shown().at(i).text;
-        return ok;
+        return captureBoxes(box, messages, [&] { return c->Match(changed); });
     }
 };
 

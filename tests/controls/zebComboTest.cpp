@@ -1,3 +1,4 @@
+#include "BoxCapture.h"
 #include "DbGlobals.h"
 #include "FormFixture.h"
 #include "TestControls.h"
@@ -38,12 +39,7 @@ struct ComboForm : TestForm
     // Match as a validate handler calls it; the messages shown on the way.
     bool match(bool &changed, QStringList *messages = nullptr)
     {
-        const qsizetype before = box.shown().size();
-        const bool ok = c->Match(changed);
-        if (messages)
-            for (qsizetype i = before; i < box.shown().size(); ++i)
-                *messages << box.shown().at(i).text;
-        return ok;
+        return captureBoxes(box, messages, [&] { return c->Match(changed); });
     }
 };
 

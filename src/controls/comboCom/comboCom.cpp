@@ -202,15 +202,9 @@ bool comboCom::Match(bool &Modificato)
     const QString t = cmb()->currentText().trimmed();
     if (t.isEmpty())
         return checkRequired();
-    for (int i = 0; i < cmb()->count(); ++i) {
-        const int order = compareText(t, cmb()->itemText(i));
-        if (order > 0)
-            continue;
-        if (order == 0) {
-            select(i);
-            return true;
-        }
-        break;
+    if (const int i = findSorted(t, false); i >= 0) {
+        select(i);
+        return true;
     }
     const bool found = findComune(t);
     if (!found && cmb()->count() > 1)

@@ -169,6 +169,19 @@ void ComboControl::select(int index)
     m_cmb->setCurrentIndex(index < m_cmb->count() ? index : -1);
 }
 
+int ComboControl::findSorted(const QString &text, bool beginning) const
+{
+    for (int i = 0; i < m_cmb->count(); ++i) {
+        const QString entry = m_cmb->itemText(i);
+        const int order = compareText(text, beginning ? entry.left(text.size()) : entry);
+        if (order < 0)
+            break;
+        if (order == 0)
+            return i;
+    }
+    return -1;
+}
+
 void ComboControl::setEditText(const QString &text)
 {
     QLineEdit *edit = m_cmb->lineEdit();

@@ -53,6 +53,9 @@ protected:
     int itemData(int index) const;
     // Selects entry `index` (-1: none, which empties the text).
     void select(int index);
+    // Scans the entries in list order while `text` sorts after them (whole texts, or
+    // their beginnings as long as `text`); the entry it stops at when equal, else -1.
+    int findSorted(const QString &text, bool beginning) const;
     // Changes the text, leaving no entry selected.
     void setEditText(const QString &text);
 

@@ -223,16 +223,9 @@ bool zebCombo::Match(bool &Modificato)
         }
         return true;
     }
-    for (int i = 0; i < Count(); ++i) {
-        const QString compared = m_matchEntry == 0 ? List(i) : List(i).left(t.size());
-        const int order = compareText(t, compared);
-        if (order > 0)
-            continue;
-        if (order == 0) {
-            select(i);
-            return true;
-        }
-        break;
+    if (const int i = findSorted(t, m_matchEntry != 0); i >= 0) {
+        select(i);
+        return true;
     }
     msgInfo(QStringLiteral("Attenzione, il testo digitato non corrisponde a nessuna voce in elenco!"));
     return false;
