@@ -3,6 +3,7 @@
 #include "app/core/QuvClass.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "support/RecordedUi.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -103,22 +104,15 @@ TEST(NullValues, ConvertAtTheEdge)
 struct MessagesTest : ::testing::Test
 {
     AppState state;
-    ui::ScriptedMessageBox script;
-    QStringList unexpected;
-    int beeps = 0;
+    RecordedUi recorded;
+    ui::ScriptedMessageBox &script = recorded.script;
+    int &beeps = recorded.beeps;
     void SetUp() override
     {
         state.dir.write("quv2013.ini", "[Quv]\nBox=Titolo prova\n");
         state.start();
-        script.onUnexpected = [this](const QString &w) { unexpected << w; };
-        ui::setBeepRecorder([this] { ++beeps; });
     }
-    void TearDown() override
-    {
-        ui::setBeepRecorder(nullptr);
-        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("; ").toStdString();
-        EXPECT_EQ(script.pending(), 0);
-    }
+    void TearDown() override { recorded.expectAllAnswered(); }
 };
 
 TEST_F(MessagesTest, ShowMessageUsesTheCaptionAndReturnsTheButton)

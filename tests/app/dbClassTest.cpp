@@ -2,6 +2,7 @@
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Currency.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "support/TempDir.h"
@@ -348,6 +349,33 @@ TEST_F(DbClassTest, MunicipalityFromItsCodes)
     EXPECT_EQ(dbc->comuneDaIstat(4, 999), QStringList({"SENZA CAP", "", "CUNEO", "CN"}));
     EXPECT_FALSE(dbc->comuneDaIstat(1, 4).has_value());
     EXPECT_FALSE(dbc->comuneDaIstat(77, 1).has_value());
+}
+
+} // namespace
+
+namespace {
+
+// Last year's files written by last year's program are Access (Jet 4) files.
+TEST_F(DbClassTest, ReadsThePreviousYearsAccessFiles)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    QDir(dir.path()).mkpath("old");
+    const QString access = QStringLiteral(QUV_JET4_DIR) + "testV2000.mdb";
+    ASSERT_TRUE(QFile::copy(access, dir.file("old/Quv12Ana.mdb")));
+    const QByteArray before = dir.read("old/Quv12Ana.mdb");
+    // A truncated Access file stands in for a damaged data file.
+    dir.write("old/QUV12DAT.MDB", before.left(4096 * 3 + 100));
+    start(current.path(), dir.file("old"));
+    ASSERT_TRUE(dbc->openQuvDb());
+    EXPECT_TRUE(dbc->oldAnagLinked);
+    EXPECT_FALSE(dbc->oldDataLinked);
+    ASSERT_TRUE(dbc->oldRsOpen("SELECT * FROM Table1 WHERE A = ?", true, {"abcdefg"}));
+    EXPECT_EQ(dbc->listRs.value("H").value<Currency>(), Currency::fromRaw(35000));
+    EXPECT_EQ(dbc->listRs.value("I").toBool(), true);
+    EXPECT_EQ(dbc->listRs.value("G").toDate(), QDate(1974, 9, 21));
+    EXPECT_FALSE(dbc->oldRsOpen("SELECT * FROM Table1", false));
+    EXPECT_EQ(dir.read("old/Quv12Ana.mdb"), before);
 }
 
 } // namespace

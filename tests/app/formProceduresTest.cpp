@@ -2,6 +2,7 @@
 #include "app/core/Globals.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "support/RecordedUi.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,17 @@ namespace {
 
 struct ProceduresTest : ::testing::Test
 {
-    ui::ScriptedMessageBox script;
-    QStringList unexpected;
-    int beeps = 0;
+    RecordedUi recorded;
+    ui::ScriptedMessageBox &script = recorded.script;
+    int &beeps = recorded.beeps;
     void SetUp() override
     {
-        script.onUnexpected = [this](const QString &w) { unexpected << w; };
-        ui::setBeepRecorder([this] { ++beeps; });
         chiusuraForm = 0;
     }
     void TearDown() override
     {
-        ui::setBeepRecorder(nullptr);
         chiusuraForm = 0;
-        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("; ").toStdString();
-        EXPECT_EQ(script.pending(), 0);
+        recorded.expectAllAnswered();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -26,14 +27,13 @@ struct StartupTest : ::testing::Test
 {
     TempDir dir;
     std::unique_ptr<testdb::CurrentDb> db;
-    ui::ScriptedMessageBox script;
-    QStringList unexpected;
+    RecordedUi recorded;
+    ui::ScriptedMessageBox &script = recorded.script;
 
     void SetUp() override
     {
         db = std::make_unique<testdb::CurrentDb>(dir.file("Quv2013.mdb"));
         ASSERT_TRUE(db->isValid());
-        script.onUnexpected = [this](const QString &w) { unexpected << w; };
         registerShellForms();
     }
     void TearDown() override
@@ -41,8 +41,7 @@ struct StartupTest : ::testing::Test
         unloadAllForms();
         releaseGlobals();
         formAttivo = 0;
-        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("; ").toStdString();
-        EXPECT_EQ(script.pending(), 0);
+        recorded.expectAllAnswered();
     }
     void settings(const QByteArray &quvSection)
     {

@@ -3,6 +3,7 @@
 #include "app/core/TaxCode.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "support/RecordedUi.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,15 @@ namespace {
 
 struct TaxCodeTest : ::testing::Test
 {
-    ui::ScriptedMessageBox script;
-    QStringList unexpected;
-    int beeps = 0;
+    RecordedUi recorded;
+    ui::ScriptedMessageBox &script = recorded.script;
+    int &beeps = recorded.beeps;
     void SetUp() override
     {
-        script.onUnexpected = [this](const QString &w) { unexpected << w; };
-        ui::setBeepRecorder([this] { ++beeps; });
     }
     void TearDown() override
     {
-        ui::setBeepRecorder(nullptr);
-        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("; ").toStdString();
-        EXPECT_EQ(script.pending(), 0);
+        recorded.expectAllAnswered();
     }
 };
 

@@ -161,39 +161,35 @@ void TextEditBox::mouseDoubleClickEvent(QMouseEvent *e)
     m_owner->editMouse(e, 0);
 }
 
-namespace {
-
-int dragButtons(Qt::MouseButtons b)
+// Manual drop mode: the owner's drag events decide the effect; nothing is inserted.
+// `state` is OLEDragOver's (0 enter, 2 over), -1 for the drop.
+void TextEditBox::raiseDrag(QDropEvent *e, int state)
 {
-    return int(b) & 7;
+    int effect = int(e->proposedAction());
+    const int button = int(e->buttons()) & 7;
+    const double px = e->position().x() + x(), py = e->position().y() + y();
+    if (state < 0)
+        emit m_owner->OLEDragDrop(e->mimeData(), effect, button, 0, px, py);
+    else
+        emit m_owner->OLEDragOver(e->mimeData(), effect, button, 0, px, py, state);
+    e->setDropAction(Qt::DropAction(effect));
+    e->accept();
 }
-
-} // namespace
 
 void TextEditBox::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (m_oleDropMode != 1) {
+    if (m_oleDropMode == 1)
+        raiseDrag(e, 0);
+    else
         QPlainTextEdit::dragEnterEvent(e);
-        return;
-    }
-    int effect = int(e->proposedAction());
-    emit m_owner->OLEDragOver(e->mimeData(), effect, dragButtons(e->buttons()), 0,
-                              e->position().x() + x(), e->position().y() + y(), 0);
-    e->setDropAction(Qt::DropAction(effect));
-    e->accept();
 }
 
 void TextEditBox::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (m_oleDropMode != 1) {
+    if (m_oleDropMode == 1)
+        raiseDrag(e, 2);
+    else
         QPlainTextEdit::dragMoveEvent(e);
-        return;
-    }
-    int effect = int(e->proposedAction());
-    emit m_owner->OLEDragOver(e->mimeData(), effect, dragButtons(e->buttons()), 0,
-                              e->position().x() + x(), e->position().y() + y(), 2);
-    e->setDropAction(Qt::DropAction(effect));
-    e->accept();
 }
 
 void TextEditBox::dragLeaveEvent(QDragLeaveEvent *e)
@@ -208,15 +204,10 @@ void TextEditBox::dragLeaveEvent(QDragLeaveEvent *e)
 
 void TextEditBox::dropEvent(QDropEvent *e)
 {
-    if (m_oleDropMode != 1) {
+    if (m_oleDropMode == 1)
+        raiseDrag(e, -1);
+    else
         QPlainTextEdit::dropEvent(e);
-        return;
-    }
-    int effect = int(e->proposedAction());
-    emit m_owner->OLEDragDrop(e->mimeData(), effect, dragButtons(e->buttons()), 0,
-                              e->position().x() + x(), e->position().y() + y());
-    e->setDropAction(Qt::DropAction(effect));
-    e->accept();
 }
 
 bool TextEditBox::canInsertFromMimeData(const QMimeData *source) const

@@ -59,6 +59,7 @@ protected:
 
 private:
     int room() const;
+    void raiseDrag(QDropEvent *e, int state);
 
     zebText *m_owner;
     int m_maxLength = 0;

@@ -4,6 +4,7 @@
 #include "controls/form/PropertyBag.h"
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/TypedValue.h"
+#include "controls/zebText/WinKeys.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -424,8 +425,7 @@ void zebText::paintEvent(QPaintEvent *)
 void zebText::emitMouse(QMouseEvent *e, int which, QPoint offset)
 {
     const int button = which == 1 ? int(e->buttons()) & 7 : int(e->buttons() | e->button()) & 7;
-    const int shift = (e->modifiers() & Qt::ShiftModifier ? 1 : 0) | (e->modifiers() & Qt::ControlModifier ? 2 : 0)
-        | (e->modifiers() & Qt::AltModifier ? 4 : 0);
+    const int shift = winkeys::shiftState(e->modifiers());
     const double x = e->position().x() + offset.x();
     const double y = e->position().y() + offset.y();
     if (which == 0)

@@ -20,7 +20,8 @@ public:
     virtual std::unique_ptr<Connection> open(const QString &path, ErrorInfo &error) = 0;
 };
 
-// The previous year's files as SQLite files, opened read-only.
+// The previous year's files, opened read-only: an SQLite file directly, an Access
+// (Jet 4) file, recognised by its header, loaded into an in-memory database.
 class SqliteOldDatabaseSource : public OldDatabaseSource
 {
 public:

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What the linking dialog does with the two paths the user gave it: checks and links
+// the current database file, then links, relinks or forgets the previous year's folder.
+class Linker
+{
+public:
+    // Links `currentFile` when it differs from the open one, then the previous
+    // year's `oldFolder`; false when the dialog must stay open.
+    bool collega(const QString &currentFile, const QString &oldFolder);
+    // True when the file opens as a database holding the ten tables of the program
+    // and can be written; tells the user otherwise.
+    bool verificaDatabase(const QString &path);
+    bool collegaAnnoPrecedente(const QString &oldFolder);
+    void scollegaAnnoPrecedente();
+    static bool esisteFile(const QString &path);
+
+    // How a chosen file is opened for the check; tests replace it to simulate a
+    // file that can only be read.
+    std::function<bool(const QString &path, bool &readOnly, class ErrorInfo &error, QStringList &tables)> openForCheck;
+
+private:
+    bool openChosenFile(const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables);
+};

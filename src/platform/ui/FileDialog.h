@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+class QWidget;
+
+// File and folder dialogs; tests install a scripted answerer.
+namespace ui {
+
+struct FileRequest
+{
+    enum Kind { OpenFile, SaveFile, Folder } kind = OpenFile;
+    QString title;
+    QString startPath; // the folder, or the file, the dialog starts on
+    QStringList filters; // "Name (*.a *.b)"
+};
+
+class FileAnswerer
+{
+public:
+    virtual ~FileAnswerer() = default;
+    // The chosen path; empty when the user cancelled.
+    virtual QString answer(const FileRequest &request) = 0;
+};
+
+// The chosen file to open (it must exist); empty when cancelled.
+QString openFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters);
+// The chosen file to write; empty when cancelled.
+QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters);
+// The chosen folder; empty when cancelled.
+QString folderName(QWidget *parent, const QString &title, const QString &startFolder);
+
+void setFileAnswerer(FileAnswerer *answerer);
+
+// Scripted answerer for tests: answers from a queue and records each request.
+class ScriptedFileDialog : public FileAnswerer
+{
+public:
+    ScriptedFileDialog();
+    ~ScriptedFileDialog() override;
+    void expect(const QString &path) { m_answers << path; }
+    void expectCancel() { m_answers << QString(); }
+    const QList<FileRequest> &shown() const { return m_shown; }
+    int pending() const { return int(m_answers.size()); }
+    QString answer(const FileRequest &request) override;
+
+private:
+    QList<FileRequest> m_shown;
+    QStringList m_answers;
+};
+
+} // namespace ui
