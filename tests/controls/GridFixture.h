@@ -5,7 +5,7 @@
 #include "controls/form/FormDefinition.h"
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebGrid/zebGrid.h"
-#include "platform/ui/MessageBox.h"
+#include "support/RecordedUi.h"
 
 #include <QApplication>
 
@@ -23,16 +23,12 @@ inline const QByteArray kQuantityColumns = R"(
     <property name="Col03Type">5</property><property name="Col03Edit">True</property>)";
 
 // A grid zbg(0) between two other controls on an active form; `properties` are the
-// grid's stored settings. Message boxes nobody expects fail the test.
+// grid's stored settings. Message boxes nobody expects fail the test; beeps are counted.
 struct GridForm : TestForm
 {
     zebGrid *g = nullptr;
-    ui::ScriptedMessageBox boxes;
-
-    GridForm()
-    {
-        boxes.onUnexpected = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
-    }
+    RecordedUi ui;
+    ~GridForm() { ui.expectAllAnswered(); }
 
     bool openWith(const QByteArray &properties, const QByteArray &size = R"(
             <property name="Width">6000</property><property name="Height">2400</property>)")

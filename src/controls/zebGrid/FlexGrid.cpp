@@ -2,6 +2,7 @@
 
 #include "controls/zebModule/zebModule.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -524,7 +525,7 @@ void FlexGrid::setSelectionColors(OleColor back, OleColor fore)
 void FlexGrid::applyPalette()
 {
     QPalette pal = palette();
-    const QPalette base = QWidget::palette();
+    const QPalette base = QApplication::palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(g, QPalette::Highlight, toQColor(m_selBack, base));
         pal.setColor(g, QPalette::HighlightedText, toQColor(m_selFore, base));
