@@ -1,8 +1,11 @@
 #include "GridFixture.h"
 
+#include "controls/comboKgt/comboKgt.h"
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -405,4 +408,49 @@ TEST(zebGridEditing, LeavingTheGridOrScrollingClosesTheEditor)
     f.g->hfg()->verticalScrollBar()->setValue(3);
     settle();
     EXPECT_FALSE(f.g->zbt()->isVisible());
+}
+
+TEST(zebGridEditing, UnitCellsEditInTheUnitPicker)
+{
+    EditForm f;
+    ASSERT_TRUE(f.openGrid(2));
+    comboKgt *unit = f.g->cmb(0);
+    QComboBox *box = unit->cmb();
+    // Typing "t" opens the picker with "t" chosen; Enter writes it and moves on.
+    f.at(1, 3);
+    f.key(Qt::Key_T, "t");
+    EXPECT_TRUE(f.g->Editing());
+    EXPECT_TRUE(unit->isVisible());
+    EXPECT_EQ(f.focus(), box);
+    EXPECT_EQ(unit->Value(), 2);
+    EXPECT_FALSE(f.g->zbt()->isVisible());
+    const QRect cellRect = f.g->hfg()->visualItemRect(f.g->hfg()->item(0, 3));
+    EXPECT_EQ(unit->pos(), f.g->hfg()->viewport()->mapTo(f.g, cellRect.topLeft()) - QPoint(2, 2));
+    f.key(Qt::Key_Return, "\r");
+    EXPECT_EQ(f.events, (QStringList{"KeyDown 84", "KeyPress 116", "RequestEdit 0 116 0", "KeyPress 116",
+                                     "KeyPress 13", "ValidateEdit 0 2", "RowColChange"}));
+    EXPECT_EQ(f.cell(1, 3), QStringLiteral("t"));
+    EXPECT_EQ(f.g->TextMatrix(1, 3), QVariant::fromValue(short(2)));
+    EXPECT_EQ(f.g->Col(), 4);
+    EXPECT_FALSE(f.g->Editing());
+    EXPECT_FALSE(unit->isVisible());
+    EXPECT_EQ(f.focus(), f.g->hfg());
+
+    // Enter and F2 open it with its list dropped down; Esc writes the unit and stays.
+    for (Qt::Key start : {Qt::Key_Return, Qt::Key_F2}) {
+        f.at(2, 3);
+        f.key(start, start == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        EXPECT_TRUE(f.g->Editing());
+        EXPECT_TRUE(box->view()->isVisible());
+        // An empty unit cell starts from 0, the "Kg" written by the first round from 1.
+        EXPECT_EQ(f.events.filter("RequestEdit"),
+                  QStringList{start == Qt::Key_Return ? "RequestEdit 0 0 0" : "RequestEdit 0 0 1"});
+        box->hidePopup();
+        settle();
+        ASSERT_EQ(f.focus(), box);
+        f.key(Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_FALSE(f.g->Editing());
+        EXPECT_EQ(f.cell(2, 3), QStringLiteral("Kg"));
+        EXPECT_EQ(f.g->Col(), 3);
+    }
 }

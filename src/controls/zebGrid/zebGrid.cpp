@@ -3,6 +3,7 @@
 #include "controls/form/ControlFactory.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebGrid/FlexGrid.h"
+#include "controls/comboKgt/comboKgt.h"
 #include "controls/zebModule/zebModule.h"
 #include "controls/zebText/zebText.h"
 
@@ -468,6 +469,7 @@ void zebGrid::setHelpContext(int idHelp)
 {
     m_hfg->setProperty("HelpContextID", idHelp);
     m_zbt->setProperty("HelpContextID", idHelp);
+    m_cmb->setProperty("HelpContextID", idHelp);
 }
 
 int zebGrid::columnType(int c) const

@@ -9,6 +9,7 @@
 class FlexGrid;
 class QKeyEvent;
 class QMouseEvent;
+class comboKgt;
 class zebText;
 
 // The editable grid: typed columns described by gridColumn over a display grid
@@ -30,9 +31,11 @@ public:
     explicit zebGrid(QWidget *parent = nullptr);
     ~zebGrid() override;
 
-    // The display grid and the text editor.
+    // The display grid, the text editor and the unit editor (the only element of
+    // the unit-editor array, whatever a column's comboIndex).
     FlexGrid *hfg() const { return m_hfg; }
     zebText *zbt() const { return m_zbt; }
+    comboKgt *cmb(int index = 0) const;
 
     // Settings kept by the display grid.
     bool AllowBigSelection() const;
@@ -213,6 +216,7 @@ private:
     void beginEdit(int key);
     void placeEditor(Control *editor) const;
     void commitText(bool &Cancel);
+    void commitUnit(bool &Cancel);
     void moveNext();
     void editorKeyDown(int &KeyCode, int &Shift);
     void editorKeyPress(int &KeyAscii);
@@ -233,6 +237,7 @@ private:
 
     FlexGrid *m_hfg = nullptr;
     zebText *m_zbt = nullptr;
+    comboKgt *m_cmb = nullptr;
     QList<Column> m_columns;
 
     bool m_allowDelete = false;

@@ -1,7 +1,9 @@
-// Cell typing of zebGrid: cell text to typed value and back, by the column's FieldType.
+// Cell typing of zebGrid: cell text to typed value and back, by the column's FieldType;
+// unit cells through the unit picker's Value4Text and Text4Value.
 
 #include "controls/zebGrid/zebGrid.h"
 
+#include "controls/comboKgt/comboKgt.h"
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebText/TextFormats.h"
 #include "platform/text/Currency.h"
@@ -45,18 +47,6 @@ QString plainNumber(double v)
     return text.replace(QLatin1Char('e'), QLatin1Char('E'));
 }
 
-// Interim unit helpers, until the unit picker lands.
-int unitCode(const QString &text)
-{
-    return text == QLatin1String("t") ? 2 : text == QLatin1String("Kg") ? 1 : 0;
-}
-
-QString unitText(const QVariant &value)
-{
-    const int code = value.toInt();
-    return code == 2 ? QStringLiteral("t") : code == 1 ? QStringLiteral("Kg") : QString();
-}
-
 } // namespace
 
 QVariant zebGrid::getCellValue(int r, int c) const
@@ -72,7 +62,7 @@ QVariant zebGrid::getCellValue(int r, int c) const
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case 5:
-        return QVariant::fromValue(short(unitCode(text)));
+        return QVariant::fromValue(short(comboKgt::Value4Text(text)));
     default: {
         QString plain = text;
         plain.remove(QLatin1Char('.'));
@@ -88,7 +78,7 @@ void zebGrid::setCellValue(int r, int c, const QVariant &value)
     const QString mask = d ? d->FieldFormat : QString();
     QString text;
     if (type == 5) {
-        text = unitText(value);
+        text = comboKgt::Text4Value(value);
     } else if (isEmptyValue(value)) {
         text.clear();
     } else if (type == 1) {

@@ -3,6 +3,7 @@
 
 #include "controls/zebGrid/zebGrid.h"
 
+#include "controls/comboKgt/comboKgt.h"
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebModule/zebModule.h"
 #include "controls/zebText/WinKeys.h"
@@ -58,11 +59,26 @@ void zebGrid::createEditors()
             commitText(Cancel);
     });
     connect(m_zbt, &Control::LostFocus, this, &zebGrid::editorLeft);
+
+    m_cmb = new comboKgt(this);
+    m_cmb->setObjectName(QStringLiteral("cmb(0)"));
+    m_cmb->initProperties();
+    m_cmb->Move(2760, 1860, 675, 315);
+    m_cmb->setVisible(false);
+    connect(m_cmb, &comboKgt::KeyPress, this, &zebGrid::editorKeyPress);
+    connect(m_cmb, &Control::Validate, this, &zebGrid::commitUnit);
+    connect(m_cmb, &Control::LostFocus, this, &zebGrid::editorLeft);
+}
+
+comboKgt *zebGrid::cmb(int index) const
+{
+    return index == 0 ? m_cmb : nullptr;
 }
 
 void zebGrid::applyEditorFont()
 {
     m_zbt->setFont(m_hfg->Font());
+    m_cmb->setFont(m_hfg->Font());
 }
 
 bool zebGrid::eventFilter(QObject *watched, QEvent *event)
@@ -230,8 +246,12 @@ void zebGrid::hfgRowColChange()
 
 void zebGrid::hfgScroll()
 {
-    if (m_editing && m_zbt->isVisible())
+    if (!m_editing)
+        return;
+    if (m_zbt->isVisible())
         m_zbt->setVisible(false);
+    else
+        m_cmb->setVisible(false);
 }
 
 void zebGrid::deleteKey()
@@ -261,6 +281,18 @@ void zebGrid::beginEdit(int key)
     m_committed = false;
     const Column d = ColumnHeader(m_editCol);
     const int type = d->FieldType;
+    if (type == 5) {
+        m_cmb->setValue(Valore);
+        placeEditor(m_cmb);
+        m_cmb->setVisible(true);
+        m_cmb->raise();
+        m_cmb->setFocus(Qt::OtherFocusReason);
+        if (KeyAscii == VkEnter || KeyAscii <= 0)
+            ui::sendKeys(QStringLiteral("%{DOWN}"));
+        else
+            queueCharacter(KeyAscii);
+        return;
+    }
     m_zbt->setControlType(type);
     if (type >= 2 && type <= 4)
         m_zbt->setIntDigits(d->FieldLen);
@@ -297,6 +329,16 @@ void zebGrid::commitText(bool &Cancel)
         m_zbt->SelectAll();
         return;
     }
+    setCellValue(m_editRow, m_editCol, Valore);
+    moveNext();
+}
+
+void zebGrid::commitUnit(bool &Cancel)
+{
+    QVariant Valore = QVariant::fromValue(short(m_cmb->Value()));
+    emit ValidateEdit(Cancel, Valore);
+    if (Cancel)
+        return;
     setCellValue(m_editRow, m_editCol, Valore);
     moveNext();
 }
@@ -365,6 +407,7 @@ void zebGrid::editorKeyPress(int &KeyAscii)
 void zebGrid::editorLeft()
 {
     m_zbt->setVisible(false);
+    m_cmb->setVisible(false);
     m_editing = false;
 }
 
