@@ -6,6 +6,7 @@
 #include "app/shell/Connetti.h"
 #include "app/shell/Linker.h"
 #include "app/shell/Main.h"
+#include "app/shell/Registra.h"
 #include "app/shell/MainForm.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
@@ -238,6 +239,8 @@ TEST_F(LinkTest, FirstStartLinksTheShippedDatabase)
             if (auto *dialog = qobject_cast<Connetti *>(w); dialog && dialog->isVisible() && !shown) {
                 shown = true;
                 click(dialog->zbb(2));
+            } else if (auto *registra = qobject_cast<Registra *>(w); registra && registra->isVisible()) {
+                click(registra->zbb(1)); // no user registered yet: the registration is closed
             }
     });
     poll.start(20);

@@ -6,6 +6,7 @@
 #include "app/shell/Logo.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
+#include "app/shell/Registra.h"
 #include "app/core/FormSwitch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -109,7 +111,20 @@ TEST_F(StartupTest, WithoutAUserTheMenusStayOff)
 {
     settings("");
     MainForm form;
-    start(form); // the registration dialog is not there to register anyone
+    // The registration dialog opens and is closed without registering anyone.
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<Registra *>(w); r && r->isVisible()) {
+                asked = true;
+                r->close();
+            }
+    });
+    poll.start(20);
+    start(form);
+    poll.stop();
+    EXPECT_TRUE(asked);
     EXPECT_TRUE(quvClass->Utente.isEmpty());
     EXPECT_FALSE(form.item("mmUtil")->isEnabled());
     EXPECT_FALSE(form.item("mmPrint")->isEnabled());

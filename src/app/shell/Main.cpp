@@ -11,6 +11,7 @@
 #include "app/shell/InfoForm.h"
 #include "app/shell/Logo.h"
 #include "app/shell/MainForm.h"
+#include "app/shell/Registra.h"
 #include "app/shell/SingleInstance.h"
 #include "platform/db/Recordset.h"
 
@@ -27,6 +28,7 @@ void registerShellForms()
 {
     initShellResources();
     registerForm(FormId::Connetti, [](QWidget *parent) { return new Connetti(parent); });
+    registerForm(FormId::Registra, [](QWidget *parent) { return new Registra(parent); });
     registerForm(FormId::Logo, [](QWidget *parent) { return new Logo(parent); });
     registerForm(FormId::InfoForm, [](QWidget *parent) { return new InfoForm(parent); });
 }

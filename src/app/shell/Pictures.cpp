@@ -39,4 +39,33 @@ QPixmap unlink16()
     return pm;
 }
 
+QPixmap save16()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(0, 0, 96));
+    p.setBrush(QColor(64, 96, 192));
+    p.drawRect(1, 1, 13, 13);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 2, 7, 5);
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(4, 9, 7, 5);
+    return pm;
+}
+
+QPixmap close16()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(96, 48, 0));
+    p.setBrush(QColor(176, 112, 48));
+    p.drawRect(3, 1, 9, 14);
+    p.setBrush(QColor(255, 224, 128));
+    p.drawEllipse(QPointF(10, 8), 1, 1);
+    return pm;
+}
+
 } // namespace pictures
