@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QLabel>
 
 static void initShellResources()
@@ -133,6 +134,9 @@ int Main(const QStringList &arguments, const QString &executableFolder, const QS
         MainForm form;
         mainForm = &form;
         QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringToFront);
+        // Also maximized where no window manager honours the request.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            form.setGeometry(screen->availableGeometry());
         form.showMaximized();
         QApplication::processEvents();
         showForm(FormId::Logo);
