@@ -165,8 +165,10 @@ TEST(comboCom, KeysAreFilteredAndEnterMovesOn)
     ASSERT_TRUE(f.c->SetFocus());
     QTest::keyClicks(f.c->cmb(), "agli");
     QTest::sendKeyEvent(QTest::Click, f.c->cmb(), Qt::Key_Egrave, QStringLiteral("è"), Qt::NoModifier);
-    QTest::keyClicks(f.c->cmb(), "z1'%");
-    EXPECT_EQ(f.c->Text(), QStringLiteral("AGLIZ1'%"));
+    // A character outside the code page is refused too, not taken as "?".
+    QTest::sendKeyEvent(QTest::Click, f.c->cmb(), Qt::Key_unknown, QStringLiteral("ł"), Qt::NoModifier);
+    QTest::keyClicks(f.c->cmb(), "z1'%?");
+    EXPECT_EQ(f.c->Text(), QStringLiteral("AGLIZ1'%?"));
     f.edit()->clear();
     QTest::keyClicks(f.c->cmb(), "cuneo");
     bool changed = false;

@@ -1,11 +1,11 @@
 #include "FormFixture.h"
 
-#include "controls/fndBar/SearchBox.h"
 #include "controls/fndBar/fndBar.h"
 #include "controls/tbButton/tbButton.h"
 #include "controls/zebModule/zebModule.h"
+#include "controls/zebText/TextEditBox.h"
+#include "controls/zebText/zebText.h"
 
-#include <QLineEdit>
 #include <QTreeWidget>
 
 namespace {
@@ -92,7 +92,7 @@ TEST(fndBar, HitGivesTheListTheFocusAndAMissLeavesIt)
     FindForm f;
     ASSERT_TRUE(f.fb);
     f.fill({{"Alfa"}, {"Beta"}, {"Gamma"}}, 1);
-    QLineEdit *box = f.fb->searchBox()->edit();
+    TextEditBox *box = f.fb->searchBox()->editBox();
     box->setFocus();
     QTest::keyClicks(box, "  zeta ");
     EXPECT_EQ(f.fb->Text(), QStringLiteral("  zeta ")); // what was typed, spaces included
@@ -104,6 +104,11 @@ TEST(fndBar, HitGivesTheListTheFocusAndAMissLeavesIt)
     EXPECT_TRUE(f.fb->findListView(f.lv, 0, 2));
     EXPECT_TRUE(f.lv->hasFocus()); // the search box never holds the focus
     EXPECT_EQ(f.selected(), 3);
+    // Leaving the box commits the search text: the next search still has it.
+    EXPECT_EQ(f.fb->Text(), QStringLiteral("gam"));
+    EXPECT_EQ(f.fb->searchBox()->Value(), QVariant(QStringLiteral("gam")));
+    EXPECT_TRUE(f.fb->findListView(f.lv, 0, 0));
+    EXPECT_EQ(f.selected(), 3); // an empty text would have moved to item 1
 }
 
 TEST(fndBar, TreeSearchVisitsEveryNodeInOrder)
@@ -166,9 +171,9 @@ TEST(fndBar, LayoutAppearanceAndStoredSettings)
     EXPECT_EQ(f.fb->tbn(1)->BackColor(), OleColor(0xC0C0C0));
     EXPECT_TRUE(f.fb->ButtonsFlat());
     // Without the focus the box shows the bar's colour, with it its own.
-    EXPECT_EQ(f.fb->searchBox()->shownColor(), OleColor(0xC0C0C0));
-    f.fb->searchBox()->edit()->setFocus();
-    EXPECT_EQ(f.fb->searchBox()->shownColor(), OleColor(0xFFFF));
+    EXPECT_EQ(f.fb->searchBox()->surfaceColor(), OleColor(0xC0C0C0));
+    f.fb->searchBox()->editBox()->setFocus();
+    EXPECT_EQ(f.fb->searchBox()->surfaceColor(), OleColor(0xFFFF));
     f.fb->setAppearance(10);
     EXPECT_EQ(f.fb->Appearance(), 0);
     EXPECT_EQ(f.fb->Height(), 375);
@@ -179,6 +184,10 @@ TEST(fndBar, LayoutAppearanceAndStoredSettings)
     f.fb->writeProperties(bag);
     EXPECT_EQ(bag.names(), (QStringList{"BackColor", "ForeColor", "ButtonsFlat", "TextAppearance", "TextBackColor"}));
     FindForm plain;
+    const zebText *box = plain.fb->searchBox();
+    EXPECT_EQ(box->ControlType(), 0);
+    EXPECT_EQ(box->Height(), 375);
+    EXPECT_EQ(box->BackStyle(), 0);
     PropertyBag defaults;
     plain.fb->writeProperties(defaults);
     EXPECT_TRUE(defaults.isEmpty()) << defaults.names().join(",").toStdString();

@@ -547,3 +547,42 @@ TEST(zebGridModel, SelectionColoursFollowTheFocus)
     g->SetFocus();
     EXPECT_EQ(highlight(), QColor(255, 255, 0));
 }
+
+TEST(zebGridModel, CurrentCellFormattingStaysOnItsCellAndMovesTakeTheSelectionEnd)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(3);
+    QSignalSpy moves(&g, &FlexGrid::RowColChange);
+    g.setRowSel(2);
+    g.setColSel(2);
+    g.setRow(2);
+    g.setCol(2);
+    g.setCol(2); // no move
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_EQ(g.RowSel(), 2);
+    EXPECT_EQ(g.ColSel(), 2);
+    g.setRowSel(1);
+    g.setCol(1);
+    EXPECT_EQ(g.RowSel(), 1); // a column move keeps the row's selection end
+    EXPECT_EQ(g.ColSel(), 1);
+    g.setRow(9); // out of range: nothing
+    EXPECT_EQ(g.Row(), 2);
+
+    g.setCellFontBold(true);
+    g.setCellFontItalic(true);
+    g.setCellFontBold(false);
+    g.setCellBackColor(OleColor(0x0000FFu));
+    g.setCellForeColor(OleColor(0x00FF00u));
+    const QTableWidgetItem *own = g.item(1, 1);
+    EXPECT_TRUE(own->font().italic());
+    EXPECT_FALSE(own->font().bold());
+    EXPECT_EQ(own->background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(own->foreground().color(), QColor(0, 255, 0));
+    EXPECT_EQ(g.CellBackColor(), OleColor(0x0000FFu));
+    EXPECT_EQ(g.CellForeColor(), OleColor(0x00FF00u));
+    g.setCol(2);
+    EXPECT_FALSE(g.CellFontItalic());
+    EXPECT_EQ(g.CellForeColor(), OleColor(0));
+    EXPECT_EQ(g.item(1, 2)->background().style(), Qt::NoBrush);
+}

@@ -1,9 +1,10 @@
 #include "controls/fndBar/fndBar.h"
 
-#include "controls/fndBar/SearchBox.h"
 #include "controls/form/ControlFactory.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/tbButton/tbButton.h"
+#include "controls/zebText/zebText.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QTreeWidget>
 
@@ -61,8 +62,9 @@ bool selectFound(QTreeWidget *view, const QList<QTreeWidgetItem *> &items, int c
         p->setExpanded(true);
     view->setCurrentItem(item);
     view->scrollToItem(item);
+    // Through the arbiter, so the search box commits its text before it loses the focus.
     if (!view->hasFocus())
-        view->setFocus(Qt::OtherFocusReason);
+        ui::FocusArbiter::instance().setFocus(view);
     return true;
 }
 
@@ -76,10 +78,15 @@ void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
 } // namespace
 
 fndBar::fndBar(QWidget *parent)
-    : ButtonBar(parent), m_box(new SearchBox(this))
+    : ButtonBar(parent), m_box(new zebText(this))
 {
-    m_box->Move(0, 0, 375 * 3, 375);
+    m_box->setObjectName(QStringLiteral("txt"));
+    m_box->initProperties();
+    m_box->setAppearance(3);
+    m_box->setBackColor(OleColor(0x00FFFFFFu));
+    m_box->setForeColor(OleColor(0));
     m_box->setBackStyle(0);
+    m_box->Move(0, 0, 375 * 3, 375);
     setMiddle(m_box);
     static const char *const tips[] = {"Cerca la prima ricorrenza", "Cerca la ricorrenza precedente",
                                        "Cerca la ricorrenza successiva", "Cerca l'ultima ricorrenza"};

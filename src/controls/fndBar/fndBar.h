@@ -3,7 +3,7 @@
 #include "controls/hNav/ButtonBar.h"
 
 class QTreeWidget;
-class SearchBox;
+class zebText;
 
 // The find bar: a search box between the buttons first, previous and next, last.
 // A click raises FindClick with the button's index (0 first, 1 previous, 2 next,
@@ -39,7 +39,7 @@ public:
     // The same over every node of the tree, in order, by each node's text.
     bool findTreeView(QTreeWidget *tv, int Modo);
 
-    SearchBox *searchBox() const { return m_box; }
+    zebText *searchBox() const { return m_box; }
 
     void initProperties() override;
     void readProperties(const PropertyBag &bag) override;
@@ -56,5 +56,5 @@ protected:
 
 private:
     OleColor m_backColor = SysColor::ButtonFace;
-    SearchBox *m_box;
+    zebText *m_box;
 };

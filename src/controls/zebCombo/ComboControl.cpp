@@ -1,5 +1,6 @@
 #include "controls/zebCombo/ComboControl.h"
 
+#include "controls/zebText/WinKeys.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/Desktop.h"
 
@@ -8,41 +9,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-
-int virtualKey(const QKeyEvent *k)
-{
-    const int key = k->key();
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int shiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
 
 ComboControl::ComboControl(bool editable, QWidget *parent)
     : Control(parent), m_cmb(new QComboBox(this))
@@ -234,7 +200,9 @@ bool ComboControl::filterKey(QKeyEvent *k)
             return false;
         }
     }
-    const int code = text.at(0) == QLatin1Char('\r') ? 13 : cp1252::code(text.at(0));
+    // A character outside the code page has no code here (not the '?' it is sent as).
+    const int ascii = winkeys::keyAscii(k);
+    const int code = ascii == '?' && text != QLatin1String("?") ? -1 : ascii;
     const int result = keyTyped(code);
     if (result == 0)
         return true;

@@ -36,8 +36,9 @@ protected:
     // key that types a character still reaches keyTyped).
     virtual bool keyDown(QKeyEvent *) { return true; }
     virtual void keyUp(QKeyEvent *) {}
-    // A character typed in the inner box by its Windows-1252 code (-1: none); returns
-    // the code to go on with, 0 to drop it. 13 left here moves to the next field.
+    // A character typed in the inner box by its Windows-1252 code (-1: none, or one
+    // outside the code page); returns the code to go on with, 0 to drop it. 13 left
+    // here moves to the next field.
     virtual int keyTyped(int keyAscii) { return keyAscii; }
     // Called by the inner box's own changes: text edited by the user, index changed.
     virtual void textEdited() {}
@@ -71,11 +72,6 @@ private:
     QComboBox *m_cmb;
     int m_quiet = 0;
 };
-
-// The Windows virtual-key code of a key (0 when it has none) and the Shift argument
-// of the key events (1 Shift, 2 Ctrl, 4 Alt).
-int virtualKey(const QKeyEvent *k);
-int shiftState(Qt::KeyboardModifiers m);
 
 // Compares two texts in the locale's order without regard to case: < 0, 0, > 0.
 int compareText(const QString &a, const QString &b);

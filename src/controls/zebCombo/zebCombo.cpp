@@ -5,6 +5,7 @@
 #include "controls/form/ControlFactory.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebModule/zebModule.h"
+#include "controls/zebText/WinKeys.h"
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
@@ -233,16 +234,16 @@ bool zebCombo::Match(bool &Modificato)
 
 bool zebCombo::keyDown(QKeyEvent *k)
 {
-    int keyCode = virtualKey(k);
-    int shift = shiftState(k->modifiers());
+    int keyCode = winkeys::keyCode(k);
+    int shift = winkeys::shiftState(k->modifiers());
     emit KeyDown(keyCode, shift);
     return keyCode != 0;
 }
 
 void zebCombo::keyUp(QKeyEvent *k)
 {
-    int keyCode = virtualKey(k);
-    int shift = shiftState(k->modifiers());
+    int keyCode = winkeys::keyCode(k);
+    int shift = winkeys::shiftState(k->modifiers());
     emit KeyUp(keyCode, shift);
 }
 

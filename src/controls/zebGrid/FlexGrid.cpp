@@ -33,6 +33,19 @@ bool looksNumeric(const QString &text)
     return any;
 }
 
+// Fixed cells take neither the current cell nor the selection.
+Qt::ItemFlags cellFlags(bool fixed)
+{
+    return fixed ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QTableWidgetItem *newCell(bool fixed)
+{
+    auto *it = new QTableWidgetItem;
+    it->setFlags(cellFlags(fixed));
+    return it;
+}
+
 // Draws the cells: alignment codes, own background beyond the cells, fixed columns in
 // the fixed colours, and the FocusRect and HighLight settings.
 class FlexDelegate : public QStyledItemDelegate
@@ -122,11 +135,8 @@ QTableWidgetItem *FlexGrid::cell(int r, int c) const
 
 void FlexGrid::fillRow(int tableRow)
 {
-    for (int c = 0; c < columnCount(); ++c) {
-        auto *it = new QTableWidgetItem;
-        it->setFlags(isFixedColumn(c) ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        setItem(tableRow, c, it);
-    }
+    for (int c = 0; c < columnCount(); ++c)
+        setItem(tableRow, c, newCell(isFixedColumn(c)));
     auto *header = new QTableWidgetItem;
     header->setData(RowDataRole, 0);
     setVerticalHeaderItem(tableRow, header);
@@ -134,11 +144,8 @@ void FlexGrid::fillRow(int tableRow)
 
 void FlexGrid::fillColumn(int c)
 {
-    for (int r = 0; r < rowCount(); ++r) {
-        auto *it = new QTableWidgetItem;
-        it->setFlags(isFixedColumn(c) ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        setItem(r, c, it);
-    }
+    for (int r = 0; r < rowCount(); ++r)
+        setItem(r, c, newCell(isFixedColumn(c)));
     auto *header = new QTableWidgetItem;
     header->setTextAlignment(alignmentFor(m_colAlignFixed.value(c, 9), QString()));
     setHorizontalHeaderItem(c, header);
@@ -179,27 +186,26 @@ void FlexGrid::setFixedCols(int n)
     m_fixedCols = qBound(1, n, columnCount());
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
-            item(r, c)->setFlags(isFixedColumn(c) ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item(r, c)->setFlags(cellFlags(isFixedColumn(c)));
     viewport()->update();
 }
 
 void FlexGrid::setRow(int r)
 {
-    if (r < 1 || r >= Rows())
-        return;
-    const bool moved = r != m_row;
-    m_row = m_rowSel = r;
-    showCurrent();
-    if (moved && !isRestructuring())
-        emit RowColChange();
+    if (r >= 1 && r < Rows())
+        moveCurrent(m_row, m_rowSel, r);
 }
 
 void FlexGrid::setCol(int c)
 {
-    if (c < 0 || c >= Cols())
-        return;
-    const bool moved = c != m_col;
-    m_col = m_colSel = c;
+    if (c >= 0 && c < Cols())
+        moveCurrent(m_col, m_colSel, c);
+}
+
+void FlexGrid::moveCurrent(int &current, int &sel, int to)
+{
+    const bool moved = to != current;
+    current = sel = to;
     showCurrent();
     if (moved && !isRestructuring())
         emit RowColChange();
@@ -429,29 +435,36 @@ void FlexGrid::setCellAlignment(int code)
 
 OleColor FlexGrid::CellBackColor() const
 {
-    const QTableWidgetItem *it = cell(m_row, m_col);
-    return OleColor(it ? it->data(BackRole).toUInt() : 0u);
+    return cellColor(BackRole);
 }
 
 void FlexGrid::setCellBackColor(OleColor c)
 {
-    if (QTableWidgetItem *it = cell(m_row, m_col)) {
-        it->setData(BackRole, c.value);
-        it->setBackground(toQColor(c, palette()));
-    }
+    setCellColor(BackRole, Qt::BackgroundRole, c);
 }
 
 OleColor FlexGrid::CellForeColor() const
 {
-    const QTableWidgetItem *it = cell(m_row, m_col);
-    return OleColor(it ? it->data(ForeRole).toUInt() : 0u);
+    return cellColor(ForeRole);
 }
 
 void FlexGrid::setCellForeColor(OleColor c)
 {
+    setCellColor(ForeRole, Qt::ForegroundRole, c);
+}
+
+OleColor FlexGrid::cellColor(int role) const
+{
+    const QTableWidgetItem *it = cell(m_row, m_col);
+    return OleColor(it ? it->data(role).toUInt() : 0u);
+}
+
+// Keeps the colour's value under `role` and paints the current cell with it through `brushRole`.
+void FlexGrid::setCellColor(int role, int brushRole, OleColor c)
+{
     if (QTableWidgetItem *it = cell(m_row, m_col)) {
-        it->setData(ForeRole, c.value);
-        it->setForeground(toQColor(c, palette()));
+        it->setData(role, c.value);
+        it->setData(brushRole, QBrush(toQColor(c, palette())));
     }
 }
 
@@ -463,11 +476,7 @@ bool FlexGrid::CellFontBold() const
 
 void FlexGrid::setCellFontBold(bool on)
 {
-    if (QTableWidgetItem *it = cell(m_row, m_col)) {
-        QFont f = it->data(Qt::FontRole).isValid() ? it->font() : QWidget::font();
-        f.setBold(on);
-        it->setFont(f);
-    }
+    setCellFont(&QFont::setBold, on);
 }
 
 bool FlexGrid::CellFontItalic() const
@@ -478,9 +487,15 @@ bool FlexGrid::CellFontItalic() const
 
 void FlexGrid::setCellFontItalic(bool on)
 {
+    setCellFont(&QFont::setItalic, on);
+}
+
+// Changes one attribute of the current cell's font (the grid's font until the cell has its own).
+void FlexGrid::setCellFont(void (QFont::*set)(bool), bool on)
+{
     if (QTableWidgetItem *it = cell(m_row, m_col)) {
         QFont f = it->data(Qt::FontRole).isValid() ? it->font() : QWidget::font();
-        f.setItalic(on);
+        (f.*set)(on);
         it->setFont(f);
     }
 }

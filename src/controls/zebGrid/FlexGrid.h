@@ -159,7 +159,12 @@ private:
     void fillRow(int tableRow);
     void fillColumn(int c);
     void syncFromView();
+    // Sets the current row or column and its selection end; RowColChange when it moved.
+    void moveCurrent(int &current, int &sel, int to);
     void showCurrent();
+    OleColor cellColor(int role) const;
+    void setCellColor(int role, int brushRole, OleColor c);
+    void setCellFont(void (QFont::*set)(bool), bool on);
     void applyPalette();
     void applyFixedLook();
     void applyRowHeight();
