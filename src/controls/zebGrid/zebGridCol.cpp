@@ -113,7 +113,7 @@ zebGridCol::zebGridCol(QWidget *parent)
         connect(m_cmb[i], &QComboBox::currentIndexChanged, this, [this] { setChanged(true); });
     }
     const struct { int frame; const char *caption; QRect place; } checks[2] = {
-        {0, "Visibile", twips(5040, 660, 855, 255)}, {1, "Editabile", twips(4860, 1020, 1035, 255)},
+        {0, "Visibile", twips(4860, 660, 1035, 255)}, {1, "Editabile", twips(4860, 1020, 1035, 255)},
     };
     for (int i = 0; i < 2; ++i) {
         m_chk[i] = new QCheckBox(QString::fromLatin1(checks[i].caption), frame[checks[i].frame]);
@@ -125,10 +125,10 @@ zebGridCol::zebGridCol(QWidget *parent)
         connect(m_chk[i], &QCheckBox::toggled, this, [this] { setChanged(true); });
     }
     const struct { int frame; const char *caption; QRect place; } labels[9] = {
-        {0, "Intestazione", twips(120, 270, 1020, 255)}, {0, "Allineamento", twips(120, 630, 1020, 255)},
-        {0, "Larghezza", twips(3240, 630, 960, 255)},    {1, "Campo", twips(120, 270, 1020, 255)},
-        {1, "Tipo", twips(3240, 270, 660, 255)},         {1, "Allineamento", twips(120, 630, 1020, 255)},
-        {1, "Mask", twips(3240, 630, 660, 255)},         {1, "Lunghezza", twips(120, 990, 1020, 255)},
+        {0, "Intestazione", twips(60, 270, 1125, 255)}, {0, "Allineamento", twips(60, 630, 1125, 255)},
+        {0, "Larghezza", twips(3240, 630, 960, 255)},    {1, "Campo", twips(60, 270, 1125, 255)},
+        {1, "Tipo", twips(3240, 270, 660, 255)},         {1, "Allineamento", twips(60, 630, 1125, 255)},
+        {1, "Mask", twips(3240, 630, 660, 255)},         {1, "Lunghezza", twips(60, 990, 1125, 255)},
         {1, "Decimali", twips(2280, 990, 960, 255)},
     };
     for (int i = 0; i < 9; ++i) {
