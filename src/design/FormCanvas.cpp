@@ -2,6 +2,7 @@
 
 #include "controls/form/Control.h"
 #include "controls/form/FormHost.h"
+#include "controls/form/PropertyPage.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -92,11 +93,7 @@ bool FormCanvas::loadXml(const QByteArray &xml, QString *error)
 
 QList<Control *> FormCanvas::selection() const
 {
-    QList<Control *> out;
-    for (const QPointer<Control> &c : m_selection)
-        if (c)
-            out << c.data();
-    return out;
+    return liveControls(m_selection);
 }
 
 void FormCanvas::setSelection(const QList<Control *> &controls)

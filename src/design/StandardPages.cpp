@@ -27,21 +27,13 @@ ColorProperty colorOf(const char *name, OleColor (C::*get)() const, void (C::*se
 {
     return {QString::fromLatin1(name),
             [get](Control *c) { C *t = qobject_cast<C *>(c); return t ? (t->*get)() : OleColor(); },
-            [set](Control *c, OleColor v) { if (C *t = qobject_cast<C *>(c)) (t->*set)(v); }};
+            [set](Control *c, const OleColor &v) { if (C *t = qobject_cast<C *>(c)) (t->*set)(v); }};
 }
 
 Control *firstOf(const PropertyPage *page)
 {
     const QList<Control *> selected = page->SelectedControls();
     return selected.isEmpty() ? nullptr : selected.first();
-}
-
-QComboBox *propertyList(PropertyPage *page, const QStringList &names)
-{
-    auto *list = new QComboBox(page);
-    list->setObjectName(QStringLiteral("cmbProperty"));
-    list->addItems(names);
-    return list;
 }
 
 } // namespace
@@ -88,116 +80,113 @@ FontSpec fontSpecOf(const QFont &font, const FontSpec &was)
     return f;
 }
 
-// ---- font -----------------------------------------------------------------
+// ---- the shared page ------------------------------------------------------
+
+template<class Value>
+StandardPage<Value>::StandardPage(const QString &caption, const QList<StoredProperty<Value>> &properties,
+                                  QWidget *parent)
+    : PropertyPage(caption, parent), m_properties(properties)
+{
+    cmbProperty = new QComboBox(this);
+    cmbProperty->setObjectName(QStringLiteral("cmbProperty"));
+    for (const StoredProperty<Value> &p : properties)
+        cmbProperty->addItem(p.name);
+    QObject::connect(cmbProperty, &QComboBox::currentIndexChanged, this, [this] { showProperty(); });
+}
+
+template<class Value>
+void StandardPage<Value>::place(QWidget *editor)
+{
+    auto *rows = new QVBoxLayout(this);
+    auto *top = new QFormLayout;
+    top->addRow(QStringLiteral("Proprietà:"), cmbProperty);
+    rows->addLayout(top);
+    rows->addWidget(editor);
+}
+
+template<class Value>
+Value StandardPage<Value>::current() const
+{
+    Control *first = firstOf(this);
+    const qsizetype i = cmbProperty->currentIndex();
+    if (!first || i < 0)
+        return Value();
+    const StoredProperty<Value> &p = m_properties[i];
+    return m_edited.value(p.name, p.get(first));
+}
+
+template<class Value>
+void StandardPage<Value>::edited(const Value &v)
+{
+    const qsizetype i = cmbProperty->currentIndex();
+    if (m_loading || !firstOf(this) || i < 0)
+        return;
+    m_edited[m_properties[i].name] = v;
+    setChanged(true);
+}
+
+template<class Value>
+void StandardPage<Value>::showProperty()
+{
+    if (!firstOf(this) || cmbProperty->currentIndex() < 0)
+        return;
+    m_loading = true;
+    showValue(current());
+    m_loading = false;
+}
+
+template<class Value>
+void StandardPage<Value>::SelectionChanged()
+{
+    m_edited.clear();
+    showProperty();
+    setChanged(false);
+}
+
+template<class Value>
+void StandardPage<Value>::ApplyChanges()
+{
+    for (Control *c : SelectedControls())
+        for (const StoredProperty<Value> &p : m_properties)
+            if (m_edited.contains(p.name))
+                p.set(c, m_edited.value(p.name));
+    m_edited.clear();
+}
+
+template class StandardPage<FontSpec>;
+template class StandardPage<OleColor>;
+
+// ---- font and colour ------------------------------------------------------
 
 StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *parent)
-    : PropertyPage(QStringLiteral("Font"), parent), m_properties(properties)
+    : StandardPage(QStringLiteral("Font"), properties, parent)
 {
-    QStringList names;
-    for (const FontProperty &p : properties)
-        names << p.name;
-    cmbProperty = propertyList(this, names);
     dialog = new QFontDialog(this);
     dialog->setWindowFlags(Qt::Widget);
     dialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    auto *rows = new QVBoxLayout(this);
-    auto *top = new QFormLayout;
-    top->addRow(QStringLiteral("Proprietà:"), cmbProperty);
-    rows->addLayout(top);
-    rows->addWidget(dialog);
-
-    connect(cmbProperty, &QComboBox::currentIndexChanged, this, &StandardFont::showProperty);
-    connect(dialog, &QFontDialog::currentFontChanged, this, [this](const QFont &font) {
-        Control *first = firstOf(this);
-        const qsizetype i = cmbProperty->currentIndex();
-        if (m_loading || !first || i < 0)
-            return;
-        const FontProperty &p = m_properties[i];
-        m_edited[p.name] = fontSpecOf(font, m_edited.value(p.name, p.get(first)));
-        setChanged(true);
-    });
+    place(dialog);
+    connect(dialog, &QFontDialog::currentFontChanged, this,
+            [this](const QFont &font) { edited(fontSpecOf(font, current())); });
 }
 
-void StandardFont::showProperty()
+void StandardFont::showValue(const FontSpec &v)
 {
-    Control *first = firstOf(this);
-    const qsizetype i = cmbProperty->currentIndex();
-    if (!first || i < 0)
-        return;
-    const FontProperty &p = m_properties[i];
-    m_loading = true;
-    dialog->setCurrentFont(m_edited.value(p.name, p.get(first)).toQFont());
-    m_loading = false;
+    dialog->setCurrentFont(v.toQFont());
 }
-
-void StandardFont::SelectionChanged()
-{
-    m_edited.clear();
-    showProperty();
-    setChanged(false);
-}
-
-void StandardFont::ApplyChanges()
-{
-    for (Control *c : SelectedControls())
-        for (const FontProperty &p : m_properties)
-            if (m_edited.contains(p.name))
-                p.set(c, m_edited.value(p.name));
-    m_edited.clear();
-}
-
-// ---- colour ---------------------------------------------------------------
 
 StandardColor::StandardColor(const QList<ColorProperty> &properties, QWidget *parent)
-    : PropertyPage(QStringLiteral("Colore"), parent), m_properties(properties)
+    : StandardPage(QStringLiteral("Colore"), properties, parent)
 {
-    QStringList names;
-    for (const ColorProperty &p : properties)
-        names << p.name;
-    cmbProperty = propertyList(this, names);
     dialog = new QColorDialog(this);
     dialog->setWindowFlags(Qt::Widget);
     dialog->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-    auto *rows = new QVBoxLayout(this);
-    auto *top = new QFormLayout;
-    top->addRow(QStringLiteral("Proprietà:"), cmbProperty);
-    rows->addLayout(top);
-    rows->addWidget(dialog);
-
-    connect(cmbProperty, &QComboBox::currentIndexChanged, this, &StandardColor::showProperty);
-    connect(dialog, &QColorDialog::currentColorChanged, this, [this](const QColor &color) {
-        const qsizetype i = cmbProperty->currentIndex();
-        if (m_loading || !firstOf(this) || i < 0)
-            return;
-        m_edited[m_properties[i].name] = fromQColor(color);
-        setChanged(true);
-    });
+    place(dialog);
+    connect(dialog, &QColorDialog::currentColorChanged, this,
+            [this](const QColor &color) { edited(fromQColor(color)); });
 }
 
-void StandardColor::showProperty()
+void StandardColor::showValue(const OleColor &v)
 {
-    Control *first = firstOf(this);
-    const qsizetype i = cmbProperty->currentIndex();
-    if (!first || i < 0)
-        return;
-    const ColorProperty &p = m_properties[i];
-    m_loading = true;
-    dialog->setCurrentColor(first->screenColor(m_edited.value(p.name, p.get(first))));
-    m_loading = false;
-}
-
-void StandardColor::SelectionChanged()
-{
-    m_edited.clear();
-    showProperty();
-    setChanged(false);
-}
-
-void StandardColor::ApplyChanges()
-{
-    for (Control *c : SelectedControls())
-        for (const ColorProperty &p : m_properties)
-            if (m_edited.contains(p.name))
-                p.set(c, m_edited.value(p.name));
-    m_edited.clear();
+    const QList<Control *> selected = SelectedControls();
+    dialog->setCurrentColor(selected.isEmpty() ? toQColor(v) : selected.first()->screenColor(v));
 }

@@ -13,19 +13,15 @@ class QFontDialog;
 // The designer's standard pages: the font and colour properties of a control kind,
 // edited with Qt's font and colour dialogs laid into the page. Only the properties
 // the user edits are written, into every selected control, through its setters.
-struct FontProperty
+template<class Value>
+struct StoredProperty
 {
     QString name;
-    std::function<FontSpec(Control *)> get;
-    std::function<void(Control *, const FontSpec &)> set;
+    std::function<Value(Control *)> get;
+    std::function<void(Control *, const Value &)> set;
 };
-
-struct ColorProperty
-{
-    QString name;
-    std::function<OleColor(Control *)> get;
-    std::function<void(Control *, OleColor)> set;
-};
+using FontProperty = StoredProperty<FontSpec>;
+using ColorProperty = StoredProperty<OleColor>;
 
 // The font and colour properties of `kind`, in the order the pages list them.
 QList<FontProperty> fontProperties(const QString &kind);
@@ -35,40 +31,53 @@ QList<ColorProperty> colorProperties(const QString &kind);
 // shows the face that name maps to, and its size when the dialog rounded it.
 FontSpec fontSpecOf(const QFont &font, const FontSpec &was);
 
-class StandardFont : public PropertyPage
+// What both standard pages share: the list "Proprietà:" above an editor, the values
+// edited so far by property name, loading and applying.
+template<class Value>
+class StandardPage : public PropertyPage
 {
-    Q_OBJECT
 public:
-    StandardFont(const QList<FontProperty> &properties, QWidget *parent = nullptr);
-
     void SelectionChanged() override;
     void ApplyChanges() override;
 
     QComboBox *cmbProperty = nullptr;
-    QFontDialog *dialog = nullptr;
+
+protected:
+    StandardPage(const QString &caption, const QList<StoredProperty<Value>> &properties, QWidget *parent);
+    // Lays out the list and `editor`.
+    void place(QWidget *editor);
+    // Shows `v` in the editor.
+    virtual void showValue(const Value &v) = 0;
+    // The value the editor now shows for the property chosen.
+    Value current() const;
+    // The editor changed the chosen property to `v`.
+    void edited(const Value &v);
 
 private:
     void showProperty();
-    QList<FontProperty> m_properties;
-    QHash<QString, FontSpec> m_edited;
+    QList<StoredProperty<Value>> m_properties;
+    QHash<QString, Value> m_edited;
     bool m_loading = false;
 };
 
-class StandardColor : public PropertyPage
+class StandardFont : public StandardPage<FontSpec>
 {
     Q_OBJECT
 public:
-    StandardColor(const QList<ColorProperty> &properties, QWidget *parent = nullptr);
+    explicit StandardFont(const QList<FontProperty> &properties, QWidget *parent = nullptr);
+    QFontDialog *dialog = nullptr;
 
-    void SelectionChanged() override;
-    void ApplyChanges() override;
+protected:
+    void showValue(const FontSpec &v) override;
+};
 
-    QComboBox *cmbProperty = nullptr;
+class StandardColor : public StandardPage<OleColor>
+{
+    Q_OBJECT
+public:
+    explicit StandardColor(const QList<ColorProperty> &properties, QWidget *parent = nullptr);
     QColorDialog *dialog = nullptr;
 
-private:
-    void showProperty();
-    QList<ColorProperty> m_properties;
-    QHash<QString, OleColor> m_edited;
-    bool m_loading = false;
+protected:
+    void showValue(const OleColor &v) override;
 };

@@ -24,10 +24,18 @@ struct TwoGrids : TestForm
     }
 };
 
-struct Page
+// The page, created and initialized, over zbg(0) of the two grids.
+struct GridPage : TwoGrids
 {
     zebGridCol page;
-    Page() { page.Initialize(); }
+    bool opened = false;
+    GridPage()
+    {
+        page.Initialize();
+        opened = openTwo();
+        if (opened)
+            page.setSelectedControls({grid(0)});
+    }
     // Which of previous, next and delete are enabled.
     std::array<bool, 3> buttons() const
     {
@@ -53,7 +61,7 @@ QStringList columnsOf(const zebGrid *g)
 
 TEST(zebGridCol, ListsHoldTheNamesInCodeOrder)
 {
-    Page p;
+    GridPage p;
     EXPECT_EQ(p.page.cmb(0)->count(), 10);
     EXPECT_EQ(p.page.cmb(0)->itemText(0), "Sinistra in alto");
     EXPECT_EQ(p.page.cmb(0)->itemText(4), "Centrale al centro");
@@ -69,17 +77,15 @@ TEST(zebGridCol, ListsHoldTheNamesInCodeOrder)
 
 TEST(zebGridCol, LoadsTheColumnAndMovesBetweenColumns)
 {
-    TwoGrids f;
-    ASSERT_TRUE(f.openTwo());
-    Page p;
-    p.page.setSelectedControls({f.grid(0)});
+    GridPage p;
+    ASSERT_TRUE(p.opened);
     EXPECT_EQ(p.page.txtCol->text(), "Colonna 1 di 3");
     EXPECT_EQ(p.buttons(), (std::array{false, true, true}));
     EXPECT_FALSE(p.page.Changed());
 
     p.page.zbb(1)->click();
     EXPECT_EQ(p.page.txtCol->text(), "Colonna 2 di 3");
-    EXPECT_EQ(f.grid(0)->Col(), 2); // the grid shows the column edited
+    EXPECT_EQ(p.grid(0)->Col(), 2); // the grid shows the column edited
     const char *texts[6] = {"Quantità", "1500", "", "#,##0.000", "7", "3"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(p.page.zbt(i)->text(), QString::fromUtf8(texts[i])) << i;
@@ -96,24 +102,23 @@ TEST(zebGridCol, LoadsTheColumnAndMovesBetweenColumns)
     EXPECT_EQ(p.buttons(), (std::array{true, false, true})); // delete stays on the last column
 
     // A grid with fewer columns than the current number: back to column 1.
-    p.page.setSelectedControls({f.grid(1)});
+    p.page.setSelectedControls({p.grid(1)});
     EXPECT_EQ(p.page.currentColumn(), 1);
     EXPECT_EQ(p.page.txtCol->text(), "Colonna 1 di 1");
     EXPECT_EQ(p.page.zbt(0)->text(), "Sola");
     EXPECT_EQ(p.buttons(), (std::array{false, false, false}));
 
     // Enough columns: the number survives the selection change.
-    p.page.setSelectedControls({f.grid(0)});
+    p.page.setSelectedControls({p.grid(0)});
     p.page.zbb(1)->click();
-    p.page.setSelectedControls({f.grid(0), f.grid(1)});
+    p.page.setSelectedControls({p.grid(0), p.grid(1)});
     EXPECT_EQ(p.page.currentColumn(), 2);
 }
 
 TEST(zebGridCol, EveryEditRaisesChanged)
 {
-    TwoGrids f;
-    ASSERT_TRUE(f.openTwo());
-    Page p;
+    GridPage p;
+    ASSERT_TRUE(p.opened);
     QList<std::function<void()>> edits;
     for (int i = 0; i < 6; ++i)
         edits << [&p, i] { p.page.zbt(i)->setText(p.page.zbt(i)->text() + "1"); };
@@ -122,7 +127,7 @@ TEST(zebGridCol, EveryEditRaisesChanged)
     for (int i = 0; i < 2; ++i)
         edits << [&p, i] { p.page.chk(i)->click(); };
     for (qsizetype i = 0; i < edits.size(); ++i) {
-        p.page.setSelectedControls({f.grid(0)});
+        p.page.setSelectedControls({p.grid(0)});
         ASSERT_FALSE(p.page.Changed());
         edits[i]();
         EXPECT_TRUE(p.page.Changed()) << "edit " << i;
@@ -131,11 +136,9 @@ TEST(zebGridCol, EveryEditRaisesChanged)
 
 TEST(zebGridCol, ApplyWritesTheDescriptorAndRefreshesTheColumn)
 {
-    TwoGrids f;
-    ASSERT_TRUE(f.openTwo());
-    zebGrid *g = f.grid(0);
-    Page p;
-    p.page.setSelectedControls({g});
+    GridPage p;
+    ASSERT_TRUE(p.opened);
+    zebGrid *g = p.grid(0);
     p.page.zbb(1)->click();
     p.page.zbt(0)->setText("Peso");
     p.page.cmb(0)->setCurrentIndex(3);
@@ -157,19 +160,17 @@ TEST(zebGridCol, ApplyWritesTheDescriptorAndRefreshesTheColumn)
     EXPECT_EQ(g->colWidth(2), 0); // hidden: laid out with width 0
     EXPECT_EQ(g->hfg()->TextMatrix(0, 2), "Peso");
     EXPECT_EQ(columnsOf(g)[0], "Cod.|9|900|1||0|9||0|6|0"); // the other columns untouched
-    EXPECT_TRUE(f.host.isDirty());
+    EXPECT_TRUE(p.host.isDirty());
 }
 
 TEST(zebGridCol, NumberBoxesTakeDigitsOnlyAndAnEmptyBoxAppliesZero)
 {
-    TwoGrids f;
-    ASSERT_TRUE(f.openTwo());
-    f.window->hide();
-    Page p;
+    GridPage p;
+    ASSERT_TRUE(p.opened);
+    p.window->hide();
     p.page.show();
     p.page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&p.page));
-    p.page.setSelectedControls({f.grid(0)});
     for (int i : {1, 4, 5}) {
         SCOPED_TRACE(i);
         QLineEdit *box = p.page.zbt(i);
@@ -187,7 +188,7 @@ TEST(zebGridCol, NumberBoxesTakeDigitsOnlyAndAnEmptyBoxAppliesZero)
     EXPECT_EQ(p.page.zbt(4)->maxLength(), 4);
     EXPECT_EQ(p.page.zbt(5)->maxLength(), 2);
     p.page.apply();
-    const gridColumn &d = *f.grid(0)->ColumnHeader(1);
+    const gridColumn &d = *p.grid(0)->ColumnHeader(1);
     EXPECT_EQ(d.Width, 0);
     EXPECT_EQ(d.FieldLen, 0);
     EXPECT_EQ(d.FieldDec, 0);
@@ -195,11 +196,9 @@ TEST(zebGridCol, NumberBoxesTakeDigitsOnlyAndAnEmptyBoxAppliesZero)
 
 TEST(zebGridCol, InsertsAfterTheShownColumnAndDeletesIt)
 {
-    TwoGrids f;
-    ASSERT_TRUE(f.openTwo());
-    zebGrid *g = f.grid(0);
-    Page p;
-    p.page.setSelectedControls({g});
+    GridPage p;
+    ASSERT_TRUE(p.opened);
+    zebGrid *g = p.grid(0);
 
     // Inserting on the last column appends one.
     p.page.zbb(1)->click();
@@ -240,11 +239,9 @@ TEST(zebGridCol, InsertsAfterTheShownColumnAndDeletesIt)
 
 TEST(zebGridCol, SavedDefinitionReloadsIntoTheSameGrid)
 {
-    TwoGrids f;
-    ASSERT_TRUE(f.openTwo());
-    zebGrid *g = f.grid(0);
-    Page p;
-    p.page.setSelectedControls({g});
+    GridPage p;
+    ASSERT_TRUE(p.opened);
+    zebGrid *g = p.grid(0);
     p.page.zbb(2)->click(); // a new column 2
     p.page.zbt(0)->setText("Data");
     p.page.cmb(1)->setCurrentIndex(1);
@@ -259,7 +256,7 @@ TEST(zebGridCol, SavedDefinitionReloadsIntoTheSameGrid)
     p.page.zbb(3)->click(); // "Umi" goes
 
     TestForm reloaded;
-    ASSERT_TRUE(reloaded.open(f.host.saveXml()));
+    ASSERT_TRUE(reloaded.open(p.host.saveXml()));
     zebGrid *again = reloaded.host.control<zebGrid>("zbg", 0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Cols(), 3);

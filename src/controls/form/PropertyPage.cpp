@@ -15,13 +15,18 @@ PropertyPage::PropertyPage(const QString &caption, QWidget *parent)
     setObjectName(caption);
 }
 
-QList<Control *> PropertyPage::SelectedControls() const
+QList<Control *> liveControls(const QList<QPointer<Control>> &list)
 {
     QList<Control *> out;
-    for (const QPointer<Control> &c : m_selected)
+    for (const QPointer<Control> &c : list)
         if (c)
             out << c.data();
     return out;
+}
+
+QList<Control *> PropertyPage::SelectedControls() const
+{
+    return liveControls(m_selected);
 }
 
 void PropertyPage::setSelectedControls(const QList<Control *> &controls)

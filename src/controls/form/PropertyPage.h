@@ -7,6 +7,9 @@
 
 class Control;
 
+// The controls of `list` still alive, in order.
+QList<Control *> liveControls(const QList<QPointer<Control>> &list);
+
 // A property page of the design tool: edits the stored settings of the controls
 // selected in the designer. The host drives it with three notifications:
 //   Initialize()        once, after creating the page;
