@@ -78,6 +78,8 @@ void PropertyDialog::applyChanges()
 
 void PropertyDialog::updateApply()
 {
+    if (!m_apply)
+        return; // still building
     bool changed = false;
     for (PropertyPage *p : m_pages)
         changed = changed || p->Changed();
