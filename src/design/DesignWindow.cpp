@@ -1,0 +1,191 @@
+#include "design/DesignWindow.h"
+
+#include "controls/form/Control.h"
+#include "controls/form/FormHost.h"
+#include "design/FormCanvas.h"
+#include "design/PropertyDialog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QStatusBar>
+
+namespace {
+const QString kTitle = QStringLiteral("quv-design");
+const QStringList kFilters = {QStringLiteral("Definizioni di form (*.form)"), QStringLiteral("Tutti i file (*)")};
+} // namespace
+
+DesignWindow::DesignWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    m_canvas = new FormCanvas;
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(m_canvas);
+    setCentralWidget(scroll);
+    connect(m_canvas, &FormCanvas::selectionChanged, this, &DesignWindow::selectionChanged);
+    connect(m_canvas, &FormCanvas::modified, this, [this] {
+        m_modified = true;
+        updateTitle();
+    });
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Apri..."), QKeySequence::Open, this, &DesignWindow::chooseAndOpen);
+    m_saveAction = file->addAction(QStringLiteral("&Salva"), QKeySequence::Save, this, [this] { save(); });
+    file->addAction(QStringLiteral("Salva &con nome..."), this, &DesignWindow::chooseAndSave);
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Esci"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&Visualizza"));
+    m_pagesAction = view->addAction(QStringLiteral("&Pagine delle proprietà..."), QKeySequence(Qt::SHIFT | Qt::Key_F4),
+                                    this, [this] { showProperties(); });
+    resize(900, 650);
+    selectionChanged();
+    updateTitle();
+}
+
+DesignWindow::~DesignWindow() = default;
+
+bool DesignWindow::open(const QString &path)
+{
+    QFile file(path);
+    QString error;
+    bool loaded = false;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else
+        loaded = m_canvas->loadXml(file.readAll(), &error);
+    if (!loaded) {
+        ui::messageBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(path, error),
+                       ui::MbOk | ui::MbIconError, kTitle);
+        return false;
+    }
+    if (m_dialog)
+        m_dialog->close();
+    m_path = path;
+    m_modified = false;
+    updateTitle();
+    return true;
+}
+
+bool DesignWindow::save()
+{
+    return m_path.isEmpty() ? false : saveAs(m_path);
+}
+
+bool DesignWindow::saveAs(const QString &path)
+{
+    if (!m_canvas->host())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_canvas->host()->saveXml()) < 0 || !file.commit()) {
+        ui::messageBox(QStringLiteral("Impossibile salvare \"%1\": %2").arg(path, file.errorString()),
+                       ui::MbOk | ui::MbIconError, kTitle);
+        return false;
+    }
+    m_path = path;
+    m_modified = false;
+    updateTitle();
+    return true;
+}
+
+void DesignWindow::chooseAndOpen()
+{
+    if (!settleChanges())
+        return;
+    const QString path = ui::openFileName(this, QStringLiteral("Apri definizione"), m_path, kFilters);
+    if (!path.isEmpty())
+        open(path);
+}
+
+void DesignWindow::chooseAndSave()
+{
+    if (!m_canvas->host())
+        return;
+    const QString path = ui::saveFileName(this, QStringLiteral("Salva definizione"), m_path, kFilters);
+    if (!path.isEmpty())
+        saveAs(path);
+}
+
+bool DesignWindow::settleChanges()
+{
+    if (!m_modified)
+        return true;
+    const int answer = ui::messageBox(
+        QStringLiteral("Salvare le modifiche a \"%1\"?").arg(QFileInfo(m_path).fileName()),
+        ui::MbYesNoCancel | ui::MbIconQuestion, kTitle);
+    if (answer == ui::IdYes)
+        return save();
+    return answer == ui::IdNo;
+}
+
+void DesignWindow::closeEvent(QCloseEvent *e)
+{
+    if (!settleChanges()) {
+        e->ignore();
+        return;
+    }
+    if (m_dialog)
+        m_dialog->close();
+    e->accept();
+}
+
+QString DesignWindow::selectedKind() const
+{
+    QString kind;
+    for (Control *c : m_canvas->selection()) {
+        if (!kind.isEmpty() && c->kind() != kind)
+            return QString();
+        kind = c->kind();
+    }
+    return kind;
+}
+
+PropertyDialog *DesignWindow::showProperties()
+{
+    const QString kind = selectedKind();
+    if (kind.isEmpty() || !PropertyDialog::hasPages(kind))
+        return nullptr;
+    if (m_dialog && m_dialog->kind() != kind)
+        delete m_dialog.data();
+    if (!m_dialog) {
+        m_dialog = new PropertyDialog(kind, this);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_dialog->setSelection(m_canvas->selection());
+    }
+    m_dialog->show();
+    m_dialog->raise();
+    return m_dialog;
+}
+
+void DesignWindow::selectionChanged()
+{
+    const QList<Control *> selected = m_canvas->selection();
+    const QString kind = selectedKind();
+    QStringList names;
+    for (Control *c : selected)
+        names << c->objectName();
+    statusBar()->showMessage(names.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(names.join(QLatin1String(", ")), kind.isEmpty() ? QStringLiteral("tipi diversi") : kind));
+    m_pagesAction->setEnabled(!kind.isEmpty() && PropertyDialog::hasPages(kind));
+    if (!m_dialog)
+        return;
+    if (!kind.isEmpty() && kind == m_dialog->kind())
+        m_dialog->setSelection(selected);
+    else
+        m_dialog->close();
+}
+
+void DesignWindow::updateTitle()
+{
+    const QString name = m_path.isEmpty() ? QString() : QFileInfo(m_path).fileName();
+    setWindowTitle(name.isEmpty() ? kTitle : QStringLiteral("%1%2 - %3").arg(name, m_modified ? QStringLiteral(" *") : QString(), kTitle));
+    m_saveAction->setEnabled(!m_path.isEmpty());
+}
+
+PropertyDialog *DesignWindow::propertyDialog() const
+{
+    return m_dialog;
+}

@@ -1,0 +1,169 @@
+#include "design/FormCanvas.h"
+
+#include "controls/form/Control.h"
+#include "controls/form/FormHost.h"
+#include "controls/form/PropertyPage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kMargin = 8;
+constexpr int kHandle = 6;
+} // namespace
+
+// Draws the handles of the selected controls over the form; takes no input.
+class FormCanvas::Marks : public QWidget
+{
+public:
+    explicit Marks(FormCanvas *canvas, QWidget *form)
+        : QWidget(form), m_canvas(canvas)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(form->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QList<Control *> selected = m_canvas->selection();
+        for (qsizetype i = 0; i < selected.size(); ++i) {
+            Control *c = selected[i];
+            const QRect r(c->mapTo(parentWidget(), QPoint(0, 0)), c->size());
+            // The first selected control has filled handles.
+            p.setPen(Qt::black);
+            p.setBrush(i == 0 ? QBrush(Qt::black) : QBrush(Qt::white));
+            const int h = kHandle / 2;
+            const int xs[3] = {r.left() - h, r.center().x() - h, r.right() - h + 1};
+            const int ys[3] = {r.top() - h, r.center().y() - h, r.bottom() - h + 1};
+            for (int x = 0; x < 3; ++x)
+                for (int y = 0; y < 3; ++y)
+                    if (x != 1 || y != 1)
+                        p.drawRect(xs[x], ys[y], kHandle - 1, kHandle - 1);
+        }
+    }
+
+private:
+    FormCanvas *m_canvas;
+};
+
+FormCanvas::FormCanvas(QWidget *parent)
+    : QWidget(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+FormCanvas::~FormCanvas()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool FormCanvas::loadXml(const QByteArray &xml, QString *error)
+{
+    auto *form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    auto *host = new FormHost(form, false);
+    if (!host->loadXml(xml)) {
+        if (error)
+            *error = host->error();
+        delete form;
+        return false;
+    }
+    m_selection.clear();
+    delete m_form;
+    m_form = form;
+    m_host = host;
+    m_form->move(kMargin, kMargin);
+    m_form->setAutoFillBackground(true);
+    m_marks = new Marks(this, m_form);
+    m_marks->raise();
+    m_form->show();
+    m_marks->show();
+    setMinimumSize(m_form->size() + QSize(2 * kMargin, 2 * kMargin));
+    resize(minimumSize());
+    connect(m_host, &FormHost::propertyChanged, this, [this] {
+        m_marks->update();
+        emit modified();
+    });
+    emit selectionChanged();
+    return true;
+}
+
+QList<Control *> FormCanvas::selection() const
+{
+    return liveControls(m_selection);
+}
+
+void FormCanvas::setSelection(const QList<Control *> &controls)
+{
+    m_selection.clear();
+    for (Control *c : controls)
+        if (c && !m_selection.contains(c))
+            m_selection << QPointer<Control>(c);
+    if (m_marks)
+        m_marks->update();
+    emit selectionChanged();
+}
+
+void FormCanvas::clickControl(Control *c, bool adding)
+{
+    QList<Control *> now = selection();
+    if (!c)
+        now.clear();
+    else if (!adding)
+        now = {c};
+    else if (now.contains(c))
+        now.removeAll(c);
+    else
+        now << c;
+    setSelection(now);
+}
+
+Control *FormCanvas::controlOf(QWidget *w) const
+{
+    if (!m_host)
+        return nullptr;
+    const QList<Control *> all = m_host->controls();
+    for (; w && w != m_form; w = w->parentWidget())
+        if (auto *c = qobject_cast<Control *>(w); c && all.contains(c))
+            return c;
+    return nullptr;
+}
+
+bool FormCanvas::onForm(QObject *o) const
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    return m_form && w && (w == m_form || m_form->isAncestorOf(w));
+}
+
+bool FormCanvas::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (!onForm(watched))
+            break;
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            const Qt::KeyboardModifiers mods = static_cast<QMouseEvent *>(event)->modifiers();
+            clickControl(controlOf(static_cast<QWidget *>(watched)),
+                         mods & (Qt::ControlModifier | Qt::ShiftModifier));
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        if (onForm(watched))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

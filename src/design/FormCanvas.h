@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class Control;
+class FormHost;
+
+// The form being designed: its controls built from a definition with user mode off,
+// and the selection. A click on a control selects it alone; a click with Ctrl or
+// Shift adds it to the selection or takes it out; a click on the bare form clears
+// the selection. The controls get no mouse or key input of their own.
+class FormCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FormCanvas(QWidget *parent = nullptr);
+    ~FormCanvas() override;
+
+    // Builds the form of `xml` in place of the one shown; on failure the shown form
+    // stays and `error` says why.
+    bool loadXml(const QByteArray &xml, QString *error = nullptr);
+
+    // The host of the form shown, nullptr before the first load.
+    FormHost *host() const { return m_host; }
+    QWidget *form() const { return m_form; }
+
+    // The selected controls, first selected first.
+    QList<Control *> selection() const;
+    void setSelection(const QList<Control *> &controls);
+    // What a click on `c` does; `adding` for a click with Ctrl or Shift.
+    void clickControl(Control *c, bool adding);
+    // The form's control that owns `w` (the innermost one), or nullptr.
+    Control *controlOf(QWidget *w) const;
+
+signals:
+    void selectionChanged();
+    // A stored setting of a control, or the form's columns, changed.
+    void modified();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Marks;
+    bool onForm(QObject *o) const;
+
+    QWidget *m_form = nullptr;
+    FormHost *m_host = nullptr;
+    Marks *m_marks = nullptr;
+    QList<QPointer<Control>> m_selection;
+};

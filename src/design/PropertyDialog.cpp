@@ -1,0 +1,87 @@
+#include "design/PropertyDialog.h"
+
+#include "controls/form/Control.h"
+#include "controls/form/PropertyPage.h"
+#include "design/StandardPages.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+PropertyDialog::PropertyDialog(const QString &kind, QWidget *parent)
+    : QDialog(parent), m_kind(kind)
+{
+    setWindowTitle(QStringLiteral("Pagine delle proprietà"));
+    m_tabs = new QTabWidget(this);
+    for (PropertyPages::Maker make : PropertyPages::pagesFor(kind))
+        m_pages << make(m_tabs);
+    if (const QList<FontProperty> fonts = fontProperties(kind); !fonts.isEmpty())
+        m_pages << new StandardFont(fonts, m_tabs);
+    if (const QList<ColorProperty> colors = colorProperties(kind); !colors.isEmpty())
+        m_pages << new StandardColor(colors, m_tabs);
+    for (PropertyPage *p : m_pages) {
+        p->Initialize();
+        m_tabs->addTab(p, p->Caption());
+        connect(p, &PropertyPage::ChangedChanged, this, &PropertyDialog::updateApply);
+    }
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
+    m_apply = buttons->addButton(QStringLiteral("Applica"), QDialogButtonBox::ApplyRole);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        applyChanges();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_apply, &QPushButton::clicked, this, &PropertyDialog::applyChanges);
+
+    auto *rows = new QVBoxLayout(this);
+    rows->addWidget(m_tabs);
+    rows->addWidget(buttons);
+    updateApply();
+}
+
+bool PropertyDialog::hasPages(const QString &kind)
+{
+    return !PropertyPages::pagesFor(kind).isEmpty() || !fontProperties(kind).isEmpty()
+        || !colorProperties(kind).isEmpty();
+}
+
+PropertyPage *PropertyDialog::page(const QString &caption) const
+{
+    for (PropertyPage *p : m_pages)
+        if (p->Caption() == caption)
+            return p;
+    return nullptr;
+}
+
+void PropertyDialog::setSelection(const QList<Control *> &controls)
+{
+    QStringList names;
+    for (Control *c : controls)
+        names << c->objectName();
+    setWindowTitle(QStringLiteral("Pagine delle proprietà - %1").arg(names.join(QLatin1String(", "))));
+    for (PropertyPage *p : m_pages)
+        p->setSelectedControls(controls);
+    updateApply();
+}
+
+void PropertyDialog::applyChanges()
+{
+    for (PropertyPage *p : m_pages)
+        p->apply();
+    updateApply();
+}
+
+void PropertyDialog::updateApply()
+{
+    if (!m_apply)
+        return; // still building
+    bool changed = false;
+    for (PropertyPage *p : m_pages)
+        changed = changed || p->Changed();
+    m_apply->setEnabled(changed);
+}

@@ -1,0 +1,267 @@
+#include "controls/form/FormHost.h"
+#include "controls/form/PropertyPage.h"
+#include "controls/zebGrid/zebGrid.h"
+#include "controls/zebLabel/zebLabel.h"
+#include "controls/zebText/TextEditBox.h"
+#include "controls/zebText/zebText.h"
+#include "controls/zebText/zebTextData.h"
+#include "design/DesignWindow.h"
+#include "design/FormCanvas.h"
+#include "design/PropertyDialog.h"
+#include "design/StandardPages.h"
+#include "support/RecordedUi.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Three text boxes, a frame label holding a fourth, and a grid.
+const QByteArray kForm = R"(<form name="Prova"><property name="Width">9000</property><property name="Height">6000</property>
+    <control kind="zebText" name="zbt" index="0"><property name="Left">120</property><property name="Top">120</property>
+      <property name="Width">2000</property><property name="Height">330</property>
+      <property name="ForeColor">0x00000080</property></control>
+    <control kind="zebText" name="zbt" index="1"><property name="Left">120</property><property name="Top">600</property>
+      <property name="Width">2000</property><property name="Height">330</property><property name="ControlType">2</property>
+      <property name="ForeColor">0x00008000</property></control>
+    <control kind="zebText" name="zbt" index="2"><property name="Left">120</property><property name="Top">1080</property>
+      <property name="Width">2000</property><property name="Height">330</property><property name="ControlType">1</property></control>
+    <control kind="zebLabel" name="zbl" index="0"><property name="Left">3000</property><property name="Top">120</property>
+      <property name="Width">3000</property><property name="Height">1500</property><property name="Caption">Cornice</property>
+      <control kind="zebText" name="zbt" index="3"><property name="Left">120</property><property name="Top">600</property>
+        <property name="Width">2000</property><property name="Height">330</property></control>
+    </control>
+    <control kind="zebGrid" name="zbg" index="0"><property name="Left">120</property><property name="Top">2400</property>
+      <property name="Width">6000</property><property name="Height">2400</property><property name="Cols">3</property>
+      <property name="Col01Caption">Uno</property><property name="Col02Caption">Due</property></control>
+</form>)";
+
+struct Designer
+{
+    TempDir dir;
+    RecordedUi ui;
+    DesignWindow window;
+    ~Designer() { ui.expectAllAnswered(); }
+
+    bool openForm(const QByteArray &xml = kForm)
+    {
+        dir.write("Prova.form", xml);
+        if (!window.open(dir.file("Prova.form")))
+            return false;
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    FormHost *host() const { return window.canvas()->host(); }
+    zebText *box(int i) const { return host()->control<zebText>("zbt", i); }
+    QList<Control *> selection() const { return window.canvas()->selection(); }
+};
+
+// Clicks a text box where a user would, on its edit area.
+void clickBox(zebText *box, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::mouseClick(box->editBox()->viewport(), Qt::LeftButton, mods, QPoint(5, 5));
+}
+
+QStringList captionsOf(const PropertyDialog *d)
+{
+    QStringList out;
+    for (PropertyPage *p : d->pages())
+        out << p->Caption();
+    return out;
+}
+
+// A definition as a run-time host writes it back.
+QByteArray reloaded(const QString &path)
+{
+    QWidget form;
+    FormHost host(&form);
+    EXPECT_TRUE(host.load(path)) << host.error().toStdString();
+    return host.saveXml();
+}
+
+} // namespace
+
+TEST(DesignTool, ConnettiSavedByTheToolLoadsAsBefore)
+{
+    Designer d;
+    const QString original = testdb::sourcePath("src/app/shell/forms/Connetti.form");
+    ASSERT_TRUE(d.window.open(original));
+    EXPECT_FALSE(d.host()->userMode());
+    ASSERT_NE(d.host()->control<zebText>("zbt", 0), nullptr);
+    EXPECT_FALSE(d.window.isModified());
+
+    const QString copy = d.dir.file("Connetti.form");
+    ASSERT_TRUE(d.window.saveAs(copy));
+    EXPECT_EQ(d.window.path(), copy);
+    const QByteArray before = reloaded(original);
+    EXPECT_EQ(reloaded(copy), before);
+    EXPECT_EQ(readFileBytes(copy), before);
+    EXPECT_TRUE(before.contains("Indicare l&apos;esatto percorso") || before.contains("Indicare l'esatto percorso"));
+}
+
+TEST(DesignTool, ClicksSelectControlsAndReachNothingElse)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    FormCanvas *canvas = d.window.canvas();
+
+    clickBox(d.box(0));
+    EXPECT_EQ(d.selection(), QList<Control *>{d.box(0)});
+    clickBox(d.box(2), Qt::ControlModifier);
+    clickBox(d.box(1), Qt::ShiftModifier);
+    EXPECT_EQ(d.selection(), (QList<Control *>{d.box(0), d.box(2), d.box(1)}));
+    clickBox(d.box(0), Qt::ControlModifier);
+    EXPECT_EQ(d.selection(), (QList<Control *>{d.box(2), d.box(1)}));
+
+    // The innermost control: the box in the frame, then the frame itself.
+    clickBox(d.box(3));
+    EXPECT_EQ(d.selection(), QList<Control *>{d.box(3)});
+    auto *frame = d.host()->control<zebLabel>("zbl", 0);
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(frame->width() - 5, 5));
+    EXPECT_EQ(d.selection(), QList<Control *>{frame});
+    // The grid's own display grid belongs to the grid.
+    auto *grid = d.host()->control<zebGrid>("zbg", 0);
+    QTest::mouseClick(canvas->form()->childAt(grid->mapTo(canvas->form(), QPoint(20, 20))), Qt::LeftButton);
+    EXPECT_EQ(d.selection(), QList<Control *>{grid});
+
+    QTest::mouseClick(canvas->form(), Qt::LeftButton, Qt::NoModifier, QPoint(canvas->form()->width() - 5, canvas->form()->height() - 5));
+    EXPECT_TRUE(d.selection().isEmpty());
+
+    // Keys never reach a control.
+    d.box(0)->editBox()->setFocus();
+    QTest::keyClicks(d.box(0)->editBox(), "abc");
+    EXPECT_EQ(d.box(0)->Text(), "");
+    EXPECT_FALSE(d.window.isModified());
+}
+
+TEST(DesignTool, PagesOfThreeTextBoxesApplyToAllAndTheFileKeepsThem)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    d.window.canvas()->setSelection({d.box(1), d.box(0), d.box(2)});
+    PropertyDialog *dialog = d.window.showProperties();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(captionsOf(dialog), (QStringList{"Dati", "Caratteri", "Font", "Colore"}));
+    auto *data = qobject_cast<zebTextData *>(dialog->page("Dati"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->cmbType->currentText(), "Intero"); // from the first selected
+    EXPECT_FALSE(dialog->applyButton()->isEnabled());
+
+    data->cmbType->setCurrentIndex(3);
+    data->zbt(3)->setText("3");
+    EXPECT_TRUE(dialog->applyButton()->isEnabled());
+    dialog->applyButton()->click();
+    EXPECT_FALSE(data->Changed());
+    EXPECT_FALSE(dialog->applyButton()->isEnabled());
+    for (int i : {0, 1, 2}) {
+        EXPECT_EQ(d.box(i)->ControlType(), 3) << i;
+        EXPECT_EQ(d.box(i)->DecDigits(), 3) << i;
+    }
+    EXPECT_EQ(d.box(3)->ControlType(), 0); // not selected
+    EXPECT_TRUE(d.window.isModified());
+
+    // The dialog follows the selection.
+    d.window.canvas()->setSelection({d.box(3)});
+    EXPECT_EQ(data->cmbType->currentText(), "Testo");
+    d.window.canvas()->setSelection({d.box(3), d.host()->control("zbl", 0)});
+    QTest::qWait(10);
+    EXPECT_TRUE(d.window.propertyDialog() == nullptr || !d.window.propertyDialog()->isVisible());
+    EXPECT_EQ(d.window.showProperties(), nullptr); // mixed kinds have no pages
+
+    ASSERT_TRUE(d.window.save());
+    EXPECT_FALSE(d.window.isModified());
+    QWidget form;
+    FormHost run(&form);
+    ASSERT_TRUE(run.load(d.dir.file("Prova.form")));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(run.control<zebText>("zbt", i)->DecDigits(), 3) << i;
+    EXPECT_EQ(run.control<zebText>("zbt", 3)->ControlType(), 0);
+}
+
+TEST(DesignTool, GridPagesStartWithColumns)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    d.window.canvas()->setSelection({d.host()->control("zbg", 0)});
+    PropertyDialog *dialog = d.window.showProperties();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(captionsOf(dialog), (QStringList{"Colonne", "Font", "Colore"}));
+    // Inserting a column from the page is an edit of the form.
+    qobject_cast<QPushButton *>(dialog->page("Colonne")->findChild<QPushButton *>("zbb(2)"))->click();
+    EXPECT_EQ(d.host()->control<zebGrid>("zbg", 0)->Cols(), 3);
+    EXPECT_TRUE(d.window.isModified());
+}
+
+TEST(DesignTool, StandardPagesWriteOnlyWhatWasEdited)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    d.window.canvas()->setSelection({d.box(0), d.box(1)});
+    PropertyDialog *dialog = d.window.showProperties();
+    ASSERT_NE(dialog, nullptr);
+
+    auto *color = qobject_cast<StandardColor *>(dialog->page("Colore"));
+    ASSERT_NE(color, nullptr);
+    color->cmbProperty->setCurrentText("BackColor");
+    EXPECT_FALSE(color->Changed());
+    color->dialog->setCurrentColor(QColor(255, 0, 0));
+    EXPECT_TRUE(color->Changed());
+
+    auto *font = qobject_cast<StandardFont *>(dialog->page("Font"));
+    ASSERT_NE(font, nullptr);
+    QCheckBox *underline = nullptr;
+    for (QCheckBox *box : font->dialog->findChildren<QCheckBox *>())
+        if (box->text().remove('&') == "Underline")
+            underline = box;
+    ASSERT_NE(underline, nullptr);
+    underline->click();
+    EXPECT_TRUE(font->Changed());
+
+    dialog->applyChanges();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(d.box(i)->BackColor(), OleColor(0x000000FFu)) << i;
+        EXPECT_TRUE(d.box(i)->Font().underline) << i;
+        EXPECT_EQ(d.box(i)->Font().name, "MS Sans Serif") << i;
+        EXPECT_DOUBLE_EQ(d.box(i)->Font().size, 8.25) << i;
+    }
+    EXPECT_EQ(d.box(0)->ForeColor(), OleColor(0x00000080u));
+    EXPECT_EQ(d.box(1)->ForeColor(), OleColor(0x00008000u));
+}
+
+TEST(DesignTool, FailedOpenAndSaveSayWhyAndKeepTheForm)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    d.box(0)->setField("Nome");
+    ASSERT_TRUE(d.window.isModified());
+
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.saveAs(d.dir.file("manca/Prova.form")));
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.open(d.dir.file("manca.form")));
+    d.dir.write("rotto.form", "<form><control kind=\"nessuno\" name=\"x\"/></form>");
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.open(d.dir.file("rotto.form")));
+    ASSERT_EQ(d.ui.script.shown().size(), 3);
+    EXPECT_TRUE(d.ui.script.shown()[2].text.contains("nessuno"));
+
+    EXPECT_EQ(d.box(0)->Field(), "Nome");
+    EXPECT_TRUE(d.window.isModified());
+    EXPECT_EQ(d.window.path(), d.dir.file("Prova.form"));
+
+    // Closing asks; Cancel keeps the window, No drops the changes.
+    d.ui.script.expect(ui::IdCancel);
+    EXPECT_FALSE(d.window.close());
+    d.ui.script.expect(ui::IdNo);
+    EXPECT_TRUE(d.window.close());
+    EXPECT_EQ(reloaded(d.dir.file("Prova.form")).contains("Nome"), false);
+}
