@@ -45,10 +45,13 @@ zebButton *Connetti::zbb(int i) const
     return m_host.control<zebButton>(QStringLiteral("zbb"), i);
 }
 
-Connetti::~Connetti()
+Connetti::~Connetti() = default;
+
+void Connetti::done(int result)
 {
     formAttivo = FormId::Logo;
     setHourglass(m_wasBusy);
+    QDialog::done(result);
 }
 
 void Connetti::zbbClick(int index)

@@ -21,6 +21,8 @@ public:
     zebButton *zbb(int i) const;
     Linker &linker() { return m_linker; }
 
+    void done(int result) override;
+
 private:
     void zbbClick(int index);
     void sfogliaDatabase();
