@@ -92,7 +92,10 @@ public:
     // Selection colours (the grid switches them with the focus).
     void setSelectionColors(OleColor back, OleColor fore);
 
-    // Look settings, applied where the table has an equivalent.
+    // Look settings, applied where the table has an equivalent. Grid lines (GridLines for
+    // the other cells, GridLinesFixed for the fixed ones): 0 none, 1 flat, 2 inset,
+    // 3 raised, 4 dashes, 5 dots, GridLineWidth(Fixed) pixels wide, flat ones in
+    // GridColor(Fixed). RowSizingMode 1: a row the user resizes resizes every row.
     bool AllowBigSelection() const { return m_allowBigSelection; }
     void setAllowBigSelection(bool on);
     int AllowUserResizing() const { return m_allowUserResizing; }
