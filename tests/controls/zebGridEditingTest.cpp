@@ -454,3 +454,26 @@ TEST(zebGridEditing, UnitCellsEditInTheUnitPicker)
         EXPECT_EQ(f.g->Col(), 3);
     }
 }
+
+TEST(zebGridEditing, ClicksOnTheFrozenSelectorColumnRaiseTheMouseEventsAndKeepTheCell)
+{
+    EditForm f;
+    ASSERT_TRUE(f.openGrid(2));
+    f.at(1, 2);
+    QList<QPointF> downs;
+    QList<QPointF> ups;
+    QObject::connect(f.g, &zebGrid::MouseDown, [&](int, int, double x, double y) { downs << QPointF(x, y); });
+    QObject::connect(f.g, &zebGrid::MouseUp, [&](int, int, double x, double y) { ups << QPointF(x, y); });
+    QTableView *fixed = f.g->hfg()->frozenView();
+    ASSERT_TRUE(fixed->isVisible());
+    const QPoint p = fixed->visualRect(fixed->model()->index(1, 0)).center();
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, p);
+    settle();
+    const QPoint onControl = fixed->viewport()->mapTo(f.g, p);
+    const QPointF expected(onControl.x() * twipsPerPixelX, onControl.y() * twipsPerPixelY);
+    EXPECT_EQ(downs, QList<QPointF>{expected});
+    EXPECT_EQ(ups, QList<QPointF>{expected});
+    EXPECT_EQ(f.g->Row(), 1);
+    EXPECT_EQ(f.g->Col(), 2);
+    EXPECT_FALSE(f.g->Editing());
+}

@@ -334,6 +334,33 @@ TEST(zebText, ScrollBarsColoursAndEnabled)
     EXPECT_EQ(t->surfaceColor(), OleColor(0x00FFFFFF));
 }
 
+TEST(zebText, TransparentBoxWithTheFocusShowsItsColourWhateverIsSet)
+{
+    TextBoxForm f;
+    ASSERT_TRUE(f.openWith(prop("BackStyle", "0") + prop("BackColor", "0x00FFFFFF")));
+    zebText *t = f.b;
+    const OleColor container = t->containerBackColor();
+    ASSERT_NE(container, OleColor(0x000000FF));
+    const auto shown = [t] { return t->editBox()->palette().color(QPalette::Base); };
+
+    t->setBackColor(OleColor(0x00FF0000)); // unfocused: the container's colour stays
+    EXPECT_EQ(t->surfaceColor(), container);
+    ASSERT_TRUE(f.focusBox());
+    EXPECT_EQ(t->surfaceColor(), OleColor(0x00FF0000));
+
+    t->setBackColor(OleColor(0x000000FF)); // focused: shown at once
+    EXPECT_EQ(t->surfaceColor(), OleColor(0x000000FF));
+    EXPECT_EQ(shown(), QColor(255, 0, 0));
+
+    t->setBackStyle(1);
+    t->setBackStyle(0); // still focused: BackColor, not the container's
+    EXPECT_EQ(t->surfaceColor(), OleColor(0x000000FF));
+    EXPECT_EQ(shown(), QColor(255, 0, 0));
+
+    f.box(2)->SetFocus();
+    EXPECT_EQ(t->surfaceColor(), container);
+}
+
 TEST(zebText, RequiredWarnsOnceOrAlways)
 {
     TextBoxForm f;

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -79,9 +82,68 @@ protected:
             opt->state &= ~QStyle::State_Selected;
     }
 
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        m_grid->drawCellLines(p, option.rect, m_grid->isFixedColumn(index.column()));
+    }
+
 private:
     FlexGrid *m_grid;
 };
+
+// The header row: fixed cells in the fixed colours and font, with the fixed grid lines.
+class FlexHeader : public QHeaderView
+{
+public:
+    FlexHeader(FlexGrid *grid, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        const QPalette &pal = m_grid->palette();
+        p->fillRect(rect, toQColor(m_grid->BackColorFixed(), pal));
+        QStyleOptionHeader opt;
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = rect.adjusted(2, 0, -2, 0);
+        opt.palette.setColor(QPalette::ButtonText, toQColor(m_grid->ForeColorFixed(), pal));
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, p, this);
+        m_grid->drawCellLines(p, rect, true);
+    }
+
+private:
+    FlexGrid *m_grid;
+};
+
+// Draws the fixed columns over the left of the grid; the wheel goes to the grid's owner.
+class FrozenView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void wheelEvent(QWheelEvent *e) override { e->ignore(); }
+};
+
+void setUpTable(QTableView *t)
+{
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setTabKeyNavigation(false);
+    t->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    t->setCornerButtonEnabled(false);
+    t->setDragEnabled(false);
+    t->setShowGrid(false);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setMinimumSectionSize(1);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->horizontalHeader()->setMinimumSectionSize(1);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->viewport()->setBackgroundRole(QPalette::Window);
+}
 
 } // namespace
 
@@ -89,19 +151,28 @@ FlexGrid::FlexGrid(QWidget *parent)
     : QTableWidget(parent)
 {
     setItemDelegate(new FlexDelegate(this));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
+    setHorizontalHeader(new FlexHeader(this, this));
+    setUpTable(this);
     QAbstractItemView::setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setCornerButtonEnabled(false);
-    setDragEnabled(false);
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setHighlightSections(false);
-    viewport()->setBackgroundRole(QPalette::Window);
+
+    m_frozen = new FrozenView(this);
+    m_frozen->setModel(model());
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->setItemDelegate(new FlexDelegate(this));
+    m_frozen->setHorizontalHeader(new FlexHeader(this, m_frozen));
+    setUpTable(m_frozen);
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setFrameStyle(QFrame::NoFrame);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalHeader(), &QHeaderView::sectionResized, m_frozen,
+            [this](int r, int, int size) { m_frozen->setRowHeight(r, size); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FlexGrid::syncFrozen);
+    m_frozen->viewport()->setMouseTracking(true);
+    m_frozen->viewport()->installEventFilter(this);
+
     setRowHeight(0, 405);
     setCols(2);
     setRows(2);
@@ -178,6 +249,7 @@ void FlexGrid::setCols(int n)
     m_col = qBound(0, m_col, n - 1);
     m_colSel = qBound(0, m_colSel, n - 1);
     showCurrent();
+    syncFrozen();
     --m_restructuring;
 }
 
@@ -187,7 +259,61 @@ void FlexGrid::setFixedCols(int n)
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             item(r, c)->setFlags(cellFlags(isFixedColumn(c)));
-    viewport()->update();
+    syncFrozen();
+    updateCells();
+}
+
+int FlexGrid::frozenWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < m_fixedCols && c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    return w;
+}
+
+void FlexGrid::syncFrozen()
+{
+    if (!m_frozen)
+        return;
+    for (int c = 0; c < columnCount(); ++c) {
+        const bool shown = isFixedColumn(c) && !isColumnHidden(c);
+        m_frozen->setColumnHidden(c, !shown);
+        if (shown)
+            m_frozen->setColumnWidth(c, columnWidth(c));
+    }
+    QHeaderView *header = m_frozen->horizontalHeader();
+    header->setVisible(m_headerHeight > 0);
+    if (m_headerHeight > 0)
+        header->setFixedHeight(m_headerHeight);
+    const int w = frozenWidth();
+    const QRect vp = viewport()->geometry();
+    m_frozen->setGeometry(vp.x(), frameWidth(), qMin(w, vp.width()), vp.bottom() + 1 - frameWidth());
+    m_frozen->setVisible(w > 0);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void FlexGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableWidget::resizeEvent(e);
+    syncFrozen();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    syncFrozen();
+}
+
+// A scrollable cell brought into view is not left under the fixed columns.
+void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid() || isFixedColumn(index.column()))
+        return;
+    const int covered = frozenWidth() - columnViewportPosition(index.column());
+    if (covered > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
 }
 
 void FlexGrid::setRow(int r)
@@ -329,6 +455,7 @@ void FlexGrid::setColWidth(int c, int twips)
     setColumnHidden(c, px <= 0);
     if (px > 0)
         setColumnWidth(c, px);
+    syncFrozen();
 }
 
 int FlexGrid::RowHeight(int r) const
@@ -348,6 +475,7 @@ void FlexGrid::setRowHeight(int r, int twips)
         horizontalHeader()->setVisible(px > 0);
         if (px > 0)
             horizontalHeader()->setFixedHeight(px);
+        syncFrozen();
         return;
     }
     if (r >= 1 && r <= rowCount())
@@ -364,7 +492,7 @@ void FlexGrid::setColAlignment(int c, int code)
     if (c < 0 || c >= m_colAlign.size())
         return;
     m_colAlign[c] = code;
-    viewport()->update();
+    updateCells();
 }
 
 int FlexGrid::ColAlignmentFixed(int c) const
@@ -550,18 +678,55 @@ void FlexGrid::applyPalette()
         pal.setColor(g, QPalette::Mid, toQColor(m_gridColor, base));
     }
     setPalette(pal);
-    viewport()->update();
+    m_frozen->setPalette(pal);
+    updateCells();
 }
 
 void FlexGrid::applyFixedLook()
 {
-    QHeaderView *h = horizontalHeader();
-    QPalette pal = h->palette();
-    pal.setColor(QPalette::Button, toQColor(m_backColorFixed, palette()));
-    pal.setColor(QPalette::ButtonText, toQColor(m_foreColorFixed, palette()));
-    h->setPalette(pal);
-    h->setFont(m_fontFixed.toQFont());
+    for (QHeaderView *h : {horizontalHeader(), m_frozen->horizontalHeader()}) {
+        QPalette pal = h->palette();
+        pal.setColor(QPalette::Button, toQColor(m_backColorFixed, palette()));
+        pal.setColor(QPalette::ButtonText, toQColor(m_foreColorFixed, palette()));
+        h->setPalette(pal);
+        h->setFont(m_fontFixed.toQFont());
+        h->viewport()->update();
+    }
+    updateCells();
+}
+
+void FlexGrid::updateCells()
+{
     viewport()->update();
+    m_frozen->viewport()->update();
+}
+
+void FlexGrid::drawCellLines(QPainter *p, const QRect &r, bool fixed) const
+{
+    const int style = fixed ? m_gridLinesFixed : m_gridLines;
+    const int width = qMin(fixed ? m_gridLineWidthFixed : m_gridLineWidth, qMin(r.width(), r.height()));
+    if (style <= 0 || width <= 0)
+        return;
+    const QColor color = toQColor(fixed ? m_gridColorFixed : m_gridColor, palette());
+    p->save();
+    if (style == 2 || style == 3) {
+        // Inset or raised: a lit and a shaded edge from the cell's own background.
+        const QColor face = toQColor(fixed ? m_backColorFixed : m_backColor, palette());
+        QPalette shade;
+        shade.setColor(QPalette::Light, face.lighter(160));
+        shade.setColor(QPalette::Dark, face.darker(160));
+        qDrawShadeRect(p, r.x(), r.y(), r.width(), r.height(), shade, style == 2, (width + 1) / 2);
+    } else if (style == 1) {
+        p->fillRect(QRect(r.right() + 1 - width, r.top(), width, r.height()), color);
+        p->fillRect(QRect(r.left(), r.bottom() + 1 - width, r.width(), width), color);
+    } else {
+        QPen pen(color, width, style == 4 ? Qt::DashLine : Qt::DotLine, Qt::FlatCap);
+        p->setPen(pen);
+        const qreal half = width / 2.0;
+        p->drawLine(QPointF(r.right() + 1 - half, r.top()), QPointF(r.right() + 1 - half, r.bottom() + 1));
+        p->drawLine(QPointF(r.left(), r.bottom() + 1 - half), QPointF(r.right() + 1, r.bottom() + 1 - half));
+    }
+    p->restore();
 }
 
 void FlexGrid::applyRowHeight()
@@ -570,6 +735,7 @@ void FlexGrid::applyRowHeight()
     const int px = fontMetrics().height() + 4;
     m_rowHeight = px;
     verticalHeader()->setDefaultSectionSize(px);
+    m_frozen->verticalHeader()->setDefaultSectionSize(px);
     for (int r = 0; r < rowCount(); ++r)
         QTableWidget::setRowHeight(r, px);
 }
@@ -582,6 +748,67 @@ void FlexGrid::applyFrame()
         setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     else
         setFrameStyle(QFrame::Box | QFrame::Plain);
+}
+
+int FlexGrid::rowBorderAt(int y) const
+{
+    const int r = rowAt(y + 3);
+    for (int k : {r, r - 1}) {
+        if (k < 0 || k >= rowCount())
+            continue;
+        const int bottom = rowViewportPosition(k) + QTableWidget::rowHeight(k);
+        if (qAbs(y - bottom) <= 2)
+            return k;
+    }
+    return -1;
+}
+
+void FlexGrid::resizeRowByUser(int tableRow, int px)
+{
+    if (m_rowSizingMode != 1) {
+        QTableWidget::setRowHeight(tableRow, px);
+        return;
+    }
+    verticalHeader()->setDefaultSectionSize(px);
+    m_frozen->verticalHeader()->setDefaultSectionSize(px);
+    for (int r = 0; r < rowCount(); ++r)
+        QTableWidget::setRowHeight(r, px);
+}
+
+bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_frozen->viewport())
+        return QTableWidget::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *me = static_cast<QMouseEvent *>(event);
+    const int y = me->position().toPoint().y();
+    if (!(m_allowUserResizing & 2)) {
+        m_sizingRow = -1;
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        m_sizingRow = rowBorderAt(y);
+        if (m_sizingRow < 0)
+            return false;
+        m_sizingFrom = y;
+        m_sizingHeight = QTableWidget::rowHeight(m_sizingRow);
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        if (m_sizingRow >= 0) {
+            resizeRowByUser(m_sizingRow, qMax(1, m_sizingHeight + y - m_sizingFrom));
+            return true;
+        }
+        m_frozen->viewport()->setCursor(rowBorderAt(y) >= 0 ? Qt::SplitVCursor : Qt::ArrowCursor);
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease && m_sizingRow >= 0) {
+        m_sizingRow = -1;
+        return true;
+    }
+    return false;
 }
 
 void FlexGrid::wheelEvent(QWheelEvent *e)
@@ -636,7 +863,7 @@ void FlexGrid::setBorderStyle(int v)
 void FlexGrid::setFocusRect(int v)
 {
     m_focusRect = v;
-    viewport()->update();
+    updateCells();
 }
 
 void FlexGrid::setFont(const FontSpec &font)
@@ -672,33 +899,37 @@ void FlexGrid::setGridColor(OleColor c)
 void FlexGrid::setGridColorFixed(OleColor c)
 {
     m_gridColorFixed = c;
+    applyFixedLook();
 }
 
 void FlexGrid::setGridLines(int v)
 {
     m_gridLines = v;
-    setShowGrid(v != 0);
+    updateCells();
 }
 
 void FlexGrid::setGridLinesFixed(int v)
 {
     m_gridLinesFixed = v;
+    applyFixedLook();
 }
 
 void FlexGrid::setGridLineWidth(int v)
 {
     m_gridLineWidth = v;
+    updateCells();
 }
 
 void FlexGrid::setGridLineWidthFixed(int v)
 {
     m_gridLineWidthFixed = v;
+    applyFixedLook();
 }
 
 void FlexGrid::setHighLight(int v)
 {
     m_highLight = v;
-    viewport()->update();
+    updateCells();
 }
 
 void FlexGrid::setOLEDropMode(int v)

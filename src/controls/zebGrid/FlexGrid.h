@@ -4,11 +4,15 @@
 
 #include <QTableWidget>
 
+class QPainter;
+
 // The display grid inside zebGrid, addressed as a flex grid: grid row 0 is the
 // header row (the table's horizontal header, the only fixed row), grid rows 1 and
 // up are the table's rows; grid column c is the table's column c, and the first
 // FixedCols() columns (the selector column 0 at least) are fixed cells: drawn in the
-// fixed colours, never current by keyboard or mouse. Sizes are twips.
+// fixed colours, never current by keyboard or mouse, and frozen at the left while
+// the other columns scroll (a second view over the same model draws them there).
+// Sizes are twips.
 //
 // It offers what the grid control drives: counts, current cell and selection, top
 // row, cell text, a per-row integer, widths and heights, per-column data and
@@ -88,7 +92,10 @@ public:
     // Selection colours (the grid switches them with the focus).
     void setSelectionColors(OleColor back, OleColor fore);
 
-    // Look settings, applied where the table has an equivalent.
+    // Look settings, applied where the table has an equivalent. Grid lines (GridLines for
+    // the other cells, GridLinesFixed for the fixed ones): 0 none, 1 flat, 2 inset,
+    // 3 raised, 4 dashes, 5 dots, GridLineWidth(Fixed) pixels wide, flat ones in
+    // GridColor(Fixed). RowSizingMode 1: a row the user resizes resizes every row.
     bool AllowBigSelection() const { return m_allowBigSelection; }
     void setAllowBigSelection(bool on);
     int AllowUserResizing() const { return m_allowUserResizing; }
@@ -144,6 +151,12 @@ public:
     // Whether `c` is a fixed column and an alignment code's Qt flags for `text`.
     bool isFixedColumn(int c) const { return c < m_fixedCols; }
     static Qt::Alignment alignmentFor(int code, const QString &text);
+    // Draws the grid lines of a cell (fixed or not) at `r` by the GridLines settings.
+    void drawCellLines(QPainter *p, const QRect &r, bool fixed) const;
+    // Also keeps a scrollable cell out from under the fixed columns.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The view that keeps the fixed columns in place; hidden while they have no width.
+    QTableView *frozenView() const { return m_frozen; }
 
 signals:
     // The current cell changed (by the user or by code).
@@ -152,7 +165,11 @@ signals:
     void Scroll();
 
 protected:
+    // Row borders dragged in the fixed columns resize rows (AllowUserResizing 2 or 3).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
 
 private:
     QTableWidgetItem *cell(int r, int c) const;
@@ -167,14 +184,26 @@ private:
     void setCellFont(void (QFont::*set)(bool), bool on);
     void applyPalette();
     void applyFixedLook();
+    void updateCells();
     void applyRowHeight();
     void applyFrame();
+    // Gives the frozen view the fixed columns' widths, the header height and its place.
+    void syncFrozen();
+    int frozenWidth() const;
+    // The table row whose bottom border is at `y` of the viewport, or -1.
+    int rowBorderAt(int y) const;
+    // A row resized by the user: that row, or every row with RowSizingMode 1.
+    void resizeRowByUser(int tableRow, int px);
 
     int m_row = 1;
     int m_col = 1;
     int m_rowSel = 1;
     int m_colSel = 1;
     int m_fixedCols = 1;
+    QTableView *m_frozen = nullptr;
+    int m_sizingRow = -1;
+    int m_sizingFrom = 0; // where the drag started, and the row's height then
+    int m_sizingHeight = 0;
     int m_restructuring = 0;
     bool m_showing = false;
     QList<int> m_colAlign;

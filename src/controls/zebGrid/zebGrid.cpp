@@ -24,6 +24,7 @@ zebGrid::zebGrid(QWidget *parent)
     setFocusPolicy(m_hfg->focusPolicy());
     m_hfg->installEventFilter(this);
     m_hfg->viewport()->installEventFilter(this);
+    m_hfg->frozenView()->viewport()->installEventFilter(this);
     connect(m_hfg, &FlexGrid::RowColChange, this, &zebGrid::hfgRowColChange);
     connect(m_hfg, &FlexGrid::Scroll, this, &zebGrid::hfgScroll);
     applySelectionColors(false);

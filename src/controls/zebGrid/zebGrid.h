@@ -230,7 +230,8 @@ private:
     void hfgRowColChange();
     bool hfgKeyPress(QKeyEvent *e);
     void hfgKeyRelease(QKeyEvent *e);
-    bool hfgMouse(QMouseEvent *e);
+    // A mouse event on the grid's cells (`from`: the viewport it reached).
+    bool hfgMouse(QWidget *from, QMouseEvent *e);
     void hfgClick();
     void hfgDblClick();
     void deleteKey();

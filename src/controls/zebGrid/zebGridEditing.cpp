@@ -103,12 +103,12 @@ bool zebGrid::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_hfg->viewport()) {
+    } else if (watched == m_hfg->viewport() || watched == m_hfg->frozenView()->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return hfgMouse(static_cast<QMouseEvent *>(event));
+            return hfgMouse(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
         default:
             break;
         }
@@ -190,11 +190,11 @@ void zebGrid::hfgKeyRelease(QKeyEvent *e)
 }
 
 // Returns true when the table must not see the event.
-bool zebGrid::hfgMouse(QMouseEvent *e)
+bool zebGrid::hfgMouse(QWidget *from, QMouseEvent *e)
 {
     const int button = int(e->button()) & 7;
     const int shift = winkeys::shiftState(e->modifiers());
-    const QPointF at = m_hfg->viewport()->mapTo(this, e->position().toPoint());
+    const QPointF at = from->mapTo(this, e->position().toPoint());
     const double x = at.x() * twipsPerPixelX;
     const double y = at.y() * twipsPerPixelY;
     if (button != int(Qt::LeftButton))

@@ -122,7 +122,8 @@ void zebText::setBackColor(OleColor c)
 {
     m_backColor = c;
     propertyChanged(QStringLiteral("BackColor"));
-    if (m_backStyle == 1)
+    // A transparent box shows BackColor only while it has the focus.
+    if (m_backStyle == 1 || m_hasFocus)
         applyColors(true);
 }
 
@@ -130,7 +131,7 @@ void zebText::setBackStyle(int v)
 {
     m_backStyle = v;
     propertyChanged(QStringLiteral("BackStyle"));
-    applyColors(false);
+    applyColors(m_hasFocus);
 }
 
 void zebText::setCharacters(int v)
