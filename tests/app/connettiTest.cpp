@@ -191,6 +191,20 @@ TEST_F(LinkTest, PreviousYearsFolderQuestions)
     }
 }
 
+TEST_F(LinkTest, AnEmptyFolderRefusedKeepsTheEarlierLink)
+{
+    const QString folder = oldFolder(true, true);
+    startLinked();
+    Linker linker;
+    ASSERT_TRUE(linker.collega(dir.file("Quv2013.mdb"), folder));
+    QDir(dir.path()).mkpath("empty");
+    script.expect(ui::IdNo);
+    EXPECT_FALSE(linker.collega(dir.file("Quv2013.mdb"), dir.file("empty")));
+    EXPECT_EQ(dbClass->oldDbPath, folder);
+    EXPECT_TRUE(dbClass->oldAnagLinked);
+    EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2011", ""), folder);
+}
+
 TEST_F(LinkTest, RemovingTheLinkForgetsTheFolder)
 {
     const QString folder = oldFolder(true, true);

@@ -120,10 +120,12 @@ bool Linker::collegaAnnoPrecedente(const QString &oldFolder)
     bool anag = esisteFile(base + QStringLiteral("/QUV12ANA.MDB"));
     bool data = esisteFile(base + QStringLiteral("/QUV12DAT.MDB"));
     // The files are found without regard to the case of their names.
+    const QString previous = dbClass->oldDbPath;
     dbClass->oldDbPath = oldFolder;
     anag = anag || !dbClass->oldFileName(1).isEmpty();
     data = data || !dbClass->oldFileName(2).isEmpty();
     if (!anag && !data) {
+        dbClass->oldDbPath = previous;
         if (askOld(QStringLiteral("Attenzione,\ndatabase QUV12ANA.MDB e QUV12DAT.MDB non trovati nel percorso selezionato.\n"
                                   "Le operazioni di importazione delle anagrafiche e delle dichiarazioni dell'anno "
                                   "precedente verranno disabilitate.\n\nProcedo lo stesso?"))
