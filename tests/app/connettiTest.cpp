@@ -12,6 +12,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FileDialog.h"
+#include "support/Dialogs.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -23,11 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-void click(zebButton *b)
-{
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
 
 struct LinkTest : ::testing::Test
 {
@@ -247,19 +243,17 @@ TEST_F(LinkTest, FirstStartLinksTheShippedDatabase)
     form = std::make_unique<MainForm>();
     mainForm = form.get();
     bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<Connetti *>(w); dialog && dialog->isVisible() && !shown) {
+    {
+        TopLevelPoller poll([&](QWidget *w) {
+            if (auto *dialog = qobject_cast<Connetti *>(w); dialog && !shown) {
                 shown = true;
                 click(dialog->zbb(2));
-            } else if (auto *registra = qobject_cast<Registra *>(w); registra && registra->isVisible()) {
+            } else if (auto *registra = qobject_cast<Registra *>(w)) {
                 click(registra->zbb(1)); // no user registered yet: the registration is closed
             }
-    });
-    poll.start(20);
-    startUp(*form);
-    poll.stop();
+        });
+        startUp(*form);
+    }
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dbClass->quvDbOpened());
     EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2012", ""), dir.file("Quv2013.mdb"));

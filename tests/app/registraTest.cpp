@@ -14,6 +14,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "support/Dialogs.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -30,11 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-void click(zebButton *b)
-{
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
 
 // Shows a window and waits until it is the active one.
 bool activate(QWidget *w)
@@ -248,11 +244,8 @@ TEST_F(RegistraTest, FirstStartOnAFreshMachine)
     ASSERT_TRUE(activate(form.get()));
     showForm(FormId::Logo);
     int step = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
+    {
+        TopLevelPoller poll([&](QWidget *w) {
             if (auto *c = qobject_cast<Connetti *>(w); c && step == 0) {
                 step = 1;
                 click(c->zbb(2));
@@ -266,11 +259,9 @@ TEST_F(RegistraTest, FirstStartOnAFreshMachine)
                 click(r->zbb(0));
                 click(r->zbb(1));
             }
-        }
-    });
-    poll.start(20);
-    startUp(*form);
-    poll.stop();
+        });
+        startUp(*form);
+    }
     EXPECT_EQ(step, 2);
     EXPECT_EQ(quvClass->Utente, QStringLiteral("STUDIO ROSSI"));
     EXPECT_EQ(currentLogo()->labUser()->text(), QStringLiteral("STUDIO ROSSI"));

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Dialogs.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -113,17 +114,15 @@ TEST_F(StartupTest, WithoutAUserTheMenusStayOff)
     MainForm form;
     // The registration dialog opens and is closed without registering anyone.
     bool asked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *r = qobject_cast<Registra *>(w); r && r->isVisible()) {
+    {
+        TopLevelPoller poll([&](QWidget *w) {
+            if (auto *r = qobject_cast<Registra *>(w)) {
                 asked = true;
                 r->close();
             }
-    });
-    poll.start(20);
-    start(form);
-    poll.stop();
+        });
+        start(form);
+    }
     EXPECT_TRUE(asked);
     EXPECT_TRUE(quvClass->Utente.isEmpty());
     EXPECT_FALSE(form.item("mmUtil")->isEnabled());

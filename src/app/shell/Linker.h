@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/text/ErrorInfo.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the linking dialog does with the two paths the user gave it: checks and links
@@ -20,7 +23,7 @@ public:
 
     // How a chosen file is opened for the check; tests replace it to simulate a
     // file that can only be read.
-    std::function<bool(const QString &path, bool &readOnly, class ErrorInfo &error, QStringList &tables)> openForCheck;
+    std::function<bool(const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables)> openForCheck;
 
 private:
     bool openChosenFile(const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables);

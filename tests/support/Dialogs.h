@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Drives modal dialogs that the code under test opens with its own event loop:
+// while it lives, every 20 ms `visit` gets each visible top-level window.
+class TopLevelPoller
+{
+public:
+    explicit TopLevelPoller(std::function<void(QWidget *)> visit)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [visit] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    visit(w);
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A left click in the middle of a widget (a button, say).
+inline void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
