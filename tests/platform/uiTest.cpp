@@ -123,6 +123,15 @@ TEST(Desktop, BeepGoesToTheRecorder)
     EXPECT_EQ(beeps, 2);
 }
 
+TEST(Desktop, DocumentOpenerHandsTheExactPathToTheRecorder)
+{
+    QStringList opened;
+    ui::setDocumentOpenRecorder([&](const QString &p) { opened << p; });
+    EXPECT_TRUE(ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf")));
+    ui::setDocumentOpenRecorder(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/tmp/a folder/quv 2013.pdf")});
+}
+
 TEST(Desktop, QueuedTabMovesFocusAfterTheCurrentEvent)
 {
     QWidget w;

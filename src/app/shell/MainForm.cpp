@@ -6,13 +6,13 @@
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -203,7 +203,7 @@ void MainForm::openHelp()
         showMessage(QStringLiteral("Attenzione, file di help non trovato: ") + file, ui::MbOk | ui::MbIconWarning);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    ui::openDocument(file);
 }
 
 QAction *MainForm::item(const QString &name, int index) const

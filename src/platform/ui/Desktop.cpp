@@ -1,6 +1,8 @@
 #include "platform/ui/Desktop.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -13,6 +15,7 @@ namespace {
 
 bool g_busy = false;
 std::function<void()> g_beepRecorder;
+std::function<void(const QString &)> g_openRecorder;
 
 struct Stroke
 {
@@ -108,6 +111,20 @@ void sendKeys(const QString &keys)
     const QList<Stroke> strokes = parseKeys(keys);
     for (const Stroke &s : strokes)
         QTimer::singleShot(0, qApp, [s] { deliver(s); });
+}
+
+bool openDocument(const QString &path)
+{
+    if (g_openRecorder) {
+        g_openRecorder(path);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setDocumentOpenRecorder(std::function<void(const QString &)> recorder)
+{
+    g_openRecorder = std::move(recorder);
 }
 
 } // namespace ui

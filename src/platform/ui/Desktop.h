@@ -19,4 +19,10 @@ void setBeepRecorder(std::function<void()> recorder);
 // and plain characters. Each is sent to whatever widget has the focus when it is handled.
 void sendKeys(const QString &keys);
 
+// Opens a document with the application the desktop associates with it (a local-file URL,
+// never a command line). A recorder installed by a test gets the path instead; false when the
+// desktop could not open it.
+bool openDocument(const QString &path);
+void setDocumentOpenRecorder(std::function<void(const QString &)> recorder);
+
 } // namespace ui
