@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -53,6 +54,9 @@ struct ShellTest : ::testing::Test
         registerShellForms();
         for (int id : {FormId::SA1, FormId::RIF, FormId::AUT})
             registerForm(id, [this, id](QWidget *p) { return new TestForm(p, id, &unloaded); });
+        // Dialogs the tests only switch to.
+        for (int id : {FormId::Verifica, FormId::PrnDich, FormId::PrnList})
+            registerForm(id, [](QWidget *) { return nullptr; });
         form = std::make_unique<MainForm>();
         mainForm = form.get();
         form->show();
@@ -83,6 +87,27 @@ TEST_F(ShellTest, CambiaFormClosesEverythingLastFirstWithoutPrompts)
     EXPECT_EQ(formAttivo, int(FormId::Logo));
     EXPECT_NE(currentLogo(), nullptr);
     EXPECT_EQ(loadedFormCount(), 1);
+}
+
+TEST_F(ShellTest, AFormIdWithoutAFactoryClosesNothing)
+{
+    // Neither registered: a working form and a dialog.
+    for (int id : {int(FormId::INT), int(FormId::Importa)}) {
+        SCOPED_TRACE(id);
+        QPointer<Logo> logo = currentLogo();
+        EXPECT_FALSE(cambiaForm(id));
+        EXPECT_FALSE(logo.isNull());
+        EXPECT_EQ(formAttivo, int(FormId::Logo));
+
+        cambiaForm(FormId::SA1);
+        showForm(FormId::SA1);
+        EXPECT_FALSE(cambiaForm(id));
+        EXPECT_TRUE(unloaded.isEmpty());
+        EXPECT_EQ(loadedFormCount(), 1);
+        EXPECT_EQ(formAttivo, int(FormId::SA1));
+        cambiaForm(FormId::PrnList); // back to the home screen
+        unloaded.clear();
+    }
 }
 
 TEST_F(ShellTest, DialogOverTheHomeScreenClosesNothing)

@@ -2,6 +2,7 @@
 
 #include "app/core/FormProcedures.h"
 #include "app/core/FormSwitch.h"
+#include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 #include "app/core/QuvClass.h"
 
@@ -82,6 +83,9 @@ Logo::Logo(QWidget *parent)
     m_labUser = label(this, user, QRect(0, 228, 464, 22), Qt::AlignHCenter, 98, true);
     m_labUser->setObjectName(QStringLiteral("labUser"));
     g_logo = this;
+    FormWindow *frame = FormWindow::of(this);
+    frame->setCaptionBar(false);
+    frame->setMovable(false);
     centerForm(this);
 }
 
@@ -105,4 +109,9 @@ void Logo::paintEvent(QPaintEvent *)
     p.drawEllipse(emblem);
     p.setBrush(QColor(46, 139, 87));
     p.drawPie(emblem.adjusted(8, 8, -8, -8), 30 * 16, 120 * 16);
+    // Fixed single border.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

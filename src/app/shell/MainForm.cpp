@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QUrl>
@@ -44,16 +45,13 @@ QIcon programIcon()
 
 MainForm::MainForm(QWidget *parent)
     : QMainWindow(parent)
-    , m_client(new QWidget(this))
+    , m_client(new QMdiArea(this))
     , m_panel2(new QLabel(this))
 {
     const int anno = quvClass ? quvClass->AnnoElaborazione() : 2013;
     setWindowTitle(QStringLiteral("Quv %1").arg(anno));
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setAutoFillBackground(true);
-    QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, QColor(158, 197, 220));
-    m_client->setPalette(pal);
+    m_client->setBackground(QColor(158, 197, 220));
     setCentralWidget(m_client);
     auto *panel1 = new QLabel(this);
     statusBar()->addWidget(panel1);
@@ -267,6 +265,6 @@ void MainForm::changeEvent(QEvent *event)
 void MainForm::closeEvent(QCloseEvent *event)
 {
     // Working forms close without save prompts when the frame closes.
-    unloadAllForms();
+    unloadAllForms(4);
     event->accept();
 }
