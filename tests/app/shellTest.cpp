@@ -6,6 +6,7 @@
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/SingleInstance.h"
+#include "support/Dialogs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,30 @@ TEST_F(ShellTest, AboutBoxClosesOnTheFirstKeyReleased)
         EXPECT_EQ(box->findChild<QLabel *>("Label3_0")->text(), QStringLiteral("Rev. 2.0.2"));
         EXPECT_EQ(box->findChild<QLabel *>("Label3_1")->text(), QStringLiteral("08/02/2013"));
         QTest::keyRelease(box, Qt::Key_A);
+    });
+    showForm(FormId::InfoForm);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ShellTest, AboutBoxClosesOnItsLargePictureButNotOnTheSmallOnes)
+{
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<InfoForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const char *name : {"Image1", "Image2", "Image3"}) {
+            auto *picture = box->findChild<QLabel *>(name);
+            ASSERT_NE(picture, nullptr) << name;
+            EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        }
+        for (const char *small : {"Image2", "Image3"}) {
+            click(box->findChild<QLabel *>(small));
+            EXPECT_TRUE(box->isVisible()) << small;
+        }
+        click(box->findChild<QLabel *>("Image1"));
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the large picture did not close the box";
+            box->reject();
+        }
     });
     showForm(FormId::InfoForm);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -6,6 +6,7 @@
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
+#include "app/shell/Pictures.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 
@@ -23,24 +24,6 @@
 
 MainForm *mainForm = nullptr;
 
-namespace {
-
-// The program's icon: a drawn emblem.
-QIcon programIcon()
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 2));
-    p.setBrush(QColor(158, 197, 220));
-    p.drawEllipse(2, 2, 28, 28);
-    p.setBrush(QColor(46, 139, 87));
-    p.drawPie(8, 8, 16, 16, 30 * 16, 120 * 16);
-    return QIcon(pm);
-}
-
-} // namespace
 
 
 MainForm::MainForm(QWidget *parent)
@@ -57,7 +40,7 @@ MainForm::MainForm(QWidget *parent)
     statusBar()->addWidget(panel1);
     statusBar()->addWidget(m_panel2, 1);
     buildMenus();
-    setWindowIcon(programIcon());
+    setWindowIcon(QIcon(pictures::emblem(32)));
     mainClient = m_client;
     if (!modoSviluppo)
         hookWheel();
