@@ -143,10 +143,13 @@ int ScriptedMessageBox::answer(const MessageRequest &request)
         QWidget box;
         box.setWindowTitle(request.title);
         box.setFocusPolicy(Qt::StrongFocus);
+        box.setWindowModality(Qt::ApplicationModal);
         box.show();
         box.activateWindow();
         box.setFocus();
         QApplication::processEvents();
+        if (whileOpen)
+            whileOpen();
         box.hide();
         QApplication::processEvents();
     }
