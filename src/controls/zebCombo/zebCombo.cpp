@@ -126,7 +126,7 @@ bool zebCombo::dragFilter(QEvent *event)
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         m_dragPending = false;
-        if (m_oleDragMode != 1 || e->button() != Qt::LeftButton || !edit->hasSelectedText())
+        if (m_oleDragMode != 1 || !userMode() || e->button() != Qt::LeftButton || !edit->hasSelectedText())
             return false;
         const int at = edit->cursorPositionAt(e->position().toPoint());
         const int from = edit->selectionStart();
