@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
@@ -204,6 +206,48 @@ TEST_F(BrokerTest, SalvaDittaInsertsOnlyNewFirms)
     EXPECT_EQ(rs.value("ragSoc").toString(), QStringLiteral("Mario D'Rossi"));
     EXPECT_FALSE(rs.value("via").isValid());
     EXPECT_FALSE(rs.value("telefono").isValid());
+}
+
+// A failed query or write is shown and gives false, never a silent "not found" or
+// a "saved" that was not.
+TEST_F(BrokerTest, DatabaseErrorsAreShownAndGiveFalse)
+{
+    modalClass->CodiceFiscale = QStringLiteral("RSSMRA80A01H501U");
+    modalClass->ragioneSociale = QStringLiteral("Mario Rossi");
+    struct Case
+    {
+        const char *name;
+        const char *damage;
+        const char *repair;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"getDitta, table gone", "ALTER TABLE Ditte RENAME TO DitteX", "ALTER TABLE DitteX RENAME TO Ditte",
+         [] { return modalClass->getDitta(QStringLiteral("00743110157")); }},
+        {"getRifiuto, table gone", "ALTER TABLE Rifiuti RENAME TO RifiutiX", "ALTER TABLE RifiutiX RENAME TO Rifiuti",
+         [] { return modalClass->getRifiuto(QStringLiteral("010304")); }},
+        {"salvaDitta, table gone", "ALTER TABLE Ditte RENAME TO DitteX", "ALTER TABLE DitteX RENAME TO Ditte",
+         [] { return modalClass->salvaDitta(1); }},
+        {"salvaDitta, write refused",
+         "CREATE TRIGGER noInsert BEFORE INSERT ON Ditte BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END",
+         "DROP TRIGGER noInsert", [] { return modalClass->salvaDitta(0); }},
+    };
+    int boxes = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(dbClass->quvCnn.execute(QString::fromLatin1(c.damage))) << c.name;
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(c.call()) << c.name;
+        ASSERT_EQ(script.shown().size(), ++boxes) << c.name;
+        EXPECT_EQ(script.shown().last().style, ui::MbOk | ui::MbIconError) << c.name;
+        EXPECT_TRUE(script.shown().last().title.startsWith(QStringLiteral("Errore codice: "))) << c.name;
+        ASSERT_TRUE(dbClass->quvCnn.execute(QString::fromLatin1(c.repair))) << c.name;
+    }
+    EXPECT_EQ(recorded.beeps, boxes);
+    EXPECT_EQ(dbClass->quvCnn.scalar("SELECT COUNT(*) FROM Ditte WHERE codFisc = 'RSSMRA80A01H501U'").toInt(), 0);
+    // Repaired, the same calls succeed without a box.
+    EXPECT_TRUE(modalClass->getRifiuto(QStringLiteral("010304")));
+    EXPECT_TRUE(modalClass->salvaDitta(0));
+    EXPECT_EQ(script.shown().size(), boxes);
 }
 
 TEST_F(BrokerTest, ShowModuliNeedsTwoRecords)
