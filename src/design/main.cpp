@@ -1,4 +1,5 @@
 #include "design/DesignWindow.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     DesignWindow window;
     window.show();
     const QStringList args = app.arguments().mid(1);
