@@ -3,6 +3,7 @@
 #include "app/core/Lookups.h"
 #include "app/core/ModalClass.h"
 #include "app/core/QuvClass.h"
+#include "app/shell/Connetti.h"
 #include "app/shell/Logo.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
@@ -142,6 +143,55 @@ TEST_F(StartupTest, ThePreviousYearsRegistryEnablesItsImport)
     start(form);
     EXPECT_TRUE(dbClass->oldAnagLinked);
     EXPECT_TRUE(form.item("smI", 10)->isEnabled());
+}
+
+// A settings file naming an SQLite file that is not a program database: the file is
+// refused as one that does not open, and the linking dialog comes up.
+TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
+{
+    struct Case { const char *name; const char *sql; };
+    const Case cases[] = {
+        {"altro.db", "CREATE TABLE Appunti (id INTEGER PRIMARY KEY, testo TEXT)"},
+        {"quasi.mdb", nullptr}, // a program database without one of its ten tables
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(c.name);
+        if (c.sql) {
+            db::Connection other;
+            ASSERT_TRUE(other.create(path));
+            ASSERT_TRUE(other.execute(QString::fromLatin1(c.sql)));
+        } else {
+            testdb::CurrentDb partial(path);
+            ASSERT_TRUE(partial.connection().execute("DROP TABLE SezVfu"));
+        }
+        const QByteArray before = readFileBytes(path);
+        dir.write("quv2013.ini", "[PATH]\nQuv2012=" + path.toUtf8() + "\n");
+        script.expect(ui::IdOk);
+        bool linking = false;
+        MainForm form;
+        {
+            TopLevelPoller poll([&](QWidget *w) {
+                if (qobject_cast<Connetti *>(w) && !linking) {
+                    linking = true;
+                    w->close();
+                }
+            });
+            start(form);
+        }
+        EXPECT_TRUE(linking);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV"));
+        EXPECT_EQ(script.shown()[0].text, QStringLiteral("Attenzione, il file %1 non è un database QUV.").arg(path));
+        EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconError);
+        EXPECT_FALSE(dbClass->quvDbOpened());
+        EXPECT_TRUE(quvClass->Utente.isEmpty());
+        EXPECT_FALSE(form.item("mmUtil")->isEnabled());
+        EXPECT_EQ(readFileBytes(path), before);
+        unloadAllForms();
+        releaseGlobals();
+        script.clear();
+    }
 }
 
 struct BrokerTest : StartupTest
