@@ -169,17 +169,22 @@ TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
         dir.write("quv2013.ini", "[PATH]\nQuv2012=" + path.toUtf8() + "\n");
         script.expect(ui::IdOk);
         bool linking = false;
+        bool registering = false;
         MainForm form;
         {
             TopLevelPoller poll([&](QWidget *w) {
                 if (qobject_cast<Connetti *>(w) && !linking) {
                     linking = true;
                     w->close();
+                } else if (qobject_cast<Registra *>(w) && !registering) {
+                    registering = true;
+                    w->close();
                 }
             });
             start(form);
         }
         EXPECT_TRUE(linking);
+        EXPECT_FALSE(registering);
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV"));
         EXPECT_EQ(script.shown()[0].text, QStringLiteral("Attenzione, il file %1 non è un database QUV.").arg(path));

@@ -94,7 +94,7 @@ TEST(MessageBox, ButtonsAndTitleReadWhole)
             texts.sort();
             QStringList expected = c.texts;
             expected.sort();
-            EXPECT_EQ(texts, expected) << c.style;
+            EXPECT_EQ(texts.join('/').toStdString(), expected.join('/').toStdString()) << c.style;
             // The title in bold, the window icon and three caption buttons fit.
             QFont bold = box->font();
             bold.setBold(true);
