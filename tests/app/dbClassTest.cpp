@@ -307,7 +307,7 @@ TEST_F(DbClassTest, StartUpCheckOfTheCurrentFile)
     EXPECT_TRUE(dbc->quvDbOpened());
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].text,
-              QStringLiteral("Attenzione, il database %1 è di sola lettura:\nle modifiche non potranno essere salvate.")
+              QStringLiteral("Attenzione, il database\n%1\nè di sola lettura: le modifiche non potranno essere salvate.")
                   .arg(current.path()));
     EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconWarning);
 

@@ -187,7 +187,7 @@ TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
         EXPECT_FALSE(registering);
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV"));
-        EXPECT_EQ(script.shown()[0].text, QStringLiteral("Attenzione, il file %1 non è un database QUV.").arg(path));
+        EXPECT_EQ(script.shown()[0].text, QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(path));
         EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconError);
         EXPECT_FALSE(dbClass->quvDbOpened());
         EXPECT_TRUE(quvClass->Utente.isEmpty());

@@ -110,13 +110,13 @@ bool DbClass::verificaQuvDb()
     if (!hasQuvTables(quvCnn.tableNames())) {
         listRs.close();
         quvCnn.close();
-        ui::messageBox(QStringLiteral("Attenzione, il file %1 non è un database QUV.").arg(file),
+        ui::messageBox(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
                        ui::MbOk | ui::MbIconError, title);
         return false;
     }
     if (quvCnn.isReadOnly())
-        ui::messageBox(QStringLiteral("Attenzione, il database %1 è di sola lettura:\n"
-                                      "le modifiche non potranno essere salvate.")
+        ui::messageBox(QStringLiteral("Attenzione, il database\n%1\n"
+                                      "è di sola lettura: le modifiche non potranno essere salvate.")
                            .arg(file),
                        ui::MbOk | ui::MbIconWarning, title);
     return true;
