@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     registerShellForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
