@@ -529,6 +529,5 @@ TEST_F(PickListTest, FrameLooksAsDefined)
         EXPECT_FALSE(f.lv()->CausesValidation());
         // Centred on the main window.
         EXPECT_LE(qAbs(list.frameGeometry().center().x() - mainForm->frameGeometry().center().x()), 2);
-        list.grab().save(QDir::temp().filePath("quv-listDic.png"));
     });
 }
