@@ -1,4 +1,6 @@
 #include "app/shell/Main.h"
+#include "platform/ui/Translation.h"
+#include "registry/RegistryForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     registerShellForms();
+    registerRegistryForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }

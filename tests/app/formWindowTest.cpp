@@ -6,6 +6,7 @@
 #include "app/shell/Logo.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
+#include "platform/ui/Translation.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 
@@ -258,6 +259,24 @@ TEST_F(FormWindowTest, OnlyAMovableFrameFollowsADragOnItsCaption)
         QTest::mouseMove(frame, corner + QPoint(30, 30));
         QTest::mouseRelease(frame, Qt::LeftButton, {}, corner + QPoint(30, 30));
         EXPECT_EQ(frame->size(), size);
+    }
+}
+
+TEST_F(FormWindowTest, TheWindowMenuOffersOnlyWhatTheFrameAllowsInItalian)
+{
+    ASSERT_TRUE(ui::installItalianTranslation());
+    struct Case { bool movable; QStringList items; };
+    const Case cases[] = {{false, {"&Chiudi"}}, {true, {"&Sposta", "&Chiudi"}}};
+    for (const Case &c : cases) {
+        movable = c.movable;
+        WorkingForm *form = open(c.movable ? FormId::SA1 : FormId::RIF);
+        QMenu *menu = FormWindow::find(form)->systemMenu();
+        emit menu->aboutToShow();
+        QStringList items;
+        for (QAction *a : menu->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items, c.items) << (c.movable ? "movable" : "fixed in place");
     }
 }
 
