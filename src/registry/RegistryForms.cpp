@@ -5,6 +5,8 @@
 #include "registry/listDic.h"
 #include "registry/listMod.h"
 #include "registry/listRegCE.h"
+#include "registry/SA2.h"
+#include "registry/SA_AUT.h"
 
 #include <QtGlobal>
 
@@ -21,4 +23,6 @@ void registerRegistryForms()
     registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
     registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });
     registerForm(FormId::ListMod, [](QWidget *parent) { return new listMod(parent); });
+    registerForm(FormId::SA_AUT, [](QWidget *parent) { return SA_AUT::create(parent); });
+    registerForm(FormId::Riepilogo, [](QWidget *parent) { return new SA2(parent); });
 }

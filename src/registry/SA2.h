@@ -1,0 +1,45 @@
+#pragma once
+
+#include "controls/form/FormHost.h"
+
+#include <QDialog>
+#include <QVariantList>
+
+#include <array>
+
+struct ErrorInfo;
+class ListView;
+class zebButton;
+
+// "Scheda riepilogativa": what the current declaration holds, as saved. Always 41
+// rows, each a level, a text and a quantity; only the quantities change.
+class SA2 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SA2(QWidget *parent = nullptr);
+    ~SA2() override;
+
+    ListView *lv() const;
+    zebButton *zbb() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    using Counters = std::array<qint64, 6>;
+
+    // A quantity below 0 marks a heading.
+    void aggiungiRiga(int level, const QString &text, qint64 quantity);
+    // Adds the counts of `query` (kind, count) to the counters of kinds 1 to 5,
+    // clearing them first when `reset`; always false, the next call's reset flag.
+    bool contaModuli(const QString &query, const QVariant &id, Counters &counters, bool reset);
+    // The ids of the first column of `query`.
+    QVariantList ids(const QString &query, const QVariantList &params);
+    void riepilogo();
+    // Shows the first failing query's error, once.
+    void reportError(const ErrorInfo &error);
+
+    FormHost m_host{this};
+    bool m_errorShown = false;
+};
