@@ -44,6 +44,23 @@ inline Lines operator+(Lines a, const char *line)
     return a;
 }
 
+// An error or warning entry: its text, its continuation lines and, when given, its
+// compared-values line with the empty line that follows it.
+inline Lines E(const QString &text, const Lines &lines, const char *compared = nullptr)
+{
+    Lines out = Lines() + (QStringLiteral("E ") + text) + lines;
+    if (compared)
+        out << QString::fromUtf8(compared) << QString();
+    return out;
+}
+
+inline Lines W(const QString &text, const Lines &lines, const char *compared = nullptr)
+{
+    Lines out = E(text, lines, compared);
+    out[0][0] = u'W';
+    return out;
+}
+
 // The report lines after the heading block, turned into the notation above;
 // "# CodFisc" marks the heading block of each declaration after the first.
 inline Lines reportEntries(const QByteArray &file)
@@ -164,4 +181,25 @@ inline fx::Declaration withRaee(QList<fx::RaeeCard> cards)
 inline fx::Fields qty(const char *field, double value, int unit = fx::Kg)
 {
     return fx::Fields().qty(QString::fromLatin1(field), value, unit);
+}
+
+// Cards without findings, for tests to change one thing in.
+// ROT: 100 kg of 160106 received and matched by an RT module, 100 kg of own activity.
+inline fx::VfuCard cleanRot()
+{
+    return {fx::ROT, qty("qtaProprio", 100), {fx::wasteRow(1, "160106", 100)},
+            {{fx::RT, qty("qtaMod", 100).set("rifCod", "160106")}}};
+}
+
+// TRA category 1: 100 kg of 200123 received and matched by an RT module, 100 kg in stock.
+inline fx::RaeeCard cleanTra()
+{
+    return {fx::TRA, 1, qty("qtaGiac", 100), {fx::wasteRow(1, "200123", 100)},
+            {{fx::RT, qty("qtaMod", 100).set("rifCod", "200123")}}};
+}
+
+// RIF: 100 kg produced and delivered to a DR module of 100 kg.
+inline fx::RifCard cleanRif()
+{
+    return {"010101", qty("qtaProd", 100).qty("qtaCons", 100), {{fx::DR, qty("qtaMod", 100)}}};
 }

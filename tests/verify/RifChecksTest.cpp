@@ -46,20 +46,6 @@ const Lines ForeignDr = Lines() + "la quantità conferita all'estero nell'anno d
 const Lines IntLines = Lines() + "la quantità complessivamente intermediata deve essere uguale"
     + "alla somma delle quantità riportate nei moduli UO e" + "alla somma delle quantità riportate nei moduli UD.";
 
-Lines E(const char *text, const Lines &lines, const char *compared = nullptr)
-{
-    Lines out = Lines() + (QStringLiteral("E ") + QString::fromUtf8(text)) + lines;
-    if (compared)
-        out << QString::fromUtf8(compared) << QString();
-    return out;
-}
-Lines W(const char *text, const Lines &lines, const char *compared = nullptr)
-{
-    Lines out = E(text, lines, compared);
-    out[0][0] = u'W';
-    return out;
-}
-
 const char *const Card = "Scheda RIF codice: 010101";
 
 RifCard card(const Fields &fields, QList<Module> modules = {})
