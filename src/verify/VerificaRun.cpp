@@ -45,6 +45,11 @@ Dichiarazione declarationOf(const db::Recordset &rs)
 VerificaRun::VerificaRun(QObject *parent)
     : QObject(parent)
 {
+    // Once per run; the run goes on, since levels, counts and marks do not need the file.
+    m_report.setFailureHandler([](const QString &path, const QString &reason) {
+        showMessage(QStringLiteral("Attenzione, impossibile scrivere il file degli errori\n%1\n(%2).").arg(path, reason),
+                    48);
+    });
 }
 
 QString VerificaRun::selectionSql(int mode, bool includeExported)
