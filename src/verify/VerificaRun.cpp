@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 
 // A well-formed personal tax code with its check letter.
-const QString VerificaRun::CodiceFiscaleSviluppo = QStringLiteral("SVLPRV80A01L219W");
+const QString VerificaRun::CodiceFiscaleSviluppo = QStringLiteral("SVLPRV80A01L219J");
 
 namespace {
 
