@@ -9,6 +9,13 @@ QUV_REGISTER_CONTROL(CheckBox)
 
 namespace {
 
+// A click anywhere on the control counts, not only on the box and its caption.
+class Box : public QCheckBox
+{
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 Qt::CheckState stateOf(int value)
 {
     return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
@@ -17,7 +24,7 @@ Qt::CheckState stateOf(int value)
 } // namespace
 
 CheckBox::CheckBox(QWidget *parent)
-    : ToggleControl(new QCheckBox, parent)
+    : ToggleControl(new Box, parent)
 {
 }
 

@@ -7,8 +7,19 @@
 
 QUV_REGISTER_CONTROL(OptionButton)
 
+namespace {
+
+// A click anywhere on the control counts, not only on the circle and its caption.
+class Radio : public QRadioButton
+{
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
 OptionButton::OptionButton(QWidget *parent)
-    : ToggleControl(new QRadioButton, parent)
+    : ToggleControl(new Radio, parent)
 {
     // Each button sits in its own control: the group is the container, kept here.
     button()->setAutoExclusive(false);
