@@ -1,4 +1,6 @@
 #include "app/shell/Main.h"
+#include "platform/ui/Translation.h"
+#include "registry/RegistryForms.h"
 #include "verify/Verifica.h"
 
 #include <QApplication>
@@ -7,7 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     registerShellForms();
+    registerRegistryForms();
     registerVerifyForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
