@@ -1,6 +1,7 @@
 #include "app/shell/Main.h"
 #include "platform/ui/Translation.h"
 #include "registry/RegistryForms.h"
+#include "verify/Verifica.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,5 +12,6 @@ int main(int argc, char *argv[])
     ui::installItalianTranslation();
     registerShellForms();
     registerRegistryForms();
+    registerVerifyForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
