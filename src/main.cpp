@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "print/PrintForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,5 +8,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     registerShellForms();
+    registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }

@@ -1,0 +1,5 @@
+#include "print/PrintForms.h"
+
+void registerPrintForms()
+{
+}
