@@ -3,6 +3,7 @@
 #include "print/PrintMod.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRectF>
 
 using namespace PrintMod;
@@ -362,4 +363,150 @@ TEST(PrintList, AChamberListLeavesOutAnUnknownProvince)
     const QString text = flatText(path, 1);
     EXPECT_TRUE(text.contains("TORINESE"));
     EXPECT_FALSE(text.contains("SCONOSCIUTA"));
+}
+
+namespace {
+
+// One text of a reference page: (x, y) in cm, font, size, alignment, text.
+struct RefText
+{
+    float x, y;
+    const char *font;
+    float size;
+    int align;
+    const char *text;
+};
+
+// The SA1 page of fullDeclaration() drawn straight from the layout table.
+void drawReferenceSA1(clsPDFCreator &pdf)
+{
+    static const RefText texts[] = {
+        {10.5f, 28, "Fnt1", 10, 2, "La scheda può essere utilizzata esclusivamente ad uso interno dal dichiarante"},
+        {10.5f, 27.5f, "Fnt1", 10, 2, "Questa sezione deve essere presentata esclusivamente via telematica"},
+        {1.5f, 26.5f, "Fnt3", 12, 0, "CODICE FISCALE"},
+        {1.5f, 26, "Fnt4", 12, 0, "RSSMRA80A01L219X"},
+        {10.5f, 25.2f, "Fnt2", 14, 2, "SEZIONE ANAGRAFICA"},
+        {10.5f, 24.7f, "Fnt2", 10, 2, "Scheda SA 1 - Anagrafica"},
+        {1.5f, 24, "Fnt4", 11, 0, "X"},
+        {2.5f, 24, "Fnt1", 8, 0, "annulla e sostituisce la precedente presentata in data"},
+        {16, 24, "Fnt4", 11, 1, "10/01/2013"},
+        {1.6f, 23.1f, "Fnt1", 8, 0, "Nome o"},
+        {3.2f, 22.9f, "Fnt0", 10, 0, "FONDERIE ACME SPA"},
+        {1.6f, 22.7f, "Fnt1", 8, 0, "rag. sociale"},
+        {1.6f, 22.0f, "Fnt1", 8, 0, "SEDE UNITA' LOCALE a cui si riferisce la dichiarazione"},
+        {1.6f, 21.5f, "Fnt1", 8, 0, "Numero Iscrizione Repertorio Notizie Economiche ed Amministrative (REA)"},
+        {16.5f, 21.5f, "Fnt0", 10, 0, "123456"},
+        {1.6f, 21.0f, "Fnt1", 8, 0, "Provincia"},
+        {4, 21.0f, "Fnt0", 10, 0, "TORINO"},
+        {1.6f, 20.6f, "Fnt1", 8, 0, "Comune"},
+        {4, 20.6f, "Fnt0", 10, 0, "TORINO"},
+        {1.6f, 20.2f, "Fnt1", 8, 0, "Via"},
+        {16, 20.2f, "Fnt1", 8, 0, "N. Civico"},
+        {1.6f, 19.8f, "Fnt0", 10, 0, "VIA GARIBALDI"},
+        {16, 19.8f, "Fnt0", 10, 0, "12B"},
+        {1.6f, 19.3f, "Fnt1", 8, 0, "C.A.P."},
+        {3, 19.3f, "Fnt0", 10, 0, "10121"},
+        {8, 19.3f, "Fnt1", 8, 0, "Prefisso e N. telefonico"},
+        {14, 19.3f, "Fnt0", 10, 0, "011   5551234"},
+        {1.6f, 18.8f, "Fnt1", 8, 0, "Codice ISTAT attività prevalente nell'unità locale"},
+        {14, 18.8f, "Fnt0", 10, 0, "01.11.00"},
+        {1.6f, 18.3f, "Fnt1", 8, 0, "Totale addetti unità locale"},
+        {8, 18.3f, "Fnt0", 10, 0, "0"},
+        {1.6f, 17.8f, "Fnt1", 8, 0, "Mesi di attività nell'anno"},
+        {8, 17.8f, "Fnt0", 10, 0, "12"},
+        {1.6f, 16.9f, "Fnt1", 8, 0, "SEDE LEGALE"},
+        {1.6f, 16.4f, "Fnt1", 8, 0, "Provincia"},
+        {4, 16.4f, "Fnt0", 10, 0, "CUNEO"},
+        {1.6f, 16.0f, "Fnt1", 8, 0, "Comune"},
+        {4, 16.0f, "Fnt0", 10, 0, "CUNEO"},
+        {1.6f, 15.6f, "Fnt1", 8, 0, "Via"},
+        {16, 15.6f, "Fnt1", 8, 0, "N. Civico"},
+        {1.6f, 15.2f, "Fnt0", 10, 0, "CORSO NIZZA"},
+        {16, 15.2f, "Fnt0", 10, 0, "7"},
+        {1.6f, 14.8f, "Fnt1", 8, 0, "C.A.P."},
+        {3, 14.8f, "Fnt0", 10, 0, "12100"},
+        {8, 14.8f, "Fnt1", 8, 0, "Prefisso e N. telefonico"},
+        {14, 14.8f, "Fnt0", 10, 0, "0171   998877"},
+        {1.6f, 14.1f, "Fnt1", 8, 0, "LEGALE RAPPRESENTANTE O SUO DELEGATO"},
+        {1.6f, 13.6f, "Fnt1", 8, 0, "Cognome"},
+        {4, 13.6f, "Fnt0", 10, 0, "BIANCHI"},
+        {1.6f, 13.1f, "Fnt1", 8, 0, "Nome"},
+        {4, 13.1f, "Fnt0", 10, 0, "LUCIA"},
+        {1.6f, 12.5f, "Fnt1", 8, 0, "Firma"},
+        {4.5f, 12.5f, "Fnt3", 8, 0,
+         ".................................................................."},
+        {1.6f, 12.0f, "Fnt1", 8, 0, "Data"},
+        {4, 12.0f, "Fnt0", 10, 0, "15 / 03 / 2013"},
+        {10.5f, 1.5f, "Fnt3", 12, 2, "SA1"},
+    };
+    // x, y, width, height
+    static const float boxes[][4] = {{1.5f, 25.1f, 18, 0.5f}, {1.5f, 24.6f, 18, 0.4f}, {1.5f, 22.5f, 18, 1},
+                                     {1.5f, 17.5f, 18, 5},    {1.5f, 14.6f, 18, 2.7f}, {1.5f, 11.7f, 18, 2.7f}};
+    pdf.BeginPage();
+    pdf.SetTextHorizontalScaling(120);
+    for (const RefText &t : texts)
+        pdf.DrawText(t.x, t.y, QString::fromUtf8(t.text), QString::fromLatin1(t.font), t.size, t.align);
+    for (const auto &b : boxes)
+        pdf.Rectangle(b[0], b[1], b[2], b[3], 1);
+    pdf.EndPage();
+}
+
+} // namespace
+
+TEST(PrintSA1, PageLooksLikeTheLayoutTable)
+{
+    PrintFixture f;
+    const QString path = printDeclaration(f, fullDeclaration(), "1");
+
+    const QString reference = f.dir.file("reference.pdf");
+    clsPDFCreator pdf;
+    pdf.setScaleMode(3);
+    QString name = reference;
+    ASSERT_TRUE(pdf.InitPDFFile(name));
+    pdf.LoadFont("Fnt0", "Courier New", 1);
+    pdf.LoadFont("Fnt1", "Times New Roman", 0);
+    pdf.LoadFont("Fnt2", "Times New Roman", 1);
+    pdf.LoadFont("Fnt3", "Courier New", 0);
+    pdf.LoadFontStandard("Fnt4", "Courier New", 1);
+    drawReferenceSA1(pdf);
+    ASSERT_TRUE(pdf.ClosePDFFile());
+    EXPECT_TRUE(pdfread::samePageImage(path, 1, reference, 1));
+}
+
+TEST(PrintList, AFullPageLooksLikeTheLayoutTable)
+{
+    PrintFixture f;
+    addNamed(f, 15, {{"via", "VIA PO"}, {"ExpID", 2}});
+    const QString path = printList(f, 1);
+
+    const QString reference = f.dir.file("reference.pdf");
+    clsPDFCreator pdf;
+    pdf.setScaleMode(3);
+    QString name = reference;
+    ASSERT_TRUE(pdf.InitPDFFile(name));
+    pdf.LoadFont("Fnt0", "Courier New", 1);
+    pdf.LoadFont("Fnt1", "Times New Roman", 0);
+    pdf.LoadFont("Fnt2", "Times New Roman", 1);
+    pdf.LoadFont("Fnt3", "Courier New", 0);
+    pdf.LoadFontStandard("Fnt4", "Courier New", 1);
+    pdf.BeginPage();
+    pdf.SetTextHorizontalScaling(120);
+    pdf.DrawText(1.5f, 25.5f, "CCIAA: TORINO", "Fnt1", 8);
+    pdf.DrawText(19, 25.5f, "Pagina 1", "Fnt1", 8, 1);
+    pdf.DrawText(10.5f, 25, "ELENCO DELLE DICHIARAZIONI", "Fnt2", 12, 2);
+    pdf.DrawText(10.5f, 24.5f, "QUV", "Fnt1", 10, 2);
+    pdf.DrawText(10.5f, 24, "(LEGGE N. 70/94)", "Fnt1", 10, 2);
+    for (int i = 0; i < 15; ++i) {
+        const float y = 23 - 1.5f * float(i);
+        pdf.DrawText(0.5f, y, QStringLiteral("DITTA %1").arg(i + 1, 2, 10, QChar('0')), "Fnt2", 8);
+        pdf.DrawText(12, y, "TORINO", "Fnt2", 8);
+        pdf.DrawText(16.3f, y, "TO", "Fnt2", 8);
+        pdf.DrawText(20.5f, y, QStringLiteral("CF%1").arg(i + 1), "Fnt2", 8, 1);
+        pdf.DrawText(0.5f, y - 0.5f, "VIA PO", "Fnt1", 8);
+        pdf.DrawText(12, y - 0.5f, "Esportata", "Fnt1", 8);
+        pdf.Rectangle(0.4f, y - 0.7f, 20.2f, 1.2f, 1);
+    }
+    pdf.EndPage();
+    ASSERT_TRUE(pdf.ClosePDFFile());
+    EXPECT_TRUE(pdfread::samePageImage(path, 1, reference, 1));
 }
