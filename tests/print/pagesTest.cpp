@@ -1,6 +1,7 @@
 #include "PrintFixture.h"
 
 #include "print/PrintMod.h"
+#include "support/DeclarationBuilder.h"
 
 #include <QDate>
 #include <QFile>
@@ -61,7 +62,13 @@ QVariantMap with(QVariantMap row, const QVariantMap &changes)
 // Prints the sections of `flags` of a declaration made of `row`; the document shown.
 QString printDeclaration(PrintFixture &f, const QVariantMap &row, const QString &flags)
 {
-    const qint64 saID = f.db.addDeclaration(row);
+    fx::Declaration declaration;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        declaration.fields.set(it.key(), it.value());
+    fx::Written written;
+    QString error;
+    EXPECT_TRUE(fx::addDeclaration(f.db.connection(), declaration, &written, &error)) << error.toStdString();
+    const qint64 saID = written.saID;
     EXPECT_TRUE(f.open());
     stampaDichiarazione(int(saID), row.value("codFisc").toString(), flags);
     EXPECT_EQ(f.openedValid, QList<bool>{true});
