@@ -46,7 +46,7 @@ void rimuoviDocumenti(const QString &folder, const QString &kind)
 {
     const QString pattern = QStringLiteral("quv_%1_%2_*.pdf").arg(annoElaborazione()).arg(kind);
     const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    const QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo &file : files)
         QFile::remove(file.absoluteFilePath());
 }
