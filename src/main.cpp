@@ -1,5 +1,6 @@
 #include "app/shell/Main.h"
 #include "print/PrintForms.h"
+#include "registry/RegistryForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     registerShellForms();
+    registerRegistryForms();
     registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
