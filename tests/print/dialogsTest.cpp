@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "support/FormTestFixture.h"
 
 #include "app/core/FormSwitch.h"
 #include "app/core/ModalClass.h"
@@ -21,25 +22,30 @@
 
 namespace {
 
-// The print fixture with the dialog broker, and the dialogs' resources.
-struct DialogFixture : PrintFixture
+// The running program of the form tests with the print dialogs registered and the
+// print output in "out/" of the test's folder; the dialogs shown over the main window.
+struct PrintFormTest : FormTestFixture
 {
-    DialogFixture()
+    std::unique_ptr<PrintOutput> output;
+
+    void SetUp() override
     {
+        FormTestFixture::SetUp();
         registerPrintForms();
-        modalClass = new ModalClass;
         resetPrnDichScelte();
+        output = std::make_unique<PrintOutput>();
+        output->setFolder(dir.path() + QStringLiteral("out/"));
     }
-    ~DialogFixture()
+    void TearDown() override
     {
+        output.reset();
         registerForm(FormId::ListDic, [](QWidget *) -> QWidget * { return nullptr; });
-        delete modalClass;
-        modalClass = nullptr;
         resetPrnDichScelte();
+        FormTestFixture::TearDown();
     }
     template<class Dialog> std::unique_ptr<Dialog> show()
     {
-        auto d = std::make_unique<Dialog>();
+        auto d = std::make_unique<Dialog>(form.get());
         d->show();
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
@@ -96,34 +102,32 @@ void tick(CheckBox *box)
 
 } // namespace
 
-TEST(PrnDichDialog, OpensOnTheCurrentDeclarationOrEmpty)
+TEST_F(PrintFormTest, PrnDichDialog_OpensOnTheCurrentDeclarationOrEmpty)
 {
-    DialogFixture f;
-    const qint64 saID = f.db.addDeclaration({{"cap", "10121"}});
-    ASSERT_TRUE(f.open());
+    const qint64 saID = db.addDeclaration({{"cap", "10121"}});
+    ASSERT_TRUE(open());
     {
-        auto d = f.show<PrnDich>();
+        auto d = show<PrnDich>();
         EXPECT_EQ(d->windowTitle(), "Stampa delle dichiarazioni");
         EXPECT_EQ(fields(*d), NoFields);
         EXPECT_FALSE(d->zbb(1)->isEnabled());
         EXPECT_EQ(boxes(*d), "111111111");
     }
     quvClass->Sa1ID = int(saID);
-    auto d = f.show<PrnDich>();
+    auto d = show<PrnDich>();
     EXPECT_EQ(fields(*d), QStringList({"DITTA DI PROVA SRL", "TORINO", "TO", "VIA ROMA", "1", "10121"}));
     EXPECT_TRUE(d->zbb(1)->isEnabled());
     EXPECT_EQ(prnDichScelte().saIDScelto, saID);
     EXPECT_EQ(prnDichScelte().codFiscScelto, "01234567890");
 }
 
-TEST(PrnDichDialog, PicksFromTheListAndKeepsItsChoiceOnCancel)
+TEST_F(PrintFormTest, PrnDichDialog_PicksFromTheListAndKeepsItsChoiceOnCancel)
 {
-    DialogFixture f;
-    const qint64 first = f.db.addDeclaration();
-    const qint64 second = f.db.addDeclaration({{"ragSoc", "SECONDA SPA"}, {"codFisc", "09876543210"}});
-    ASSERT_TRUE(f.open());
+    const qint64 first = db.addDeclaration();
+    const qint64 second = db.addDeclaration({{"ragSoc", "SECONDA SPA"}, {"codFisc", "09876543210"}});
+    ASSERT_TRUE(open());
     quvClass->Sa1ID = int(first);
-    auto d = f.show<PrnDich>();
+    auto d = show<PrnDich>();
     PickList list;
     list.pick = int(second);
     click(d->zbb(0));
@@ -139,14 +143,13 @@ TEST(PrnDichDialog, PicksFromTheListAndKeepsItsChoiceOnCancel)
     EXPECT_TRUE(d->zbb(1)->isEnabled());
 }
 
-TEST(PrnDichDialog, ADeclarationOfAnUnknownMunicipalityCannotBeLoaded)
+TEST_F(PrintFormTest, PrnDichDialog_ADeclarationOfAnUnknownMunicipalityCannotBeLoaded)
 {
-    DialogFixture f;
-    const qint64 good = f.db.addDeclaration();
-    const qint64 unknown = f.db.addDeclaration({{"ragSoc", "IGNOTA"}, {"comIstat", 999}});
-    ASSERT_TRUE(f.open());
+    const qint64 good = db.addDeclaration();
+    const qint64 unknown = db.addDeclaration({{"ragSoc", "IGNOTA"}, {"comIstat", 999}});
+    ASSERT_TRUE(open());
     quvClass->Sa1ID = int(good);
-    auto d = f.show<PrnDich>();
+    auto d = show<PrnDich>();
     PickList list;
     list.pick = int(unknown);
     click(d->zbb(0));
@@ -156,12 +159,11 @@ TEST(PrnDichDialog, ADeclarationOfAnUnknownMunicipalityCannotBeLoaded)
     EXPECT_EQ(prnDichScelte().codFiscScelto, "");
 }
 
-TEST(PrnDichDialog, BoxesAreKeptAcrossOpeningsAndAllTickedInANewRun)
+TEST_F(PrintFormTest, PrnDichDialog_BoxesAreKeptAcrossOpeningsAndAllTickedInANewRun)
 {
-    DialogFixture f;
-    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(open());
     {
-        auto d = f.show<PrnDich>();
+        auto d = show<PrnDich>();
         click(d->zbb(4));
         EXPECT_EQ(boxes(*d), "000000000");
         tick(d->chk(1));
@@ -171,7 +173,7 @@ TEST(PrnDichDialog, BoxesAreKeptAcrossOpeningsAndAllTickedInANewRun)
     }
     EXPECT_EQ(prnDichScelte().sezioniScelte, "010000001");
     {
-        auto d = f.show<PrnDich>();
+        auto d = show<PrnDich>();
         EXPECT_EQ(boxes(*d), "010000001");
         click(d->zbb(3));
         EXPECT_EQ(boxes(*d), "111111111");
@@ -181,30 +183,29 @@ TEST(PrnDichDialog, BoxesAreKeptAcrossOpeningsAndAllTickedInANewRun)
     }
     EXPECT_EQ(prnDichScelte().sezioniScelte, "000000000");
     resetPrnDichScelte();
-    auto d = f.show<PrnDich>();
+    auto d = show<PrnDich>();
     EXPECT_EQ(boxes(*d), "111111111");
 }
 
-TEST(PrnDichDialog, PrintsTheTickedSectionsAndStaysOpen)
+TEST_F(PrintFormTest, PrnDichDialog_PrintsTheTickedSectionsAndStaysOpen)
 {
-    DialogFixture f;
-    const qint64 saID = f.db.addDeclaration();
-    ASSERT_TRUE(f.open());
+    const qint64 saID = db.addDeclaration();
+    ASSERT_TRUE(open());
     quvClass->Sa1ID = int(saID);
-    auto d = f.show<PrnDich>();
+    auto d = show<PrnDich>();
     click(d->zbb(4));
-    f.ui.script.expect(ui::IdOk);
+    script.expect(ui::IdOk);
     click(d->zbb(1));
-    ASSERT_EQ(f.ui.script.shown().size(), 1);
-    EXPECT_EQ(f.ui.script.shown()[0].text, "Nessuna sezione selezionata!");
-    EXPECT_TRUE(f.documents().isEmpty());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, "Nessuna sezione selezionata!");
+    EXPECT_TRUE(output->documents().isEmpty());
 
     tick(d->chk(1));
     tick(d->chk(0));
     click(d->zbb(1));
-    EXPECT_EQ(pdfread::footers(f.shown()), QStringList({"SA1", "SA-AUT"}));
+    EXPECT_EQ(pdfread::footers(output->shown()), QStringList({"SA1", "SA-AUT"}));
     EXPECT_TRUE(d->isVisible());
-    f.ui.expectAllAnswered();
+    recorded.expectAllAnswered();
 }
 
 namespace {
@@ -226,108 +227,123 @@ void type(PrnList &d, const QString &text)
 
 } // namespace
 
-TEST(PrnListDialog, ProvincesByNameAndTypedTextPicksTheFirstThatBeginsWithIt)
+TEST_F(PrintFormTest, PrnListDialog_ProvincesByNameAndTypedTextPicksTheFirstThatBeginsWithIt)
 {
-    DialogFixture f;
-    f.db.addDeclaration({{"ragSoc", "TORINESE"}});
-    f.db.addDeclaration({{"ragSoc", "CUNEESE"}, {"prvIstat", 4}, {"comIstat", 78}});
-    ASSERT_TRUE(f.open());
-    auto d = f.show<PrnList>();
+    db.addDeclaration({{"ragSoc", "TORINESE"}});
+    db.addDeclaration({{"ragSoc", "CUNEESE"}, {"prvIstat", 4}, {"comIstat", 78}});
+    ASSERT_TRUE(open());
+    auto d = show<PrnList>();
     EXPECT_EQ(d->windowTitle(), "Stampa elenco delle dichiarazioni");
     EXPECT_EQ(entries(*d), QStringList({"CUNEO", "NUORO", "OLBIA-TEMPIO", "SASSARI", "TORINO"}));
     type(*d, "tor");
     click(d->zbb(0));
-    const QString text = pdfread::pageText(f.shown(), 1).simplified();
+    const QString text = pdfread::pageText(output->shown(), 1).simplified();
     EXPECT_TRUE(text.startsWith("CCIAA: TORINO")) << text.toStdString();
     EXPECT_TRUE(text.contains("TORINESE"));
     EXPECT_FALSE(text.contains("CUNEESE"));
     EXPECT_TRUE(d->isVisible());
-    f.ui.expectAllAnswered();
+    recorded.expectAllAnswered();
 }
 
-TEST(PrnListDialog, TextMatchingNoProvinceKeepsTheFocusAndChiudiStillCloses)
+TEST_F(PrintFormTest, PrnListDialog_TextMatchingNoProvinceKeepsTheFocusAndChiudiStillCloses)
 {
-    DialogFixture f;
-    ASSERT_TRUE(f.open());
-    auto d = f.show<PrnList>();
+    ASSERT_TRUE(open());
+    auto d = show<PrnList>();
     type(*d, "xyz");
-    f.ui.script.expect(ui::IdOk);
+    script.expect(ui::IdOk);
     click(d->zbb(0));
-    ASSERT_EQ(f.ui.script.shown().size(), 1);
-    EXPECT_EQ(f.ui.script.shown()[0].text, "Attenzione, il testo digitato non corrisponde a nessuna voce in elenco!");
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, "Attenzione, il testo digitato non corrisponde a nessuna voce in elenco!");
     QTRY_VERIFY(d->zbc()->cmb()->hasFocus());
-    EXPECT_TRUE(f.opened.isEmpty());
+    EXPECT_TRUE(output->opened.isEmpty());
     click(d->zbb(1));
     EXPECT_FALSE(d->isVisible());
-    f.ui.expectAllAnswered();
+    recorded.expectAllAnswered();
 }
 
-TEST(PrnListDialog, AProvinceOfAnotherChamberAsksFirst)
+TEST_F(PrintFormTest, PrnListDialog_AProvinceOfAnotherChamberAsksFirst)
 {
     const QString question = QString::fromUtf8(
         "Attenzione, la CCIAA di competenza per OLBIA-TEMPIO è: SASSARI\n(ad eccezione di Budoni e San Teodoro "
         "per i quali la CCIAA di competenza è NUORO)\nproseguo con la stampa?");
-    DialogFixture f;
-    f.db.addDeclaration({{"ragSoc", "OLBIESE"}, {"prvIstat", 104}, {"comIstat", 17}});
-    f.db.addDeclaration({{"ragSoc", "SASSARESE"}, {"prvIstat", 90}});
-    f.db.addDeclaration({{"ragSoc", "NUORESE"}, {"prvIstat", 91}});
-    ASSERT_TRUE(f.open());
-    auto d = f.show<PrnList>();
+    db.addDeclaration({{"ragSoc", "OLBIESE"}, {"prvIstat", 104}, {"comIstat", 17}});
+    db.addDeclaration({{"ragSoc", "SASSARESE"}, {"prvIstat", 90}});
+    db.addDeclaration({{"ragSoc", "NUORESE"}, {"prvIstat", 91}});
+    ASSERT_TRUE(open());
+    auto d = show<PrnList>();
     d->zbc()->setValue(104);
 
-    f.ui.script.expect(ui::IdNo);
+    script.expect(ui::IdNo);
     click(d->zbb(0));
-    ASSERT_EQ(f.ui.script.shown().size(), 1);
-    EXPECT_EQ(f.ui.script.shown()[0].text, question);
-    EXPECT_EQ(f.ui.script.shown()[0].style, 68);
-    EXPECT_TRUE(f.opened.isEmpty());
-    EXPECT_TRUE(f.documents().isEmpty());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, question);
+    EXPECT_EQ(script.shown()[0].style, 68);
+    EXPECT_TRUE(output->opened.isEmpty());
+    EXPECT_TRUE(output->documents().isEmpty());
 
-    f.ui.script.expect(ui::IdYes);
+    script.expect(ui::IdYes);
     click(d->zbb(0));
-    const QString text = pdfread::pageText(f.shown(), 1).simplified();
+    const QString text = pdfread::pageText(output->shown(), 1).simplified();
     EXPECT_TRUE(text.startsWith("CCIAA: SASSARI")) << text.toStdString();
     EXPECT_TRUE(text.contains("OLBIESE"));
     EXPECT_TRUE(text.contains("SASSARESE"));
     EXPECT_FALSE(text.contains("NUORESE"));
-    f.ui.expectAllAnswered();
+    recorded.expectAllAnswered();
 }
 
-TEST(PrnListDialog, OwnChamberOrNoChoiceAsksNothing)
+TEST_F(PrintFormTest, PrnListDialog_OwnChamberOrNoChoiceAsksNothing)
 {
     const struct { int province; const char *heading; int listed; } cases[] = {
         {90, "CCIAA: SASSARI", 2}, // its own chamber
         {0, "Pagina 1", 3},        // no choice: all
     };
+    db.addDeclaration({{"ragSoc", "OLBIESE"}, {"prvIstat", 104}, {"comIstat", 17}});
+    db.addDeclaration({{"ragSoc", "SASSARESE"}, {"prvIstat", 90}});
+    db.addDeclaration({{"ragSoc", "NUORESE"}, {"prvIstat", 91}});
+    ASSERT_TRUE(open());
     for (const auto &c : cases) {
-        DialogFixture f;
-        f.db.addDeclaration({{"ragSoc", "OLBIESE"}, {"prvIstat", 104}, {"comIstat", 17}});
-        f.db.addDeclaration({{"ragSoc", "SASSARESE"}, {"prvIstat", 90}});
-        f.db.addDeclaration({{"ragSoc", "NUORESE"}, {"prvIstat", 91}});
-        ASSERT_TRUE(f.open());
-        auto d = f.show<PrnList>();
+        auto d = show<PrnList>();
         if (c.province)
             d->zbc()->setValue(c.province);
+        const qsizetype before = output->opened.size();
         click(d->zbb(0));
-        const QString text = pdfread::pageText(f.shown(), 1).simplified();
+        ASSERT_EQ(output->opened.size(), before + 1) << c.heading;
+        const QString text = pdfread::pageText(output->opened.last(), 1).simplified();
         EXPECT_TRUE(text.startsWith(c.heading)) << text.toStdString();
         EXPECT_EQ(text.count("ESE "), c.listed) << text.toStdString();
-        f.ui.expectAllAnswered();
     }
+    recorded.expectAllAnswered();
 }
 
-TEST(PrnListDialog, AChamberMissingFromTheProvincesIsNamedAndNothingPrinted)
+TEST_F(PrintFormTest, PrnListDialog_AChamberMissingFromTheProvincesIsNamedAndNothingPrinted)
 {
-    DialogFixture f;
-    f.db.insert("Province", {{"prvIstat", 50}, {"prvDesc", "ORFANA"}, {"prvSigla", "OR"}, {"prvCCIAA", 51}});
-    ASSERT_TRUE(f.open());
-    auto d = f.show<PrnList>();
+    db.insert("Province", {{"prvIstat", 50}, {"prvDesc", "ORFANA"}, {"prvSigla", "OR"}, {"prvCCIAA", 51}});
+    ASSERT_TRUE(open());
+    auto d = show<PrnList>();
     d->zbc()->setValue(50);
-    f.ui.script.expect(ui::IdOk);
+    script.expect(ui::IdOk);
     click(d->zbb(0));
-    ASSERT_EQ(f.ui.script.shown().size(), 1);
-    EXPECT_TRUE(f.ui.script.shown()[0].text.contains("ORFANA")) << f.ui.script.shown()[0].text.toStdString();
-    EXPECT_TRUE(f.opened.isEmpty());
-    EXPECT_TRUE(f.documents().isEmpty());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].text.contains("ORFANA")) << script.shown()[0].text.toStdString();
+    EXPECT_TRUE(output->opened.isEmpty());
+    EXPECT_TRUE(output->documents().isEmpty());
     EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(PrintFormTest, BothDialogsOpenModallyUnderTheirFormIds)
+{
+    ASSERT_TRUE(open());
+    QStringList seen;
+    TopLevelPoller poller([&](QWidget *w) {
+        if (auto *d = qobject_cast<PrnDich *>(w)) {
+            seen << d->windowTitle();
+            click(d->zbb(2));
+        } else if (auto *l = qobject_cast<PrnList *>(w)) {
+            seen << l->windowTitle();
+            click(l->zbb(1));
+        }
+    });
+    showForm(FormId::PrnDich);
+    showForm(FormId::PrnList);
+    EXPECT_EQ(seen, QStringList({"Stampa delle dichiarazioni", "Stampa elenco delle dichiarazioni"}));
 }
