@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     registerShellForms();
     registerRegistryForms();
     registerPrintForms();
