@@ -1,5 +1,6 @@
 #include "app/shell/Main.h"
 #include "platform/ui/Translation.h"
+#include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
 #include "verify/Verifica.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char *argv[])
     registerShellForms();
     registerRegistryForms();
     registerVerifyForms();
+    registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
