@@ -1,0 +1,165 @@
+#include "support/Workload.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+
+namespace fx {
+
+namespace {
+
+// Waste codes of the five RIF cards.
+const char *const rifCodes[] = {"010101", "010304", "020104", "150101", "170405"};
+
+// A RIF card whose figures agree with its modules:
+// origin 1000 produced + 50 outside + 200 received = destination 300 delivered
+// + 350 stock + 200 recovery + 300 disposal + 100 MG stock.
+RifCard rifCard(const QString &code, bool wrong)
+{
+    RifCard card;
+    card.rifCod = code;
+    card.fields.qty("qtaProd", 1000).qty("qtaTerzi", wrong ? 300 : 200).qty("qtaFuori", 50).qty("qtaCons", 300)
+        .qty("qtaGiac", 350).qty("qtaRec", 200).qty("qtaSmalt", 300);
+    const auto firm = [](const QString &codFisc, int prv, int com) {
+        return Fields{{"codFisc", codFisc}, {"ragSoc", "DITTA " + codFisc}, {"prvIstat", prv}, {"comIstat", com},
+                      {"via", "VIA ROMA"}, {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}};
+    };
+    card.modules = {
+        {RT, firm("11111111111", 1, 272).qty("qtaMod", 100)},
+        {RT, firm("22222222222", 1, 272).qty("qtaMod", 100)},
+        {DR, firm("33333333333", 1, 272).qty("qtaMod", 150)},
+        {DR, firm("FR123456789", 0, 0).set("nazID", 1).set("regCE", "B1010").qty("qtaMod", 150)
+                 .qty("qtaSmalt", 50).qty("qtaDep", 50).qty("qta191", 50)},
+        {TE, firm("44444444444", 1, 272).qty("qtaMod", 300)},
+        {RE, firm("55555555555", 1, 272).set("Privati", 1).qty("qtaMod", 50)},
+        {MG, Fields().qty("qtaMod", 50).qty("qtaDep", 0).qty("qta191", 0),
+         {operationRow(1, "R0", 50), operationRow(1, "R1", 100), operationRow(1, "R13", 100),
+          operationRow(2, "D1", 100), operationRow(2, "D15", 100), operationRow(3, "D1", 100)}},
+    };
+    return card;
+}
+
+RifCard intCard(bool wrong)
+{
+    RifCard card;
+    card.rifCod = "150101";
+    card.fields.qty("intQta", 10, T);
+    card.modules = {{UO, Fields{{"codFisc", "66666666666"}, {"ragSoc", "ORIGINE"}, {"prvIstat", 1}, {"comIstat", 272}}
+                             .qty("qtaMod", 10, T)},
+                    {UD, Fields{{"codFisc", "77777777777"}, {"ragSoc", "DESTINO"}, {"prvIstat", 1}, {"comIstat", 272}}
+                             .qty("qtaMod", wrong ? 8 : 10, T)}};
+    return card;
+}
+
+// An AUT card: 1000 kg of 160104 received, seven produced codes; a DR module of
+// 300 kg to R1, R4 and D1, matched by the card's delivered quantity and its split
+// by destination.
+VfuCard autCard(bool warning)
+{
+    VfuCard card;
+    card.vfuTipo = AUT;
+    card.fields.qty("qtaTerzi", 300).qty("qtaProprio", 200).qty("qtaSmalt", 100).qty("qtaRecMat", 100)
+        .qty("qtaRecEner", 100).qty("qtaPre80", 600).qty("qtaPost80", 400).qty("qtaGiac", 100).qty("qta104", 50);
+    card.rows = {wasteRow(1, "160104", 1000), wasteRow(2, "160103", 100), wasteRow(2, "160107", 20),
+                 wasteRow(2, "160113", 10),   wasteRow(2, "160117", 300), wasteRow(2, "160118", 50),
+                 wasteRow(2, "160601", 40),   wasteRow(2, "160801", 5)};
+    const Fields firm{{"codFisc", "88888888888"}, {"ragSoc", "DEMOLIZIONI"}, {"prvIstat", 1}, {"comIstat", 272}};
+    card.modules = {
+        {RT, Fields(firm).set("rifCod", "160104").qty("qtaMod", 1000)},
+        {DR, Fields(firm).set("rifCod", "160117").qty("qtaMod", 300),
+         {operationRow(1, "R1", 100), operationRow(1, "R4", warning ? 50 : 100), operationRow(2, "D1", 100)}},
+        {TE, Fields(firm).set("rifCod", "160117").qty("qtaMod", 300)},
+        {MG, Fields().set("rifCod", "160103").qty("qtaMod", 10), {operationRow(1, "R4", 90)}},
+    };
+    return card;
+}
+
+// A TRA card of category 1: 500 kg of 200123 received in two rows, four produced
+// codes; a DR module of 300 kg with three destinations.
+RaeeCard traCard()
+{
+    RaeeCard card;
+    card.srTipo = TRA;
+    card.srRAEE = 1;
+    card.fields.qty("srQta", 300).qty("qtaGiac", 100);
+    card.rows = {wasteRow(1, "200123", 300), wasteRow(2, "200123", 200), wasteRow(3, "160211", 150),
+                 wasteRow(3, "160213", 100), wasteRow(3, "160215", 50),  wasteRow(3, "160216", 20)};
+    const Fields firm{{"codFisc", "99999999999"}, {"ragSoc", "TRATTAMENTO"}, {"prvIstat", 1}, {"comIstat", 272}};
+    card.modules = {
+        {RT, Fields(firm).set("rifCod", "200123").qty("qtaMod", 500)},
+        {DR, Fields(firm).set("rifCod", "160211").qty("qtaMod", 300),
+         {operationRow(1, "R4", 100), operationRow(1, "R5", 100), operationRow(2, "D1", 100)}},
+        {TE, Fields(firm).set("rifCod", "160211").qty("qtaMod", 300)},
+        {MG, Fields().set("rifCod", "160213").qty("qtaMod", 10), {operationRow(1, "R4", 90)}},
+    };
+    return card;
+}
+
+} // namespace
+
+QList<Chamber> chambers(db::Connection &connection, int count)
+{
+    QList<Chamber> list;
+    db::Recordset rs;
+    if (!rs.open(connection,
+                 QStringLiteral("SELECT comCCIAA AS code, min(prvIstat * 1000 + comIstat) AS place FROM Comuni "
+                                "WHERE comCCIAA IS NOT NULL AND prvIstat IN (SELECT prvIstat FROM Province) "
+                                "GROUP BY comCCIAA ORDER BY comCCIAA LIMIT ?"),
+                 {count}))
+        return list;
+    for (; !rs.eof(); rs.moveNext()) {
+        const int place = rs.value("place").toInt();
+        list << Chamber{rs.value("code").toInt(), place / 1000, place % 1000};
+    }
+    return list;
+}
+
+Declaration workloadDeclaration(int index, const Chamber &chamber)
+{
+    const bool findings = index % 3 == 0;
+    const int kind = index % 9;
+    Declaration d;
+    const QString codFisc = QStringLiteral("%1").arg(10000000000LL + index, 11, 10, QLatin1Char('0'));
+    d.fields = Fields{{"codFisc", codFisc},
+                      {"ragSoc", QStringLiteral("DITTA %1 SRL").arg(index + 1)},
+                      {"REA", 100000 + index},
+                      {"prvIstat", chamber.prvIstat},
+                      {"comIstat", chamber.comIstat},
+                      {"via", "VIA ROMA"},
+                      {"civico", QString::number(index % 200 + 1)},
+                      {"attIstat", "381100"},
+                      {"Addetti", 10},
+                      {"Mesi", 12},
+                      {"vfuAut208", QDate(2010, 5, 3)},
+                      {"raeeAut208", QDate(2011, 6, 7)}};
+    for (int i = 0; i < 5; ++i)
+        d.rif << rifCard(QString::fromLatin1(rifCodes[i]), findings && kind == 0 && i == 2);
+    d.intCards << intCard(findings && kind == 6);
+    d.vfu << autCard(findings && kind == 3);
+    d.raee << traCard();
+    return d;
+}
+
+bool generateWorkload(db::Connection &connection, int declarations, int chamberCount, QString *error)
+{
+    const QList<Chamber> list = chambers(connection, chamberCount);
+    if (list.size() < chamberCount || list.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the reference tables hold %1 chambers, %2 asked").arg(list.size()).arg(chamberCount);
+        return false;
+    }
+    db::Transaction transaction(connection);
+    for (int i = 0; i < declarations; ++i) {
+        if (!writeDeclaration(connection, workloadDeclaration(i, list.at(i % list.size())), nullptr, error))
+            return false;
+    }
+    if (!transaction.commit()) {
+        if (error)
+            *error = connection.lastError().description;
+        return false;
+    }
+    return true;
+}
+
+} // namespace fx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/DeclarationBuilder.h"
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The benchmark workload: many full declarations spread over several chambers of
+// commerce. Each declaration has five RIF cards (two RT modules, two DR modules of
+// which one foreign, a TE, an RE and an MG module with six operation rows), an INT
+// card with a UO and a UD module, an AUT card with eight waste rows and RT, DR (three
+// destinations), TE and MG modules, a TRA card with six waste rows and the same
+// modules, and the SA-AUT dates of both communications. Every third declaration
+// carries findings (index % 3 == 0): an error on a RIF card (index % 9 == 0), a
+// warning on a DR-VEIC module (index % 9 == 3), an error on the INT card (index % 9 == 6);
+// the others are correct.
+namespace fx {
+
+// Where declarations are placed: one municipality of each chamber of commerce.
+struct Chamber
+{
+    int code = 0;  // the chamber code (Comuni.comCCIAA)
+    int prvIstat = 0;
+    int comIstat = 0;
+};
+
+// The first `count` chamber codes of the municipalities (Comuni.comCCIAA), by code,
+// each with its first municipality of a known province; fewer when the tables hold fewer.
+QList<Chamber> chambers(db::Connection &connection, int count);
+
+// Declaration number `index` (0-based) of the workload, placed in `chamber`.
+// Tax codes are distinct 11-digit numbers in index order.
+Declaration workloadDeclaration(int index, const Chamber &chamber);
+
+// Writes `declarations` workload declarations, declaration i in chamber i % chambers,
+// in one transaction. False with `error` when the reference tables hold fewer
+// chambers than asked or a row is refused.
+bool generateWorkload(db::Connection &connection, int declarations, int chambers, QString *error = nullptr);
+
+} // namespace fx
