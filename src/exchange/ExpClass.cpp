@@ -161,6 +161,8 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
             lastError = QStringLiteral("Nessun file di esportazione aperto.");
         return Outcome::Failed;
     }
+    // One read snapshot for the whole declaration (and one lock instead of one per query).
+    db::Transaction snapshot(m_cnn);
     db::Recordset anag;
     if (!openRs(anag, "SELECT * FROM SezAnag WHERE saID = ?", {idDichiarazione}))
         return Outcome::Failed;
