@@ -147,7 +147,7 @@ bool ExpClass::endExport(bool flagAbort)
         putField(f, value);
     }
     if (!m_file->overwrite(0, m_buf) || !m_file->commit())
-        return fail(m_file->errorString());
+        return fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
     m_file.reset();
     return true;
 }
@@ -220,7 +220,7 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
     }
     if (!m_file->append(m_buf)) {
         m_contatori = saved;
-        fail(m_file->errorString());
+        fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
         return Outcome::Failed;
     }
     m_buf.clear();
@@ -527,8 +527,8 @@ bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList 
     if (rs.open(m_cnn, sql, params))
         return true;
     const ErrorInfo e = rs.lastError();
-    return fail(e.description.isEmpty() ? QStringLiteral("Errore database %1").arg(e.number)
-                                        : e.description);
+    return fail(QStringLiteral("Errore lettura database: ") +
+                (e.description.isEmpty() ? QString::number(e.number) : e.description));
 }
 
 bool ExpClass::caricaCodiciStandard()

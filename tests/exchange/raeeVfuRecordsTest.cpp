@@ -1,6 +1,7 @@
 // WEEE and vehicle records: cards, waste codes merged with modules, DR destinations,
 // MG modules.
 #include "ExportFixture.h"
+#include "SubmissionCheck.h"
 
 namespace {
 
@@ -317,5 +318,34 @@ TEST_F(CardRecords, UnusualWasteCodesAreEachWrittenOnceInCodeOrder)
         // The header agrees: six rows and two zero lines, seven modules.
         EXPECT_EQ(lines[0].mid(39 + 6 * (vehicles ? 16 : 10), 5), "00008");
         EXPECT_EQ(lines[0].mid(39 + 6 * (vehicles ? 17 : 11), 5), "00007");
+    }
+}
+
+TEST_F(CardRecords, DrAndMgModulesAreNumberedAcrossTheCard)
+{
+    for (const bool vehicles : {false, true}) {
+        SCOPED_TRACE(vehicles ? "vehicles" : "WEEE");
+        db->connection().execute("DELETE FROM SezRaee");
+        db->connection().execute("DELETE FROM SezVfu");
+        const qint64 card = vehicles ? vfu(3) : raee(2, 5);
+        const char *table = vehicles ? "ModVfu" : "ModRaee";
+        const char *key = vehicles ? "vfuID" : "srID";
+        mod(table, key, card, 2, "160117");
+        mod(table, key, card, 2, "160117");
+        mod(table, key, card, 4, "160117", {{"qtaMod", cur(1)}});
+        mod(table, key, card, 4, "160118", {{"qtaDep", cur(1)}, {"discDep", 3}});
+        exp = std::make_unique<ExpClass>(db->connection(), 2012);
+        exp->setClock([this] { return now; });
+        const QList<QByteArray> lines = exportLines({sa});
+        // Code line, DR 1, DR 2, MG 1 (recovery), code line, MG 2 (disposal).
+        const int numberCol = vehicles ? 52 : 55;
+        QList<QByteArray> got;
+        for (int i = 4; i < lines.size(); ++i)
+            got << lines[i].left(2) + ' ' + (i == 4 || i == 8 ? QByteArray() : lines[i].mid(numberCol, 5));
+        const QList<QByteArray> want = vehicles
+            ? QList<QByteArray>{"VD ", "VF 00001", "VF 00002", "VH 00001", "VD ", "VG 00002"}
+            : QList<QByteArray>{"RB ", "RD 00001", "RD 00002", "RF 00001", "RB ", "RE 00002"};
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(checkSubmissionFile(readFileBytes(path())), QStringList());
     }
 }
