@@ -246,7 +246,7 @@ void ExpClass::put(const QByteArray &bytes)
 void ExpClass::putRecordStart(const QString &type, int index)
 {
     m_type = type;
-    put(type.toLatin1() + m_prefix);
+    putRaw(type.toLatin1() + m_prefix);
     ++m_contatori[size_t(index)];
 }
 
@@ -342,6 +342,14 @@ void ExpClass::putSoggetto(const Record &record, const db::Recordset &row)
 {
     putFields(record, FieldValues(&row), record.blockFirst(layout::Block::Soggetto),
               record.blockEnd(layout::Block::Soggetto));
+}
+
+void ExpClass::putModulo(const Record &record, const FieldValues &values, const db::Recordset &row,
+                         int end)
+{
+    putFields(record, values, 4, record.blockFirst(layout::Block::Soggetto));
+    putSoggetto(record, row);
+    putFields(record, values, record.blockEnd(layout::Block::Soggetto), end);
 }
 
 void ExpClass::refuse(const QString &type, const QString &field, const QString &value)

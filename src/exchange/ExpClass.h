@@ -119,6 +119,10 @@ private:
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
                    int end = -1);
     void putSoggetto(const layout::Record &record, const db::Recordset &row);
+    // A module line from column 42 to `end` (-1: the last field), its counterpart
+    // block written by putSoggetto from the module row.
+    void putModulo(const layout::Record &record, const FieldValues &values, const db::Recordset &row,
+                   int end = -1);
     void refuse(const QString &type, const QString &field, const QString &value);
 
     // MG modules.

@@ -98,6 +98,7 @@ void ExpClass::putCodiceRaee(db::Recordset &codici, const Scheda &scheda)
 void ExpClass::putCodiceRaeeVuoto(const QVariant &rifCod, const Scheda &scheda)
 {
     const Record &rb = layout::record(layout::RB);
+    // The card's standard list: 21 for TRA, 22 for every card written as "CRR".
     const QHash<QString, QString> &standard = m_standard[scheda.tipo == 1 ? 21 : 22];
     const QString tag = rifCod.isNull() ? QString() : standard.value(rifCod.toString());
     putRecordStart(rb.type, rb.index);
@@ -123,10 +124,10 @@ bool ExpClass::addModuliRaee(db::Recordset &moduli, const Scheda &scheda)
             const int kind = tipo == 1 ? ModRT : ModTE;
             ++m_moduli[size_t(kind)];
             putRecordStart(rc.type, rc.index);
-            putFields(rc, cardValues(&moduli, scheda.tag, scheda.categoria)
+            putModulo(rc, cardValues(&moduli, scheda.tag, scheda.categoria)
                               .set("tipoModulo", tipo == 1 ? QStringLiteral("RT") : QStringLiteral("TE"))
                               .set("numModulo", m_moduli[size_t(kind)])
-                              .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)));
+                              .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)), moduli);
             putNewLine();
             break;
         }
@@ -142,10 +143,10 @@ bool ExpClass::addModuliRaee(db::Recordset &moduli, const Scheda &scheda)
                                          .set("numModulo", m_moduli[ModDR]);
             const int blockFirst = rd.blockFirst(layout::Block::Destinazioni);
             putRecordStart(rd.type, rd.index);
-            putFields(rd, head, 4, blockFirst);
+            putModulo(rd, head, moduli, blockFirst);
             if (putDestinazioni(rd, dest)) {
                 putRecordStart(rd.type, rd.index);
-                putFields(rd, head, 4, blockFirst);
+                putModulo(rd, head, moduli, blockFirst);
                 putDestinazioni(rd, dest);
             }
             break;

@@ -54,12 +54,14 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
         const char *text = tipo == 1 ? "RT" : tipo == 2 ? "DR" : "TE";
         ++m_moduli[size_t(kind)];
         putRecordStart(bb.type, bb.index);
-        putFields(bb, FieldValues(&moduli)
-                          .set("numScheda", numScheda)
-                          .set("rifCod", rifCod)
-                          .set("tipoModulo", QString::fromLatin1(text))
-                          .set("numModulo", m_moduli[size_t(kind)])
-                          .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)));
+        putModulo(bb,
+                  FieldValues(&moduli)
+                      .set("numScheda", numScheda)
+                      .set("rifCod", rifCod)
+                      .set("tipoModulo", QString::fromLatin1(text))
+                      .set("numModulo", m_moduli[size_t(kind)])
+                      .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)),
+                  moduli);
         putNewLine();
     }
 

@@ -128,10 +128,10 @@ bool ExpClass::addModuliVfu(db::Recordset &moduli, const Scheda &scheda)
             const int kind = tipo == 1 ? ModRT : ModTE;
             ++m_moduli[size_t(kind)];
             putRecordStart(ve.type, ve.index);
-            putFields(ve, cardValues(&moduli, scheda.tag)
+            putModulo(ve, cardValues(&moduli, scheda.tag)
                               .set("tipoModulo", tipo == 1 ? QStringLiteral("RT") : QStringLiteral("TE"))
                               .set("numModulo", m_moduli[size_t(kind)])
-                              .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)));
+                              .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)), moduli);
             putNewLine();
             break;
         }
@@ -147,10 +147,10 @@ bool ExpClass::addModuliVfu(db::Recordset &moduli, const Scheda &scheda)
                 cardValues(&moduli, scheda.tag).set("numModulo", m_moduli[ModDR]);
             const int blockFirst = vf.blockFirst(layout::Block::Destinazioni);
             putRecordStart(vf.type, vf.index);
-            putFields(vf, head, 4, blockFirst);
+            putModulo(vf, head, moduli, blockFirst);
             if (putDestinazioni(vf, dest)) {
                 putRecordStart(vf.type, vf.index);
-                putFields(vf, head, 4, blockFirst);
+                putModulo(vf, head, moduli, blockFirst);
                 putDestinazioni(vf, dest);
             }
             break;
