@@ -136,15 +136,13 @@ bool ExpClass::endExport(bool flagAbort)
     m_buf.clear();
     m_pos = 0;
     m_type = h.type;
+    // The 21 counters stand one after another, in the order of the record indexes.
+    const int firstCounter = h.find(QStringLiteral("nAA"));
     for (int i = 0; i < h.fields.size(); ++i) {
-        const Field &f = h.fields[i];
-        QVariant value = v(f);
-        if (f.name.size() == 3 && f.name.startsWith(QLatin1Char('n')) && f.dbField.isEmpty()) {
-            const Record *r = layout::recordOf(f.name.mid(1));
-            if (r)
-                value = m_contatori[size_t(r->index)];
-        }
-        putField(f, value);
+        const int counter = i - firstCounter;
+        putField(h.fields[i], counter >= 0 && counter < layout::RecordTypes
+                                  ? QVariant(m_contatori[size_t(counter)])
+                                  : v(h.fields[i]));
     }
     if (!m_file->overwrite(0, m_buf) || !m_file->commit())
         return fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
