@@ -1,4 +1,9 @@
 #include "app/shell/Main.h"
+<<<<<<< HEAD
+#include "platform/ui/Translation.h"
+=======
+#include "registry/RegistryForms.h"
+>>>>>>> picks
 
 #include <QApplication>
 #include <QDir>
@@ -6,6 +11,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     registerShellForms();
+    registerRegistryForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
