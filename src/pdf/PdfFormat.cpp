@@ -1,62 +1,63 @@
 #include "pdf/PdfFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace pdfformat {
+
+namespace {
+
+// Rounds the digit string `s` (its first `point` digits before the point) to its
+// first `keep` digits, to the nearest; a tie (the rest exactly 5, 50, 500...) goes to
+// the even digit. A carry past the first digit adds one and moves the point.
+void roundDigits(std::string &s, int &point, int keep)
+{
+    if (keep >= static_cast<int>(s.size()))
+        return;
+    const char first = s[keep];
+    const bool restZero = s.find_first_not_of('0', keep + 1) == std::string::npos;
+    const bool prevOdd = keep > 0 && (s[keep - 1] - '0') % 2 == 1;
+    const bool up = first > '5' || (first == '5' && (!restZero || prevOdd));
+    s.resize(keep);
+    if (!up)
+        return;
+    int i = keep - 1;
+    while (i >= 0 && s[i] == '9')
+        s[i--] = '0';
+    if (i >= 0) {
+        ++s[i];
+    } else {
+        s.insert(s.begin(), '1');
+        ++point;
+    }
+}
+
+} // namespace
 
 QByteArray FormatNum(float value, int decimals)
 {
     if (!std::isfinite(value))
         return QByteArrayLiteral("0");
-    // The seven significant digits of the single: d.dddddde±x
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(value));
-    const bool negative = buf[0] == '-';
-    const char *p = buf + (negative ? 1 : 0);
-    std::string digits;
-    digits += p[0];
-    digits.append(p + 2, 6);
-    const int exponent = std::atoi(std::strchr(p, 'e') + 1);
+    const bool negative = std::signbit(value);
+    // The exact value of the single: at most 39 whole and 149 fractional digits.
+    char buf[256];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)),
+                                                 std::chars_format::fixed, 160);
+    const std::string exact(buf, r.ptr);
+    const size_t dot = exact.find('.');
+    std::string s = exact.substr(0, dot) + exact.substr(dot + 1);
+    int point = static_cast<int>(dot);
 
-    // s holds the digits with the point after the first `point` of them.
-    const int leading = exponent + 1; // digits before the point in 0.ddddddd form
-    std::string s;
-    int point;
-    if (leading <= 0) {
-        s = std::string(1 - leading, '0') + digits;
-        point = 1;
-    } else if (leading >= 7) {
-        s = digits + std::string(leading - 7, '0');
-        point = leading;
-    } else {
-        s = digits;
-        point = leading;
-    }
-
-    const int keep = point + decimals;
-    if (keep < static_cast<int>(s.size())) {
-        const char first = s[keep];
-        bool restNonZero = false;
-        for (size_t i = keep + 1; i < s.size(); ++i)
-            restNonZero = restNonZero || s[i] != '0';
-        const bool prevOdd = (s[keep - 1] - '0') % 2 == 1;
-        const bool up = first > '5' || (first == '5' && (restNonZero || prevOdd));
-        s.resize(keep);
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && s[i] == '9')
-                s[i--] = '0';
-            if (i >= 0) {
-                ++s[i];
-            } else {
-                s.insert(s.begin(), '1');
-                ++point;
-            }
-        }
-    }
+    // Step 1: the exact value to `decimals` places.
+    roundDigits(s, point, point + std::max(decimals, 0));
+    // Step 2: at most seven significant digits, as a single is written.
+    const size_t lead = s.find_first_not_of('0');
+    if (lead != std::string::npos)
+        roundDigits(s, point, static_cast<int>(lead) + 7);
+    if (static_cast<int>(s.size()) < point)
+        s.append(point - s.size(), '0');
 
     std::string whole = s.substr(0, point);
     std::string fraction = s.substr(point);

@@ -126,6 +126,73 @@ TEST(FormDefinition, WritesWhatItReads)
     EXPECT_FALSE(def.write().contains("index=\"-1\""));
 }
 
+TEST(FormDefinition, WritesOneCanonicalText)
+{
+    // The form's keys out of order, a font over three lines, odd spacing: one text out.
+    const QByteArray scrambled = R"(<?xml version="1.0"?>
+<form name="Prova"><property name="Font">
+      <font name="Verdana" size="9.75" bold="True" italic="False" underline="False" strikethrough="False"/>
+    </property><property name="Zeta">z</property><property name="BackColor">0x006F9C4E</property>
+  <property name="Caption">Prova</property>
+    <control kind="zebLabel" name="zbl" index="0"><property name="Top">120</property>
+      <control kind="zebText" name="zbt" index="1"></control>
+    </control>
+  <control kind="hNav" name="nav"><property name="Caption">a &lt; b &amp; c</property></control>
+</form>)";
+    const QByteArray canonical = R"(<?xml version="1.0" encoding="UTF-8"?>
+<form name="Prova">
+  <property name="Caption">Prova</property>
+  <property name="BackColor">0x006F9C4E</property>
+  <property name="Font"><font name="Verdana" size="9.75" bold="True" italic="False" underline="False" strikethrough="False"/></property>
+  <property name="Zeta">z</property>
+  <control kind="zebLabel" name="zbl" index="0">
+    <property name="Top">120</property>
+    <control kind="zebText" name="zbt" index="1"/>
+  </control>
+  <control kind="hNav" name="nav">
+    <property name="Caption">a &lt; b &amp; c</property>
+  </control>
+</form>
+)";
+    FormDefinition def;
+    QString error;
+    ASSERT_TRUE(def.read(scrambled, &error)) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(def.write()), QString::fromUtf8(canonical));
+    FormDefinition again;
+    ASSERT_TRUE(again.read(canonical, &error)) << error.toStdString();
+    EXPECT_EQ(again.write(), canonical);
+}
+
+TEST(FormDefinition, TextValuesSurviveWritingUnchanged)
+{
+    const QString values[] = {
+        QStringLiteral("  spazi ai lati  "),
+        QStringLiteral("riga\r\nriga\nriga\rriga"),
+        QStringLiteral("\ttab"),
+        QStringLiteral("<&>\"'"),
+        QStringLiteral("Unità è ò"),
+        QStringLiteral("]]>"),
+        QString(),
+    };
+    FormDefinition def;
+    def.name = QStringLiteral("Prova");
+    ControlNode node;
+    node.kind = QStringLiteral("zebLabel");
+    node.name = QStringLiteral("zbl");
+    for (int i = 0; i < int(std::size(values)); ++i)
+        node.properties.setValue(QStringLiteral("K%1").arg(i), values[i]);
+    def.controls << node;
+
+    const QByteArray xml = def.write();
+    FormDefinition again;
+    QString error;
+    ASSERT_TRUE(again.read(xml, &error)) << error.toStdString();
+    ASSERT_EQ(again.controls.size(), 1);
+    for (int i = 0; i < int(std::size(values)); ++i)
+        EXPECT_EQ(again.controls[0].properties.text(QStringLiteral("K%1").arg(i)), values[i]) << i;
+    EXPECT_EQ(again.write(), xml);
+}
+
 TEST(FormDefinition, RefusesMalformedDefinitions)
 {
     const char *bad[] = {

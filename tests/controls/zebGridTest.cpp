@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 PropertyBag savedBag(const zebGrid &g)
@@ -221,6 +223,79 @@ TEST(zebGridPersistence, SettersNotifyTheHostByName)
     f.g->setRow(2);
     f.g->setTextMatrix(1, 1, "A");
     EXPECT_EQ(keys, (QStringList{"AutoTab", "Rows", "Colonne", "Colonne", "Cols", "Cols"}));
+}
+
+TEST(zebGridPersistence, EveryStoredPropertyNotifiesOnceAndIsWritten)
+{
+    // Each stored property set to a value other than its default, forwarded or own.
+    const OleColor c(0x00123456u);
+    const FontSpec font{QStringLiteral("Verdana"), 12.0, true};
+    struct Case { const char *key; std::function<void(zebGrid *)> set; };
+    const Case cases[] = {
+        {"AllowBigSelection", [](zebGrid *g) { g->setAllowBigSelection(false); }},
+        {"AllowDelete", [](zebGrid *g) { g->setAllowDelete(true); }},
+        {"AllowInsert", [](zebGrid *g) { g->setAllowInsert(true); }},
+        {"AllowUserResizing", [](zebGrid *g) { g->setAllowUserResizing(1); }},
+        {"Appearance", [](zebGrid *g) { g->setAppearance(0); }},
+        {"AutoTab", [](zebGrid *g) { g->setAutoTab(0); }},
+        {"BackColor", [&](zebGrid *g) { g->setBackColor(c); }},
+        {"BackColorBkg", [&](zebGrid *g) { g->setBackColorBkg(c); }},
+        {"BackColorFixed", [&](zebGrid *g) { g->setBackColorFixed(c); }},
+        {"BackColorSel", [&](zebGrid *g) { g->setBackColorSel(c); }},
+        {"BackColorUnsel", [&](zebGrid *g) { g->setBackColorUnsel(c); }},
+        {"BorderStyle", [](zebGrid *g) { g->setBorderStyle(0); }},
+        {"Enabled", [](zebGrid *g) { g->setEnabled(false); }},
+        {"ExpandedCol", [](zebGrid *g) { g->setExpandedCol(2); }},
+        {"FixedAlignment", [](zebGrid *g) { g->setFixedAlignment(4); }},
+        {"FixedCol", [](zebGrid *g) { g->setFixedCol(false); }},
+        {"FixedHeight", [](zebGrid *g) { g->setFixedHeight(500); }},
+        {"FixedRow", [](zebGrid *g) { g->setFixedRow(false); }},
+        {"FixedWidth", [](zebGrid *g) { g->setFixedWidth(400); }},
+        {"FocusRect", [](zebGrid *g) { g->setFocusRect(2); }},
+        {"Font", [&](zebGrid *g) { g->setFont(font); }},
+        {"FontFixed", [&](zebGrid *g) { g->setFontFixed(font); }},
+        {"ForeColor", [&](zebGrid *g) { g->setForeColor(c); }},
+        {"ForeColorFixed", [&](zebGrid *g) { g->setForeColorFixed(c); }},
+        {"ForeColorSel", [&](zebGrid *g) { g->setForeColorSel(c); }},
+        {"ForeColorUnsel", [&](zebGrid *g) { g->setForeColorUnsel(c); }},
+        {"GridColor", [&](zebGrid *g) { g->setGridColor(c); }},
+        {"GridColorFixed", [&](zebGrid *g) { g->setGridColorFixed(c); }},
+        {"GridLines", [](zebGrid *g) { g->setGridLines(2); }},
+        {"GridLinesFixed", [](zebGrid *g) { g->setGridLinesFixed(1); }},
+        {"GridLineWidth", [](zebGrid *g) { g->setGridLineWidth(2); }},
+        {"GridLineWidthFixed", [](zebGrid *g) { g->setGridLineWidthFixed(3); }},
+        {"HighLight", [](zebGrid *g) { g->setHighLight(2); }},
+        {"OleDropMode", [](zebGrid *g) { g->setOleDropMode(1); }},
+        {"Rows", [](zebGrid *g) { g->setRows(5); }},
+        {"RowSizingMode", [](zebGrid *g) { g->setRowSizingMode(1); }},
+        {"ScrollBars", [](zebGrid *g) { g->setScrollBars(0); }},
+        {"SelectionMode", [](zebGrid *g) { g->setSelectionMode(1); }},
+        {"WordWrap", [](zebGrid *g) { g->setWordWrap(true); }},
+    };
+    QWidget form;
+    FormHost host(&form, false);
+    ASSERT_TRUE(host.loadXml("<form><control kind=\"zebGrid\" name=\"zbg\" index=\"0\">" + kQuantityColumns
+                             + "</control></form>"));
+    zebGrid *g = host.control<zebGrid>("zbg", 0);
+    QStringList keys;
+    QObject::connect(&host, &FormHost::propertyChanged, [&](Control *, const QString &key) { keys << key; });
+    QStringList expected;
+    for (const Case &k : cases) {
+        keys.clear();
+        k.set(g);
+        EXPECT_EQ(keys, QStringList{k.key});
+        expected << k.key;
+    }
+    EXPECT_TRUE(host.isDirty());
+
+    // Each of them is written, and no stored property of the grid is missing above.
+    PropertyBag bag;
+    g->writeProperties(bag);
+    QStringList written;
+    for (const QString &name : bag.names())
+        if (!name.startsWith(QLatin1String("Col")))
+            written << name;
+    EXPECT_EQ(written, expected);
 }
 
 TEST(zebGridPersistence, HelpContextReachesTheGridAndItsEditor)

@@ -278,4 +278,62 @@ TEST_F(ReferenceTables, ActivityAndRegulationCodesAndConfig)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Config"), 1);
 }
 
+TEST_F(ReferenceTables, ActivityCodesAreTheFirstPublishedListWithItsAccents)
+{
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Attivita"), 1224);
+    // Section A as first published: one code for each crop under cover, not the later split.
+    struct Case { const char *code; std::optional<std::string> desc; };
+    const Case cases[] = {
+        {"011320", "Coltivazione di ortaggi (inclusi i meloni) in foglia, a fusto, a frutto, in radici, bulbi e "
+                   "tuberi in colture protette (escluse barbabietola da zucchero e patate)"},
+        {"011920", "Coltivazione di fiori in colture protette"},
+        {"011321", std::nullopt}, {"011329", std::nullopt}, {"011921", std::nullopt}, {"011929", std::nullopt},
+        // Accented letters that a damaged copy of the source had lost.
+        {"108301", "Lavorazione del caffè"},
+        {"552020", "Ostelli della gioventù"},
+        {"772102", "Noleggio senza equipaggio di imbarcazioni da diporto (inclusi i pedalò)"},
+        {"172301", "Fabbricazione di prodotti cartotecnici scolastici e commerciali quando l'attività di "
+                   "stampa non è la principale caratteristica"},
+    };
+    for (const Case &c : cases) {
+        const auto r = rows(std::string("SELECT attDesc FROM Attivita WHERE attCod = '") + c.code + "'");
+        if (!c.desc) {
+            EXPECT_TRUE(r.empty()) << c.code;
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1u) << c.code;
+        EXPECT_EQ(r[0][0].value_or(""), *c.desc) << c.code;
+    }
+}
+
+TEST_F(ReferenceTables, NoTextHoldsAReplacementCharacter)
+{
+    const auto tables = rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    ASSERT_FALSE(tables.empty());
+    for (const auto &t : tables) {
+        const std::string table = *t[0];
+        for (const auto &col : rows("SELECT name FROM pragma_table_info('" + table + "')")) {
+            const std::string sql = "SELECT COUNT(*) FROM \"" + table + "\" WHERE instr(CAST(\"" + *col[0]
+                                    + "\" AS TEXT), char(65533)) > 0";
+            EXPECT_EQ(count(sql), 0) << table << "." << *col[0];
+        }
+    }
+}
+
+TEST_F(ReferenceTables, OperationTextsAsAmendedIn2010)
+{
+    struct Case { int type; int numb; const char *desc; };
+    const std::string d5 = "Messa in discarica specialmente allestita (a esempio sistematizzazione in alveoli stagni "
+                           "separati, ricoperti o isolati gli uni dagli altri e dall'ambiente)";
+    const Case cases[] = {
+        {1, 2, "Rigenerazione/recupero di solventi"}, {11, 2, "Rigenerazione/recupero di solventi"},
+        {2, 5, d5.c_str()}, {12, 5, d5.c_str()},
+    };
+    for (const Case &c : cases) {
+        const auto r = rows("SELECT codDesc FROM Codici WHERE codType = " + std::to_string(c.type) + " AND codNumb = ?", c.numb);
+        ASSERT_EQ(r.size(), 1u) << c.type << "/" << c.numb;
+        EXPECT_EQ(r[0][0].value_or(""), c.desc) << c.type << "/" << c.numb;
+    }
+}
+
 }  // namespace

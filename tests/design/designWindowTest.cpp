@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
@@ -106,6 +111,86 @@ TEST(DesignTool, ConnettiSavedByTheToolLoadsAsBefore)
     EXPECT_EQ(reloaded(copy), before);
     EXPECT_EQ(readFileBytes(copy), before);
     EXPECT_TRUE(before.contains("Indicare l&apos;esatto percorso") || before.contains("Indicare l'esatto percorso"));
+}
+
+// Every form definition kept in the source tree.
+QStringList shippedDefinitions()
+{
+    QStringList out;
+    for (const char *root : {"src", "tests"}) {
+        QDirIterator it(testdb::sourcePath(QString::fromLatin1(root)), {QStringLiteral("*.form")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+    }
+    out.sort();
+    return out;
+}
+
+// Lines removed from `a` and added in `b` (through their longest common subsequence).
+std::pair<int, int> lineChanges(const QByteArray &a, const QByteArray &b)
+{
+    const QList<QByteArray> x = a.split('\n'), y = b.split('\n');
+    std::vector<std::vector<int>> lcs(x.size() + 1, std::vector<int>(y.size() + 1, 0));
+    for (qsizetype i = x.size() - 1; i >= 0; --i)
+        for (qsizetype j = y.size() - 1; j >= 0; --j)
+            lcs[i][j] = x[i] == y[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    return {int(x.size()) - lcs[0][0], int(y.size()) - lcs[0][0]};
+}
+
+TEST(DesignTool, EveryShippedDefinitionIsSavedByteForByte)
+{
+    const QStringList files = shippedDefinitions();
+    ASSERT_TRUE(std::any_of(files.begin(), files.end(), [](const QString &f) { return f.endsWith("/Connetti.form"); }));
+    for (const QString &file : files) {
+        Designer d;
+        ASSERT_TRUE(d.window.open(file)) << file.toStdString();
+        const QString copy = d.dir.file("copia.form");
+        ASSERT_TRUE(d.window.saveAs(copy)) << file.toStdString();
+        const QByteArray original = readFileBytes(file), saved = readFileBytes(copy);
+        if (saved == original)
+            continue;
+        const QList<QByteArray> a = original.split('\n'), b = saved.split('\n');
+        qsizetype line = 0;
+        while (line < a.size() && line < b.size() && a[line] == b[line])
+            ++line;
+        ADD_FAILURE() << file.toStdString() << " is not in canonical form; line " << line + 1 << " is\n  "
+                      << a.value(line).toStdString() << "\nand the design tool writes\n  "
+                      << b.value(line).toStdString() << "\n(quv-design --riscrivi rewrites it)";
+    }
+}
+
+TEST(DesignTool, OnePropertyEditIsAOneLineChange)
+{
+    struct Case {
+        const char *what;
+        std::function<void(FormHost *)> edit;
+        std::pair<int, int> change; // lines removed, lines added
+    };
+    const Case cases[] = {
+        {"caption", [](FormHost *h) { h->control<zebLabel>("zbl", 1)->setCaption("Archivi"); }, {1, 1}},
+        {"font", [](FormHost *h) {
+             auto *label = h->control<zebLabel>("zbl", 0);
+             FontSpec f = label->Font();
+             f.italic = true;
+             label->setFont(f);
+         }, {1, 1}},
+        {"a default made explicit", [](FormHost *h) { h->control("zbt", 0)->setTabStop(false); }, {0, 1}},
+        {"back to its default", [](FormHost *h) { h->control("zbt", 1)->setTabIndex(0); }, {1, 0}},
+        {"left", [](FormHost *h) { h->control("zbb", 2)->setLeft(240); }, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        Designer d;
+        const QString file = testdb::sourcePath("src/app/shell/forms/Connetti.form");
+        ASSERT_TRUE(d.window.open(file));
+        c.edit(d.host());
+        ASSERT_TRUE(d.window.saveAs(d.dir.file("copia.form")));
+        const QByteArray saved = readFileBytes(d.dir.file("copia.form"));
+        EXPECT_EQ(lineChanges(readFileBytes(file), saved), c.change) << c.what;
+        // Saving again without an edit writes the same bytes.
+        ASSERT_TRUE(d.window.saveAs(d.dir.file("ancora.form")));
+        EXPECT_EQ(readFileBytes(d.dir.file("ancora.form")), saved) << c.what;
+    }
 }
 
 TEST(DesignTool, ClicksSelectControlsAndReachNothingElse)

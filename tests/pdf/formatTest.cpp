@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace pdfformat;
 
 namespace {
@@ -30,12 +32,38 @@ TEST(FormatNum, WritesSingleValuesRoundedToThreeDecimals)
         {1e10f, "10000000000"},
         {-4.371139e-8f, "0"},
         {0.50196078f, "0.502"},
+        // Just above or below a half: the exact value decides, not its 7-digit text.
+        {2.00250006f, "2.003"},
+        {39.968502f, "39.969"},
+        {293.318512f, "293.319"},
+        {293.31799f, "293.318"},   // 293.318 in the exact value, a tie in no digit
+        {-2.00250006f, "-2.003"},
+        {99999.9996f, "100000"},    // step 1 carries, step 2 has nothing to cut
+        {123456.789f, "123456.8"},  // 123456.7890625 -> 123456.789 -> seven digits
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatNum(c.value, 3), QByteArray(c.text)) << c.value;
     EXPECT_EQ(FormatNum(1.23456f, 1), QByteArray("1.2"));
     EXPECT_EQ(FormatNum(2.5f, 0), QByteArray("2"));
     EXPECT_EQ(FormatNum(3.5f, 0), QByteArray("4"));
+}
+
+TEST(FormatNum, CentimetreCoordinatesInPointsMatchTheirExactValue)
+{
+    // Every coordinate of an A4 page in steps of 0.01 cm, converted to points as the
+    // writer does; the reference is the C library's correctly rounded "%.3f".
+    for (int hundredths = 0; hundredths <= 2970; ++hundredths) {
+        const float cm = float(hundredths) / 100.0f;
+        const float points = float(double(cm) * 72 / 2.54);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", double(points));
+        QByteArray expected(buf);
+        while (expected.endsWith('0'))
+            expected.chop(1);
+        if (expected.endsWith('.'))
+            expected.chop(1);
+        EXPECT_EQ(FormatNum(points, 3), expected) << cm << " cm";
+    }
 }
 
 TEST(EscapePDFString, EscapesBackslashAndParenthesesOnly)

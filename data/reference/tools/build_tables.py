@@ -30,6 +30,14 @@ NAZIONI_NAMES = {
     "Z525": "ISOLE VERGINI BRIT.", "Z528": "ST VINCENT E GRENAD.", "Z609": "ISOLE FALKLAND",
     "Z703": "ISOLE COOK", "Z735": "MICRONESIA",
 }
+# Section A of ATECO 2007 as first published (2008): the 2021 update split 01.13.20 and
+# 01.19.20 by growing medium.
+ATECO_2008 = {
+    "011320": ("011321", "011329",
+               "Coltivazione di ortaggi (inclusi i meloni) in foglia, a fusto, a frutto, in radici, bulbi e "
+               "tuberi in colture protette (escluse barbabietola da zucchero e patate)"),
+    "011920": ("011921", "011929", "Coltivazione di fiori in colture protette"),
+}
 # Entries of the 2015 List of Waste that did not exist in 2012.
 LOW_ADDED_2014 = {"010310", "160307", "190308"}
 
@@ -57,6 +65,8 @@ def read_csv(path):
 
 
 def write_csv(path, header, rows):
+    lost = [r for r in rows if any("\ufffd" in str(v) for v in r)]
+    assert not lost, (path.name, lost[:5])
     with open(path, "w", encoding="utf-8", newline="") as f:
         w = csv.writer(f, lineterminator="\n")
         w.writerow(header)
@@ -112,9 +122,15 @@ def nazioni(src):
 def attivita(src):
     with open(src / "ateco2007_upd2021_decode.json", encoding="utf-8") as f:
         data = json.load(f)
-    rows = [(e["0"].replace(".", ""), e["1"].strip()) for e in data]
-    assert all(len(c) == 6 and c.isdigit() for c, _ in rows) and len({c for c, _ in rows}) == len(rows)
-    return sorted(rows)
+    codes = {e["0"].replace(".", ""): e["1"].strip() for e in data}
+    assert len(codes) == len(data)
+    for code, (*split, text) in ATECO_2008.items():
+        assert code not in codes and all(s in codes for s in split), code
+        for s in split:
+            del codes[s]
+        codes[code] = text
+    assert all(len(c) == 6 and c.isdigit() for c in codes) and len(codes) == 1224
+    return sorted(codes.items())
 
 
 def comconv(src, com):

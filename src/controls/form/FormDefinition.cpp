@@ -3,6 +3,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool boolAttr(const QXmlStreamAttributes &a, const char *name)
@@ -86,39 +89,116 @@ void readControl(QXmlStreamReader &xml, ControlNode &node)
     readChildren(xml, node.properties, node.children);
 }
 
-void writeProperties(QXmlStreamWriter &xml, const PropertyBag &bag)
+// The form's own keys come first in this order, any other after them by name.
+const char *const kFormKeyOrder[] = {"Caption", "Width", "Height", "BackColor", "ForeColor", "Font"};
+
+QList<PropertyBag::Entry> formOrder(const PropertyBag &bag)
 {
-    for (const PropertyBag::Entry &e : bag.entries()) {
-        xml.writeStartElement(QStringLiteral("property"));
-        xml.writeAttribute(QStringLiteral("name"), e.name);
-        if (e.value.metaType() == QMetaType::fromType<FontSpec>()) {
-            const FontSpec f = e.value.value<FontSpec>();
-            xml.writeEmptyElement(QStringLiteral("font"));
-            xml.writeAttribute(QStringLiteral("name"), f.name);
-            xml.writeAttribute(QStringLiteral("size"), QString::number(f.size, 'g', 10));
-            xml.writeAttribute(QStringLiteral("bold"), PropertyBag::boolText(f.bold));
-            xml.writeAttribute(QStringLiteral("italic"), PropertyBag::boolText(f.italic));
-            xml.writeAttribute(QStringLiteral("underline"), PropertyBag::boolText(f.underline));
-            xml.writeAttribute(QStringLiteral("strikethrough"), PropertyBag::boolText(f.strikethrough));
-        } else {
-            xml.writeCharacters(e.value.toString());
-        }
-        xml.writeEndElement();
-    }
+    QList<PropertyBag::Entry> known, others;
+    for (const char *key : kFormKeyOrder)
+        for (const PropertyBag::Entry &e : bag.entries())
+            if (e.name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                known << e;
+    for (const PropertyBag::Entry &e : bag.entries())
+        if (std::none_of(std::begin(kFormKeyOrder), std::end(kFormKeyOrder), [&](const char *key) {
+                return e.name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+            }))
+            others << e;
+    std::stable_sort(others.begin(), others.end(), [](const PropertyBag::Entry &a, const PropertyBag::Entry &b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return known + others;
 }
 
-void writeControl(QXmlStreamWriter &xml, const ControlNode &node)
+class Writer
 {
-    xml.writeStartElement(QStringLiteral("control"));
-    xml.writeAttribute(QStringLiteral("kind"), node.kind);
-    xml.writeAttribute(QStringLiteral("name"), node.name);
-    if (node.index >= 0)
-        xml.writeAttribute(QStringLiteral("index"), QString::number(node.index));
-    writeProperties(xml, node.properties);
-    for (const ControlNode &child : node.children)
-        writeControl(xml, child);
-    xml.writeEndElement();
-}
+public:
+    explicit Writer(QByteArray *out) : m_xml(out) {}
+
+    void form(const FormDefinition &def)
+    {
+        m_xml.writeStartDocument();
+        newLine();
+        m_xml.writeStartElement(QStringLiteral("form"));
+        m_xml.writeAttribute(QStringLiteral("name"), def.name);
+        ++m_depth;
+        properties(formOrder(def.properties));
+        for (const ControlNode &c : def.controls)
+            control(c);
+        --m_depth;
+        endElement(!def.properties.isEmpty() || !def.controls.isEmpty());
+        newLine();
+    }
+
+private:
+    void newLine()
+    {
+        m_xml.writeCharacters(QStringLiteral("\n") + QString(2 * m_depth, QLatin1Char(' ')));
+    }
+    // Closes an element on a line of its own, or as "<x .../>" when it is empty.
+    void endElement(bool hasChildren)
+    {
+        if (hasChildren)
+            newLine();
+        m_xml.writeEndElement();
+    }
+
+    void control(const ControlNode &node)
+    {
+        newLine();
+        m_xml.writeStartElement(QStringLiteral("control"));
+        m_xml.writeAttribute(QStringLiteral("kind"), node.kind);
+        m_xml.writeAttribute(QStringLiteral("name"), node.name);
+        if (node.index >= 0)
+            m_xml.writeAttribute(QStringLiteral("index"), QString::number(node.index));
+        ++m_depth;
+        properties(node.properties.entries());
+        for (const ControlNode &child : node.children)
+            control(child);
+        --m_depth;
+        endElement(!node.properties.isEmpty() || !node.children.isEmpty());
+    }
+
+    void properties(const QList<PropertyBag::Entry> &entries)
+    {
+        for (const PropertyBag::Entry &e : entries) {
+            newLine();
+            m_xml.writeStartElement(QStringLiteral("property"));
+            m_xml.writeAttribute(QStringLiteral("name"), e.name);
+            if (e.value.metaType() == QMetaType::fromType<FontSpec>())
+                font(e.value.value<FontSpec>());
+            else
+                text(e.value.toString());
+            m_xml.writeEndElement();
+        }
+    }
+
+    // A carriage return as "&#13;": a reader turns a literal one into a line feed.
+    void text(const QString &value)
+    {
+        const QStringList parts = value.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                m_xml.writeEntityReference(QStringLiteral("#13"));
+            if (!parts[i].isEmpty())
+                m_xml.writeCharacters(parts[i]);
+        }
+    }
+
+    void font(const FontSpec &f)
+    {
+        m_xml.writeEmptyElement(QStringLiteral("font"));
+        m_xml.writeAttribute(QStringLiteral("name"), f.name);
+        m_xml.writeAttribute(QStringLiteral("size"), QString::number(f.size, 'g', 10));
+        m_xml.writeAttribute(QStringLiteral("bold"), PropertyBag::boolText(f.bold));
+        m_xml.writeAttribute(QStringLiteral("italic"), PropertyBag::boolText(f.italic));
+        m_xml.writeAttribute(QStringLiteral("underline"), PropertyBag::boolText(f.underline));
+        m_xml.writeAttribute(QStringLiteral("strikethrough"), PropertyBag::boolText(f.strikethrough));
+    }
+
+    QXmlStreamWriter m_xml;
+    int m_depth = 0;
+};
 
 } // namespace
 
@@ -147,16 +227,6 @@ bool FormDefinition::read(const QByteArray &data, QString *error)
 QByteArray FormDefinition::write() const
 {
     QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("form"));
-    xml.writeAttribute(QStringLiteral("name"), name);
-    writeProperties(xml, properties);
-    for (const ControlNode &c : controls)
-        writeControl(xml, c);
-    xml.writeEndElement();
-    xml.writeEndDocument();
+    Writer(&out).form(*this);
     return out;
 }

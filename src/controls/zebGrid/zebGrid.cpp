@@ -32,60 +32,153 @@ zebGrid::zebGrid(QWidget *parent)
 
 zebGrid::~zebGrid() = default;
 
-// Settings kept by the display grid.
+// Settings kept by the display grid; the stored ones tell the host when set.
 
 bool zebGrid::AllowBigSelection() const { return m_hfg->AllowBigSelection(); }
-void zebGrid::setAllowBigSelection(bool on) { m_hfg->setAllowBigSelection(on); }
+void zebGrid::setAllowBigSelection(bool on)
+{
+    m_hfg->setAllowBigSelection(on);
+    propertyChanged(QStringLiteral("AllowBigSelection"));
+}
 int zebGrid::AllowUserResizing() const { return m_hfg->AllowUserResizing(); }
-void zebGrid::setAllowUserResizing(int v) { m_hfg->setAllowUserResizing(v); }
+void zebGrid::setAllowUserResizing(int v)
+{
+    m_hfg->setAllowUserResizing(v);
+    propertyChanged(QStringLiteral("AllowUserResizing"));
+}
 int zebGrid::Appearance() const { return m_hfg->Appearance(); }
-void zebGrid::setAppearance(int v) { m_hfg->setAppearance(v); }
+void zebGrid::setAppearance(int v)
+{
+    m_hfg->setAppearance(v);
+    propertyChanged(QStringLiteral("Appearance"));
+}
 OleColor zebGrid::BackColor() const { return m_hfg->BackColor(); }
-void zebGrid::setBackColor(OleColor c) { m_hfg->setBackColor(c); }
+void zebGrid::setBackColor(OleColor c)
+{
+    m_hfg->setBackColor(c);
+    propertyChanged(QStringLiteral("BackColor"));
+}
 OleColor zebGrid::BackColorBkg() const { return m_hfg->BackColorBkg(); }
-void zebGrid::setBackColorBkg(OleColor c) { m_hfg->setBackColorBkg(c); }
+void zebGrid::setBackColorBkg(OleColor c)
+{
+    m_hfg->setBackColorBkg(c);
+    propertyChanged(QStringLiteral("BackColorBkg"));
+}
 OleColor zebGrid::BackColorFixed() const { return m_hfg->BackColorFixed(); }
-void zebGrid::setBackColorFixed(OleColor c) { m_hfg->setBackColorFixed(c); }
+void zebGrid::setBackColorFixed(OleColor c)
+{
+    m_hfg->setBackColorFixed(c);
+    propertyChanged(QStringLiteral("BackColorFixed"));
+}
 int zebGrid::BorderStyle() const { return m_hfg->BorderStyle(); }
-void zebGrid::setBorderStyle(int v) { m_hfg->setBorderStyle(v); }
+void zebGrid::setBorderStyle(int v)
+{
+    m_hfg->setBorderStyle(v);
+    propertyChanged(QStringLiteral("BorderStyle"));
+}
 int zebGrid::FocusRect() const { return m_hfg->FocusRect(); }
-void zebGrid::setFocusRect(int v) { m_hfg->setFocusRect(v); }
+void zebGrid::setFocusRect(int v)
+{
+    m_hfg->setFocusRect(v);
+    propertyChanged(QStringLiteral("FocusRect"));
+}
 FontSpec zebGrid::Font() const { return m_hfg->Font(); }
 FontSpec zebGrid::FontFixed() const { return m_hfg->FontFixed(); }
-void zebGrid::setFontFixed(const FontSpec &font) { m_hfg->setFontFixed(font); }
+void zebGrid::setFontFixed(const FontSpec &font)
+{
+    m_hfg->setFontFixed(font);
+    propertyChanged(QStringLiteral("FontFixed"));
+}
 OleColor zebGrid::ForeColor() const { return m_hfg->ForeColor(); }
-void zebGrid::setForeColor(OleColor c) { m_hfg->setForeColor(c); }
+void zebGrid::setForeColor(OleColor c)
+{
+    m_hfg->setForeColor(c);
+    propertyChanged(QStringLiteral("ForeColor"));
+}
 OleColor zebGrid::ForeColorFixed() const { return m_hfg->ForeColorFixed(); }
-void zebGrid::setForeColorFixed(OleColor c) { m_hfg->setForeColorFixed(c); }
+void zebGrid::setForeColorFixed(OleColor c)
+{
+    m_hfg->setForeColorFixed(c);
+    propertyChanged(QStringLiteral("ForeColorFixed"));
+}
 OleColor zebGrid::GridColor() const { return m_hfg->GridColor(); }
-void zebGrid::setGridColor(OleColor c) { m_hfg->setGridColor(c); }
+void zebGrid::setGridColor(OleColor c)
+{
+    m_hfg->setGridColor(c);
+    propertyChanged(QStringLiteral("GridColor"));
+}
 OleColor zebGrid::GridColorFixed() const { return m_hfg->GridColorFixed(); }
-void zebGrid::setGridColorFixed(OleColor c) { m_hfg->setGridColorFixed(c); }
+void zebGrid::setGridColorFixed(OleColor c)
+{
+    m_hfg->setGridColorFixed(c);
+    propertyChanged(QStringLiteral("GridColorFixed"));
+}
 int zebGrid::GridLines() const { return m_hfg->GridLines(); }
-void zebGrid::setGridLines(int v) { m_hfg->setGridLines(v); }
+void zebGrid::setGridLines(int v)
+{
+    m_hfg->setGridLines(v);
+    propertyChanged(QStringLiteral("GridLines"));
+}
 int zebGrid::GridLinesFixed() const { return m_hfg->GridLinesFixed(); }
-void zebGrid::setGridLinesFixed(int v) { m_hfg->setGridLinesFixed(v); }
+void zebGrid::setGridLinesFixed(int v)
+{
+    m_hfg->setGridLinesFixed(v);
+    propertyChanged(QStringLiteral("GridLinesFixed"));
+}
 int zebGrid::GridLineWidth() const { return m_hfg->GridLineWidth(); }
-void zebGrid::setGridLineWidth(int v) { m_hfg->setGridLineWidth(v); }
+void zebGrid::setGridLineWidth(int v)
+{
+    m_hfg->setGridLineWidth(v);
+    propertyChanged(QStringLiteral("GridLineWidth"));
+}
 int zebGrid::GridLineWidthFixed() const { return m_hfg->GridLineWidthFixed(); }
-void zebGrid::setGridLineWidthFixed(int v) { m_hfg->setGridLineWidthFixed(v); }
+void zebGrid::setGridLineWidthFixed(int v)
+{
+    m_hfg->setGridLineWidthFixed(v);
+    propertyChanged(QStringLiteral("GridLineWidthFixed"));
+}
 int zebGrid::HighLight() const { return m_hfg->HighLight(); }
-void zebGrid::setHighLight(int v) { m_hfg->setHighLight(v); }
+void zebGrid::setHighLight(int v)
+{
+    m_hfg->setHighLight(v);
+    propertyChanged(QStringLiteral("HighLight"));
+}
 int zebGrid::OleDropMode() const { return m_hfg->OLEDropMode(); }
-void zebGrid::setOleDropMode(int v) { m_hfg->setOLEDropMode(v); }
+void zebGrid::setOleDropMode(int v)
+{
+    m_hfg->setOLEDropMode(v);
+    propertyChanged(QStringLiteral("OleDropMode"));
+}
 int zebGrid::RowSizingMode() const { return m_hfg->RowSizingMode(); }
-void zebGrid::setRowSizingMode(int v) { m_hfg->setRowSizingMode(v); }
+void zebGrid::setRowSizingMode(int v)
+{
+    m_hfg->setRowSizingMode(v);
+    propertyChanged(QStringLiteral("RowSizingMode"));
+}
 int zebGrid::ScrollBars() const { return m_hfg->ScrollBars(); }
-void zebGrid::setScrollBars(int v) { m_hfg->setScrollBars(v); }
+void zebGrid::setScrollBars(int v)
+{
+    m_hfg->setScrollBars(v);
+    propertyChanged(QStringLiteral("ScrollBars"));
+}
 int zebGrid::SelectionMode() const { return m_hfg->SelectionMode(); }
-void zebGrid::setSelectionMode(int v) { m_hfg->setSelectionMode(v); }
+void zebGrid::setSelectionMode(int v)
+{
+    m_hfg->setSelectionMode(v);
+    propertyChanged(QStringLiteral("SelectionMode"));
+}
 bool zebGrid::WordWrap() const { return m_hfg->WordWrap(); }
-void zebGrid::setWordWrap(bool on) { m_hfg->setWordWrap(on); }
+void zebGrid::setWordWrap(bool on)
+{
+    m_hfg->setWordWrap(on);
+    propertyChanged(QStringLiteral("WordWrap"));
+}
 void zebGrid::setFixedCols(int n) { m_hfg->setFixedCols(n); }
 
 void zebGrid::setFont(const FontSpec &font)
 {
     m_hfg->setFont(font);
+    propertyChanged(QStringLiteral("Font"));
     if (userMode())
         applyEditorFont();
 }
