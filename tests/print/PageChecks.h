@@ -7,6 +7,8 @@
 #include "support/DeclarationBuilder.h"
 
 #include <QList>
+
+#include <algorithm>
 #include <QRectF>
 
 // Checks of printed pages shared by the tests of the card and module pages.
@@ -64,13 +66,15 @@ inline void expectEndsAt(const QList<pdfread::Word> &words, const QString &text,
     EXPECT_NEAR(w->baseline, baseline, 0.1) << text.toStdString();
 }
 
-// Words on the line with baseline `baseline`.
+// Words on the line with baseline `baseline`, left to right.
 inline QList<pdfread::Word> onLine(const QList<pdfread::Word> &words, double baseline)
 {
     QList<pdfread::Word> line;
     for (const pdfread::Word &w : words)
         if (qAbs(w.baseline - baseline) < 0.1)
             line << w;
+    std::stable_sort(line.begin(), line.end(),
+                     [](const pdfread::Word &a, const pdfread::Word &b) { return a.left < b.left; });
     return line;
 }
 

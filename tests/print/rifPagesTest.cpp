@@ -13,9 +13,10 @@ fx::Module module(int tipoMod, const Fields &fields = {}, const QList<Fields> &r
     return fx::Module{tipoMod, fields, rows};
 }
 
+// A counterparty as the module forms write it (Privati 0).
 Fields firm(const QString &codFisc, const QString &ragSoc)
 {
-    return Fields().set("codFisc", codFisc).set("ragSoc", ragSoc);
+    return Fields().set("codFisc", codFisc).set("ragSoc", ragSoc).set("Privati", 0);
 }
 
 Fields italian(const QString &codFisc, const QString &ragSoc)
@@ -62,7 +63,7 @@ TEST(PrintRif, CardsAndModulesInTheirOrderFollowedByTheIntCards)
                     module(fx::DR, foreign("DEST2", "DESTINO DUE"))};
     fx::RifCard second{"170405", {}, {module(fx::RT, italian("ORIG2", "ORIGINE DUE"))}};
     d.rif = {first, full, second};
-    fx::RifCard card{"200301", {}, {module(fx::UO, firm("UO1", "ORIGINE")), module(fx::UD, firm("UD1", "DEST"))}};
+    fx::RifCard card{"200301", {}, {module(fx::UO, Fields().set("codFisc", "UO1")), module(fx::UD, Fields().set("codFisc", "UD1"))}};
     d.intCards = {card};
 
     const QString path = print(f, d, "0011");
@@ -209,9 +210,10 @@ TEST(PrintRif, ReceivedModulesPrivatePersonsFirstThenInKeyOrder)
     EXPECT_TRUE(italiana.contains("Paese estero (di provenienza) Codice Regolamento")) << "empty foreign block";
     const QList<Word> words = pdfread::pageWords(path, 3);
     expectAt(words, "1.500,000", 2, 10.0);
-    expectAt(words, "t", 2 + pdfread::findWord(words, "1.500,000")->right - pdfread::findWord(words, "1.500,000")->left
-                         + Blank10,
-             10.0);
+    // Quantity and unit in one text: the unit one blank after the quantity.
+    const Word *quantity = pdfread::findWord(words, "1.500,000");
+    ASSERT_TRUE(quantity);
+    expectAt(words, "t", quantity->right + Blank10, 10.0);
     expectAt(words, "TORINO", 4.5, 17.5);
     expectAt(words, "VIA", 1.6, 16.0);
     expectAt(words, "5", 16, 16.0);
