@@ -1,5 +1,7 @@
 #include "app/shell/Main.h"
+#include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
+#include "registry/RegistryForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,7 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     registerShellForms();
+    registerRegistryForms();
     registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }

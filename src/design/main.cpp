@@ -1,5 +1,6 @@
 #include "controls/form/FormHost.h"
 #include "design/DesignWindow.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
             ok = rewrite(path) && ok;
         return ok ? 0 : 1;
     }
+    ui::installItalianTranslation();
     DesignWindow window;
     window.show();
     if (!args.isEmpty())

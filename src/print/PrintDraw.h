@@ -18,13 +18,14 @@ inline const QString Fnt4 = QStringLiteral("Fnt4"); // Courier New bold, standar
 
 // Draws a value: a null prints nothing; numbers print in plain digits, dates as
 // dd/mm/yyyy. When `row` is not 0, y becomes prnY - rowHeight * row first and the
-// caller's variable receives it; row 0 draws at y as passed.
+// caller's variable receives it; row 0 draws at y as passed. y may be a value.
 void scriviValore(const QVariant &text, float &y, float x, const QString &font, float size, int row = 0,
                   float rowHeight = 0, int alignment = 0);
 void scriviValore(const QVariant &text, float &&y, float x, const QString &font, float size, int row = 0,
                   float rowHeight = 0, int alignment = 0);
 // As scriviValore; x also goes back to the caller, moved to the text's left end as
-// the writer places it (right and centred texts).
+// the writer places it (right and centred texts). y and x are both variables, or
+// both values.
 void scriviEtichetta(const QVariant &text, float &y, float &x, const QString &font, float size,
                      int row = 0, float rowHeight = 0, int alignment = 0);
 void scriviEtichetta(const QVariant &text, float &&y, float &&x, const QString &font, float size,

@@ -290,6 +290,43 @@ TEST_F(DbClassTest, ExecuteOnAFileThatCannotBeWritten)
     EXPECT_EQ(readFileBytes(current.path()), before);
 }
 
+// The start-up check of the current file: the ten tables, in any letter case, and a
+// file that can only be read reported at once, not at the first save.
+TEST_F(DbClassTest, StartUpCheckOfTheCurrentFile)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+    EXPECT_TRUE(dbc->verificaQuvDb());
+    EXPECT_TRUE(script.shown().isEmpty());
+
+    ASSERT_TRUE(dbc->quvCnn.open(current.path(), db::Access::ReadOnly));
+    script.expect(ui::IdOk);
+    EXPECT_TRUE(dbc->verificaQuvDb());
+    EXPECT_TRUE(dbc->quvDbOpened());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text,
+              QStringLiteral("Attenzione, il database\n%1\nè di sola lettura: le modifiche non potranno essere salvate.")
+                  .arg(current.path()));
+    EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconWarning);
+
+    struct Case { QStringList tables; bool accepted; };
+    const QStringList ten{"Attivita", "Codici", "Comuni", "Config", "Ditte", "SezAnag", "SezInt", "SezRaee", "SezRif", "SezVfu"};
+    QStringList upper;
+    for (const QString &t : ten)
+        upper << t.toUpper();
+    const Case cases[] = {
+        {ten, true},
+        {upper + QStringList{"Altro"}, true},
+        {ten.mid(1), false},
+        {{"Comuni"}, false},
+        {{}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DbClass::hasQuvTables(c.tables), c.accepted) << c.tables.join(',').toStdString();
+}
+
 TEST_F(DbClassTest, LookUpRecordset)
 {
     testdb::CurrentDb current(dir.file("Quv2013.mdb"));

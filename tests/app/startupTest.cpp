@@ -3,6 +3,7 @@
 #include "app/core/Lookups.h"
 #include "app/core/ModalClass.h"
 #include "app/core/QuvClass.h"
+#include "app/shell/Connetti.h"
 #include "app/shell/Logo.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
@@ -17,6 +18,8 @@
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QAction>
 #include <QLabel>
@@ -142,6 +145,60 @@ TEST_F(StartupTest, ThePreviousYearsRegistryEnablesItsImport)
     EXPECT_TRUE(form.item("smI", 10)->isEnabled());
 }
 
+// A settings file naming an SQLite file that is not a program database: the file is
+// refused as one that does not open, and the linking dialog comes up.
+TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
+{
+    struct Case { const char *name; const char *sql; };
+    const Case cases[] = {
+        {"altro.db", "CREATE TABLE Appunti (id INTEGER PRIMARY KEY, testo TEXT)"},
+        {"quasi.mdb", nullptr}, // a program database without one of its ten tables
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(c.name);
+        if (c.sql) {
+            db::Connection other;
+            ASSERT_TRUE(other.create(path));
+            ASSERT_TRUE(other.execute(QString::fromLatin1(c.sql)));
+        } else {
+            testdb::CurrentDb partial(path);
+            ASSERT_TRUE(partial.connection().execute("DROP TABLE SezVfu"));
+        }
+        const QByteArray before = readFileBytes(path);
+        dir.write("quv2013.ini", "[PATH]\nQuv2012=" + path.toUtf8() + "\n");
+        script.expect(ui::IdOk);
+        bool linking = false;
+        bool registering = false;
+        MainForm form;
+        {
+            TopLevelPoller poll([&](QWidget *w) {
+                if (qobject_cast<Connetti *>(w) && !linking) {
+                    linking = true;
+                    w->close();
+                } else if (qobject_cast<Registra *>(w) && !registering) {
+                    registering = true;
+                    w->close();
+                }
+            });
+            start(form);
+        }
+        EXPECT_TRUE(linking);
+        EXPECT_FALSE(registering);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV"));
+        EXPECT_EQ(script.shown()[0].text, QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(path));
+        EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconError);
+        EXPECT_FALSE(dbClass->quvDbOpened());
+        EXPECT_TRUE(quvClass->Utente.isEmpty());
+        EXPECT_FALSE(form.item("mmUtil")->isEnabled());
+        EXPECT_EQ(readFileBytes(path), before);
+        unloadAllForms();
+        releaseGlobals();
+        script.clear();
+    }
+}
+
 struct BrokerTest : StartupTest
 {
     void SetUp() override
@@ -204,6 +261,48 @@ TEST_F(BrokerTest, SalvaDittaInsertsOnlyNewFirms)
     EXPECT_EQ(rs.value("ragSoc").toString(), QStringLiteral("Mario D'Rossi"));
     EXPECT_FALSE(rs.value("via").isValid());
     EXPECT_FALSE(rs.value("telefono").isValid());
+}
+
+// A failed query or write is shown and gives false, never a silent "not found" or
+// a "saved" that was not.
+TEST_F(BrokerTest, DatabaseErrorsAreShownAndGiveFalse)
+{
+    modalClass->CodiceFiscale = QStringLiteral("RSSMRA80A01H501U");
+    modalClass->ragioneSociale = QStringLiteral("Mario Rossi");
+    struct Case
+    {
+        const char *name;
+        const char *damage;
+        const char *repair;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"getDitta, table gone", "ALTER TABLE Ditte RENAME TO DitteX", "ALTER TABLE DitteX RENAME TO Ditte",
+         [] { return modalClass->getDitta(QStringLiteral("00743110157")); }},
+        {"getRifiuto, table gone", "ALTER TABLE Rifiuti RENAME TO RifiutiX", "ALTER TABLE RifiutiX RENAME TO Rifiuti",
+         [] { return modalClass->getRifiuto(QStringLiteral("010304")); }},
+        {"salvaDitta, table gone", "ALTER TABLE Ditte RENAME TO DitteX", "ALTER TABLE DitteX RENAME TO Ditte",
+         [] { return modalClass->salvaDitta(1); }},
+        {"salvaDitta, write refused",
+         "CREATE TRIGGER noInsert BEFORE INSERT ON Ditte BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END",
+         "DROP TRIGGER noInsert", [] { return modalClass->salvaDitta(0); }},
+    };
+    int boxes = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(dbClass->quvCnn.execute(QString::fromLatin1(c.damage))) << c.name;
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(c.call()) << c.name;
+        ASSERT_EQ(script.shown().size(), ++boxes) << c.name;
+        EXPECT_EQ(script.shown().last().style, ui::MbOk | ui::MbIconError) << c.name;
+        EXPECT_TRUE(script.shown().last().title.startsWith(QStringLiteral("Errore codice: "))) << c.name;
+        ASSERT_TRUE(dbClass->quvCnn.execute(QString::fromLatin1(c.repair))) << c.name;
+    }
+    EXPECT_EQ(recorded.beeps, boxes);
+    EXPECT_EQ(dbClass->quvCnn.scalar("SELECT COUNT(*) FROM Ditte WHERE codFisc = 'RSSMRA80A01H501U'").toInt(), 0);
+    // Repaired, the same calls succeed without a box.
+    EXPECT_TRUE(modalClass->getRifiuto(QStringLiteral("010304")));
+    EXPECT_TRUE(modalClass->salvaDitta(0));
+    EXPECT_EQ(script.shown().size(), boxes);
 }
 
 TEST_F(BrokerTest, ShowModuliNeedsTwoRecords)

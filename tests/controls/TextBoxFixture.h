@@ -91,7 +91,7 @@ inline void pressKey(int key, Qt::KeyboardModifiers mods, const QString &text)
 }
 
 // A key script: characters are typed; {BS} {DEL} {LEFT} {RIGHT} {UP} {DOWN} {S-DOWN}
-// {ENTER} {HOME} {END} {^V} {^X} {^Z} are keys; {SEL s n} sets the selection of the
+// {ENTER} {HOME} {END} {^V} {S-INS} {^X} {^Z} are keys; {SEL s n} sets the selection of the
 // box under test.
 inline void typeScript(zebText *box, const QString &script)
 {
@@ -119,7 +119,7 @@ inline void typeScript(zebText *box, const QString &script)
             {"S-DOWN", Qt::Key_Down, Qt::ShiftModifier, ""}, {"ENTER", Qt::Key_Return, Qt::NoModifier, "\r"},
             {"HOME", Qt::Key_Home, Qt::NoModifier, ""}, {"END", Qt::Key_End, Qt::NoModifier, ""},
             {"^V", Qt::Key_V, Qt::ControlModifier, "\x16"}, {"^X", Qt::Key_X, Qt::ControlModifier, "\x18"},
-            {"^Z", Qt::Key_Z, Qt::ControlModifier, "\x1a"},
+            {"^Z", Qt::Key_Z, Qt::ControlModifier, "\x1a"}, {"S-INS", Qt::Key_Insert, Qt::ShiftModifier, ""},
         };
         bool found = false;
         for (const Named &k : keys)

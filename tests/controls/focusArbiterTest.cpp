@@ -223,6 +223,52 @@ TEST(FocusArbiter, MessageBoxOpenedByValidateStartsNoSecondCheck)
     QTRY_COMPARE(f.focus(), f.zbt[1]->edit);
 }
 
+// The user lets the button go while the warning is up: the release goes nowhere
+// (the modal box blocks the form), and the next click must still be a whole click.
+TEST(FocusArbiter, ClickRefusedWithAWarningLeavesTheNextClickWhole)
+{
+    struct Case
+    {
+        const char *name;
+        int target;       // the control clicked after the warning
+        bool asButton;    // zbb(target) rather than zbt(target)
+    };
+    const Case cases[] = {
+        {"the box that was refused", 1, false},
+        {"a button that does not validate", 1, true},
+        {"a button that validates", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ArbiterForm f;
+        ASSERT_TRUE(f.openForm());
+        QWindow *window = f.window->windowHandle();
+        const QPoint at = f.zbt[1]->geometry().center();
+        f.onValidate = [&](int i) {
+            if (i == 0 && f.cancel[0])
+                msgInfo(QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto."));
+        };
+        f.cancel[0] = true;
+        f.boxes.expect(ui::IdOk);
+        f.boxes.whileOpen = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, at); };
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        f.boxes.whileOpen = nullptr;
+        ASSERT_EQ(f.boxes.shown().size(), 1u);
+        EXPECT_EQ(f.validations[0], 1);
+        QTRY_COMPARE(f.focus(), f.zbt[0]->edit);
+
+        f.cancel[0] = false;
+        QWidget *target = c.asButton ? static_cast<QWidget *>(f.zbb[c.target]) : f.zbt[c.target]->edit;
+        QSignalSpy clicks(f.zbb[c.target], &zebButton::Click);
+        const QPoint to = target->mapTo(f.window.get(), target->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, to);
+        EXPECT_EQ(f.focus(), target);
+        if (c.asButton)
+            EXPECT_EQ(clicks.count(), 1);
+        EXPECT_EQ(f.boxes.pending(), 0);
+    }
+}
+
 TEST(FocusArbiter, FocusLeavingTheWindowValidatesNothing)
 {
     ArbiterForm f;

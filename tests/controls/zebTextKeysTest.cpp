@@ -3,8 +3,14 @@
 #include "platform/text/Currency.h"
 
 #include <QClipboard>
+#include <QAction>
 #include <QDate>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -96,6 +102,12 @@ TEST(zebTextKeys, DateMask)
         // Past the last year digit there is nothing to overwrite: the text stays a date.
         {"a digit after a full year is ignored", dateNoTab, {}, "311220129", 1, "31/12/2012", 10, 0, true, true, dec31},
         {"Ctrl+Z brings back the value", dateNoTab, dec31, "0101{^Z}", 1, "31/12/2012", 0, 10, true, false, dec31},
+        // A pasted date is written in the box's display form, which Match reads back.
+        {"a date pasted into a medium date box", dateNoTab + prop("DateFormat", "1"), {}, "{^V}", 1, "01-feb-13", 0, 9, true, true, QDate(2013, 2, 1), 0, "1/2/2013"},
+        {"a date pasted into a long date box", dateNoTab + prop("DateFormat", "2"), {}, "{S-INS}", 1, QStringLiteral("venerd\u00ec 1 febbraio 2013"), 0, 23, true, true, QDate(2013, 2, 1), 0, "1/2/2013"},
+        {"a medium date pasted into a short date box", dateNoTab, {}, "{^V}", 1, "31/12/2012", 0, 10, true, true, dec31, 0, "31-DIC-12"},
+        {"a long date without its weekday", dateNoTab, {}, "{^V}", 1, "31/12/2012", 0, 10, true, true, dec31, 0, "31 dicembre 2012"},
+        {"a month name that is not Italian is no date", dateNoTab, dec31, "{^V}", 1, "31/12/2012", 0, 10, true, false, dec31, 0, "31-dec-12"},
     };
     runCases(cases);
 }
@@ -151,10 +163,62 @@ TEST(zebTextKeys, TextFilterAndMoves)
         {"Ctrl+Z throws away the typing", {}, QStringLiteral("AB"), "{END}xyz{^Z}", 1, "AB", 0, 2, true, false, QStringLiteral("AB")},
         // Pasted text is not filtered, only cut to MaxLength.
         {"a paste the filter would refuse goes in", prop("Characters", "8") + prop("MaxLength", "4") + prop("AutoTab", "False"), {}, "1{^V}", 1, "1ab-", -1, 0, true, true, QStringLiteral("1ab-"), 0, "ab-cd"},
+        // A single-line box keeps what stands before the first line break of a paste.
+        {"a paste stops at its first line break", {}, {}, "x{^V}", 1, "xAB", -1, 0, true, true, QStringLiteral("xAB"), 0, "AB\r\nCD"},
+        {"Shift+Insert pastes by the same rule", {}, {}, "{S-INS}", 1, "AB", -1, 0, true, true, QStringLiteral("AB"), 0, "AB\nCD"},
+        {"a paste that starts with a line break brings nothing", {}, {}, "{^V}", 1, "", -1, 0, true, false, QVariant(), 0, "\r\nAB"},
+        {"the first line is then cut to MaxLength", prop("MaxLength", "3") + prop("AutoTab", "False"), {}, "x{^V}", 1, "xAB", -1, 0, true, true, QStringLiteral("xAB"), 0, "ABCD\rEF"},
+        {"a multi-line box keeps the line breaks", prop("MultiLine", "2"), {}, "{^V}", 1, "AB\nCD", -1, 0, true, true, QStringLiteral("AB\nCD"), 0, "AB\r\nCD"},
         {"Ctrl+X cuts", {}, QStringLiteral("abc"), "{^X}", 1, "", -1, 0, true, true, QVariant()},
         {"a locked box takes no typing", prop("Locked", "True"), QStringLiteral("abc"), "x{BS}", 1, "abc", -1, 0, true, false, QStringLiteral("abc")},
     };
     runCases(cases);
+}
+
+// The edit menu and a drop bring text in by the same rules as the keys: a
+// single-line box keeps the first line only, a multi-line box keeps it all.
+TEST(zebTextKeys, MenuAndDropPastesKeepOneLineInASingleLineBox)
+{
+    struct Path
+    {
+        const char *name;
+        std::function<void(zebText *, const QString &)> paste;
+    };
+    const Path paths[] = {
+        {"the edit menu", [](zebText *b, const QString &text) {
+             QApplication::clipboard()->setText(text);
+             std::unique_ptr<QMenu> menu(b->editBox()->createStandardContextMenu());
+             QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+             ASSERT_NE(paste, nullptr);
+             paste->trigger();
+         }},
+        {"a drop", [](zebText *b, const QString &text) {
+             QMimeData data;
+             data.setText(text);
+             QWidget *target = b->editBox()->viewport();
+             const QPointF at(target->width() - 2, 2);
+             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(target, &enter);
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+             QApplication::sendEvent(target, &drop);
+         }},
+    };
+    struct Case
+    {
+        const char *multiLine;
+        QString expected;
+    };
+    const Case cases[] = {{"0", QStringLiteral("xAB")}, {"2", QStringLiteral("xAB\nCD")}};
+    for (const Path &p : paths)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", MultiLine " + c.multiLine);
+            TextBoxForm f;
+            ASSERT_TRUE(f.openWith(prop("MultiLine", c.multiLine) + prop("OLEDropMode", "2")));
+            ASSERT_TRUE(f.focusBox());
+            typeScript(f.b, QStringLiteral("x{END}"));
+            p.paste(f.b, QStringLiteral("AB\r\nCD"));
+            EXPECT_EQ(f.b->Text(), c.expected);
+        }
 }
 
 TEST(zebTextKeys, EventsComeBeforeTheControlActs)

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ErrorText.h"
 #include "platform/db/Like.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TemplateBuilder.h"
@@ -12,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -61,6 +64,88 @@ TEST(DbConnection, BadFilesFailAtOpenAndStayUntouched)
     EXPECT_FALSE(QFile::exists(dir.file("missing.mdb"))); // opening never creates
     db::Connection c;
     EXPECT_FALSE(c.open(QString()));
+}
+
+// SQLite's English texts never reach the user: each common failure is described in
+// Italian, naming the file or the table; number and source stay SQLite's.
+TEST(DbConnection, CommonFailuresAreDescribedInItalian)
+{
+    TempDir dir;
+    dir.write("text.mdb", "not a database at all, but long enough to be read as one. 0123456789\n");
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    const QString cur = dir.file("Quv2013.mdb");
+    const QString q = QStringLiteral("\"");
+
+    struct Case
+    {
+        const char *what;
+        std::function<ErrorInfo()> fail;
+        int code;
+        QString text;
+    };
+    auto openFails = [](const QString &path) {
+        return [path] {
+            db::Connection c;
+            EXPECT_FALSE(c.open(path));
+            return c.lastError();
+        };
+    };
+    auto runFails = [cur](db::Access access, const QString &sql) {
+        return [cur, access, sql] {
+            db::Connection c;
+            EXPECT_TRUE(c.open(cur, access));
+            EXPECT_FALSE(c.execute(sql));
+            return c.lastError();
+        };
+    };
+    const Case cases[] = {
+        {"missing file", openFails(dir.file("manca.mdb")), SQLITE_CANTOPEN,
+         "Impossibile aprire il database " + q + dir.file("manca.mdb") + q + ": il file non esiste o non è accessibile."},
+        {"not a database", openFails(dir.file("text.mdb")), SQLITE_NOTADB,
+         "Il file " + q + dir.file("text.mdb") + q + " non è un database."},
+        {"missing table", runFails(db::Access::ReadWrite, "SELECT * FROM Comunita"), SQLITE_ERROR,
+         "Tabella \"Comunita\" non trovata nel database " + q + cur + q + "."},
+        {"missing column", runFails(db::Access::ReadWrite, "SELECT nulla FROM Ditte"), SQLITE_ERROR,
+         "Campo \"nulla\" non trovato nel database " + q + cur + q + "."},
+        {"read-only file", runFails(db::Access::ReadOnly, "DELETE FROM Ditte"), SQLITE_READONLY,
+         "Il database " + q + cur + q + " è di sola lettura: impossibile salvare le modifiche."},
+        {"duplicate key", runFails(db::Access::ReadWrite, "INSERT INTO Province (prvIstat, prvDesc) VALUES (1, 'X')"),
+         SQLITE_CONSTRAINT_PRIMARYKEY, "Valore già presente in Province.prvIstat: non sono ammessi duplicati."},
+        {"missing parent", runFails(db::Access::ReadWrite, "INSERT INTO SezRif (saID) VALUES (999)"),
+         SQLITE_CONSTRAINT_FOREIGNKEY,
+         "Operazione non ammessa: il dato è collegato ad altri dati del database " + q + cur + q + "."},
+    };
+    for (const Case &c : cases) {
+        const ErrorInfo e = c.fail();
+        EXPECT_EQ(e.number, c.code) << c.what;
+        EXPECT_EQ(e.description, c.text) << c.what;
+        EXPECT_EQ(e.source, QStringLiteral("SQLite")) << c.what;
+    }
+}
+
+TEST(DbConnection, ErrorTextsOfCodesThatTestsCannotProvoke)
+{
+    const QString f = QStringLiteral("/dati/Quv2013.mdb");
+    struct Case { int code; const char *message; QString file; QString text; };
+    const Case cases[] = {
+        {SQLITE_BUSY, "database is locked", f, "Il database \"/dati/Quv2013.mdb\" è in uso da un altro programma; riprovare più tardi."},
+        {SQLITE_LOCKED, "database table is locked", f, "Il database \"/dati/Quv2013.mdb\" è in uso da un altro programma; riprovare più tardi."},
+        {SQLITE_CORRUPT, "database disk image is malformed", f, "Il database \"/dati/Quv2013.mdb\" è danneggiato."},
+        {SQLITE_FULL, "database or disk is full", f, "Disco pieno: impossibile scrivere nel database \"/dati/Quv2013.mdb\"."},
+        {SQLITE_IOERR_WRITE, "disk I/O error", f, "Errore di lettura o scrittura del database \"/dati/Quv2013.mdb\"."},
+        {SQLITE_PERM, "access permission denied", f, "Accesso negato al database \"/dati/Quv2013.mdb\"."},
+        {SQLITE_READONLY_DBMOVED, "attempt to write a readonly database", f,
+         "Il database \"/dati/Quv2013.mdb\" è di sola lettura: impossibile salvare le modifiche."},
+        {SQLITE_ERROR, "no such table: main.Comuni", QString(), "Tabella \"Comuni\" non trovata nel database."},
+        {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: Ditte.codFisc", f, "Il campo Ditte.codFisc è obbligatorio."},
+        {SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: Privati IN (-1, 0)", f, "Valore non ammesso (Privati IN (-1, 0))."},
+        // Texts of our own and messages without an Italian text are kept.
+        {SQLITE_CONSTRAINT_TRIGGER, "scrittura rifiutata", f, "scrittura rifiutata"},
+        {SQLITE_ERROR, "near \"SELEC\": syntax error", f, "near \"SELEC\": syntax error"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::errorDescription(c.code, QString::fromUtf8(c.message), c.file), c.text) << c.message;
 }
 
 TEST(DbConnection, ReadOnlyFileRefusesWritesAndKeepsItsBytes)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TEST(IniFile, ReadsWithPrivateProfileRules)
@@ -92,6 +94,68 @@ TEST(IniFile, KeepsCrLfLineEndingsAndUtf8)
     ASSERT_TRUE(ini::writeString(f, "PATH", "Quv2011", QStringLiteral("/città")));
     EXPECT_EQ(dir.read("q.ini"), QByteArray("[PATH]\r\nQuv2012=/x\r\nQuv2011=/citt\xC3\xA0\r\n"));
     EXPECT_EQ(ini::readString(f, "PATH", "Quv2011", ""), QStringLiteral("/città"));
+}
+
+// Lines of another code page or broken bytes are kept as they are: writing one key
+// rewrites only that key's line.
+TEST(IniFile, UntouchedLinesKeepTheirBytes)
+{
+    TempDir dir;
+    const QByteArray cp1252Box = "Box=Quv 2013 - Societ\xE0 Rossi";        // Windows-1252 "à"
+    const QByteArray utf8Path = "Quv2012=/home/u/citt\xC3\xA0/Quv2013.mdb"; // UTF-8 "à"
+    const QByteArray broken = QByteArray("\xFF\xFE\x00\x01garbage\xC3(\x80", 14);
+    const QByteArray before = "; commento \x93virgolette\x94\r\n"
+                              "[PATH]\n"
+                              + utf8Path + "\r\n"
+                              + broken + "\n"
+                              "[Quv]\r\n"
+                              + cp1252Box + "\r\n"
+                              "Sa1ID=3\n"
+                              "lone\rcarriage return\n"
+                              "Tail=x";
+    dir.write("q.ini", before);
+    const QString f = dir.file("q.ini");
+
+    EXPECT_EQ(ini::readString(f, "Quv", "Box", ""), QStringLiteral("Quv 2013 - Società Rossi"));
+    EXPECT_EQ(ini::readString(f, "PATH", "Quv2012", ""), QStringLiteral("/home/u/città/Quv2013.mdb"));
+    EXPECT_EQ(ini::readInt(f, "Quv", "Sa1ID", 0), 3);
+
+    struct Case { const char *section, *key; QString value; QByteArray after; };
+    const Case cases[] = {
+        // The changed line only, in place, its terminator kept.
+        {"quv", "SA1ID", QStringLiteral("12"), QByteArray(before).replace("Sa1ID=3\n", "Sa1ID=12\n")},
+        // A changed line of another code page is written in UTF-8.
+        {"Quv", "Box", QStringLiteral("Società Bianchi"),
+         QByteArray(before).replace(cp1252Box, "Box=Societ\xC3\xA0 Bianchi")},
+        // A new key goes after the last key of its section, in UTF-8.
+        {"PATH", "Quv2011", QStringLiteral("/perché"),
+         QByteArray(before).replace(broken + "\n", broken + "\nQuv2011=/perch\xC3\xA9\r\n")},
+        // A new section after a last line without a terminator.
+        {"Altro", "K", QStringLiteral("v"), before + "\r\n[Altro]\r\nK=v"},
+    };
+    for (const Case &c : cases) {
+        dir.write("q.ini", before);
+        ASSERT_TRUE(ini::writeString(f, c.section, c.key, c.value)) << c.key;
+        EXPECT_EQ(dir.read("q.ini").toHex(' ').toStdString(), c.after.toHex(' ').toStdString()) << c.key;
+        EXPECT_EQ(ini::readString(f, c.section, c.key, "?"), c.value) << c.key;
+    }
+}
+
+TEST(IniFile, BinaryGarbageIsKeptWhenAKeyIsWritten)
+{
+    TempDir dir;
+    std::mt19937 random(2013);
+    QByteArray garbage;
+    for (int i = 0; i < 3000; ++i)
+        garbage.append(char(random() & 0xFF));
+    garbage.append('x'); // no terminator at the end
+    dir.write("q.ini", garbage);
+    const QString f = dir.file("q.ini");
+    EXPECT_EQ(ini::readString(f, "Quv", "Box", "Quv 2013"), QStringLiteral("Quv 2013"));
+    ASSERT_TRUE(ini::writeString(f, "Quv", "Sa1ID", "5"));
+    const QByteArray eol = garbage.contains("\r\n") ? "\r\n" : "\n";
+    EXPECT_EQ(dir.read("q.ini"), garbage + eol + "[Quv]" + eol + "Sa1ID=5");
+    EXPECT_EQ(ini::readInt(f, "Quv", "Sa1ID", 0), 5);
 }
 
 } // namespace

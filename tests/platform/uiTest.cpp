@@ -1,9 +1,15 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Translation.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,6 +73,58 @@ TEST(MessageBox, EscapeDoesNothingOnAYesNoBoxAndCancelsOtherwise)
 
     whenBoxOpens([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(ui::messageBox("x", ui::MbYesNoCancel, "t"), ui::IdCancel);
+}
+
+TEST(MessageBox, ButtonsAndTitleReadWhole)
+{
+    struct Case { int style; QStringList texts; };
+    const Case cases[] = {
+        {ui::MbOk, {"OK"}},
+        {ui::MbOkCancel, {"OK", "Annulla"}},
+        {ui::MbYesNoCancel, {"Sì", "No", "Annulla"}},
+        {ui::MbYesNo, {"Sì", "No"}},
+        {ui::MbAbortRetryIgnore, {"Interrompi", "Riprova", "Ignora"}},
+    };
+    const QString title = QStringLiteral("Connessione database QUV (E) - un titolo lungo");
+    for (const Case &c : cases) {
+        whenBoxOpens([c, title](QMessageBox *box) {
+            QStringList texts;
+            for (QAbstractButton *b : box->buttons())
+                texts << b->text().remove(QLatin1Char('&'));
+            texts.sort();
+            QStringList expected = c.texts;
+            expected.sort();
+            EXPECT_EQ(texts.join('/').toStdString(), expected.join('/').toStdString()) << c.style;
+            // The title in bold, the window icon and three caption buttons fit.
+            QFont bold = box->font();
+            bold.setBold(true);
+            const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 4 * bar) << c.style;
+            box->button(box->standardButtons().testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                        : box->standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok
+                        : box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                                                            : QMessageBox::Abort)
+                ->click();
+        });
+        ui::messageBox(QStringLiteral("x"), c.style, title);
+    }
+}
+
+TEST(Translation, QtsOwnTextsReadItalian)
+{
+    ASSERT_TRUE(ui::installItalianTranslation());
+    EXPECT_TRUE(ui::installItalianTranslation()); // once is enough
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel
+                             | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text().remove('&'), QStringLiteral("Sì"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Annulla"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove('&'), QStringLiteral("Apri"));
+    // The file dialog's labels.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text().remove('&'), QStringLiteral("Cerca in:"));
 }
 
 TEST(MessageBox, ScriptedAnswererRecordsAndAnswers)

@@ -200,17 +200,26 @@ bool createOldRegistry(const QString &path, const QList<QVariantList> &firms)
                       firms);
 }
 
-bool createOldData(const QString &path, const QVariantMap &user, const QList<QVariantMap> &declarations)
+bool createOldData(const QString &path, const QVariantMap &user, const QList<QVariantMap> &declarations,
+                   const QStringList &sezAnagColumns)
 {
+    QString sezAnag = QStringLiteral(
+        "CREATE TABLE sezAnag (SaID INTEGER PRIMARY KEY AUTOINCREMENT, SaCodFisc TEXT, SaRagSoc TEXT, "
+        "SaREA INTEGER, prvIstat INTEGER, comIstat INTEGER, SaVia TEXT, SaCivico TEXT, SaCap TEXT, "
+        "SaPref TEXT, SaTel TEXT, SaAddetti INTEGER, SaSlPrv INTEGER, SaSlCom INTEGER, SaSlVia TEXT, "
+        "SaSlCivico TEXT, SaSlCAP TEXT, SaSlPref TEXT, SaSlTel TEXT, saCognome TEXT, saNome TEXT, "
+        "expID INTEGER DEFAULT 0)");
+    if (!sezAnagColumns.isEmpty()) {
+        QStringList columns;
+        for (const QString &name : sezAnagColumns)
+            columns << QLatin1Char('"') + QString(name).remove(QLatin1Char('"')) + QStringLiteral("\" TEXT");
+        sezAnag = QStringLiteral("CREATE TABLE sezAnag (%1)").arg(columns.join(QStringLiteral(", ")));
+    }
     db::Connection c;
     if (!createFile(c, path)
         || !script(c, "CREATE TABLE Setup (SuCodFisc TEXT, SuRagSoc TEXT, SuVia TEXT, SuCivico TEXT, SuCap TEXT, "
-                      "SuPrefTel TEXT, SuTelefono TEXT, prvIstat INTEGER, comIstat INTEGER);"
-                      "CREATE TABLE sezAnag (SaID INTEGER PRIMARY KEY AUTOINCREMENT, SaCodFisc TEXT, SaRagSoc TEXT, "
-                      "SaREA INTEGER, prvIstat INTEGER, comIstat INTEGER, SaVia TEXT, SaCivico TEXT, SaCap TEXT, "
-                      "SaPref TEXT, SaTel TEXT, SaAddetti INTEGER, SaSlPrv INTEGER, SaSlCom INTEGER, SaSlVia TEXT, "
-                      "SaSlCivico TEXT, SaSlCAP TEXT, SaSlPref TEXT, SaSlTel TEXT, saCognome TEXT, saNome TEXT, "
-                      "expID INTEGER DEFAULT 0)"))
+                      "SuPrefTel TEXT, SuTelefono TEXT, prvIstat INTEGER, comIstat INTEGER)")
+        || !script(c, sezAnag))
         return false;
     if (!user.isEmpty() && !insertRow(c, "Setup", user))
         return false;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -78,8 +79,9 @@ bool createOldRegistry(const QString &path, const QList<QVariantList> &firms = {
 // row `user` (none when empty), and table sezAnag (SaID, SaCodFisc, SaRagSoc, SaREA,
 // prvIstat, comIstat, SaVia, SaCivico, SaCap, SaPref, SaTel, SaAddetti, SaSlPrv,
 // SaSlCom, SaSlVia, SaSlCivico, SaSlCAP, SaSlPref, SaSlTel, saCognome, saNome, expID)
-// with `declarations`.
+// with `declarations`. `sezAnagColumns` replaces those columns of sezAnag by the
+// named text columns (a file of another layout).
 bool createOldData(const QString &path, const QVariantMap &user = {},
-                   const QList<QVariantMap> &declarations = {});
+                   const QList<QVariantMap> &declarations = {}, const QStringList &sezAnagColumns = {});
 
 } // namespace testdb

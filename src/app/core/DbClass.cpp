@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OldDatabase.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,9 @@ QString oldFolderKey()
 {
     return QStringLiteral("Quv%1").arg(declarationYear() - 1);
 }
+
+const char *const RequiredTables[] = {"attivita", "codici", "comuni", "config", "ditte",
+                                      "sezanag", "sezint", "sezraee", "sezrif", "sezvfu"};
 
 } // namespace
 
@@ -85,6 +89,36 @@ bool DbClass::openQuvDb()
                 quvClass->writeIniFile(PathSection, oldFolderKey(), QString());
         }
     }
+    return true;
+}
+
+bool DbClass::hasQuvTables(const QStringList &tables)
+{
+    for (const char *name : RequiredTables) {
+        if (!tables.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+bool DbClass::verificaQuvDb()
+{
+    if (!quvDbOpened())
+        return false;
+    const QString file = QDir::toNativeSeparators(quvDbFilename);
+    const QString title = QStringLiteral("Connessione database QUV");
+    if (!hasQuvTables(quvCnn.tableNames())) {
+        listRs.close();
+        quvCnn.close();
+        ui::messageBox(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
+                       ui::MbOk | ui::MbIconError, title);
+        return false;
+    }
+    if (quvCnn.isReadOnly())
+        ui::messageBox(QStringLiteral("Attenzione, il database\n%1\n"
+                                      "è di sola lettura: le modifiche non potranno essere salvate.")
+                           .arg(file),
+                       ui::MbOk | ui::MbIconWarning, title);
     return true;
 }
 

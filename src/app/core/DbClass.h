@@ -56,6 +56,14 @@ public:
     // the previous year's files when their folder is set, forgetting the folder (here
     // and in the settings file) when neither opens.
     bool openQuvDb();
+    // Checks the open current file as the linking dialog checks a chosen one. Without
+    // the program's ten tables it is closed again with a message (so it counts as a
+    // file that does not open) and the result is false; a file that can only be
+    // read is reported and stays open.
+    bool verificaQuvDb();
+    // True when `tables` hold the ten tables of a program database, names compared
+    // without regard to case.
+    static bool hasQuvTables(const QStringList &tables);
     // Makes the second connection hold the registry file (1) or the data file (any
     // other value) of oldDbPath; true only when queries on that file can run. File
     // names are matched without regard to case.

@@ -11,7 +11,7 @@ enum : int {
     Logo = 100, Verifica = 101, Connetti = 102, Registra = 103, Export = 104, Importa = 105,
     ImportAnag = 106, PrnDich = 107, PrnList = 108, InfoForm = 200,
     // Pick lists and other dialogs reached through the broker.
-    Anagrafiche = 301, ListDic = 302, ListMod = 303, ListRegCE = 304, ListAtt = 305,
+    Anagrafiche = 301, ListDic = 302, ListMod = 303, ListRegCE = 304, ListAtt = 305, Riepilogo = 306,
 };
 }
 

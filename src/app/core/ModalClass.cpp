@@ -18,12 +18,22 @@ QString text(const QVariant &v)
     return nullToStr(v);
 }
 
+// A look-up on listRs that found no row: false, with the error shown when the
+// query itself failed.
+bool notFound()
+{
+    const ErrorInfo error = dbClass->listRs.lastError();
+    if (error.isError())
+        showError(QString(), error);
+    return false;
+}
+
 } // namespace
 
 bool ModalClass::caricaDitta(const QString &codFisc)
 {
     if (!dbClass->listRsOpen(QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)"), {codFisc}))
-        return false;
+        return notFound();
     db::Recordset &rs = dbClass->listRs;
     CodiceFiscale = rs.value(QStringLiteral("codFisc"));
     ragioneSociale = rs.value(QStringLiteral("ragSoc"));
@@ -50,7 +60,7 @@ bool ModalClass::getDitta(const QVariant &codFisc)
 bool ModalClass::getRifiuto(const QVariant &codRif)
 {
     if (!dbClass->listRsOpen(QStringLiteral("SELECT * FROM Rifiuti WHERE (rifCod = ?)"), {text(codRif)}))
-        return false;
+        return notFound();
     db::Recordset &rs = dbClass->listRs;
     codiceRifiuto = text(rs.value(QStringLiteral("rifCod")));
     descRifiuto = text(rs.value(QStringLiteral("rifDesc")));
@@ -160,6 +170,8 @@ bool ModalClass::salvaDitta(int completa)
     const QVariant exists = dbClass->quvCnn.scalar(QStringLiteral("SELECT codFisc FROM Ditte WHERE (CodFisc = ?)"), {code});
     if (exists.isValid())
         return true;
+    if (dbClass->quvCnn.lastError().isError())
+        return showError(QString(), dbClass->quvCnn.lastError());
     QVariantList v{code, ragioneSociale, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
     if (completa != 0) {
         v[2] = istatProvincia;
@@ -172,8 +184,7 @@ bool ModalClass::salvaDitta(int completa)
         v[7] = prefisso;
         v[8] = telefono;
     }
-    dbClass->Execute(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, "
-                                    "prefTel, telefono) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     v);
-    return true;
+    return dbClass->Execute(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, "
+                                           "prefTel, telefono) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            v);
 }

@@ -44,9 +44,10 @@ public:
     int checkOk = 0;
     int checkKo = 0;
 
-    // Loads the firm with this tax code as the current firm.
+    // Loads the firm with this tax code as the current firm. A database error is
+    // shown (showError) and gives false, as a firm not found does.
     bool getDitta(const QVariant &codFisc);
-    // Loads the waste with this code as the current waste.
+    // Loads the waste with this code as the current waste; errors as getDitta.
     bool getRifiuto(const QVariant &codRif);
     bool showDitte(const QVariant &codFisc);
     void showConnect();
@@ -58,7 +59,8 @@ public:
     void showExport();
     void showVerifica(int modo, int pCodice, bool flagExp);
     // Adds the current firm to the firm registry when its tax code is not there:
-    // 0 tax code and name, 1 with the address, 2 with the telephone too. Always true.
+    // 0 tax code and name, 1 with the address, 2 with the telephone too. True when
+    // the firm is in the registry; a database error is shown and gives false.
     bool salvaDitta(int completa);
 
     // Set by the shell: re-enables the menus, and shows the user on the home screen.

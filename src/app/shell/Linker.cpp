@@ -13,9 +13,6 @@
 
 namespace {
 
-const char *const RequiredTables[] = {"attivita", "codici", "comuni", "config", "ditte",
-                                      "sezanag", "sezint", "sezraee", "sezrif", "sezvfu"};
-
 QString currentKey()
 {
     return QStringLiteral("Quv%1").arg(quvClass->AnnoDichiarazione());
@@ -66,14 +63,7 @@ bool Linker::verificaDatabase(const QString &path)
     QStringList tables;
     if (!openChosenFile(path, readOnly, error, tables))
         return showError(QStringLiteral("Connessione database QUV"), error);
-    int found = 0;
-    for (const char *name : RequiredTables)
-        for (const QString &t : tables)
-            if (t.toLower() == QLatin1String(name)) {
-                ++found;
-                break;
-            }
-    if (found != int(std::size(RequiredTables))) {
+    if (!DbClass::hasQuvTables(tables)) {
         ui::messageBox(QStringLiteral("Attenzione, il file selezionato non è un database QUV"),
                        ui::MbOk | ui::MbIconError, QStringLiteral("Connessione database QUV"));
         return false;

@@ -91,7 +91,8 @@ void startUp(MainForm &form)
     modalClass->abilitaMenu = [&form] { form.abilitaMenu(); };
     modalClass->showUser = showUserOnLogo;
 
-    if (!dbClass->openQuvDb())
+    // A file without the program's tables counts as one that does not open.
+    if (!dbClass->openQuvDb() || !dbClass->verificaQuvDb())
         showForm(FormId::Connetti);
     if (dbClass->quvDbOpened()) {
         auto rs = dbClass->quvRs(QStringLiteral("SELECT RagSoc FROM Setup"), db::LockType::ReadOnly);

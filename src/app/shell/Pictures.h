@@ -2,12 +2,22 @@
 
 #include <QPixmap>
 
-// The shell's own drawn pictures.
+// The shell's own drawn pictures, and the main window's image lists by number.
 namespace pictures {
 
 QPixmap folder32();   // "Sfoglia"
 QPixmap unlink16();   // "Rimuovi collegamento"
 QPixmap save16();     // "Registra"
 QPixmap close16();    // "Chiudi"
+
+// 16-pixel button pictures, 1-based: 2 close, 3 firm registry, 4 list of modules,
+// 5 list / regulation codes, 6 save, 7 delete, 8 import, 9 select, 10 edit, 15 new,
+// 16 new declaration, 17 summary, 18 previous year, 19 tree, 20 and 21 the marks of
+// the waste codes with modules. A null picture for any other number.
+QPixmap img16(int n);
+// The window icon of the working form with id 1 to 10; null for any other id.
+QPixmap imgMenu(int formId);
+// 32-pixel pictures: 1 the folder ("Sfoglia"); null for any other number.
+QPixmap img32(int n);
 
 } // namespace pictures

@@ -92,6 +92,7 @@ void Control::applyGeometry()
     m_syncing = true;
     setGeometry(m_left / tx, m_top / ty, m_width / tx, m_height / ty);
     m_syncing = false;
+    geometryApplied();
 }
 
 void Control::Move(int left, int top, int width, int height)

@@ -118,6 +118,8 @@ signals:
 protected:
     // Tells the host that the stored setting `key` changed.
     void propertyChanged(const QString &key);
+    // Called after the control was placed or sized in twips (also while hidden).
+    virtual void geometryApplied() {}
     // True when the control reads and writes "Enabled" among its own keys.
     virtual bool ownsEnabled() const { return false; }
     bool event(QEvent *e) override;

@@ -3,22 +3,36 @@
 #include "app/core/DbClass.h"
 #include "app/core/Messages.h"
 #include "controls/form/ControlFactory.h"
+#include "controls/form/OleDrag.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebModule/zebModule.h"
 #include "controls/zebText/WinKeys.h"
 #include "platform/db/Recordset.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 QUV_REGISTER_CONTROL(zebCombo)
 
 zebCombo::zebCombo(QWidget *parent)
-    : ComboControl(true, parent)
+    : ComboControl(true, parent), m_drop(std::make_unique<oledrag::DropEvents>())
 {
     connect(this, &Control::GotFocus, this, [this] { m_enterIndex = cmb()->currentIndex(); });
+    m_drop->scaleX = twipsPerPixelX;
+    m_drop->scaleY = twipsPerPixelY;
+    m_drop->over = [this](const QMimeData *data, int &effect, int button, int shift, double x, double y, int state) {
+        emit OLEDragOver(data, effect, button, shift, x, y, state);
+    };
+    m_drop->drop = [this](const QMimeData *data, int &effect, int button, int shift, double x, double y) {
+        emit OLEDragDrop(data, effect, button, shift, x, y);
+    };
+    applyDropMode();
 }
+
+zebCombo::~zebCombo() = default;
 
 void zebCombo::setBackColor(OleColor c)
 {
@@ -88,6 +102,7 @@ void zebCombo::setMousePointer(int pointer)
 void zebCombo::setOLEDragMode(int v)
 {
     m_oleDragMode = v;
+    m_dragPending = false;
     propertyChanged(QStringLiteral("OLEDragMode"));
 }
 
@@ -95,6 +110,72 @@ void zebCombo::setOleDropMode(int v)
 {
     m_oleDropMode = v;
     propertyChanged(QStringLiteral("OLEDropMdoe"));
+    applyDropMode();
+}
+
+void zebCombo::applyDropMode()
+{
+    cmb()->setAcceptDrops(m_oleDropMode == 1);
+    cmb()->lineEdit()->setAcceptDrops(m_oleDropMode == 1 || m_oleDropMode == 2);
+}
+
+bool zebCombo::dragFilter(QEvent *event)
+{
+    QLineEdit *edit = cmb()->lineEdit();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        m_dragPending = false;
+        if (m_oleDragMode != 1 || !userMode() || e->button() != Qt::LeftButton || !edit->hasSelectedText())
+            return false;
+        const int at = edit->cursorPositionAt(e->position().toPoint());
+        const int from = edit->selectionStart();
+        if (at < from || at >= from + int(edit->selectedText().size()))
+            return false;
+        // Kept for a drag: the press does not drop the selection.
+        m_dragPending = true;
+        m_dragFrom = e->position().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!m_dragPending || !(e->buttons() & Qt::LeftButton)
+            || (e->position().toPoint() - m_dragFrom).manhattanLength() < QApplication::startDragDistance())
+            return m_dragPending;
+        m_dragPending = false;
+        dragSelectedText();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_dragPending) {
+            // A click on the selection without a drag places the caret as usual.
+            m_dragPending = false;
+            edit->setCursorPosition(edit->cursorPositionAt(m_dragFrom));
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void zebCombo::dragSelectedText()
+{
+    QLineEdit *edit = cmb()->lineEdit();
+    const int from = edit->selectionStart();
+    const QString text = edit->selectedText();
+    auto *data = new oledrag::DataObject;
+    data->setText(text);
+    oledrag::SourceEvents events;
+    events.startDrag = [this](oledrag::DataObject *d, int &allowed) { emit OLEStartDrag(d, allowed); };
+    events.setData = [this](oledrag::DataObject *d, int &format) { emit OLESetData(d, format); };
+    events.giveFeedback = [this](int &effect, bool &cursors) { emit OLEGiveFeedback(effect, cursors); };
+    events.completeDrag = [this](int &effect) { emit OLECompleteDrag(effect); };
+    const int effect = oledrag::startDrag(cmb(), data, oledrag::EffectCopy | oledrag::EffectMove, events);
+    // Moved elsewhere: the text leaves the box, as if the user had deleted it.
+    if (effect == oledrag::EffectMove && !m_locked && edit->text().mid(from, text.size()) == text) {
+        edit->setSelection(from, int(text.size()));
+        edit->del();
+    }
 }
 
 int zebCombo::keySlot(const QString &key) const
@@ -263,6 +344,12 @@ void zebCombo::indexChanged()
 
 bool zebCombo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cmb()->lineEdit() || watched == cmb()) {
+        if (m_oleDropMode == 1 && m_drop->handle(event, static_cast<QWidget *>(watched), this))
+            return true;
+        if (watched == cmb()->lineEdit() && dragFilter(event))
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == cmb()->lineEdit())
         emit DblClick();
     return ComboControl::eventFilter(watched, event);
@@ -291,6 +378,7 @@ void zebCombo::readProperties(const PropertyBag &bag)
     m_oleDragMode = bag.read("OLEDragMode", 0);
     m_oleDropMode = bag.read("OLEDropMdoe", 0);
     applyLoaded();
+    applyDropMode();
     applyPointer();
     if (m_keyString && userMode())
         m_keyTable = QStringList(11, QString());

@@ -2,8 +2,14 @@
 
 #include "controls/zebCombo/ComboControl.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
+
+class QMimeData;
+namespace oledrag { class DataObject; class DropEvents; }
 
 // The code list: an editable drop-down list of code and description pairs, filled
 // from the query in `sqlString` or by AddItem. `Value` is the chosen code: the
@@ -14,6 +20,7 @@ class zebCombo : public ComboControl
     Q_OBJECT
 public:
     explicit zebCombo(QWidget *parent = nullptr);
+    ~zebCombo() override;
 
     // Plain fields the form reads and writes (stored too).
     QString sqlString;
@@ -33,8 +40,12 @@ public:
     void setMatchEntry(int v);
     void setMouseIcon(const Picture &icon);
     void setMousePointer(int pointer);
+    // 0 manual, 1 automatic: dragging the selected text starts a drag of it, and a
+    // drag that ends in a move removes it.
     int OLEDragMode() const { return m_oleDragMode; }
     void setOLEDragMode(int v);
+    // 0 none, 1 manual (OLEDragOver and OLEDragDrop decide; nothing is inserted),
+    // 2 automatic (dropped text goes into the box, no events).
     int OleDropMode() const { return m_oleDropMode; }
     void setOleDropMode(int v);
     // Number mode: the item number, 0 for none. Key mode: the key, null for none.
@@ -64,6 +75,13 @@ signals:
     void KeyDown(int &KeyCode, int &Shift);
     void KeyPress(int &KeyAscii);
     void KeyUp(int &KeyCode, int &Shift);
+    // Drag and drop (X, Y in twips; see controls/form/OleDrag.h for the codes).
+    void OLECompleteDrag(int &Effect);
+    void OLEDragDrop(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y);
+    void OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y, int State);
+    void OLEGiveFeedback(int &Effect, bool &DefaultCursors);
+    void OLESetData(oledrag::DataObject *Data, int &DataFormat);
+    void OLEStartDrag(oledrag::DataObject *Data, int &AllowedEffects);
 
 protected:
     bool keyDown(QKeyEvent *k) override;
@@ -79,6 +97,10 @@ private:
     int entryOf(int itemNumber) const;
     int sortedPosition(const QString &text) const;
     void applyPointer();
+    void applyDropMode();
+    // Automatic drag mode: a press on the selected text and a move start a drag.
+    bool dragFilter(QEvent *event);
+    void dragSelectedText();
 
     bool m_keyString = false;
     int m_matchEntry = 0;
@@ -87,4 +109,7 @@ private:
     QStringList m_keyTable;
     int m_enterIndex = 0;
     bool m_requiredWarned = false;
+    std::unique_ptr<oledrag::DropEvents> m_drop;
+    bool m_dragPending = false;
+    QPoint m_dragFrom;
 };

@@ -1,5 +1,6 @@
 #include "controls/zebGrid/FlexGrid.h"
 
+#include "controls/form/OleDrag.h"
 #include "controls/zebModule/zebModule.h"
 
 #include <QApplication>
@@ -148,8 +149,16 @@ void setUpTable(QTableView *t)
 } // namespace
 
 FlexGrid::FlexGrid(QWidget *parent)
-    : QTableWidget(parent)
+    : QTableWidget(parent), m_drop(std::make_unique<oledrag::DropEvents>())
 {
+    m_drop->scaleX = twipsPerPixelX;
+    m_drop->scaleY = twipsPerPixelY;
+    m_drop->over = [this](const QMimeData *data, int &effect, int button, int shift, double x, double y, int state) {
+        emit OLEDragOver(data, effect, button, shift, x, y, state);
+    };
+    m_drop->drop = [this](const QMimeData *data, int &effect, int button, int shift, double x, double y) {
+        emit OLEDragDrop(data, effect, button, shift, x, y);
+    };
     setItemDelegate(new FlexDelegate(this));
     setHorizontalHeader(new FlexHeader(this, this));
     setUpTable(this);
@@ -185,6 +194,8 @@ FlexGrid::FlexGrid(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::Scroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::Scroll);
 }
+
+FlexGrid::~FlexGrid() = default;
 
 Qt::Alignment FlexGrid::alignmentFor(int code, const QString &text)
 {
@@ -775,10 +786,27 @@ void FlexGrid::resizeRowByUser(int tableRow, int px)
         QTableWidget::setRowHeight(r, px);
 }
 
+bool FlexGrid::event(QEvent *e)
+{
+    // Drags over the header and the frame reach the grid itself.
+    if (m_oleDropMode == 1 && m_drop->handle(e, this, this))
+        return true;
+    return QTableWidget::event(e);
+}
+
+bool FlexGrid::viewportEvent(QEvent *e)
+{
+    if (m_oleDropMode == 1 && m_drop->handle(e, viewport(), this))
+        return true;
+    return QTableWidget::viewportEvent(e);
+}
+
 bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_frozen->viewport())
         return QTableWidget::eventFilter(watched, event);
+    if (m_oleDropMode == 1 && m_drop->handle(event, m_frozen->viewport(), this))
+        return true;
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
@@ -935,6 +963,18 @@ void FlexGrid::setHighLight(int v)
 void FlexGrid::setOLEDropMode(int v)
 {
     m_oleDropMode = v;
+    for (QWidget *w : {static_cast<QWidget *>(this), viewport(), m_frozen->viewport()})
+        w->setAcceptDrops(v == 1);
+}
+
+void FlexGrid::OLEDrag()
+{
+    oledrag::SourceEvents events;
+    events.startDrag = [this](oledrag::DataObject *d, int &allowed) { emit OLEStartDrag(d, allowed); };
+    events.setData = [this](oledrag::DataObject *d, int &format) { emit OLESetData(d, format); };
+    events.giveFeedback = [this](int &effect, bool &cursors) { emit OLEGiveFeedback(effect, cursors); };
+    events.completeDrag = [this](int &effect) { emit OLECompleteDrag(effect); };
+    oledrag::startDrag(this, new oledrag::DataObject, oledrag::EffectCopy | oledrag::EffectMove, events);
 }
 
 void FlexGrid::setRowSizingMode(int v)

@@ -4,7 +4,11 @@
 
 #include <QTableWidget>
 
+#include <memory>
+
+class QMimeData;
 class QPainter;
+namespace oledrag { class DataObject; class DropEvents; }
 
 // The display grid inside zebGrid, addressed as a flex grid: grid row 0 is the
 // header row (the table's horizontal header, the only fixed row), grid rows 1 and
@@ -23,6 +27,7 @@ class FlexGrid : public QTableWidget
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
 
     int Rows() const { return rowCount() + 1; }
     // Rows beyond `n` go from the end; rows added are empty with RowData 0.
@@ -134,8 +139,12 @@ public:
     void setGridLineWidthFixed(int v);
     int HighLight() const { return m_highLight; }
     void setHighLight(int v);
+    // 0 none, 1 manual: a drag over the grid raises OLEDragOver and OLEDragDrop.
     int OLEDropMode() const { return m_oleDropMode; }
     void setOLEDropMode(int v);
+    // Starts a drag from the grid (manual drag mode): OLEStartDrag gets an empty data
+    // object to fill.
+    void OLEDrag();
     int RowSizingMode() const { return m_rowSizingMode; }
     void setRowSizingMode(int v);
     int ScrollBars() const { return m_scrollBars; }
@@ -163,10 +172,19 @@ signals:
     void RowColChange();
     // The view scrolled.
     void Scroll();
+    // Drag and drop (X, Y in twips; see controls/form/OleDrag.h for the codes).
+    void OLECompleteDrag(int &Effect);
+    void OLEDragDrop(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y);
+    void OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y, int State);
+    void OLEGiveFeedback(int &Effect, bool &DefaultCursors);
+    void OLESetData(oledrag::DataObject *Data, int &DataFormat);
+    void OLEStartDrag(oledrag::DataObject *Data, int &AllowedEffects);
 
 protected:
     // Row borders dragged in the fixed columns resize rows (AllowUserResizing 2 or 3).
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void updateGeometries() override;
@@ -233,6 +251,7 @@ private:
     int m_gridLineWidthFixed = 1;
     int m_highLight = 1;
     int m_oleDropMode = 0;
+    std::unique_ptr<oledrag::DropEvents> m_drop;
     int m_rowSizingMode = 0;
     int m_scrollBars = 3;
     int m_selectionMode = 0;

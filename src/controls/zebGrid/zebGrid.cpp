@@ -1,6 +1,7 @@
 #include "controls/zebGrid/zebGrid.h"
 
 #include "controls/form/ControlFactory.h"
+#include "controls/form/OleDrag.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/comboKgt/comboKgt.h"
@@ -27,6 +28,12 @@ zebGrid::zebGrid(QWidget *parent)
     m_hfg->frozenView()->viewport()->installEventFilter(this);
     connect(m_hfg, &FlexGrid::RowColChange, this, &zebGrid::hfgRowColChange);
     connect(m_hfg, &FlexGrid::Scroll, this, &zebGrid::hfgScroll);
+    connect(m_hfg, &FlexGrid::OLECompleteDrag, this, &zebGrid::OLECompleteDrag);
+    connect(m_hfg, &FlexGrid::OLEDragDrop, this, &zebGrid::OLEDragDrop);
+    connect(m_hfg, &FlexGrid::OLEDragOver, this, &zebGrid::OLEDragOver);
+    connect(m_hfg, &FlexGrid::OLEGiveFeedback, this, &zebGrid::OLEGiveFeedback);
+    connect(m_hfg, &FlexGrid::OLESetData, this, &zebGrid::OLESetData);
+    connect(m_hfg, &FlexGrid::OLEStartDrag, this, &zebGrid::OLEStartDrag);
     applySelectionColors(false);
 }
 

@@ -8,7 +8,9 @@
 
 class FlexGrid;
 class QKeyEvent;
+class QMimeData;
 class QMouseEvent;
+namespace oledrag { class DataObject; }
 class comboKgt;
 class zebText;
 
@@ -201,6 +203,13 @@ signals:
     void RequestInsert(bool &Cancel);
     void RequestDelete(bool &Cancel);
     void ValidateEdit(bool &Cancel, QVariant &Valore);
+    // The display grid's drag and drop, passed on with its arguments (FlexGrid.h).
+    void OLECompleteDrag(int &Effect);
+    void OLEDragDrop(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y);
+    void OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y, int State);
+    void OLEGiveFeedback(int &Effect, bool &DefaultCursors);
+    void OLESetData(oledrag::DataObject *Data, int &DataFormat);
+    void OLEStartDrag(oledrag::DataObject *Data, int &AllowedEffects);
 
 protected:
     bool ownsEnabled() const override { return true; }

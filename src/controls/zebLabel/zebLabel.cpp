@@ -1,6 +1,7 @@
 #include "controls/zebLabel/zebLabel.h"
 
 #include "controls/form/ControlFactory.h"
+#include "controls/form/OleDrag.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebModule/zebModule.h"
 
@@ -40,9 +41,25 @@ QRect labelCaptionRect(const LabelLayoutInput &in, const std::function<int(int)>
 }
 
 zebLabel::zebLabel(QWidget *parent)
-    : Control(parent)
+    : Control(parent), m_drop(std::make_unique<oledrag::DropEvents>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    m_drop->scaleX = twipsPerPixelX;
+    m_drop->scaleY = twipsPerPixelY;
+    m_drop->over = [this](const QMimeData *data, int &effect, int button, int shift, double x, double y, int state) {
+        emit OLEDragOver(data, effect, button, shift, x, y, state);
+    };
+    m_drop->drop = [this](const QMimeData *data, int &effect, int button, int shift, double x, double y) {
+        emit OLEDragDrop(data, effect, button, shift, x, y);
+    };
+}
+
+zebLabel::~zebLabel() = default;
+
+bool zebLabel::event(QEvent *e)
+{
+    return m_drop->handle(e, this, this) || Control::event(e);
 }
 
 int zebLabel::edgeSides() const

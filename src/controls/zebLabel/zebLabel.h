@@ -4,6 +4,10 @@
 
 #include <QRect>
 #include <functional>
+#include <memory>
+
+class QMimeData;
+namespace oledrag { class DropEvents; }
 
 // Where a label draws its caption, from its pixel size, margins, settings and the
 // caption's measured extent. Single line: the box (x, y, width, height); multi-line:
@@ -30,6 +34,7 @@ class zebLabel : public Control
     Q_OBJECT
 public:
     explicit zebLabel(QWidget *parent = nullptr);
+    ~zebLabel() override;
 
     int Alignment() const { return m_alignment; }
     void setAlignment(int v);
@@ -74,9 +79,14 @@ signals:
     void MouseDown(int Button, int Shift, double X, double Y);
     void MouseMove(int Button, int Shift, double X, double Y);
     void MouseUp(int Button, int Shift, double X, double Y);
+    // Something dragged over or dropped on the label (X, Y in twips); the Effect the
+    // handler leaves answers the drag, 0 refusing it. The label itself inserts nothing.
+    void OLEDragDrop(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y);
+    void OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y, int State);
 
 protected:
     bool ownsEnabled() const override { return true; }
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -104,4 +114,5 @@ private:
     QString m_accessKey;
     QRect m_captionRect;
     OleColor m_drawColor = SysColor::ButtonText;
+    std::unique_ptr<oledrag::DropEvents> m_drop;
 };

@@ -1,5 +1,6 @@
 #include "controls/zebText/TextEditBox.h"
 
+#include "controls/form/OleDrag.h"
 #include "controls/zebText/zebText.h"
 
 #include <QKeyEvent>
@@ -10,8 +11,14 @@
 #include <QTextDocument>
 
 TextEditBox::TextEditBox(zebText *owner)
-    : QPlainTextEdit(owner), m_owner(owner)
+    : QPlainTextEdit(owner), m_owner(owner), m_drop(std::make_unique<oledrag::DropEvents>())
 {
+    m_drop->over = [owner](const QMimeData *data, int &effect, int button, int shift, double x, double y, int state) {
+        emit owner->OLEDragOver(data, effect, button, shift, x, y, state);
+    };
+    m_drop->drop = [owner](const QMimeData *data, int &effect, int button, int shift, double x, double y) {
+        emit owner->OLEDragDrop(data, effect, button, shift, x, y);
+    };
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(0);
     setTabChangesFocus(true);
@@ -21,6 +28,8 @@ TextEditBox::TextEditBox(zebText *owner)
     setUndoRedoEnabled(true);
     setOleDropMode(0);
 }
+
+TextEditBox::~TextEditBox() = default;
 
 void TextEditBox::setText(const QString &text)
 {
@@ -162,51 +171,27 @@ void TextEditBox::mouseDoubleClickEvent(QMouseEvent *e)
 }
 
 // Manual drop mode: the owner's drag events decide the effect; nothing is inserted.
-// `state` is OLEDragOver's (0 enter, 2 over), -1 for the drop.
-void TextEditBox::raiseDrag(QDropEvent *e, int state)
-{
-    int effect = int(e->proposedAction());
-    const int button = int(e->buttons()) & 7;
-    const double px = e->position().x() + x(), py = e->position().y() + y();
-    if (state < 0)
-        emit m_owner->OLEDragDrop(e->mimeData(), effect, button, 0, px, py);
-    else
-        emit m_owner->OLEDragOver(e->mimeData(), effect, button, 0, px, py, state);
-    e->setDropAction(Qt::DropAction(effect));
-    e->accept();
-}
-
 void TextEditBox::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (m_oleDropMode == 1)
-        raiseDrag(e, 0);
-    else
+    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dragEnterEvent(e);
 }
 
 void TextEditBox::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (m_oleDropMode == 1)
-        raiseDrag(e, 2);
-    else
+    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dragMoveEvent(e);
 }
 
 void TextEditBox::dragLeaveEvent(QDragLeaveEvent *e)
 {
-    if (m_oleDropMode != 1) {
+    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dragLeaveEvent(e);
-        return;
-    }
-    int effect = 0;
-    emit m_owner->OLEDragOver(nullptr, effect, 0, 0, 0, 0, 1);
 }
 
 void TextEditBox::dropEvent(QDropEvent *e)
 {
-    if (m_oleDropMode == 1)
-        raiseDrag(e, -1);
-    else
+    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dropEvent(e);
 }
 

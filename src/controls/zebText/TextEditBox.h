@@ -2,7 +2,10 @@
 
 #include <QPlainTextEdit>
 
+#include <memory>
+
 class zebText;
+namespace oledrag { class DropEvents; }
 
 // The edit box inside a zebText: a borderless multi-line edit with a length limit,
 // selection by start and length, and a drop mode. Keys, focus, mouse and pasted
@@ -12,6 +15,7 @@ class TextEditBox : public QPlainTextEdit
     Q_OBJECT
 public:
     explicit TextEditBox(zebText *owner);
+    ~TextEditBox() override;
 
     QString text() const { return toPlainText(); }
     // Replaces the whole text; the caret goes to the start.
@@ -59,9 +63,9 @@ protected:
 
 private:
     int room() const;
-    void raiseDrag(QDropEvent *e, int state);
 
     zebText *m_owner;
+    std::unique_ptr<oledrag::DropEvents> m_drop;
     int m_maxLength = 0;
     int m_oleDropMode = 0;
 };

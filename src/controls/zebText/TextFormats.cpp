@@ -57,6 +57,60 @@ QString formatDate(const QDate &date, const QString &format)
     return italian::formatDate(date);
 }
 
+namespace {
+
+bool isDigits(const QString &s, int minLength, int maxLength)
+{
+    if (s.size() < minLength || s.size() > maxLength)
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+int monthNumber(const QLocale &locale, const QString &name, QLocale::FormatType type)
+{
+    for (int m = 1; m <= 12; ++m)
+        if (locale.monthName(m, type).compare(name, Qt::CaseInsensitive) == 0)
+            return m;
+    return 0;
+}
+
+bool isWeekdayName(const QLocale &locale, const QString &name)
+{
+    for (int d = 1; d <= 7; ++d)
+        if (locale.dayName(d, QLocale::LongFormat).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QDate readDate(const QString &input)
+{
+    const QString text = input.trimmed();
+    const QDate typed = italian::parseDate(text);
+    if (typed.isValid())
+        return typed;
+    const QLocale italy(QLocale::Italian, QLocale::Italy);
+    const QStringList dashed = text.split(QLatin1Char('-'));
+    if (dashed.size() == 3) {
+        const int m = monthNumber(italy, dashed[1], QLocale::ShortFormat);
+        if (!m || !isDigits(dashed[0], 1, 2) || !isDigits(dashed[2], 2, 2))
+            return QDate();
+        const int yy = dashed[2].toInt();
+        return QDate(yy < 30 ? 2000 + yy : 1900 + yy, m, dashed[0].toInt());
+    }
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() == 4 && isWeekdayName(italy, words[0]))
+        words.removeFirst();
+    if (words.size() != 3 || !isDigits(words[0], 1, 2) || !isDigits(words[2], 4, 4))
+        return QDate();
+    const int m = monthNumber(italy, words[1], QLocale::LongFormat);
+    return m ? QDate(words[2].toInt(), m, words[0].toInt()) : QDate();
+}
+
 QString applyMask(const QString &value, const QString &mask)
 {
     QString m = mask;

@@ -21,6 +21,10 @@ QString formatNumber(const QVariant &value, const QString &format);
 // "Short Date" 31/12/2012, "Medium Date" 31-dic-12, "Long Date" lunedì 31 dicembre 2012.
 QString dateDisplayFormat(int dateFormat);
 QString formatDate(const QDate &date, const QString &format);
+// A date in any of the three display forms or as typed: "31/12/2012", "31-dic-12"
+// (years 30-99 in the 1900s, 00-29 in the 2000s), "lunedì 31 dicembre 2012" (the
+// weekday may be left out); names without regard to case. Invalid for anything else.
+QDate readDate(const QString &text);
 
 // A text through a display mask: "@" takes one character or a blank, "&" one
 // character or nothing, "<" and ">" turn the whole text into lower or upper case, a

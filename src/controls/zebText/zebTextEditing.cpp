@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -535,10 +536,10 @@ void zebText::pasteText(const QString &text)
     if (m_locked)
         return;
     if (m_controlType == DateType) {
-        const QDate d = italian::parseDate(trimBlanks(text));
+        const QDate d = textformat::readDate(text);
         if (!d.isValid())
             return;
-        writeText(italian::formatDate(d));
+        writeText(textformat::formatDate(d, m_displayFormat));
         SelectAll();
         return;
     }
@@ -549,7 +550,16 @@ void zebText::pasteText(const QString &text)
         SelectAll();
         return;
     }
-    m_testo->replaceSelection(text);
+    // A single-line box takes what stands before the first line break.
+    QString t = text;
+    if (m_multiLine == 0) {
+        const auto lineBreak = std::find_if(t.cbegin(), t.cend(), [](QChar c) {
+            return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator
+                || c == QChar::ParagraphSeparator;
+        });
+        t.truncate(lineBreak - t.cbegin());
+    }
+    m_testo->replaceSelection(t);
 }
 
 // ---- Match ----------------------------------------------------------------
@@ -565,7 +575,7 @@ bool zebText::Match(bool &Modificato)
         break;
     case DateType:
         if (raw != emptyMask && !t.isEmpty()) {
-            const QDate d = italian::parseDate(t);
+            const QDate d = textformat::readDate(t);
             if (!d.isValid()) {
                 ui::beep();
                 SelectAll();

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ErrorText.h"
 #include "platform/db/Like.h"
 #include "platform/db/Statement.h"
 
@@ -66,7 +67,8 @@ ErrorInfo Connection::takeSqliteError()
 {
     if (!m_db)
         return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
-    return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const int code = sqlite3_extended_errcode(m_db);
+    return sqliteError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path));
 }
 
 bool Connection::open(const QString &path, Access access)
@@ -106,7 +108,7 @@ bool Connection::openWithFlags(const QString &path, int flags, bool mustExist)
         m_path = info.absoluteFilePath();
         // SQLite takes an empty file for an empty database and would write into it.
         if (mustExist && info.isFile() && info.size() == 0) {
-            m_error = sqliteError(SQLITE_NOTADB, QStringLiteral("file is not a database"));
+            m_error = sqliteError(SQLITE_NOTADB, errorDescription(SQLITE_NOTADB, QString(), m_path));
             m_path.clear();
             return false;
         }
@@ -117,7 +119,8 @@ bool Connection::openWithFlags(const QString &path, int flags, bool mustExist)
 
     const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        m_error = m_db ? takeSqliteError() : sqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        m_error = m_db ? takeSqliteError()
+                       : sqliteError(rc, errorDescription(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path));
         sqlite3_close(m_db);
         m_db = nullptr;
         m_path.clear();

@@ -21,7 +21,8 @@ enum class Access { ReadWrite, ReadOnly };
 // ten-thousandths, QDate as "YYYY-MM-DD", QDateTime as "YYYY-MM-DD HH:MM:SS".
 // Every connection has foreign keys on and a LIKE that ignores case beyond ASCII
 // ("agliè%" matches "AGLIÈ"). Failures leave their error in lastError(): number =
-// SQLite's extended result code, description = its message, source = "SQLite".
+// SQLite's extended result code, description = its Italian text naming the file
+// or table (ErrorText.h), source = "SQLite".
 class Connection
 {
 public:

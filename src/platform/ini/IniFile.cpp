@@ -1,35 +1,86 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/text/Cp1252.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace ini {
 
 namespace {
 
+// One line of the file: its bytes, its terminator and its text.
+struct Line
+{
+    QByteArray raw; // without the terminator
+    QByteArray eol; // "\r\n", "\n", or "" for a last line without one
+    QString text;
+};
+
 struct Lines
 {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
-    bool endsWithEol = true;
+    QList<Line> lines;
+    QByteArray eol = QByteArrayLiteral("\n"); // for lines added
 };
+
+// UTF-8 when the bytes are valid UTF-8; otherwise Windows-1252, the code page of
+// files carried over from Windows.
+QString decodeLine(const QByteArray &raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw);
+    if (!utf8.hasError())
+        return text;
+    return cp1252::decode(raw);
+}
+
+Line makeLine(const QString &text, const QByteArray &eol)
+{
+    return Line{text.toUtf8(), eol, text};
+}
 
 bool load(const QString &file, Lines &out)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(f.readAll());
-    if (text.contains(QLatin1String("\r\n")))
-        out.eol = QStringLiteral("\r\n");
-    out.endsWithEol = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
-    QString body = text;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.lines = body.split(QLatin1Char('\n'));
-    if (out.endsWithEol)
-        out.lines.removeLast(); // the empty piece after the last newline
+    const QByteArray bytes = f.readAll();
+    if (bytes.contains("\r\n"))
+        out.eol = QByteArrayLiteral("\r\n");
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', from);
+        Line line;
+        if (nl < 0) {
+            line.raw = bytes.mid(from);
+            from = bytes.size();
+        } else {
+            line.raw = bytes.mid(from, nl - from);
+            line.eol = QByteArrayLiteral("\n");
+            if (line.raw.endsWith('\r')) {
+                line.raw.chop(1);
+                line.eol = QByteArrayLiteral("\r\n");
+            }
+            from = nl + 1;
+        }
+        line.text = decodeLine(line.raw);
+        out.lines.append(std::move(line));
+    }
     return true;
+}
+
+// Adds a line before index `at`; a line added after an unterminated last line
+// takes over its place as the last one.
+void insertLine(Lines &l, qsizetype at, const QString &text)
+{
+    Line line = makeLine(text, l.eol);
+    if (at == l.lines.size() && at > 0 && l.lines[at - 1].eol.isEmpty()) {
+        l.lines[at - 1].eol = l.eol;
+        line.eol.clear();
+    }
+    l.lines.insert(at, std::move(line));
 }
 
 // The name of a section header line, or a null string when the line is none.
@@ -60,14 +111,14 @@ bool sameName(const QString &a, const QString &b)
 }
 
 // Index range [begin, end) of the section's body lines; false when absent.
-bool findSection(const QStringList &lines, const QString &section, int &header, int &end)
+bool findSection(const QList<Line> &lines, const QString &section, int &header, int &end)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        const QString name = sectionName(lines[i]);
+        const QString name = sectionName(lines[i].text);
         if (!name.isNull() && sameName(name, section)) {
             header = i;
             end = i + 1;
-            while (end < lines.size() && sectionName(lines[end]).isNull())
+            while (end < lines.size() && sectionName(lines[end].text).isNull())
                 ++end;
             return true;
         }
@@ -75,11 +126,11 @@ bool findSection(const QStringList &lines, const QString &section, int &header, 
     return false;
 }
 
-int findKey(const QStringList &lines, int from, int to, const QString &key, QString *value)
+int findKey(const QList<Line> &lines, int from, int to, const QString &key, QString *value)
 {
     for (int i = from; i < to; ++i) {
         QString k, v;
-        if (splitKey(lines[i], k, v) && sameName(k, key)) {
+        if (splitKey(lines[i].text, k, v) && sameName(k, key)) {
             if (value)
                 *value = v;
             return i;
@@ -143,24 +194,26 @@ bool writeString(const QString &file, const QString &section, const QString &key
         QString old;
         const int at = findKey(l.lines, header + 1, end, key, &old);
         if (at >= 0) {
-            const QString oldKey = l.lines[at].left(l.lines[at].indexOf(QLatin1Char('='))).trimmed();
-            l.lines[at] = oldKey + QLatin1Char('=') + value;
+            const QString &text = l.lines[at].text;
+            const QString oldKey = text.left(text.indexOf(QLatin1Char('='))).trimmed();
+            l.lines[at] = makeLine(oldKey + QLatin1Char('=') + value, l.lines[at].eol);
         } else {
             int insertAt = end;
-            while (insertAt > header + 1 && l.lines[insertAt - 1].trimmed().isEmpty())
+            while (insertAt > header + 1 && l.lines[insertAt - 1].text.trimmed().isEmpty())
                 --insertAt;
-            l.lines.insert(insertAt, entry);
+            insertLine(l, insertAt, entry);
         }
     } else {
-        l.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        insertLine(l, l.lines.size(), QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        insertLine(l, l.lines.size(), entry);
     }
+    QByteArray bytes;
+    for (const Line &line : std::as_const(l.lines))
+        bytes += line.raw + line.eol;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    QString text = l.lines.join(l.eol);
-    if (l.endsWithEol || !existed)
-        text += l.eol;
-    out.write(text.toUtf8());
+    out.write(bytes);
     return out.commit();
 }
 

@@ -5,7 +5,8 @@
 // Private-profile settings file: "[Section]" lines, then "Key=Value" lines.
 // Section and key names match without regard to case; blanks around names and
 // values are trimmed; one pair of surrounding double quotes is removed from a
-// value when read. The file is UTF-8.
+// value when read. A line is read as UTF-8, or as Windows-1252 when it is not
+// valid UTF-8 (files carried over from Windows).
 namespace ini {
 
 // The value of the key; `defValue` when the file, section or key is missing.
@@ -17,8 +18,8 @@ QString readString(const QString &file, const QString &section, const QString &k
 // does not start with a digit gives 0; `defValue` when the key is missing.
 int readInt(const QString &file, const QString &section, const QString &key, int defValue);
 
-// Writes one key, keeping every other line as it was: an existing key is replaced
-// in place, a new key is appended at the end of its section, a new section at the
+// Writes one key, keeping every other line byte for byte: an existing key is
+// replaced in place (that line written in UTF-8), a new key is appended at the end of its section, a new section at the
 // end of the file; the file is created when missing. False when it cannot be written.
 bool writeString(const QString &file, const QString &section, const QString &key,
                  const QString &value);

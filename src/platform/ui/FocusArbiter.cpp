@@ -214,7 +214,7 @@ bool FocusArbiter::filterWindowPress(QObject *window, QEvent *event)
         return false;
     if (!allowMove(focus, target)) {
         keepFocusOn(focus);
-        m_eatMouse = true;
+        m_eat = Eat::Release;
         return true;
     }
     m_approved = target;
@@ -229,14 +229,18 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (m_eatMouse)
+        if (m_eat == Eat::PressAndRelease) {
+            m_eat = Eat::Release;
             return true;
+        }
+        // A new press: the release of the refused one never came here.
+        m_eat = Eat::Nothing;
         if (watched->isWindowType())
             return filterWindowPress(watched, event);
         break;
     case QEvent::MouseButtonRelease:
-        if (m_eatMouse) {
-            m_eatMouse = false;
+        if (m_eat != Eat::Nothing) {
+            m_eat = Eat::Nothing;
             return true;
         }
         break;
@@ -300,7 +304,7 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
             const Qt::FocusReason reason = m_lastReason;
             if (!allowMove(old, now)) {
                 if (reason == Qt::MouseFocusReason)
-                    m_eatMouse = true; // the press that moved the focus is on its way
+                    m_eat = Eat::PressAndRelease; // the press that moved the focus is on its way
                 keepFocusOn(from);
                 return;
             }

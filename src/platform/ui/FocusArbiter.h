@@ -74,7 +74,11 @@ private:
     QPointer<QWidget> m_approved;
     bool m_validating = false;
     bool m_restoring = false;
-    bool m_eatMouse = false;
+    // A refused click: its press is still to come (the focus moved as it arrived)
+    // or was eaten and only its release is to come. A release that went elsewhere
+    // (to a modal box the validation opened) is given up at the next press.
+    enum class Eat { Nothing, PressAndRelease, Release };
+    Eat m_eat = Eat::Nothing;
     Qt::FocusReason m_lastReason = Qt::OtherFocusReason;
 };
 

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 namespace ui {
@@ -18,6 +21,30 @@ struct ButtonDef
     QMessageBox::StandardButton button;
     int result;
 };
+
+// The buttons' Italian texts, whatever translation is loaded.
+QString buttonText(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Cancel: return QStringLiteral("Annulla");
+    case QMessageBox::Yes: return QStringLiteral("&Sì");
+    case QMessageBox::No: return QStringLiteral("&No");
+    case QMessageBox::Abort: return QStringLiteral("&Interrompi");
+    case QMessageBox::Retry: return QStringLiteral("&Riprova");
+    case QMessageBox::Ignore: return QStringLiteral("&Ignora");
+    default: return QStringLiteral("OK");
+    }
+}
+
+// Room for the whole title in the caption bar: the title in bold, the window icon
+// and three caption buttons, each as wide as the bar is high.
+int captionWidth(const QWidget &box)
+{
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 4 * bar;
+}
 
 QList<ButtonDef> buttonsFor(int set)
 {
@@ -80,6 +107,7 @@ int showReal(const MessageRequest &r)
     bool hasCancel = false;
     for (const ButtonDef &d : defs) {
         buttons << box.addButton(d.button);
+        buttons.last()->setText(buttonText(d.button));
         hasCancel = hasCancel || d.result == IdCancel;
     }
     box.escapable = hasCancel || set == MbOk;
@@ -90,6 +118,10 @@ int showReal(const MessageRequest &r)
     const int def = (r.style & 0xF00) >> 8;
     if (def < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons[def]));
+    // The box sizes itself to its layout: a strut across it keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     for (int i = 0; i < buttons.size(); ++i)
@@ -143,10 +175,13 @@ int ScriptedMessageBox::answer(const MessageRequest &request)
         QWidget box;
         box.setWindowTitle(request.title);
         box.setFocusPolicy(Qt::StrongFocus);
+        box.setWindowModality(Qt::ApplicationModal);
         box.show();
         box.activateWindow();
         box.setFocus();
         QApplication::processEvents();
+        if (whileOpen)
+            whileOpen();
         box.hide();
         QApplication::processEvents();
     }

@@ -45,7 +45,8 @@ int messageBox(const QString &text, int style, const QString &title);
 void setMessageAnswerer(MessageAnswerer *answerer);
 
 // Scripted answerer for tests: answers from a queue, records every box, takes the
-// focus while "open" as a real box would, and reports a box it has no answer for.
+// focus and blocks the other windows while "open" as a real modal box would, and
+// reports a box it has no answer for.
 class ScriptedMessageBox : public MessageAnswerer
 {
 public:
@@ -58,6 +59,9 @@ public:
     void refuseNext() { m_answers << -1; }
     // Called with a description when a box arrives that has no queued answer.
     std::function<void(const QString &)> onUnexpected;
+    // Runs while each answered box is open, as the user would act meanwhile: input
+    // sent to another window then is blocked, as it is by a real modal box.
+    std::function<void()> whileOpen;
 
     const QList<MessageRequest> &shown() const { return m_shown; }
     int pending() const { return int(m_answers.size()); }

@@ -1,0 +1,145 @@
+#include "controls/Label/Label.h"
+
+#include "controls/form/ControlFactory.h"
+#include "controls/form/PropertyBag.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+QUV_REGISTER_CONTROL(Label)
+
+Label::Label(QWidget *parent)
+    : Control(parent), m_label(new QLabel(this))
+{
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_label->setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::apply()
+{
+    static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    m_label->setAlignment(horizontal[qBound(0, m_alignment, 2)] | Qt::AlignTop);
+    m_label->setWordWrap(m_wordWrap);
+    m_label->setFont(m_font.toQFont());
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, screenColor(m_foreColor));
+    m_label->setPalette(pal);
+    m_label->setText(m_caption);
+    m_label->setGeometry(rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle));
+    update();
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_backStyle != 0)
+        p.fillRect(rect(), screenColor(m_backColor));
+    if (m_borderStyle != 0) {
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void Label::resizeEvent(QResizeEvent *e)
+{
+    Control::resizeEvent(e);
+    m_label->setGeometry(rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle));
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit Click();
+}
+
+void Label::setAlignment(int v)
+{
+    m_alignment = v;
+    propertyChanged(QStringLiteral("Alignment"));
+    apply();
+}
+
+void Label::setBackColor(OleColor c)
+{
+    m_backColor = c;
+    propertyChanged(QStringLiteral("BackColor"));
+    apply();
+}
+
+void Label::setBackStyle(int v)
+{
+    m_backStyle = v;
+    propertyChanged(QStringLiteral("BackStyle"));
+    apply();
+}
+
+void Label::setBorderStyle(int v)
+{
+    m_borderStyle = v;
+    propertyChanged(QStringLiteral("BorderStyle"));
+    apply();
+}
+
+void Label::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    propertyChanged(QStringLiteral("Caption"));
+    apply();
+}
+
+void Label::setFont(const FontSpec &font)
+{
+    m_font = font;
+    propertyChanged(QStringLiteral("Font"));
+    apply();
+}
+
+void Label::setForeColor(OleColor c)
+{
+    m_foreColor = c;
+    propertyChanged(QStringLiteral("ForeColor"));
+    apply();
+}
+
+void Label::setWordWrap(bool on)
+{
+    m_wordWrap = on;
+    propertyChanged(QStringLiteral("WordWrap"));
+    apply();
+}
+
+void Label::initProperties()
+{
+    m_caption = name();
+    m_font = ambientFont();
+    m_foreColor = ambientForeColor();
+    m_backColor = ambientBackColor();
+    apply();
+}
+
+void Label::readProperties(const PropertyBag &bag)
+{
+    m_alignment = bag.read("Alignment", 0);
+    m_backColor = bag.read("BackColor", SysColor::ButtonFace);
+    m_backStyle = bag.read("BackStyle", 1);
+    m_borderStyle = bag.read("BorderStyle", 0);
+    m_caption = bag.read("Caption", "");
+    m_font = bag.read("Font", ambientFont());
+    m_foreColor = bag.read("ForeColor", SysColor::ButtonText);
+    m_wordWrap = bag.read("WordWrap", false);
+    apply();
+}
+
+void Label::writeProperties(PropertyBag &bag) const
+{
+    bag.write("Alignment", m_alignment, 0);
+    bag.write("BackColor", m_backColor, SysColor::ButtonFace);
+    bag.write("BackStyle", m_backStyle, 1);
+    bag.write("BorderStyle", m_borderStyle, 0);
+    bag.write("Caption", m_caption, "");
+    bag.write("Font", m_font, ambientFont());
+    bag.write("ForeColor", m_foreColor, SysColor::ButtonText);
+    bag.write("WordWrap", m_wordWrap, false);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "controls/form/Control.h"
+
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The report list: rows of a text and sub-item texts under column headers, each
+// row with a key and a tag. Rows stay in the order added (never sorted), are
+// selected whole and never edited in place. Columns are numbered from 1 (the row
+// text) whatever their display position.
+//
+// ItemClick is raised only when the user chooses a row (mouse or keys), never for
+// a row selected by code; DblClick on every double-click in the list.
+class ListView : public Control
+{
+    Q_OBJECT
+public:
+    explicit ListView(QWidget *parent = nullptr);
+    ~ListView() override;
+
+    struct Row
+    {
+        QString key;
+        QString text;
+        QStringList subItems;
+        QString tag;
+    };
+
+    // 0 flat, 1 sunken.
+    int Appearance() const { return m_appearance; }
+    void setAppearance(int v);
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor c);
+    FontSpec Font() const { return m_font; }
+    void setFont(const FontSpec &font);
+    OleColor ForeColor() const { return m_foreColor; }
+    void setForeColor(OleColor c);
+    bool HideColumnHeaders() const { return m_hideColumnHeaders; }
+    void setHideColumnHeaders(bool on);
+    // Keeps the selected row highlighted while the list has not the focus when false.
+    bool HideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool on);
+
+    // Column headers: `alignment` 0 left, 1 right, 2 centre; width in twips.
+    int addColumn(const QString &header, int widthTwips, int alignment = 0);
+    int columnCount() const;
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int twips);
+    // Shows `column` in the first display position; numbers do not change.
+    void moveColumnToFront(int column);
+    // The column shown at display position `position` (0 the first).
+    int columnAt(int position) const;
+
+    // Rows: one at a time, or many in one batch with updates off.
+    QTreeWidgetItem *addRow(const Row &row);
+    void addRows(const QList<Row> &rows);
+    void clear();
+    int count() const;
+    QTreeWidgetItem *item(int index) const; // 0-based
+    int indexOf(QTreeWidgetItem *item) const;
+    static QString key(const QTreeWidgetItem *item);
+    static QString tag(const QTreeWidgetItem *item);
+    // The text of `column` (1 the row text).
+    static QString text(const QTreeWidgetItem *item, int column);
+
+    // The selected row, nullptr when no row is selected.
+    QTreeWidgetItem *selectedItem() const;
+    // Selects a row by code (no ItemClick); nullptr clears the selection.
+    void setSelectedItem(QTreeWidgetItem *item);
+    void ensureVisible(QTreeWidgetItem *item);
+
+    QTreeWidget *view() const { return m_view; }
+
+    void initProperties() override;
+    void readProperties(const PropertyBag &bag) override;
+    void writeProperties(PropertyBag &bag) const override;
+
+signals:
+    void ItemClick(QTreeWidgetItem *item);
+    void DblClick();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void geometryApplied() override;
+
+private:
+    void apply();
+    QTreeWidgetItem *makeItem(const Row &row) const;
+
+    QTreeWidget *m_view;
+    QList<int> m_alignments;
+    int m_appearance = 1;
+    OleColor m_backColor = SysColor::WindowBackground;
+    FontSpec m_font;
+    OleColor m_foreColor = SysColor::WindowText;
+    bool m_hideColumnHeaders = false;
+    bool m_hideSelection = true;
+    int m_userInput = 0;
+};

@@ -1,0 +1,24 @@
+#include "registry/RegistryForms.h"
+
+#include "app/core/FormSwitch.h"
+#include "registry/listAtt.h"
+#include "registry/listDic.h"
+#include "registry/listMod.h"
+#include "registry/listRegCE.h"
+
+#include <QtGlobal>
+
+// Outside any namespace, as the resource initializer requires.
+static void initRegistryResources()
+{
+    Q_INIT_RESOURCE(registryForms);
+}
+
+void registerRegistryForms()
+{
+    initRegistryResources();
+    registerForm(FormId::ListDic, [](QWidget *parent) { return new listDic(parent); });
+    registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
+    registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });
+    registerForm(FormId::ListMod, [](QWidget *parent) { return new listMod(parent); });
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/core/DbClass.h"
+#include "app/core/FormSwitch.h"
+#include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainForm.h"
+#include "registry/RegistryForms.h"
+#include "support/Dialogs.h"
+#include "support/RecordedUi.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+
+// The running program around a form test: a temporary program folder with a current
+// database built by testdb::CurrentDb, quvClass, dbClass opened on it, modalClass,
+// the shown main window with the home screen, the shell's and the registry's forms
+// registered, message boxes answered from `recorded.script`.
+//
+// Rows go in through `db` before open() (or on db.connection() after it, which
+// shares the file). Modal dialogs are driven with a TopLevelPoller (support/Dialogs.h)
+// started before the call that opens them.
+struct FormTestFixture : ::testing::Test
+{
+    TempDir dir;
+    testdb::CurrentDb db{dir.file("Quv2013.mdb")};
+    RecordedUi recorded;
+    ui::ScriptedMessageBox &script = recorded.script;
+    std::unique_ptr<MainForm> form;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.isValid());
+        quvClass = new QuvClass(dir.path());
+        modalClass = new ModalClass;
+        dbClass = new DbClass;
+        dbClass->quvDbFilename = db.path();
+        registerShellForms();
+        registerRegistryForms();
+        form = std::make_unique<MainForm>();
+        mainForm = form.get();
+        form->show();
+        showForm(FormId::Logo);
+    }
+    void TearDown() override
+    {
+        unloadAllForms();
+        mainForm = nullptr;
+        form.reset();
+        delete dbClass;
+        dbClass = nullptr;
+        delete modalClass;
+        modalClass = nullptr;
+        delete quvClass;
+        quvClass = nullptr;
+        formAttivo = 0;
+    }
+    // Opens the current database once the fixture rows are in.
+    bool open()
+    {
+        db.close();
+        return dbClass->openQuvDb();
+    }
+    // Links `folder` as the previous year's folder (files made by testdb::createOld...).
+    void linkPreviousYear(const QString &folder)
+    {
+        dbClass->oldDbPath = folder;
+    }
+};
