@@ -11,8 +11,8 @@ namespace {
 std::array<PagePrinter, SectionCount> g_sections = {
     stampaSA1,   // 1 SA1
     stampaSaAut, // 2 SA-AUT
-    nullptr,     // 3 RIF cards with their modules
-    nullptr,     // 4 INT cards with their modules
+    stampaRif,   // 3 RIF cards with their modules
+    stampaInt,   // 4 INT cards with their modules
     nullptr,     // 5 AUT card with its modules
     nullptr,     // 6 ROT card with its modules
     nullptr,     // 7 FRA card with its modules

@@ -26,8 +26,9 @@ RifCard rifCard(const QString &code, bool wrong)
                       {"via", "VIA ROMA"}, {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}};
     };
     card.modules = {
+        {RT, Fields().set("Privati", -1).qty("qtaMod", 50)},
         {RT, firm("11111111111", 1, 272).qty("qtaMod", 100)},
-        {RT, firm("22222222222", 1, 272).qty("qtaMod", 100)},
+        {RT, firm("FR222222222", 0, 0).set("nazID", 1).set("regCE", "B1010").qty("qtaMod", 50)},
         {DR, firm("33333333333", 1, 272).qty("qtaMod", 150)},
         {DR, firm("FR123456789", 0, 0).set("nazID", 1).set("regCE", "B1010").qty("qtaMod", 150)
                  .qty("qtaSmalt", 50).qty("qtaDep", 50).qty("qta191", 50)},
@@ -37,6 +38,10 @@ RifCard rifCard(const QString &code, bool wrong)
          {operationRow(1, "R0", 50), operationRow(1, "R1", 100), operationRow(1, "R13", 100),
           operationRow(2, "D1", 100), operationRow(2, "D15", 100), operationRow(3, "D1", 100)}},
     };
+    // Eleven more transporters: two TE-SP pages.
+    for (int i = 1; i <= 11; ++i)
+        card.modules << Module{TE, Fields{{"codFisc", QStringLiteral("4444444%1").arg(i, 4, 10, QLatin1Char('0'))},
+                                          {"ragSoc", QStringLiteral("VETTORE %1").arg(i)}}};
     return card;
 }
 
@@ -45,10 +50,16 @@ RifCard intCard(bool wrong)
     RifCard card;
     card.rifCod = "150101";
     card.fields.qty("intQta", 10, T);
-    card.modules = {{UO, Fields{{"codFisc", "66666666666"}, {"ragSoc", "ORIGINE"}, {"prvIstat", 1}, {"comIstat", 272}}
-                             .qty("qtaMod", 10, T)},
-                    {UD, Fields{{"codFisc", "77777777777"}, {"ragSoc", "DESTINO"}, {"prvIstat", 1}, {"comIstat", 272}}
-                             .qty("qtaMod", wrong ? 8 : 10, T)}};
+    const auto unit = [](const char *codFisc, const char *ragSoc, int n, double qta) {
+        return Fields{{"codFisc", QString::fromLatin1(codFisc) + QString::number(n)},
+                      {"ragSoc", QString::fromLatin1(ragSoc)}, {"prvIstat", 1}, {"comIstat", 272}}
+            .qty("qtaMod", qta, T);
+    };
+    // Five units of origin of 2 t, two of destination of 5 t.
+    for (int n = 1; n <= 5; ++n)
+        card.modules << Module{UO, unit("6666666666", "ORIGINE", n, 2)};
+    card.modules << Module{UD, unit("7777777777", "DESTINO", 1, 5)}
+                 << Module{UD, unit("7777777777", "DESTINO", 2, wrong ? 3 : 5)};
     return card;
 }
 
@@ -135,7 +146,7 @@ Declaration workloadDeclaration(int index, const Chamber &chamber)
                       {"raeeAut208", QDate(2011, 6, 7)}};
     for (int i = 0; i < 5; ++i)
         d.rif << rifCard(QString::fromLatin1(rifCodes[i]), findings && kind == 0 && i == 2);
-    d.intCards << intCard(findings && kind == 6);
+    d.intCards << intCard(findings && kind == 6) << intCard(false);
     d.vfu << autCard(findings && kind == 3);
     d.raee << traCard();
     return d;

@@ -10,13 +10,14 @@ class Connection;
 }
 
 // The benchmark workload: many full declarations spread over several chambers of
-// commerce. Each declaration has five RIF cards (two RT modules, two DR modules of
-// which one foreign, a TE, an RE and an MG module with six operation rows), an INT
-// card with a UO and a UD module, an AUT card with eight waste rows and RT, DR (three
+// commerce. Each declaration has five RIF cards (three RT modules: private persons,
+// an Italian and a foreign counterparty; two DR modules of which one foreign, twelve
+// transporters, an RE and an MG module with recovery, disposal and article-191 rows),
+// two INT cards with five UO and two UD modules, an AUT card with eight waste rows and RT, DR (three
 // destinations), TE and MG modules, a TRA card with six waste rows and the same
 // modules, and the SA-AUT dates of both communications. Every third declaration
 // carries findings (index % 3 == 0): an error on a RIF card (index % 9 == 0), a
-// warning on a DR-VEIC module (index % 9 == 3), an error on the INT card (index % 9 == 6);
+// warning on a DR-VEIC module (index % 9 == 3), an error on the first INT card (index % 9 == 6);
 // the others are correct.
 namespace fx {
 

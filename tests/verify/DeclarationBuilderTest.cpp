@@ -108,7 +108,9 @@ TEST_F(DeclarationBuilder, WorkloadSpreadsDeclarationsOverChambers)
                     "ON c.prvIstat = s.prvIstat AND c.comIstat = s.comIstat").toInt(),
               3);
     EXPECT_EQ(db.count("SezRif"), 35);
-    EXPECT_EQ(db.count("ModRif"), 7 * 5 * 7);
+    EXPECT_EQ(db.count("ModRif"), 7 * 5 * 19);
+    EXPECT_EQ(db.count("SezInt"), 7 * 2);
+    EXPECT_EQ(db.count("ModInt"), 7 * 2 * 7);
     EXPECT_EQ(db.count("RecRif"), 7 * 5 * 6);
     EXPECT_EQ(db.count("RecVfu"), 7 * 8);
     EXPECT_EQ(db.count("RecRaee"), 7 * 6);
