@@ -1,9 +1,6 @@
 #include "app/shell/Main.h"
-<<<<<<< HEAD
 #include "platform/ui/Translation.h"
-=======
 #include "registry/RegistryForms.h"
->>>>>>> picks
 
 #include <QApplication>
 #include <QDir>
