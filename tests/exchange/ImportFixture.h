@@ -4,6 +4,7 @@
 
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
+#include "exchange/RecordLayout.h"
 #include "platform/db/Recordset.h"
 #include "support/DeclarationBuilder.h"
 

@@ -11,6 +11,12 @@ using fx::Module;
 
 const QString Accents = QStringLiteral("Caffè à ’ € ; fine");
 
+Fields without(Fields f, const QString &field)
+{
+    f.remove(field);
+    return f;
+}
+
 // Every record type and branch, with values as the forms store them.
 fx::Declaration roundTrip(const QString &codFisc)
 {
@@ -41,7 +47,7 @@ fx::Declaration roundTrip(const QString &codFisc)
              {"010101", {}, {}}};
     d.intCards = {{"160106", Fields().qty("intQta", 9, fx::T),
                    {{fx::UO, Fields(firm).set("cap", QVariant()).qty("qtaMod", 4)},
-                    {fx::UD, Fields(abroad).set("nazID", 2).set("regCE", QVariant()).qty("qtaMod", 5)}}}};
+                    {fx::UD, without(Fields(abroad).set("nazID", 2).qty("qtaMod", 5), "regCE")}}}};
     const Module drWithBoth{fx::DR, Fields(firm).qty("qtaMod", 8),
                             {fx::operationRow(1, "R4", 1), fx::operationRow(2, "D4", 2),
                              fx::operationRow(2, "D14", 3, fx::T), fx::operationRow(2, "D15", 3)}};
