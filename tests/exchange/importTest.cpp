@@ -416,3 +416,96 @@ TEST_F(Import, AReadOnlyFileImports)
     EXPECT_EQ(run.run(&file).imported, 2);
     EXPECT_EQ(bytes, readFileBytes(path()));
 }
+
+// Field contents the writer never makes, read by the import's rules: one field of
+// one line changed, the database value that results.
+TEST_F(Import, FieldsAreReadByTheirRules)
+{
+    const QList<QByteArray> sound = split(sample());
+    struct Case
+    {
+        const char *type;
+        int occurrence; // among the lines of that type
+        const char *field;
+        QByteArray text;
+        const char *sql;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"AA", 0, "REA", "12345678X", "SELECT REA FROM SezAnag WHERE saID = 1", "0"},
+        {"AA", 0, "saDataComp", "20120230", "SELECT saDataComp FROM SezAnag WHERE saID = 1", "2012-03-01"},
+        {"AA", 0, "saDataComp", "2012AB01", "SELECT saDataComp IS NULL FROM SezAnag WHERE saID = 1", "1"},
+        {"AA", 0, "saDataComp", "00000000", "SELECT saDataComp IS NULL FROM SezAnag WHERE saID = 1", "1"},
+        {"AA", 0, "cap", "     ", "SELECT cap IS NULL FROM SezAnag WHERE saID = 1", "1"},
+        {"BA", 1, "qtaProd", "00000x0,000", "SELECT qtaProd + 0 FROM SezRif WHERE rifCod = '160104'", "0"},
+        {"BA", 1, "qtaProd", "-000012,500", "SELECT qtaProd + 0 FROM SezRif WHERE rifCod = '160104'", "-125000"},
+        {"BA", 1, "umiCons", "0", "SELECT umiCons FROM SezRif WHERE rifCod = '160104'", "1"},
+        {"BA", 1, "umiCons", "7", "SELECT umiCons FROM SezRif WHERE rifCod = '160104'", "1"},
+        {"BB", 2, "nazDesc", "Germania", "SELECT nazID FROM ModRif WHERE codFisc = 'FR123' AND tipoMod = 1", "2"},
+        {"BB", 2, "nazDesc", "italia", "SELECT nazID FROM ModRif WHERE codFisc = 'FR123' AND tipoMod = 1", "0"},
+        {"BB", 2, "nazDesc", "ATLANTIDE", "SELECT nazID FROM ModRif WHERE codFisc = 'FR123' AND tipoMod = 1", "0"},
+        {"BB", 3, "tipoModulo", "XY", "SELECT COUNT(*) FROM ModRif WHERE tipoMod = 2", "1"},
+        {"BB", 1, "tipoModulo", "XY", "SELECT COUNT(*) FROM ModRif WHERE tipoMod = 2", "2"},
+        {"BC", 0, "Privati", "0", "SELECT Privati FROM ModRif WHERE tipoMod = 5", "1"},
+        {"BC", 0, "Privati", "3", "SELECT Privati FROM ModRif WHERE tipoMod = 5", "3"},
+        // Landfill codes 5 and 9 beside a landfill quantity give the class 1.
+        {"BD", 0, "codDiscarica", "9", "SELECT discDep FROM ModRif WHERE tipoMod = 4", "1"},
+        {"BD", 1, "codDiscarica", "5", "SELECT disc191 FROM ModRif WHERE tipoMod = 4", "1"},
+        {"BD", 1, "qtaDiscarica", "0000000,000", "SELECT qta191 IS NULL AND disc191 IS NULL FROM ModRif WHERE tipoMod = 4", "1"},
+        {"DB", 0, "tipoModulo", "ZZ", "SELECT COUNT(*) FROM ModInt WHERE tipoMod = 2", "2"},
+        // A zero line of a standard code adds no row; of another code a zero row.
+        {"RB", 0, "qta", "0000000,000", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '200121'", "1"},
+        {"RB", 2, "qta", "0000000,000", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '160216' AND qta = 0", "1"},
+        {"RB", 0, "origine", "??", "SELECT Posizione FROM RecRaee WHERE rifCod = '200121' ORDER BY rsrID LIMIT 1", "3"},
+        {"RA", 0, "tipoScheda", "QQQ", "SELECT COUNT(*) FROM SezRaee WHERE srTipo = 2", "2"},
+        {"RD", 0, "letDest4", "X", "SELECT COUNT(*) FROM RecModRaee WHERE Codice = 'R4'", "0"},
+        {"RD", 0, "qtaDest4", "0000000,000", "SELECT COUNT(*) FROM RecModRaee WHERE Codice = 'R4'", "0"},
+        {"VD", 0, "categoria", "XX", "SELECT Posizione FROM RecVfu WHERE rifCod = '160104'", "2"},
+        {"VE", 0, "tipoModulo", "XX", "SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 3", "2"},
+        {"VG", 0, "codDiscarica", "9", "SELECT discDep FROM ModVfu WHERE tipoMod = 4", "1"},
+        {"VH", 0, "giacenza", "0000000,000", "SELECT qtaMod IS NULL FROM ModVfu WHERE tipoMod = 4", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.field + " " + c.text.toStdString());
+        QList<QByteArray> lines = sound;
+        int seen = -1, at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i)
+            if (lines[i].startsWith(c.type) && ++seen == c.occurrence)
+                at = i;
+        ASSERT_GE(at, 0);
+        const layout::Record &r = *layout::recordOf(c.type);
+        const layout::Field &f = r.fields[r.find(c.field)];
+        ASSERT_LE(c.text.size(), f.size);
+        lines[at].replace(f.col - 1, f.size, c.text.leftJustified(f.size));
+        testdb::CurrentDb d(dir.file(QString("fields%1.mdb").arg(&c - cases)));
+        ASSERT_TRUE(fx::loadShippedCodici(d.connection(), {21, 22}));
+        const ImportRun::Result result = importBytes(join(lines), &d);
+        ASSERT_EQ(result.outcome, ImportRun::Outcome::Completed) << result.faultLine;
+        EXPECT_EQ(d.scalar(c.sql).toString().toStdString(), c.expected.toStdString());
+    }
+}
+
+// What a file loses on its way in is lost once: B = export(import(A)) comes back
+// as B.
+TEST_F(Import, ASecondRoundTripChangesNothing)
+{
+    fx::Declaration d = roundTrip("01234567890");
+    // Values the file does not carry back: a carrier's address, a unit of a zero
+    // quantity, an INT module's postcode, a module-only code outside the lists.
+    d.rif[0].modules[4].fields.set("via", "VIA DEL CORRIERE").qty("qtaMod", 3);
+    d.rif[0].fields.set("umiFuori", 2);
+    d.intCards[0].modules[0].fields.set("cap", "10100");
+    d.raee[0].modules << Module{fx::RT, Fields().set("rifCod", "999999").qty("qtaMod", 1)};
+    fx::Written w;
+    ASSERT_TRUE(fx::addDeclaration(db->connection(), d, &w));
+    const QByteArray a = exportBytes({w.saID});
+    ASSERT_EQ(importBytes(a).imported, 1);
+    const QByteArray b = exportAll(*target);
+    EXPECT_NE(split(a).mid(1), split(b).mid(1));
+
+    testdb::CurrentDb third(dir.file("third.mdb"));
+    ASSERT_TRUE(fx::loadShippedCodici(third.connection(), {4, 5, 6, 21, 22}));
+    third.insert("Setup", {{"codFisc", "SETUP0000000000A"}, {"ragSoc", "UTENTE DI PROVA"}});
+    ASSERT_EQ(importBytes(b, &third).imported, 1);
+    EXPECT_EQ(split(exportAll(third)).mid(1), split(b).mid(1));
+}
