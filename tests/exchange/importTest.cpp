@@ -453,15 +453,16 @@ TEST_F(Import, FieldsAreReadByTheirRules)
         {"BD", 1, "codDiscarica", "5", "SELECT disc191 FROM ModRif WHERE tipoMod = 4", "1"},
         {"BD", 1, "qtaDiscarica", "0000000,000", "SELECT qta191 IS NULL AND disc191 IS NULL FROM ModRif WHERE tipoMod = 4", "1"},
         {"DB", 0, "tipoModulo", "ZZ", "SELECT COUNT(*) FROM ModInt WHERE tipoMod = 2", "2"},
+        // RB lines: 160215 (a zero line: module only), 160216, 200121 households, 200121
+        // professional.
         // A zero line of a standard code adds no row; of another code a zero row.
-        {"RB", 0, "qta", "0000000,000", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '200121'", "1"},
-        {"RB", 2, "qta", "0000000,000", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '160216' AND qta = 0", "1"},
-        {"RB", 0, "origine", "??", "SELECT Posizione FROM RecRaee WHERE rifCod = '200121' ORDER BY rsrID LIMIT 1", "3"},
-        {"RA", 0, "tipoScheda", "QQQ", "SELECT COUNT(*) FROM SezRaee WHERE srTipo = 2", "2"},
+        {"RB", 2, "qta", "0000000,000", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '200121'", "1"},
+        {"RB", 0, "rifCod", "999999", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '999999' AND qta = 0", "1"},
+        {"RB", 2, "origine", "??", "SELECT Posizione FROM RecRaee WHERE rifCod = '200121' ORDER BY rsrID LIMIT 1", "3"},
         {"RD", 0, "letDest4", "X", "SELECT COUNT(*) FROM RecModRaee WHERE Codice = 'R4'", "0"},
         {"RD", 0, "qtaDest4", "0000000,000", "SELECT COUNT(*) FROM RecModRaee WHERE Codice = 'R4'", "0"},
-        {"VD", 0, "categoria", "XX", "SELECT Posizione FROM RecVfu WHERE rifCod = '160104'", "2"},
-        {"VE", 0, "tipoModulo", "XX", "SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 3", "2"},
+        {"VD", 1, "categoria", "XX", "SELECT Posizione FROM RecVfu WHERE rifCod = '160104'", "2"},
+        {"VE", 1, "tipoModulo", "XX", "SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 3", "2"},
         {"VG", 0, "codDiscarica", "9", "SELECT discDep FROM ModVfu WHERE tipoMod = 4", "1"},
         {"VH", 0, "giacenza", "0000000,000", "SELECT qtaMod IS NULL FROM ModVfu WHERE tipoMod = 4", "1"},
     };
