@@ -103,8 +103,10 @@ qint64 ImportRun::nazioneDaNome(const char *name)
     const QString nome = leggiTesto(name).toUpper();
     if (nome.isEmpty() || nome == QLatin1String("ITALIA"))
         return 0;
-    if (!m_nazioniLoaded && !caricaNazioni())
-        return -1;
+    if (!m_nazioniLoaded && !caricaNazioni()) {
+        dbFail();
+        return 0;
+    }
     for (const auto &n : m_nazioni)
         if (n.second == nome)
             return n.first;
@@ -125,8 +127,8 @@ bool ImportRun::caricaCodiciStandard()
 
 bool ImportRun::codiceStandardRaee(const QString &code)
 {
-    if (!m_standardLoaded)
-        caricaCodiciStandard();
+    if (!m_standardLoaded && !caricaCodiciStandard())
+        dbFail();
     return m_standard[m_srTipo == 1 ? 0 : 1].contains(code);
 }
 
@@ -192,7 +194,8 @@ ImportRun::Result ImportRun::run(QIODevice *device)
             break;
         ++lineNumber;
         m_rec = recordOf(QString::fromLatin1(m_line.left(2)));
-        if (!leggi(m_rec->index))
+        // A reader's look-up may fail without stopping its own writes.
+        if (!leggi(m_rec->index) || m_result.outcome != Outcome::Completed)
             break;
         m_prevIndex = m_rec->index;
         if (onLine && !onLine(lineNumber))
@@ -408,7 +411,7 @@ ImportRun::Ditta ImportRun::leggiSoggetto(Values &values)
            << std::pair(QStringLiteral("qtaMod"), cur(leggiQuantita("qtaMod")))
            << std::pair(QStringLiteral("umiMod"), QVariant(leggiUnita("umiMod")));
     const qint64 naz = nazioneDaNome("nazDesc");
-    values << std::pair(QStringLiteral("nazID"), QVariant(naz < 0 ? 0 : naz))
+    values << std::pair(QStringLiteral("nazID"), QVariant(naz))
            << std::pair(QStringLiteral("regCE"), leggiTestoNull("regCE"));
     return d;
 }

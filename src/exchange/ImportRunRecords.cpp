@@ -135,7 +135,7 @@ bool ImportRun::importaModuloInt()
                              {{"intID", m_intID}, {"tipoMod", leggiTesto("tipoModulo") == QLatin1String("UO") ? 1 : 2},
                               {"codFisc", d.codFisc}, {"ragSoc", d.ragSoc}, {"prvIstat", d.prvIstat},
                               {"comIstat", d.comIstat}, {"via", d.via}, {"civico", d.civico}, {"cap", QVariant()},
-                              {"nazID", naz < 0 ? 0 : naz}, {"qtaMod", cur(leggiQuantita("qtaMod"))},
+                              {"nazID", naz}, {"qtaMod", cur(leggiQuantita("qtaMod"))},
                               {"umiMod", leggiUnita("umiMod")}});
     if (id == 0)
         return dbFail();
