@@ -1,0 +1,157 @@
+// Checks and imports the benchmark workload's submission file (2,000 declarations of
+// every communication, as bench_export writes it) into an empty database through
+// the import run with its event pump after every line; prints the time and lines
+// per second of the check and of the import. Baselines: reading the file line by
+// line doing nothing else (for the check), and the sqlite3 shell importing CSV files
+// of the same rows into the same tables in one transaction (for the import).
+//   bench_import [FILE]   (a file to import instead of the workload's)
+#include "exchange/ExpClass.h"
+#include "exchange/ImportCheck.h"
+#include "exchange/ImportRun.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "support/Workload.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Declarations = 2000;
+constexpr int Chambers = 10;
+
+const char *const Tables[] = {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "SezRaee",
+                              "RecRaee", "ModRaee", "RecModRaee", "SezVfu", "RecVfu", "ModVfu", "RecModVfu",
+                              "Ditte"};
+
+bool copyTemplate(const QString &to)
+{
+    return QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), to) &&
+           QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool runShell(const QString &dbPath, const QString &script, QString *error)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {dbPath});
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(-1) || shell.exitCode() != 0 || !shell.readAllStandardError().isEmpty()) {
+        *error = QString::fromUtf8(shell.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QStringList args = app.arguments();
+    QString path = args.size() > 1 ? args.at(1) : tmp.filePath(QStringLiteral("Quv2012.000"));
+    const QString sourceDb = tmp.filePath(QStringLiteral("source.mdb"));
+    const QString targetDb = tmp.filePath(QStringLiteral("target.mdb"));
+    QString error;
+    if (!copyTemplate(sourceDb) || !copyTemplate(targetDb)) {
+        std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
+        return 1;
+    }
+
+    if (args.size() < 2) {
+        db::Connection cnn;
+        if (!cnn.open(sourceDb) || !fx::generateWorkload(cnn, Declarations, Chambers, &error)) {
+            std::fprintf(stderr, "cannot build the workload: %s\n", qPrintable(error));
+            return 1;
+        }
+        ExpClass writer(cnn, 2012);
+        writer.startExport(path);
+        db::Recordset ids;
+        ids.open(cnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY CodFisc, saID"));
+        for (; !ids.eof(); ids.moveNext())
+            writer.addDichiarazione(ids.value(0).toLongLong());
+        if (!writer.endExport(false)) {
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
+            return 1;
+        }
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+
+    // Baseline of the check: the lines read, nothing else.
+    QElapsedTimer timer;
+    timer.start();
+    LineSource source(&file);
+    QByteArray line;
+    qint64 lines = 0;
+    while (source.next(line) == LineSource::Result::Line)
+        ++lines;
+    const qint64 readMs = timer.elapsed();
+
+    file.seek(0);
+    timer.restart();
+    const CheckResult checked = verificaFile(&file, 2012, [](int, int) { QCoreApplication::processEvents(); });
+    const qint64 checkMs = timer.elapsed();
+    std::printf("check: %lld lines, %d declarations, fault at line %d, %lld ms (%.0f lines/s)\n",
+                static_cast<long long>(lines), checked.declarations, checked.faultLine,
+                static_cast<long long>(checkMs), checkMs > 0 ? lines * 1000.0 / checkMs : 0.0);
+    std::printf("baseline: reading the lines, %lld ms; ratio check / baseline: %.2f\n",
+                static_cast<long long>(readMs), readMs > 0 ? double(checkMs) / readMs : 0.0);
+
+    db::Connection target;
+    if (!target.open(targetDb)) {
+        std::fprintf(stderr, "cannot open the target database\n");
+        return 1;
+    }
+    file.seek(0);
+    ImportRun run(target, 2012);
+    run.onLine = [](int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    timer.restart();
+    const ImportRun::Result r = run.run(&file);
+    const qint64 importMs = timer.elapsed();
+    std::printf("import: %d declarations imported, %d passed over, outcome %d, %lld ms (%.0f lines/s)\n",
+                r.imported, r.skipped, int(r.outcome), static_cast<long long>(importMs),
+                importMs > 0 ? lines * 1000.0 / importMs : 0.0);
+
+    // Baseline of the import: the rows the run added, as CSV, into an empty copy.
+    target.close();
+    const QString baselineDb = tmp.filePath(QStringLiteral("baseline.mdb"));
+    if (!copyTemplate(baselineDb)) {
+        std::fprintf(stderr, "cannot copy the template database\n");
+        return 1;
+    }
+    QString exportScript = QStringLiteral(".mode csv\n");
+    QString importScript = QStringLiteral("BEGIN;\n");
+    for (const char *t : Tables) {
+        const QString csv = tmp.filePath(QStringLiteral("%1.csv").arg(QLatin1String(t)));
+        exportScript += QStringLiteral(".output %1\nSELECT * FROM %2;\n").arg(csv, QLatin1String(t));
+        importScript += QStringLiteral(".import --csv %1 %2\n").arg(csv, QLatin1String(t));
+    }
+    importScript += QStringLiteral("COMMIT;\n");
+    if (!runShell(targetDb, exportScript, &error)) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    timer.restart();
+    if (!runShell(baselineDb, importScript, &error)) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const qint64 baselineMs = timer.elapsed();
+    std::printf("baseline: sqlite3 .import of the same rows, %lld ms; ratio import / baseline: %.2f\n",
+                static_cast<long long>(baselineMs), baselineMs > 0 ? double(importMs) / baselineMs : 0.0);
+    return 0;
+}

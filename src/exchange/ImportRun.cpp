@@ -1,0 +1,475 @@
+#include "exchange/ImportRun.h"
+
+#include "exchange/FieldCodec.h"
+#include "exchange/ImportCheck.h"
+#include "exchange/RecordLayout.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QIODevice>
+
+using namespace layout;
+
+namespace {
+
+QVariant cur(Currency c) { return QVariant::fromValue(c); }
+
+// An empty value for the columns whose empty text stays text.
+QVariant nullIfEmpty(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+} // namespace
+
+ImportRun::ImportRun(db::Connection &connection, int anno) : m_cnn(connection), m_anno(anno) {}
+
+ImportRun::~ImportRun()
+{
+    rollbackDichiarazione();
+}
+
+void ImportRun::svuotaCache()
+{
+    m_nazioni.clear();
+    m_nazioniLoaded = false;
+    m_standard[0].clear();
+    m_standard[1].clear();
+    m_standardLoaded = false;
+}
+
+// --- Fields -----------------------------------------------------------------
+
+const Field &ImportRun::campo(const char *name) const
+{
+    const int i = m_rec->find(QLatin1String(name));
+    Q_ASSERT(i >= 0);
+    return m_rec->fields[i];
+}
+
+QByteArrayView ImportRun::bytes(const char *name) const
+{
+    const Field &f = campo(name);
+    return QByteArrayView(m_line).sliced(f.col - 1, f.size);
+}
+
+QString ImportRun::leggiTesto(const char *name) const
+{
+    return fieldcodec::decodeText(bytes(name));
+}
+
+QVariant ImportRun::leggiTestoNull(const char *name) const
+{
+    return nullIfEmpty(leggiTesto(name));
+}
+
+qint64 ImportRun::leggiNumero(const char *name) const
+{
+    return fieldcodec::decodeNumber(bytes(name));
+}
+
+int ImportRun::leggiFlag(const char *name) const
+{
+    return fieldcodec::decodeFlag(bytes(name)) ? -1 : 0;
+}
+
+QVariant ImportRun::leggiData(const char *name) const
+{
+    const QDate d = fieldcodec::decodeDate(bytes(name));
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+Currency ImportRun::leggiQuantita(const char *name) const
+{
+    return fieldcodec::decodeQuantity(bytes(name));
+}
+
+int ImportRun::leggiUnita(const char *name) const
+{
+    return fieldcodec::decodeUnit(bytes(name));
+}
+
+bool ImportRun::caricaNazioni()
+{
+    db::Recordset rs;
+    if (!rs.open(m_cnn, QStringLiteral("SELECT nazID, nazDesc FROM Nazioni ORDER BY nazDesc")))
+        return false;
+    m_nazioni.clear();
+    for (; !rs.eof(); rs.moveNext())
+        m_nazioni.append({rs.value(0).toLongLong(), rs.value(1).toString()});
+    m_nazioniLoaded = true;
+    return true;
+}
+
+qint64 ImportRun::nazioneDaNome(const char *name)
+{
+    const QString nome = leggiTesto(name).toUpper();
+    if (nome.isEmpty() || nome == QLatin1String("ITALIA"))
+        return 0;
+    if (!m_nazioniLoaded && !caricaNazioni()) {
+        dbFail();
+        return 0;
+    }
+    for (const auto &n : m_nazioni)
+        if (n.second == nome)
+            return n.first;
+    return 0;
+}
+
+bool ImportRun::caricaCodiciStandard()
+{
+    db::Recordset rs;
+    if (!rs.open(m_cnn, QStringLiteral("SELECT DISTINCT codType, codAlfa FROM Codici WHERE codType IN (21, 22) "
+                                       "AND codAlfa IS NOT NULL ORDER BY codType, codAlfa")))
+        return false;
+    for (; !rs.eof(); rs.moveNext())
+        m_standard[rs.value(0).toInt() == 21 ? 0 : 1].insert(rs.value(1).toString());
+    m_standardLoaded = true;
+    return true;
+}
+
+bool ImportRun::codiceStandardRaee(const QString &code)
+{
+    if (!m_standardLoaded && !caricaCodiciStandard())
+        dbFail();
+    return m_standard[m_srTipo == 1 ? 0 : 1].contains(code);
+}
+
+// --- Database ---------------------------------------------------------------
+
+qint64 ImportRun::insert(const QString &table, const Values &values)
+{
+    QString columns, marks;
+    QVariantList params;
+    for (const auto &v : values) {
+        if (!params.isEmpty()) {
+            columns += QLatin1String(", ");
+            marks += QLatin1String(", ");
+        }
+        columns += v.first;
+        marks += QLatin1Char('?');
+        params << v.second;
+    }
+    if (!m_cnn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), params))
+        return 0;
+    return m_cnn.lastInsertRowId();
+}
+
+bool ImportRun::update(const QString &table, const QString &key, qint64 id, const Values &values)
+{
+    QString set;
+    QVariantList params;
+    for (const auto &v : values) {
+        if (!params.isEmpty())
+            set += QLatin1String(", ");
+        set += v.first + QLatin1String(" = ?");
+        params << v.second;
+    }
+    params << id;
+    return m_cnn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, key), params);
+}
+
+bool ImportRun::dbFail()
+{
+    if (m_result.outcome != Outcome::DbError) {
+        m_result.outcome = Outcome::DbError;
+        m_result.error = m_cnn.lastError();
+    }
+    return false;
+}
+
+// --- The run ----------------------------------------------------------------
+
+ImportRun::Result ImportRun::run(QIODevice *device)
+{
+    m_result = Result();
+    m_saID = 0;
+    m_passedOver = false;
+    m_prevIndex = -1;
+    CheckedLines lines(device, m_anno);
+    CheckedLines::Step step = lines.header();
+    int lineNumber = 1;
+    if (onLine && step == CheckedLines::Step::Line && !onLine(lineNumber))
+        m_result.outcome = Outcome::Cancelled;
+    while (step == CheckedLines::Step::Line && m_result.outcome == Outcome::Completed) {
+        step = lines.next(m_line);
+        if (step != CheckedLines::Step::Line)
+            break;
+        ++lineNumber;
+        m_rec = recordOf(QString::fromLatin1(m_line.left(2)));
+        // A reader's look-up may fail without stopping its own writes.
+        if (!leggi(m_rec->index) || m_result.outcome != Outcome::Completed)
+            break;
+        m_prevIndex = m_rec->index;
+        if (onLine && !onLine(lineNumber))
+            m_result.outcome = Outcome::Cancelled;
+    }
+    if (m_result.outcome == Outcome::Completed) {
+        switch (step) {
+        case CheckedLines::Step::End:
+            if (!commitDichiarazione())
+                dbFail();
+            break;
+        case CheckedLines::Step::Fault:
+            m_result.outcome = Outcome::FileFault;
+            m_result.faultLine = lines.rules().faultLine();
+            break;
+        case CheckedLines::Step::Error:
+            m_result.outcome = Outcome::FileError;
+            break;
+        case CheckedLines::Step::Line:
+            break;
+        }
+    }
+    rollbackDichiarazione();
+    m_rec = nullptr;
+    return m_result;
+}
+
+bool ImportRun::leggi(int index)
+{
+    if (index == AA)
+        return importaAnagrafica();
+    if (index == AB)
+        return importaDatiAB();
+    if (m_saID == 0)
+        return true;
+    switch (index) {
+    case BA: return importaSchedaRif();
+    case BB: return importaModuloRif();
+    case BC: return importaModuloRE();
+    case BD: return importaSmaltimentiMG();
+    case BE: return importaRecuperiMG();
+    case DA: return importaSchedaInt();
+    case DB: return importaModuloInt();
+    case RA: return importaSchedaRaee();
+    case RB: return importaCodiceRaee();
+    case RC: return importaModuloRaee();
+    case RD: return importaDestinazioniRaee();
+    case RE: return importaSmaltimentiMGRaee();
+    case RF: return importaRecuperiMGRaee();
+    case VC: return importaSchedaVfu();
+    case VD: return importaCodiceVfu();
+    case VE: return importaModuloVfu();
+    case VF: return importaDestinazioniVfu();
+    case VG: return importaSmaltimentiMGVfu();
+    default: return importaRecuperiMGVfu();
+    }
+}
+
+bool ImportRun::commitDichiarazione()
+{
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    if (!m_cnn.commit()) {
+        m_cnn.rollback();
+        return false;
+    }
+    ++m_result.imported;
+    if (onCounters)
+        onCounters(m_result.imported, m_result.skipped);
+    return true;
+}
+
+void ImportRun::rollbackDichiarazione()
+{
+    if (m_inTransaction) {
+        const ErrorInfo kept = m_cnn.lastError();
+        m_cnn.rollback();
+        m_cnn.setError(kept);
+        m_inTransaction = false;
+    }
+    m_saID = 0;
+}
+
+// "AA": the declaration, unless the same declarant's same local unit is there. Text
+// is compared without regard to case, a missing name, street or number equal to an
+// empty one, as the file writes a missing value as blanks.
+bool ImportRun::importaAnagrafica()
+{
+    if (!commitDichiarazione())
+        return dbFail();
+    m_saID = 0;
+    m_rifID = m_intID = m_srID = m_vfuID = 0;
+    m_srTipo = m_vfuTipo = 0;
+    m_lastModRif = m_lastModRaee = m_lastModVfu = UltimoModulo();
+    m_drRaee = m_drVfu = ModuloDR();
+    m_anag.clear();
+
+    const QString codFisc = leggiTesto("codFiscDich");
+    const QString ragSoc = leggiTesto("ragSoc");
+    const QString via = leggiTesto("via");
+    const QString civico = leggiTesto("civico");
+    const qint64 prv = leggiNumero("prvIstat");
+    const qint64 com = leggiNumero("comIstat");
+    const QVariant found = m_cnn.scalar(
+        QStringLiteral("SELECT saID FROM SezAnag WHERE codFisc = ? AND COALESCE(prvIstat, 0) = ? "
+                       "AND COALESCE(comIstat, 0) = ? AND (ragSoc = ? OR (ragSoc IS NULL AND ? = '')) "
+                       "AND (via = ? OR (via IS NULL AND ? = '')) "
+                       "AND (civico = ? OR (civico IS NULL AND ? = ''))"),
+        {codFisc, prv, com, ragSoc, ragSoc, via, via, civico, civico});
+    if (m_cnn.lastError().isError())
+        return dbFail();
+    m_passedOver = found.isValid();
+    if (m_passedOver) {
+        ++m_result.skipped;
+        if (onCounters)
+            onCounters(m_result.imported, m_result.skipped);
+        return true;
+    }
+
+    // Text fields: an empty one is stored missing, but for the name and the street.
+    m_anag << std::pair(QStringLiteral("saAnno"), QVariant(m_anno))
+           << std::pair(QStringLiteral("codFisc"), QVariant(codFisc));
+    for (const Field &f : m_rec->fields) {
+        if (f.dbField.isEmpty() || f.block == Block::Prefix)
+            continue;
+        const QByteArray name = f.name.toLatin1();
+        QVariant v;
+        switch (f.enc) {
+        case Enc::T:
+            v = (f.name == QLatin1String("ragSoc") || f.name == QLatin1String("via"))
+                    ? QVariant(leggiTesto(name.constData())) : leggiTestoNull(name.constData());
+            break;
+        case Enc::N: v = leggiNumero(name.constData()); break;
+        case Enc::F: v = leggiFlag(name.constData()); break;
+        case Enc::D: v = leggiData(name.constData()); break;
+        default: break;
+        }
+        m_anag << std::pair(f.dbField, v);
+    }
+    return true;
+}
+
+// "AB": the dates and the EMAS number complete the row, which is written now.
+bool ImportRun::importaDatiAB()
+{
+    if (m_passedOver)
+        return true;
+    Values values = m_anag;
+    for (const char *d : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"})
+        values << std::pair(QString::fromLatin1(d), leggiData(d));
+    // A whole number is stored as a number; other text (such as "IT-000123") as read.
+    const QString emas = leggiTesto("emasNumb");
+    bool isNumber = false;
+    const qint64 n = emas.toLongLong(&isNumber);
+    values << std::pair(QStringLiteral("emasNumb"), emas.isEmpty() ? QVariant() : isNumber ? QVariant(n)
+                                                                                           : QVariant(emas));
+    m_anag.clear();
+    if (!m_cnn.beginTransaction())
+        return dbFail();
+    m_inTransaction = true;
+    m_saID = insert(QStringLiteral("SezAnag"), values);
+    if (m_saID == 0)
+        return dbFail();
+    return true;
+}
+
+bool ImportRun::salvaDittaImportata(int tipoMod, const Ditta &ditta)
+{
+    if (!ditta.codFisc.isValid() || !ditta.ragSoc.isValid())
+        return true;
+    int completa = 0;
+    if (tipoMod != 3) {
+        if (ditta.prvIstat.toLongLong() <= 0 || ditta.comIstat.toLongLong() <= 0)
+            return true;
+        completa = 1;
+    }
+    if (salvaDitta) {
+        if (salvaDitta(ditta, completa))
+            return true;
+        m_result.errorShown = true;
+        return dbFail();
+    }
+    const QVariant there = m_cnn.scalar(QStringLiteral("SELECT codFisc FROM Ditte WHERE codFisc = ?"), {ditta.codFisc});
+    if (m_cnn.lastError().isError())
+        return dbFail();
+    if (there.isValid())
+        return true;
+    const bool address = completa != 0;
+    return m_cnn.execute(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {ditta.codFisc, ditta.ragSoc, address ? ditta.prvIstat : QVariant(),
+                          address ? ditta.comIstat : QVariant(), address ? ditta.via : QVariant(),
+                          address ? ditta.civico : QVariant(), address ? ditta.cap : QVariant()}) ||
+           dbFail();
+}
+
+// The counterpart block into `values`; the firm it names.
+ImportRun::Ditta ImportRun::leggiSoggetto(Values &values)
+{
+    Ditta d;
+    d.codFisc = leggiTestoNull("codFisc");
+    d.ragSoc = leggiTestoNull("ragSoc");
+    d.prvIstat = leggiNumero("prvIstat");
+    d.comIstat = leggiNumero("comIstat");
+    d.via = leggiTestoNull("via");
+    d.civico = leggiTestoNull("civico");
+    d.cap = leggiTestoNull("cap");
+    values << std::pair(QStringLiteral("codFisc"), d.codFisc) << std::pair(QStringLiteral("ragSoc"), d.ragSoc)
+           << std::pair(QStringLiteral("prvIstat"), d.prvIstat) << std::pair(QStringLiteral("comIstat"), d.comIstat)
+           << std::pair(QStringLiteral("via"), d.via) << std::pair(QStringLiteral("civico"), d.civico)
+           << std::pair(QStringLiteral("cap"), d.cap)
+           << std::pair(QStringLiteral("qtaMod"), cur(leggiQuantita("qtaMod")))
+           << std::pair(QStringLiteral("umiMod"), QVariant(leggiUnita("umiMod")));
+    const qint64 naz = nazioneDaNome("nazDesc");
+    values << std::pair(QStringLiteral("nazID"), QVariant(naz))
+           << std::pair(QStringLiteral("regCE"), leggiTestoNull("regCE"));
+    return d;
+}
+
+// --- Shared parts of the MG and DR modules -------------------------------------
+
+bool ImportRun::smaltimenti(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id)
+{
+    const bool art191 = leggiFlag("art191") != 0;
+    const qint64 code = leggiNumero("codDiscarica");
+    const Currency landfill = leggiQuantita("qtaDiscarica");
+    if (landfill > Currency()) {
+        const qint64 classe = (code - 5 >= 1 && code - 5 <= 3) ? code - 5 : 1;
+        const QString part = art191 ? QStringLiteral("191") : QStringLiteral("Dep");
+        if (!update(modTable, modKey, id,
+                    {{"qta" + part, cur(landfill)}, {"umi" + part, 2}, {"disc" + part, classe}}))
+            return dbFail();
+    }
+    const int posizione = art191 ? 3 : 2;
+    for (int k = 0; k < 12; ++k) {
+        const QByteArray code = DisposalSlots[k];
+        const Currency qta = leggiQuantita(("qta" + code).constData());
+        if (qta > Currency() &&
+            insert(recTable, {{modKey, id}, {"Posizione", posizione}, {"Codice", QString::fromLatin1(code)},
+                              {"qta", cur(qta)}, {"Umi", leggiUnita(("umi" + code).constData())}}) == 0)
+            return dbFail();
+    }
+    return true;
+}
+
+bool ImportRun::recuperi(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id)
+{
+    for (int k = 0; k < 14; ++k) {
+        const QByteArray code = RecoverySlots[k];
+        const Currency qta = leggiQuantita(("qta" + code).constData());
+        if (qta > Currency() &&
+            insert(recTable, {{modKey, id}, {"Posizione", 1}, {"Codice", QString::fromLatin1(code)},
+                              {"qta", cur(qta)}, {"Umi", leggiUnita(("umi" + code).constData())}}) == 0)
+            return dbFail();
+    }
+    const Currency stock = leggiQuantita("giacenza");
+    if (stock > Currency() && !update(modTable, modKey, id, {{"qtaMod", cur(stock)}, {"umiMod", 2}}))
+        return dbFail();
+    return true;
+}
+
+bool ImportRun::destinazioni(const QString &recTable, const QString &modKey, qint64 id)
+{
+    for (int n = 1; n <= 15; ++n) {
+        const QByteArray s = QByteArray::number(n);
+        const QString letter = n <= 13 ? leggiTesto(("letDest" + s).constData()) : QStringLiteral("D");
+        const Currency qta = leggiQuantita(("qtaDest" + s).constData());
+        if ((letter != QLatin1String("R") && letter != QLatin1String("D")) || !(qta > Currency()))
+            continue;
+        if (insert(recTable, {{modKey, id}, {"Posizione", letter == QLatin1String("R") ? 1 : 2},
+                              {"Codice", letter + QString::fromLatin1(s)}, {"qta", cur(qta)},
+                              {"Umi", leggiUnita(("umiDest" + s).constData())}}) == 0)
+            return dbFail();
+    }
+    return true;
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "platform/text/Currency.h"
+#include "platform/text/ErrorInfo.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+class QIODevice;
+namespace db {
+class Connection;
+}
+namespace layout {
+struct Record;
+struct Field;
+} // namespace layout
+
+// Imports the declarations of a submission file that the database does not hold
+// yet. Every line is checked again as it is read (LineRules); each declaration is
+// written in one transaction, committed when the next "AA" line or the end of the
+// file is reached. A cancel, a line at fault or a database error rolls back the
+// declaration being read and ends the run; declarations committed before stay.
+//
+// Import state: the declaration being written (0 while the lines of one passed
+// over are read), one card key per card kind, and what the MG and DR readers join
+// their lines to (the last module row added of each kind of card).
+class ImportRun
+{
+public:
+    enum class Outcome { Completed, Cancelled, FileFault, FileError, DbError };
+
+    struct Result
+    {
+        Outcome outcome = Outcome::Completed;
+        int faultLine = 0;       // FileFault: the first line at fault
+        ErrorInfo error;         // DbError
+        bool errorShown = false; // DbError already shown by the firm registry
+        int imported = 0;
+        int skipped = 0;         // passed over: already in the database
+    };
+
+    // A counterparty offered to the firm registry.
+    struct Ditta
+    {
+        QVariant codFisc, ragSoc, prvIstat, comIstat, via, civico, cap;
+    };
+
+    ImportRun(db::Connection &connection, int anno);
+    ~ImportRun();
+    ImportRun(const ImportRun &) = delete;
+    ImportRun &operator=(const ImportRun &) = delete;
+
+    // Called after every line with its number; false cancels the run.
+    std::function<bool(int line)> onLine;
+    // Called when a counter changes.
+    std::function<void(int imported, int skipped)> onCounters;
+    // Adds a firm to the registry unless its tax code is there (completa 0: tax
+    // code and name, 1 with the address). False: a database error, already shown
+    // by the saver. By default a bound insert on the run's connection.
+    std::function<bool(const Ditta &ditta, int completa)> salvaDitta;
+
+    Result run(QIODevice *device);
+
+    // Empties the country and standard-code caches.
+    void svuotaCache();
+
+private:
+    // Field readers over the current line, by the field's name in its record.
+    const layout::Field &campo(const char *name) const;
+    QByteArrayView bytes(const char *name) const;
+    QString leggiTesto(const char *name) const;
+    QVariant leggiTestoNull(const char *name) const;
+    qint64 leggiNumero(const char *name) const;
+    int leggiFlag(const char *name) const; // -1 true, 0 false
+    QVariant leggiData(const char *name) const;
+    Currency leggiQuantita(const char *name) const;
+    int leggiUnita(const char *name) const;
+    qint64 nazioneDaNome(const char *name);
+    bool caricaNazioni();
+    bool codiceStandardRaee(const QString &code);
+    bool caricaCodiciStandard();
+
+    using Values = QList<std::pair<QString, QVariant>>;
+    // An insert of the named columns; the new key, 0 on error.
+    qint64 insert(const QString &table, const Values &values);
+    bool update(const QString &table, const QString &key, qint64 id, const Values &values);
+    bool dbFail();
+
+    // Declarations.
+    bool importaAnagrafica();  // "AA": duplicate test, values kept for "AB"
+    bool importaDatiAB();      // "AB": the row written
+    bool commitDichiarazione();
+    void rollbackDichiarazione();
+    bool salvaDittaImportata(int tipoMod, const Ditta &ditta);
+    Ditta leggiSoggetto(Values &values);
+    void campiScheda(Values &values, int cardType) const;
+
+    bool leggi(int index);
+
+    // Special waste.
+    bool importaSchedaRif();
+    bool importaModuloRif();
+    bool importaModuloRE();
+    qint64 moduloMG();
+    bool importaSmaltimentiMG();
+    bool importaRecuperiMG();
+    bool importaSchedaInt();
+    bool importaModuloInt();
+    // WEEE.
+    bool importaSchedaRaee();
+    bool importaCodiceRaee();
+    bool importaModuloRaee();
+    bool importaDestinazioniRaee();
+    qint64 moduloMGRaee();
+    bool importaSmaltimentiMGRaee();
+    bool importaRecuperiMGRaee();
+    // Vehicles.
+    bool importaSchedaVfu();
+    bool importaCodiceVfu();
+    bool importaModuloVfu();
+    bool importaDestinazioniVfu();
+    qint64 moduloMGVfu();
+    bool importaSmaltimentiMGVfu();
+    bool importaRecuperiMGVfu();
+
+    // The shared parts of the three communications: the disposal and recovery
+    // parts of an MG module, the destination slots of a DR module.
+    bool smaltimenti(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id);
+    bool recuperi(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id);
+    bool destinazioni(const QString &recTable, const QString &modKey, qint64 id);
+
+    // The last module row added to ModRif, ModRaee or ModVfu.
+    struct UltimoModulo
+    {
+        qint64 id = 0;
+        int tipoMod = 0;
+        qint64 card = 0;
+        QString rifCod;
+    };
+    // The DR module that a continuation line joins.
+    struct ModuloDR
+    {
+        QString rifCod;
+        qint64 numero = 0;
+        bool valid = false;
+    };
+
+    db::Connection &m_cnn;
+    int m_anno;
+    Result m_result;
+
+    QByteArray m_line;
+    const layout::Record *m_rec = nullptr;
+    int m_prevIndex = -1;
+
+    qint64 m_saID = 0;
+    bool m_inTransaction = false;
+    bool m_passedOver = false;
+    Values m_anag; // the "AA" values until the "AB" line
+    qint64 m_rifID = 0, m_intID = 0, m_srID = 0, m_vfuID = 0;
+    int m_srTipo = 0, m_vfuTipo = 0;
+    UltimoModulo m_lastModRif, m_lastModRaee, m_lastModVfu;
+    ModuloDR m_drRaee, m_drVfu;
+
+    QList<std::pair<qint64, QString>> m_nazioni;
+    bool m_nazioniLoaded = false;
+    QSet<QString> m_standard[2];
+    bool m_standardLoaded = false;
+};

@@ -1,0 +1,512 @@
+// The import of submission files: the whole-file check, the run with its
+// transaction per declaration, and round trips through the writer.
+#include "ImportFixture.h"
+
+#include <QFile>
+
+namespace {
+
+using fx::Fields;
+using fx::Module;
+
+const QString Accents = QStringLiteral("Caffè à ’ € ; fine");
+
+Fields without(Fields f, const QString &field)
+{
+    f.remove(field);
+    return f;
+}
+
+// Every record type and branch, with values as the forms store them.
+fx::Declaration roundTrip(const QString &codFisc)
+{
+    fx::Declaration d;
+    d.fields = Fields().set("codFisc", codFisc).set("ragSoc", Accents).set("REA", 123456789)
+                   .set("via", "VIA PO; 3").set("civico", "3/A").set("cap", "10121").set("attIstat", "381100")
+                   .set("Addetti", 12).set("saDataComp", QDate(2013, 2, 28)).set("Mesi", 12)
+                   .set("vfuAut208", QDate(2011, 3, 4)).set("emasNumb", 42).set("iso14000", QDate(2010, 10, 10))
+                   .set("slPrvIstat", 4).set("slComIstat", 78).set("slVia", "CORSO NIZZA").set("saNome", "Nicolò");
+    const Fields firm = Fields().set("codFisc", "01111111111").set("ragSoc", "DITTA € ’ à").set("prvIstat", 1)
+                            .set("comIstat", 272).set("via", "VIA PO; 3").set("civico", "7").set("cap", "10121");
+    const Fields abroad = Fields().set("codFisc", "FR123").set("ragSoc", "SOCIÉTÉ").set("prvIstat", 0)
+                              .set("comIstat", 0).set("via", "RUE DE LA PAIX").set("nazID", 1).set("regCE", "B1010");
+    const Fields carrier = Fields().set("codFisc", "02222222222").set("ragSoc", "TRASPORTI SRL");
+    const Module mg{fx::MG, Fields().qty("qtaMod", 2, fx::T).qty("qtaDep", 1.5, fx::T).set("discDep", 1)
+                                .qty("qta191", 0.25, fx::T).set("disc191", 3),
+                    {fx::operationRow(1, "R3", 4), fx::operationRow(1, "R0", 1, fx::T),
+                     fx::operationRow(2, "D10", 5, fx::T), fx::operationRow(3, "D13", 6)}};
+    d.rif = {{"160104", Fields().qty("qtaProd", 1234.5).qty("qtaCons", 10, fx::T).qty("qtaSmalt", 2),
+              {{fx::RT, Fields().set("Privati", -1).qty("qtaMod", 1)},
+               {fx::RT, Fields(firm).qty("qtaMod", 3).set("Privati", 0)},
+               {fx::RT, Fields(abroad).qty("qtaMod", 2).set("Privati", 0)},
+               {fx::DR, Fields(abroad).qty("qtaMod", 2).qty("qtaSmalt", 1).qty("qtaDep", 0.5, fx::T)
+                            .qty("qta191", 0.25)},
+               {fx::TE, carrier},
+               {fx::RE, Fields().set("prvIstat", 4).set("comIstat", 78).set("Privati", 2).qty("qtaMod", 7)},
+               mg}},
+             {"010101", {}, {}}};
+    d.intCards = {{"160106", Fields().qty("intQta", 9, fx::T),
+                   {{fx::UO, Fields(firm).set("cap", QVariant()).qty("qtaMod", 4)},
+                    {fx::UD, without(Fields(abroad).set("nazID", 2).qty("qtaMod", 5), "regCE")}}}};
+    const Module drWithBoth{fx::DR, Fields(firm).qty("qtaMod", 8),
+                            {fx::operationRow(1, "R4", 1), fx::operationRow(2, "D4", 2),
+                             fx::operationRow(2, "D14", 3, fx::T), fx::operationRow(2, "D15", 3)}};
+    d.raee = {{fx::TRA, 1, Fields().qty("srQta", 3, fx::T).set("srStima", -1).qty("qtaGiac", 1),
+               {fx::wasteRow(1, "200121", 5), fx::wasteRow(2, "200121", 6), fx::wasteRow(3, "160216", 7)},
+               {{fx::RT, Fields(firm).set("rifCod", "200121").qty("qtaMod", 1).set("Privati", -1)},
+                {drWithBoth.tipoMod, Fields(drWithBoth.fields).set("rifCod", "200121"), drWithBoth.rows},
+                {fx::TE, Fields(carrier).set("rifCod", "160215")},
+                {fx::MG, Fields(mg.fields).set("rifCod", "160216"), mg.rows}}},
+              {fx::CR, 4, Fields().set("srUL", -1), {}, {}}};
+    d.vfu = {{fx::AUT, Fields().qty("qtaTerzi", 2, fx::T).qty("qtaPre80", 1).qty("qtaPost80", 2).qty("qta104", 3)
+                           .qty("qtaProprio", 4).qty("qtaSmalt", 5),
+              {fx::wasteRow(1, "160104", 10), fx::wasteRow(2, "160117", 11)},
+              {{fx::RT, Fields(firm).set("rifCod", "160104").set("Privati", -1).qty("qtaMod", 1)},
+               {drWithBoth.tipoMod, Fields(drWithBoth.fields).set("rifCod", "160104"), drWithBoth.rows},
+               {fx::TE, Fields(carrier).set("rifCod", "160103")},
+               {fx::MG, Fields(mg.fields).set("rifCod", "160117"), mg.rows}}},
+             {fx::ROT, Fields().qty("qtaProprio", 6), {}, {}},
+             {fx::FRA, Fields().qty("qtaProprio", 3, fx::T).qty("qtaPost80", 1).qty("qtaPre80", 2).qty("qta104", 4),
+              {}, {}}};
+    return d;
+}
+
+fx::Declaration withoutCards(const QString &codFisc)
+{
+    fx::Declaration d;
+    d.fields = Fields().set("codFisc", codFisc).set("ragSoc", "SENZA SCHEDE").set("via", "VIA ROMA");
+    return d;
+}
+
+} // namespace
+
+struct Import : ImportFixture
+{
+    // A file of the round-trip declaration and one without cards.
+    QByteArray sample()
+    {
+        QString error;
+        fx::Written a, b;
+        EXPECT_TRUE(fx::addDeclaration(db->connection(), roundTrip("01234567890"), &a, &error)) << error.toStdString();
+        EXPECT_TRUE(fx::addDeclaration(db->connection(), withoutCards("RSSMRA80A01L219X"), &b, &error))
+            << error.toStdString();
+        return exportBytes({a.saID, b.saID});
+    }
+};
+
+// Export, import into an empty database, export again: the same bytes but for the
+// header's date and time.
+TEST_F(Import, ARoundTripGivesTheSameFile)
+{
+    const QByteArray first = sample();
+    ASSERT_EQ(check(first).faultLine, 0);
+    const ImportRun::Result r = importBytes(first);
+    ASSERT_EQ(r.outcome, ImportRun::Outcome::Completed) << r.faultLine << r.error.description.toStdString();
+    EXPECT_EQ(r.imported, 2);
+    const QByteArray second = exportAll(*target);
+    const QList<QByteArray> a = split(first), b = split(second);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a[0].left(14) + a[0].mid(29), b[0].left(14) + b[0].mid(29));
+    for (int i = 1; i < a.size(); ++i)
+        EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "line " << i + 1;
+}
+
+namespace {
+
+// The header's counters and total made to match the lines.
+void recount(QList<QByteArray> &lines)
+{
+    int counts[21] = {};
+    for (int i = 1; i < lines.size(); ++i)
+        if (const layout::Record *r = layout::recordOf(QString::fromLatin1(lines[i].left(2))))
+            ++counts[r->index];
+    int total = 0;
+    for (int k = 0; k < 21; ++k) {
+        lines[0].replace(39 + 6 * k, 5, QByteArray::number(counts[k]).rightJustified(5, '0'));
+        total += counts[k];
+    }
+    lines[0].replace(30, 8, QByteArray::number(total).rightJustified(8, '0'));
+}
+
+int indexOf(const QList<QByteArray> &lines, const char *type, int from = 0)
+{
+    for (int i = from; i < lines.size(); ++i)
+        if (lines[i].startsWith(type))
+            return i;
+    return -1;
+}
+
+// A module line of `type` (its first one in the file) moved under the card line
+// `cardType`: it takes the card's columns 42-52, so its key matches.
+QList<QByteArray> moduleAfterCard(QList<QByteArray> lines, const char *type, const char *cardType)
+{
+    const int card = indexOf(lines, cardType);
+    QByteArray module = lines[indexOf(lines, type)];
+    module.replace(41, 11, lines[card].mid(41, 11));
+    lines.insert(card + 1, module);
+    recount(lines);
+    return lines;
+}
+
+} // namespace
+
+// Each row: a change of a sound file and the line the check names (0: it passes).
+TEST_F(Import, TheCheckNamesTheFirstLineAtFault)
+{
+    const QList<QByteArray> sound = split(sample());
+    const int n = int(sound.size());
+    const int aa2 = indexOf(sound, "AA", 2);
+    ASSERT_GT(aa2, 2);
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray()> file;
+        int fault;
+        int declarations;
+    };
+    auto with = [&](std::function<void(QList<QByteArray> &)> change) {
+        return [=] {
+            QList<QByteArray> l = sound;
+            change(l);
+            return join(l);
+        };
+    };
+    const Case cases[] = {
+        {"sound", with([](auto &) {}), 0, 2},
+        {"LF line ends", [&] { return join(sound).replace("\r\n", "\n"); }, 0, 2},
+        {"CR line ends", [&] { return join(sound).replace("\r\n", "\r"); }, 0, 2},
+        {"no line end after the last line", [&] { return join(sound).chopped(2); }, 0, 2},
+        {"header alone", [&] {
+             QList<QByteArray> l{sound[0]};
+             recount(l);
+             return join(l);
+         }, 0, 0},
+        {"empty file", [] { return QByteArray(); }, 1, 0},
+        {"binary", [] { return QByteArray("\x00\x01\xff\xfe PK\x03\x04", 10).repeated(100); }, 1, 0},
+        {"byte-order mark", [&] { return "\xEF\xBB\xBF" + join(sound); }, 1, 0},
+        {"header of 439", with([](auto &l) { l[0].chop(1); }), 1, 0},
+        {"header of 441", with([](auto &l) { l[0] += ' '; }), 1, 0},
+        {"another format tag", with([](auto &l) { l[0][10] = '3'; }), 1, 0},
+        // One line more than the total: the first line beyond it.
+        {"one line more", with([](auto &l) { l << l.last(); }), n + 1, 2},
+        {"last line missing", with([](auto &l) { l.removeLast(); }), n - 1, 2},
+        {"AA of 2011", with([&](auto &l) { l[aa2].replace(3, 4, "2011"); }), aa2 + 1, 1},
+        {"BB of another card number", with([&](auto &l) {
+             l[indexOf(l, "BB")].replace(41, 4, "0009");
+         }), indexOf(sound, "BB") + 1, 1},
+        {"unknown type", with([](auto &l) { l[3][0] = 'Z'; }), 4, 1},
+        {"a line one byte short", with([](auto &l) { l[3].chop(1); }), 4, 1},
+        {"a counter one more", with([](auto &l) {
+             l[0].replace(39 + 6 * layout::BA, 5, "00009");
+         }), n, 2},
+        {"the total one less", with([](auto &l) {
+             const int total = l[0].mid(30, 8).toInt() - 1;
+             l[0].replace(30, 8, QByteArray::number(total).rightJustified(8, '0'));
+         }), n, 2},
+        // Order: "AB" only after "AA", "AA" always followed by "AB".
+        {"AB twice", with([](auto &l) {
+             l.insert(3, l[2]);
+             recount(l);
+         }), 4, 1},
+        {"AA without AB", with([](auto &l) {
+             l.removeAt(2);
+             recount(l);
+         }), 3, 1},
+        {"AA without AB at the end", with([](auto &l) {
+             l.removeLast();
+             recount(l);
+         }), n - 1, 2},
+        // A module line under a card of another kind that shares its columns 42-52.
+        {"BB after DA", [&] { return join(moduleAfterCard(sound, "BB", "DA")); },
+         indexOf(sound, "DA") + 2, 1},
+        {"DB after BA", [&] { return join(moduleAfterCard(sound, "DB", "BA")); },
+         indexOf(sound, "BA") + 2, 1},
+        {"a line of 10 MB", with([](auto &l) { l.insert(3, QByteArray(10 * 1024 * 1024, 'A')); }), 4, 1},
+        {"an empty line inside", with([](auto &l) { l.insert(3, QByteArray()); }), 3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckResult r = check(c.file());
+        EXPECT_TRUE(r.read);
+        EXPECT_EQ(r.faultLine, c.fault);
+        EXPECT_EQ(r.declarations, c.declarations);
+    }
+}
+
+namespace {
+
+const QStringList DataTables = {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "SezRaee",
+                                "RecRaee", "ModRaee", "RecModRaee", "SezVfu", "RecVfu", "ModVfu",
+                                "RecModVfu", "Ditte"};
+
+QMap<QString, QStringList> snapshot(testdb::CurrentDb &d)
+{
+    QMap<QString, QStringList> out;
+    for (const QString &t : DataTables)
+        out[t] = ImportFixture::rows(d, t);
+    return out;
+}
+
+} // namespace
+
+// Cancelled after some card lines, or stopped by a database failure at a module
+// line: the declaration being read leaves nothing, and the next import brings it
+// in whole.
+TEST_F(Import, AStoppedDeclarationLeavesNothingAndComesInWholeNextTime)
+{
+    const QByteArray file = sample();
+    const QList<QByteArray> lines = split(file);
+    ASSERT_EQ(importBytes(file, db.get()).skipped, 2); // both already in their own database
+    const auto whole = snapshot(*db);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(testdb::CurrentDb &)> arm, disarm;
+        std::function<bool(int)> onLine;
+        ImportRun::Outcome outcome;
+    };
+    const int firstRD = indexOf(lines, "RD") + 1;
+    const Case cases[] = {
+        {"cancel after card lines", [](auto &) {}, [](auto &) {},
+         [firstRD](int line) { return line < firstRD; }, ImportRun::Outcome::Cancelled},
+        {"database failure at a module line",
+         [](testdb::CurrentDb &d) {
+             ASSERT_TRUE(d.connection().execute("CREATE TRIGGER fail BEFORE INSERT ON ModRaee WHEN NEW.tipoMod = 2 "
+                                                "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+         },
+         [](testdb::CurrentDb &d) { ASSERT_TRUE(d.connection().execute("DROP TRIGGER fail")); }, {},
+         ImportRun::Outcome::DbError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::CurrentDb fresh(dir.file(QString("fresh%1.mdb").arg(&c - cases)));
+        ASSERT_TRUE(fx::loadShippedCodici(fresh.connection(), {21, 22}));
+        const auto before = snapshot(fresh);
+        c.arm(fresh);
+        const ImportRun::Result stopped = importBytes(file, &fresh, c.onLine);
+        EXPECT_EQ(stopped.outcome, c.outcome);
+        EXPECT_EQ(stopped.imported, 0);
+        EXPECT_EQ(snapshot(fresh), before);
+        c.disarm(fresh);
+        const ImportRun::Result again = importBytes(file, &fresh);
+        EXPECT_EQ(again.outcome, ImportRun::Outcome::Completed);
+        EXPECT_EQ(again.imported, 2);
+        EXPECT_EQ(again.skipped, 0);
+        EXPECT_EQ(snapshot(fresh)["SezAnag"].size(), 2);
+        for (const QString &t : DataTables)
+            if (t != "Ditte")
+                EXPECT_EQ(snapshot(fresh)[t].size(), whole[t].size()) << t.toStdString();
+    }
+}
+
+// The run applies the check's rules again: a file changed after its check stops at
+// the changed line, keeping the declarations read before it whole.
+TEST_F(Import, AFileChangedAfterItsCheckStopsAtTheChangedLine)
+{
+    QList<QByteArray> lines = split(sample());
+    ASSERT_EQ(check(join(lines)).faultLine, 0);
+    // The second declaration's "AB" line becomes one of another declaration.
+    const int ab2 = int(lines.size()) - 1;
+    lines[ab2].replace(8, 5, "XXXXX");
+    const ImportRun::Result r = importBytes(join(lines));
+    EXPECT_EQ(r.outcome, ImportRun::Outcome::FileFault);
+    EXPECT_EQ(r.faultLine, ab2 + 1);
+    EXPECT_EQ(r.imported, 1);
+    EXPECT_EQ(target->count("SezAnag"), 1);
+
+    // A module under another card kind never reaches the database.
+    testdb::CurrentDb other(dir.file("other.mdb"));
+    const ImportRun::Result crafted = importBytes(join(moduleAfterCard(split(sample()), "BB", "DA")), &other);
+    EXPECT_EQ(crafted.outcome, ImportRun::Outcome::FileFault);
+    EXPECT_EQ(other.count("SezAnag"), 0);
+    EXPECT_EQ(other.count("ModRif"), 0);
+}
+
+// A declaration already there is passed over: the declarant's local unit, texts
+// without regard to case, a missing name, street or number equal to an empty one.
+TEST_F(Import, TheDuplicateRule)
+{
+    struct Case
+    {
+        const char *name;
+        QVariantMap inDatabase; // over the file's declaration
+        int skipped;
+    };
+    const QVariantMap file{{"codFisc", "01234567890"}, {"ragSoc", QVariant()}, {"via", QVariant()},
+                           {"civico", QVariant()}};
+    const Case cases[] = {
+        {"the same, name and street missing", {}, 1},
+        {"name and street empty", {{"ragSoc", ""}, {"via", ""}}, 1},
+        {"tax code in small letters", {{"codFisc", "01234567890"}}, 1},
+        {"a street number there", {{"civico", "5"}}, 0},
+        {"another municipality", {{"comIstat", 3}}, 0},
+        {"another name", {{"ragSoc", "ALTRA"}}, 0},
+    };
+    const qint64 id = db->addDeclaration(file);
+    const QByteArray bytes = exportBytes({id});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::CurrentDb d(dir.file(QString("dup%1.mdb").arg(&c - cases)));
+        QVariantMap row = file;
+        for (auto it = c.inDatabase.begin(); it != c.inDatabase.end(); ++it)
+            row[it.key()] = it.value();
+        d.addDeclaration(row);
+        const ImportRun::Result r = importBytes(bytes, &d);
+        EXPECT_EQ(r.skipped, c.skipped);
+        EXPECT_EQ(r.imported, 1 - c.skipped);
+    }
+}
+
+// Counterparties reach the firm registry: carriers by tax code and name, others
+// only with an Italian address; a firm there already is left as it was.
+TEST_F(Import, CounterpartiesReachTheFirmRegistry)
+{
+    fx::Declaration d;
+    const Fields abroad = Fields().set("codFisc", "FR1").set("ragSoc", "ESTERA").set("prvIstat", 0)
+                              .set("comIstat", 0).set("via", "RUE");
+    d.rif = {{"160104", {},
+              {{fx::TE, Fields(abroad).set("codFisc", "FR2")},
+               {fx::RT, abroad},
+               {fx::RT, Fields().set("codFisc", "IT1").set("ragSoc", "ITALIANA").set("prvIstat", 1)
+                            .set("comIstat", 272).set("via", "VIA PO").set("cap", "10121")},
+               {fx::RT, Fields().set("codFisc", "OLD").set("ragSoc", "NUOVO NOME").set("prvIstat", 1)
+                            .set("comIstat", 272)},
+               {fx::RT, Fields().set("codFisc", "NONAME").set("prvIstat", 1).set("comIstat", 272)}}}};
+    fx::Written w;
+    ASSERT_TRUE(fx::addDeclaration(db->connection(), d, &w));
+    target->insert("Ditte", {{"codFisc", "OLD"}, {"ragSoc", "VECCHIO NOME"}});
+    ASSERT_EQ(importBytes(exportBytes({w.saID})).imported, 1);
+    EXPECT_EQ(rows(*target, "Ditte"),
+              QStringList({"ESTERA|NULL|NULL|NULL|NULL|NULL|NULL|NULL", "ITALIANA|1|272|VIA PO|NULL|10121|NULL|NULL",
+                           "VECCHIO NOME|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+    EXPECT_EQ(target->scalar("SELECT codFisc FROM Ditte WHERE ragSoc = 'ESTERA'").toString(), "FR2");
+}
+
+// The EMAS number: a whole number as a number, other text as read, blank missing.
+TEST_F(Import, TheEmasNumberKeepsWhatWasWritten)
+{
+    struct Case { QVariant stored; QVariant read; };
+    const Case cases[] = {{42, qint64(42)}, {"IT-000123", "IT-000123"}, {QVariant(), QVariant()}};
+    for (const Case &c : cases) {
+        testdb::CurrentDb from(dir.file(QString("emas%1.mdb").arg(&c - cases)));
+        const qint64 id = from.addDeclaration({{"emasNumb", c.stored}});
+        ExpClass e(from.connection(), 2012);
+        ASSERT_TRUE(e.startExport(dir.file("emas.000")));
+        ASSERT_EQ(e.addDichiarazione(id), ExpClass::Outcome::Written);
+        ASSERT_TRUE(e.endExport(false));
+        testdb::CurrentDb to(dir.file(QString("emasTo%1.mdb").arg(&c - cases)));
+        ASSERT_EQ(importBytes(readFileBytes(dir.file("emas.000")), &to).imported, 1);
+        const QVariant got = to.scalar("SELECT emasNumb FROM SezAnag");
+        EXPECT_EQ(got.isValid(), c.read.isValid());
+        EXPECT_EQ(got.toString(), c.read.toString());
+        EXPECT_EQ(to.scalar("SELECT typeof(emasNumb) FROM SezAnag").toString(),
+                  !c.read.isValid() ? "null" : c.read.typeId() == QMetaType::QString ? "text" : "integer");
+    }
+}
+
+// The import never writes its file: one that can only be read imports.
+TEST_F(Import, AReadOnlyFileImports)
+{
+    const QByteArray bytes = sample();
+    QFile file(path());
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ImportRun run(target->connection(), 2012);
+    EXPECT_EQ(run.run(&file).imported, 2);
+    EXPECT_EQ(bytes, readFileBytes(path()));
+}
+
+// Field contents the writer never makes, read by the import's rules: one field of
+// one line changed, the database value that results.
+TEST_F(Import, FieldsAreReadByTheirRules)
+{
+    const QList<QByteArray> sound = split(sample());
+    struct Case
+    {
+        const char *type;
+        int occurrence; // among the lines of that type
+        const char *field;
+        QByteArray text;
+        const char *sql;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"AA", 0, "REA", "12345678X", "SELECT REA FROM SezAnag WHERE saID = 1", "0"},
+        {"AA", 0, "saDataComp", "20120230", "SELECT saDataComp FROM SezAnag WHERE saID = 1", "2012-03-01"},
+        {"AA", 0, "saDataComp", "2012AB01", "SELECT saDataComp IS NULL FROM SezAnag WHERE saID = 1", "1"},
+        {"AA", 0, "saDataComp", "00000000", "SELECT saDataComp IS NULL FROM SezAnag WHERE saID = 1", "1"},
+        {"AA", 0, "cap", "     ", "SELECT cap IS NULL FROM SezAnag WHERE saID = 1", "1"},
+        {"BA", 1, "qtaProd", "00000x0,000", "SELECT qtaProd + 0 FROM SezRif WHERE rifCod = '160104'", "0"},
+        {"BA", 1, "qtaProd", "-000012,500", "SELECT qtaProd + 0 FROM SezRif WHERE rifCod = '160104'", "-125000"},
+        {"BA", 1, "umiCons", "0", "SELECT umiCons FROM SezRif WHERE rifCod = '160104'", "1"},
+        {"BA", 1, "umiCons", "7", "SELECT umiCons FROM SezRif WHERE rifCod = '160104'", "1"},
+        {"BB", 2, "nazDesc", "Germania", "SELECT nazID FROM ModRif WHERE codFisc = 'FR123' AND tipoMod = 1", "2"},
+        {"BB", 2, "nazDesc", "italia", "SELECT nazID FROM ModRif WHERE codFisc = 'FR123' AND tipoMod = 1", "0"},
+        {"BB", 2, "nazDesc", "ATLANTIDE", "SELECT nazID FROM ModRif WHERE codFisc = 'FR123' AND tipoMod = 1", "0"},
+        {"BB", 3, "tipoModulo", "XY", "SELECT COUNT(*) FROM ModRif WHERE tipoMod = 2", "1"},
+        {"BB", 1, "tipoModulo", "XY", "SELECT COUNT(*) FROM ModRif WHERE tipoMod = 2", "2"},
+        {"BC", 0, "Privati", "0", "SELECT Privati FROM ModRif WHERE tipoMod = 5", "1"},
+        {"BC", 0, "Privati", "3", "SELECT Privati FROM ModRif WHERE tipoMod = 5", "3"},
+        // Landfill codes 5 and 9 beside a landfill quantity give the class 1.
+        {"BD", 0, "codDiscarica", "9", "SELECT discDep FROM ModRif WHERE tipoMod = 4", "1"},
+        {"BD", 1, "codDiscarica", "5", "SELECT disc191 FROM ModRif WHERE tipoMod = 4", "1"},
+        {"BD", 1, "qtaDiscarica", "0000000,000", "SELECT qta191 IS NULL AND disc191 IS NULL FROM ModRif WHERE tipoMod = 4", "1"},
+        {"DB", 0, "tipoModulo", "ZZ", "SELECT COUNT(*) FROM ModInt WHERE tipoMod = 2", "2"},
+        // RB lines: 160215 (a zero line: module only), 160216, 200121 households, 200121
+        // professional.
+        // A zero line of a standard code adds no row; of another code a zero row.
+        {"RB", 2, "qta", "0000000,000", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '200121'", "1"},
+        {"RB", 0, "rifCod", "999999", "SELECT COUNT(*) FROM RecRaee WHERE rifCod = '999999' AND qta = 0", "1"},
+        {"RB", 2, "origine", "??", "SELECT Posizione FROM RecRaee WHERE rifCod = '200121' ORDER BY rsrID LIMIT 1", "3"},
+        {"RD", 0, "letDest4", "X", "SELECT COUNT(*) FROM RecModRaee WHERE Codice = 'R4'", "0"},
+        {"RD", 0, "qtaDest4", "0000000,000", "SELECT COUNT(*) FROM RecModRaee WHERE Codice = 'R4'", "0"},
+        {"VD", 1, "categoria", "XX", "SELECT Posizione FROM RecVfu WHERE rifCod = '160104'", "2"},
+        {"VE", 1, "tipoModulo", "XX", "SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 3", "2"},
+        {"VG", 0, "codDiscarica", "9", "SELECT discDep FROM ModVfu WHERE tipoMod = 4", "1"},
+        {"VH", 0, "giacenza", "0000000,000", "SELECT qtaMod IS NULL FROM ModVfu WHERE tipoMod = 4", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.field + " " + c.text.toStdString());
+        QList<QByteArray> lines = sound;
+        int seen = -1, at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i)
+            if (lines[i].startsWith(c.type) && ++seen == c.occurrence)
+                at = i;
+        ASSERT_GE(at, 0);
+        const layout::Record &r = *layout::recordOf(c.type);
+        const layout::Field &f = r.fields[r.find(c.field)];
+        ASSERT_LE(c.text.size(), f.size);
+        lines[at].replace(f.col - 1, f.size, c.text.leftJustified(f.size));
+        testdb::CurrentDb d(dir.file(QString("fields%1.mdb").arg(&c - cases)));
+        ASSERT_TRUE(fx::loadShippedCodici(d.connection(), {21, 22}));
+        const ImportRun::Result result = importBytes(join(lines), &d);
+        ASSERT_EQ(result.outcome, ImportRun::Outcome::Completed) << result.faultLine;
+        EXPECT_EQ(d.scalar(c.sql).toString().toStdString(), c.expected.toStdString());
+    }
+}
+
+// What a file loses on its way in is lost once: B = export(import(A)) comes back
+// as B.
+TEST_F(Import, ASecondRoundTripChangesNothing)
+{
+    fx::Declaration d = roundTrip("01234567890");
+    // Values the file does not carry back: a carrier's address, a unit of a zero
+    // quantity, an INT module's postcode, a module-only code outside the lists.
+    d.rif[0].modules[4].fields.set("via", "VIA DEL CORRIERE").qty("qtaMod", 3);
+    d.rif[0].fields.set("umiFuori", 2);
+    d.intCards[0].modules[0].fields.set("cap", "10100");
+    d.raee[0].modules << Module{fx::RT, Fields().set("rifCod", "999999").qty("qtaMod", 1)};
+    fx::Written w;
+    ASSERT_TRUE(fx::addDeclaration(db->connection(), d, &w));
+    const QByteArray a = exportBytes({w.saID});
+    ASSERT_EQ(importBytes(a).imported, 1);
+    const QByteArray b = exportAll(*target);
+    EXPECT_NE(split(a).mid(1), split(b).mid(1));
+
+    testdb::CurrentDb third(dir.file("third.mdb"));
+    ASSERT_TRUE(fx::loadShippedCodici(third.connection(), {4, 5, 6, 21, 22}));
+    third.insert("Setup", {{"codFisc", "SETUP0000000000A"}, {"ragSoc", "UTENTE DI PROVA"}});
+    ASSERT_EQ(importBytes(b, &third).imported, 1);
+    EXPECT_EQ(split(exportAll(third)).mid(1), split(b).mid(1));
+}

@@ -1,0 +1,402 @@
+// Feeds damaged submission files to the check and the import.
+//   fuzz_import [SEED] [CASES]   (default 1 and 10000)
+// Seeds: files the writer makes from workload declarations of every communication.
+// Each case mutates a seed; when it passes the check it is imported into a fresh
+// copy of a small database that already holds declarations, some cases with a
+// cancel or a database failure at a random line. Asserts: no crash, no hang (a
+// watchdog aborts a case that runs too long), rows there before unchanged, nothing
+// added outside the declarations the run counted, foreign keys and integrity clean.
+// A failing case is saved as fuzz-failure-SEED-CASE.000 in the current folder.
+#include "exchange/ExpClass.h"
+#include "exchange/ImportCheck.h"
+#include "exchange/ImportRun.h"
+#include "exchange/RecordLayout.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "support/Workload.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Tables with their key and the parent they belong to.
+struct Table { const char *name, *key, *parentKey, *parent; };
+const Table Tables[] = {
+    {"SezAnag", "saID", nullptr, nullptr},       {"SezRif", "rifID", "saID", "SezAnag"},
+    {"ModRif", "mrID", "rifID", "SezRif"},       {"RecRif", "rrID", "mrID", "ModRif"},
+    {"SezInt", "intID", "saID", "SezAnag"},      {"ModInt", "miID", "intID", "SezInt"},
+    {"SezRaee", "srID", "saID", "SezAnag"},      {"RecRaee", "rsrID", "srID", "SezRaee"},
+    {"ModRaee", "msrID", "srID", "SezRaee"},     {"RecModRaee", "rmrID", "msrID", "ModRaee"},
+    {"SezVfu", "vfuID", "saID", "SezAnag"},      {"RecVfu", "rvID", "vfuID", "SezVfu"},
+    {"ModVfu", "mvID", "vfuID", "SezVfu"},       {"RecModVfu", "rmvID", "mvID", "ModVfu"},
+};
+
+QString dump(db::Connection &c, const QString &sql)
+{
+    db::Recordset rs;
+    if (!rs.open(c, sql))
+        return QStringLiteral("error: ") + rs.lastError().description;
+    QString out;
+    for (; !rs.eof(); rs.moveNext()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out += rs.value(i).toString() + QLatin1Char('|');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+class Mutator
+{
+public:
+    explicit Mutator(quint32 seed) : m_rng(seed) {}
+
+    int below(int n) { return n <= 0 ? 0 : int(m_rng() % quint32(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    char byte()
+    {
+        static const char pool[] = "0123456789AZaz; \r\n\0";
+        switch (below(3)) {
+        case 0: return pool[below(sizeof pool - 1)];
+        case 1: return char(0x80 + below(128));
+        default: return char(below(256));
+        }
+    }
+
+    static QList<QByteArray> lines(const QByteArray &file)
+    {
+        QList<QByteArray> l = file.split('\n');
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        for (QByteArray &s : l)
+            if (s.endsWith('\r'))
+                s.chop(1);
+        return l;
+    }
+    static QByteArray join(const QList<QByteArray> &l)
+    {
+        QByteArray out;
+        for (const QByteArray &s : l)
+            out += s + "\r\n";
+        return out;
+    }
+
+    // Field contents changed, each line keeping its type, length and key span.
+    QByteArray fieldsOnly(const QByteArray &file)
+    {
+        QList<QByteArray> l = lines(file);
+        const int changes = 1 + below(20);
+        for (int k = 0; k < changes && l.size() > 1; ++k) {
+            QByteArray &line = l[1 + below(int(l.size()) - 1)];
+            const layout::Record *r = layout::recordOf(QString::fromLatin1(line.left(2)));
+            if (!r)
+                continue;
+            const int from = r->index == layout::AA ? 8 : 3 + r->keyLength;
+            if (from >= line.size())
+                continue;
+            const int col = from + below(int(line.size()) - from);
+            line[col] = byte() == '\r' ? '1' : byte();
+            if (line[col] == '\r' || line[col] == '\n')
+                line[col] = '9';
+        }
+        return join(l);
+    }
+
+    QByteArray mutate(const QByteArray &seed)
+    {
+        QByteArray f = seed;
+        switch (below(9)) {
+        case 0: // bytes flipped or replaced
+            for (int k = 1 + below(8); k > 0 && !f.isEmpty(); --k)
+                f[below(int(f.size()))] = chance(50) ? char(f[0] ^ (1 << below(8))) : byte();
+            break;
+        case 1: // bytes inserted
+            for (int k = 1 + below(8); k > 0; --k)
+                f.insert(below(int(f.size()) + 1), byte());
+            break;
+        case 2: // bytes deleted
+            for (int k = 1 + below(8); k > 0 && !f.isEmpty(); --k)
+                f.remove(below(int(f.size())), 1 + below(3));
+            break;
+        case 3: // truncated
+            f.truncate(below(int(f.size()) + 1));
+            break;
+        case 4: { // lines deleted, duplicated, swapped
+            QList<QByteArray> l = lines(f);
+            if (l.size() < 2)
+                break;
+            const int i = below(int(l.size())), j = below(int(l.size()));
+            switch (below(3)) {
+            case 0: l.removeAt(i); break;
+            case 1: l.insert(i, l[j]); break;
+            default: l.swapItemsAt(i, j); break;
+            }
+            f = join(l);
+            break;
+        }
+        case 5: { // lines joined or split
+            QList<QByteArray> l = lines(f);
+            const int i = below(int(l.size()));
+            if (l.size() > 1 && chance(50) && i + 1 < l.size()) {
+                l[i] += l[i + 1];
+                l.removeAt(i + 1);
+            } else if (!l.isEmpty() && l[i].size() > 1) {
+                const int at = 1 + below(int(l[i].size()) - 1);
+                l.insert(i + 1, l[i].mid(at));
+                l[i].truncate(at);
+            }
+            f = join(l);
+            break;
+        }
+        case 6: { // one very long line
+            QList<QByteArray> l = lines(f);
+            l.insert(below(int(l.size()) + 1), QByteArray(1 + below(4 * 1024 * 1024), char('A' + below(26))));
+            f = join(l);
+            break;
+        }
+        default: // field contents only, so the file reaches the readers
+            f = fieldsOnly(f);
+            break;
+        }
+        if (chance(30))
+            f = recount(f);
+        return f;
+    }
+
+    // The header's counters and total recomputed from the lines.
+    static QByteArray recount(const QByteArray &file)
+    {
+        QList<QByteArray> l = lines(file);
+        if (l.isEmpty() || l[0].size() != 440)
+            return file;
+        int counts[layout::RecordTypes] = {};
+        int total = 0;
+        for (int i = 1; i < l.size(); ++i)
+            if (const layout::Record *r = layout::recordOf(QString::fromLatin1(l[i].left(2)))) {
+                ++counts[r->index];
+                ++total;
+            }
+        for (int k = 0; k < layout::RecordTypes; ++k)
+            l[0].replace(39 + 6 * k, 5, QByteArray::number(counts[k] % 100000).rightJustified(5, '0'));
+        l[0].replace(30, 8, QByteArray::number(total).rightJustified(8, '0'));
+        return join(l);
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+// Aborts the process when a case runs past its bound.
+class Watchdog
+{
+public:
+    Watchdog() : m_thread([this] { watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    void arm(std::chrono::milliseconds bound, const QByteArray &file, const QString &saveAs)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_deadline = std::chrono::steady_clock::now() + bound;
+        m_armed = true;
+        m_file = file;
+        m_saveAs = saveAs;
+    }
+    void disarm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = false;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            m_cv.wait_for(lock, std::chrono::milliseconds(100));
+            if (m_armed && std::chrono::steady_clock::now() > m_deadline) {
+                QFile out(m_saveAs);
+                if (out.open(QIODevice::WriteOnly))
+                    out.write(m_file);
+                std::fprintf(stderr, "hang: case saved as %s\n", qPrintable(m_saveAs));
+                std::abort();
+            }
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_stop = false, m_armed = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    QByteArray m_file;
+    QString m_saveAs;
+    std::thread m_thread;
+};
+
+bool copyDb(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const quint32 seed = argc > 1 ? quint32(std::strtoul(argv[1], nullptr, 10)) : 1;
+    const int cases = argc > 2 ? std::atoi(argv[2]) : 10000;
+    QTemporaryDir tmp;
+
+    // Seeds: workload declarations of every communication, written by the writer.
+    const QString seedDb = tmp.filePath(QStringLiteral("seed.mdb"));
+    const QString baseDb = tmp.filePath(QStringLiteral("base.mdb"));
+    const QString caseDb = tmp.filePath(QStringLiteral("case.mdb"));
+    QList<QByteArray> seeds;
+    {
+        if (!copyDb(QStringLiteral(QUV_TEMPLATE_DB), seedDb) || !copyDb(QStringLiteral(QUV_TEMPLATE_DB), baseDb)) {
+            std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
+            return 1;
+        }
+        db::Connection cnn;
+        QString error;
+        if (!cnn.open(seedDb) || !fx::generateWorkload(cnn, 6, 2, &error)) {
+            std::fprintf(stderr, "cannot build the seeds: %s\n", qPrintable(error));
+            return 1;
+        }
+        db::Connection base;
+        if (!base.open(baseDb) || !fx::generateWorkload(base, 2, 1, &error)) {
+            std::fprintf(stderr, "cannot build the base database: %s\n", qPrintable(error));
+            return 1;
+        }
+        for (int split = 0; split < 3; ++split) {
+            ExpClass writer(cnn, 2012);
+            const QString out = tmp.filePath(QStringLiteral("seed%1.000").arg(split));
+            writer.startExport(out);
+            db::Recordset ids;
+            ids.open(cnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
+            for (int i = 0; !ids.eof(); ids.moveNext(), ++i)
+                if (split == 0 || i % 3 == split - 1)
+                    writer.addDichiarazione(ids.value(0).toLongLong());
+            if (!writer.endExport(false)) {
+                std::fprintf(stderr, "cannot write a seed: %s\n", qPrintable(writer.lastError));
+                return 1;
+            }
+            QFile f(out);
+            f.open(QIODevice::ReadOnly);
+            seeds << f.readAll();
+        }
+    }
+
+    Mutator m(seed);
+    Watchdog watchdog;
+    QElapsedTimer timer;
+    timer.start();
+    int passed = 0, imported = 0, failures = 0;
+    for (int c = 0; c < cases; ++c) {
+        const QByteArray file = m.mutate(seeds[m.below(int(seeds.size()))]);
+        const QString saveAs = QStringLiteral("fuzz-failure-%1-%2.000").arg(seed).arg(c);
+        watchdog.arm(std::chrono::milliseconds(2000 + file.size() / 100), file, saveAs);
+        auto fail = [&](const QString &what) {
+            ++failures;
+            QFile out(saveAs);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(file);
+            std::fprintf(stderr, "case %d: %s (saved as %s)\n", c, qPrintable(what), qPrintable(saveAs));
+        };
+
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const CheckResult checked = verificaFile(&buffer, 2012);
+        if (checked.faultLine != 0) {
+            watchdog.disarm();
+            continue;
+        }
+        ++passed;
+        if (!copyDb(baseDb, caseDb)) {
+            fail(QStringLiteral("cannot copy the base database"));
+            break;
+        }
+        db::Connection cnn;
+        cnn.open(caseDb);
+        qint64 maxKey[std::size(Tables)];
+        for (size_t t = 0; t < std::size(Tables); ++t)
+            maxKey[t] = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                                       .arg(Tables[t].key, Tables[t].name)).toLongLong();
+        const qint64 maxFirm = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM Ditte")).toLongLong();
+        // The rows there before the import.
+        auto oldRows = [&] {
+            QString s;
+            for (size_t t = 0; t < std::size(Tables); ++t)
+                s += dump(cnn, QStringLiteral("SELECT * FROM %1 WHERE %2 <= %3 ORDER BY %2")
+                                   .arg(Tables[t].name, Tables[t].key).arg(maxKey[t]));
+            return s + dump(cnn, QStringLiteral("SELECT * FROM Ditte WHERE rowid <= %1 ORDER BY rowid").arg(maxFirm));
+        };
+        const QString before = oldRows();
+
+        const int stopAt = m.chance(20) ? 2 + m.below(checked.total + 1) : 0;
+        const bool failDb = stopAt != 0 && m.chance(50);
+        ImportRun run(cnn, 2012);
+        if (stopAt != 0) {
+            run.onLine = [&](int line) {
+                if (line == stopAt && failDb)
+                    cnn.execute(QStringLiteral("CREATE TEMP TRIGGER f BEFORE INSERT ON ModRif BEGIN "
+                                               "SELECT RAISE(ABORT, 'guasto'); END"));
+                return failDb || line != stopAt;
+            };
+        }
+        buffer.seek(0);
+        const ImportRun::Result r = run.run(&buffer);
+        imported += r.imported;
+
+        if (oldRows() != before)
+            fail(QStringLiteral("a row there before changed"));
+        // Exactly the counted declarations were added; every new row hangs from a new row.
+        const qint64 added = cnn.scalar(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID > ?"), {maxKey[0]})
+                                 .toLongLong();
+        if (added != r.imported)
+            fail(QStringLiteral("%1 declarations added, %2 counted").arg(added).arg(r.imported));
+        for (size_t t = 1; t < std::size(Tables); ++t) {
+            size_t p = 0;
+            while (QLatin1String(Tables[p].name) != QLatin1String(Tables[t].parent))
+                ++p;
+            const qint64 stray = cnn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ? AND %3 <= ?")
+                                                .arg(Tables[t].name, Tables[t].key, Tables[t].parentKey),
+                                            {maxKey[t], maxKey[p]})
+                                     .toLongLong();
+            if (stray != 0)
+                fail(QStringLiteral("%1 new rows of %2 under an old row").arg(stray).arg(Tables[t].name));
+        }
+        if (dump(cnn, QStringLiteral("PRAGMA foreign_key_check")) != QString())
+            fail(QStringLiteral("foreign_key_check"));
+        if (dump(cnn, QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok|\n"))
+            fail(QStringLiteral("integrity_check"));
+        if (stopAt == 0 && r.outcome != ImportRun::Outcome::Completed)
+            fail(QStringLiteral("a file that passed the check did not import (line %1, %2)")
+                     .arg(r.faultLine).arg(r.error.description));
+        cnn.close();
+        watchdog.disarm();
+    }
+    std::printf("seed %u, cases %d, passing the check %d, declarations imported %d, failures %d, %.1f s\n", seed,
+                cases, passed, imported, failures, double(timer.elapsed()) / 1000.0);
+    return failures == 0 ? 0 : 1;
+}
