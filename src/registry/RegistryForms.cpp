@@ -5,6 +5,7 @@
 #include "registry/listDic.h"
 #include "registry/listMod.h"
 #include "registry/listRegCE.h"
+#include "registry/SezAnag.h"
 
 #include <QtGlobal>
 
@@ -20,5 +21,6 @@ void registerRegistryForms()
     registerForm(FormId::ListDic, [](QWidget *parent) { return new listDic(parent); });
     registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
     registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });
+    registerForm(FormId::SA1, [](QWidget *parent) { return new SezAnag(parent); });
     registerForm(FormId::ListMod, [](QWidget *parent) { return new listMod(parent); });
 }
