@@ -7,6 +7,7 @@
 #include "registry/listRegCE.h"
 #include "registry/SA2.h"
 #include "registry/SA_AUT.h"
+#include "registry/SezAnag.h"
 
 #include <QtGlobal>
 
@@ -22,6 +23,7 @@ void registerRegistryForms()
     registerForm(FormId::ListDic, [](QWidget *parent) { return new listDic(parent); });
     registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
     registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });
+    registerForm(FormId::SA1, [](QWidget *parent) { return new SezAnag(parent); });
     registerForm(FormId::ListMod, [](QWidget *parent) { return new listMod(parent); });
     registerForm(FormId::SA_AUT, [](QWidget *parent) { return SA_AUT::create(parent); });
     registerForm(FormId::Riepilogo, [](QWidget *parent) { return new SA2(parent); });
