@@ -1,6 +1,7 @@
 #include "registry/RegistryForms.h"
 
 #include "app/core/FormSwitch.h"
+#include "registry/Anagrafiche.h"
 #include "registry/listAtt.h"
 #include "registry/listDic.h"
 #include "registry/listMod.h"
@@ -17,6 +18,7 @@ static void initRegistryResources()
 void registerRegistryForms()
 {
     initRegistryResources();
+    registerForm(FormId::Anagrafiche, [](QWidget *parent) { return new Anagrafiche(parent); });
     registerForm(FormId::ListDic, [](QWidget *parent) { return new listDic(parent); });
     registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
     registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });
