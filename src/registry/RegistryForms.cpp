@@ -2,6 +2,7 @@
 
 #include "app/core/FormSwitch.h"
 #include "registry/Anagrafiche.h"
+#include "registry/importAnag.h"
 #include "registry/listAtt.h"
 #include "registry/listDic.h"
 #include "registry/listMod.h"
@@ -19,6 +20,7 @@ void registerRegistryForms()
 {
     initRegistryResources();
     registerForm(FormId::Anagrafiche, [](QWidget *parent) { return new Anagrafiche(parent); });
+    registerForm(FormId::ImportAnag, [](QWidget *parent) { return new importAnag(parent); });
     registerForm(FormId::ListDic, [](QWidget *parent) { return new listDic(parent); });
     registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
     registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });
