@@ -6,6 +6,7 @@
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/SingleInstance.h"
+#include "support/Dialogs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -53,6 +55,9 @@ struct ShellTest : ::testing::Test
         registerShellForms();
         for (int id : {FormId::SA1, FormId::RIF, FormId::AUT})
             registerForm(id, [this, id](QWidget *p) { return new TestForm(p, id, &unloaded); });
+        // Dialogs the tests only switch to.
+        for (int id : {FormId::Verifica, FormId::PrnDich, FormId::PrnList})
+            registerForm(id, [](QWidget *) { return nullptr; });
         form = std::make_unique<MainForm>();
         mainForm = form.get();
         form->show();
@@ -83,6 +88,27 @@ TEST_F(ShellTest, CambiaFormClosesEverythingLastFirstWithoutPrompts)
     EXPECT_EQ(formAttivo, int(FormId::Logo));
     EXPECT_NE(currentLogo(), nullptr);
     EXPECT_EQ(loadedFormCount(), 1);
+}
+
+TEST_F(ShellTest, AFormIdWithoutAFactoryClosesNothing)
+{
+    // Neither registered: a working form and a dialog.
+    for (int id : {int(FormId::INT), int(FormId::Importa)}) {
+        SCOPED_TRACE(id);
+        QPointer<Logo> logo = currentLogo();
+        EXPECT_FALSE(cambiaForm(id));
+        EXPECT_FALSE(logo.isNull());
+        EXPECT_EQ(formAttivo, int(FormId::Logo));
+
+        cambiaForm(FormId::SA1);
+        showForm(FormId::SA1);
+        EXPECT_FALSE(cambiaForm(id));
+        EXPECT_TRUE(unloaded.isEmpty());
+        EXPECT_EQ(loadedFormCount(), 1);
+        EXPECT_EQ(formAttivo, int(FormId::SA1));
+        cambiaForm(FormId::PrnList); // back to the home screen
+        unloaded.clear();
+    }
 }
 
 TEST_F(ShellTest, DialogOverTheHomeScreenClosesNothing)
@@ -168,6 +194,30 @@ TEST_F(ShellTest, AboutBoxClosesOnTheFirstKeyReleased)
         EXPECT_EQ(box->findChild<QLabel *>("Label3_0")->text(), QStringLiteral("Rev. 2.0.2"));
         EXPECT_EQ(box->findChild<QLabel *>("Label3_1")->text(), QStringLiteral("08/02/2013"));
         QTest::keyRelease(box, Qt::Key_A);
+    });
+    showForm(FormId::InfoForm);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ShellTest, AboutBoxClosesOnItsLargePictureButNotOnTheSmallOnes)
+{
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<InfoForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const char *name : {"Image1", "Image2", "Image3"}) {
+            auto *picture = box->findChild<QLabel *>(name);
+            ASSERT_NE(picture, nullptr) << name;
+            EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        }
+        for (const char *small : {"Image2", "Image3"}) {
+            click(box->findChild<QLabel *>(small));
+            EXPECT_TRUE(box->isVisible()) << small;
+        }
+        click(box->findChild<QLabel *>("Image1"));
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the large picture did not close the box";
+            box->reject();
+        }
     });
     showForm(FormId::InfoForm);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

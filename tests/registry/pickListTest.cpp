@@ -531,3 +531,24 @@ TEST_F(PickListTest, FrameLooksAsDefined)
         EXPECT_LE(qAbs(list.frameGeometry().center().x() - mainForm->frameGeometry().center().x()), 2);
     });
 }
+
+TEST_F(PickListTest, FindTextIsPlainTextWithoutRegardToCase)
+{
+    declaration({{"saID", 1}, {"ragSoc", "ALFA"}});
+    declaration({{"saID", 2}, {"ragSoc", "BAR 100%"}});
+    declaration({{"saID", 3}, {"ragSoc", "CAFFÈ DELL'ANGOLO"}});
+    declaration({{"saID", 4}, {"ragSoc", "D_E"}});
+    ASSERT_TRUE(open());
+    struct Case { const char *text; int row; };
+    const Case cases[] = {{"0%", 1}, {"caffè", 2}, {"l'a", 2}, {"_", 3}, {"%_", 0}, {"' OR 1=1 --", 0}};
+    drive([] { return showDic(0, ""); }, [&](PickList &list) {
+        fndBar *fb = list.frame().fb();
+        for (const Case &c : cases) {
+            selectRow(list, 0);
+            fb->setText(QString::fromUtf8(c.text));
+            QTest::mouseClick(fb->tbn(0), Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(selectedRow(list), c.row) << c.text;
+        }
+        fb->setText(QString());
+    });
+}

@@ -1,5 +1,6 @@
 #include "app/core/FormProcedures.h"
 
+#include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
@@ -23,7 +24,11 @@ void centerForm(QWidget *form)
 {
     if (!form || !mainClient)
         return;
-    form->move((mainClient->width() - form->width()) / 2, (mainClient->height() - form->height()) / 2);
+    QWidget *outer = FormWindow::find(form);
+    if (!outer)
+        outer = form;
+    const QSize client = mdiClientSize();
+    outer->move((client.width() - outer->width()) / 2, (client.height() - outer->height()) / 2);
 }
 
 bool confermaElimina(const QString &what)

@@ -9,7 +9,7 @@ class QWidget;
 
 // Enter (13) becomes 0 and a queued Tab moves to the next control.
 void enterToTab(int &keyCode);
-// Centres a child form in the main window's client area.
+// Centres a child form (its frame, when it has one) in the main window's client area.
 void centerForm(QWidget *form);
 // "Elimino <what>" / "sei sicuro?", No as the default; true on Yes.
 bool confermaElimina(const QString &what);

@@ -1,11 +1,13 @@
 #include "app/core/FormSwitch.h"
 
+#include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QMdiArea>
 #include <QPointer>
 #include <QWidget>
 
@@ -61,8 +63,11 @@ QWidget *showForm(int id)
         dialog->exec();
         return guard;
     }
-    form->show();
-    form->raise();
+    FormWindow *frame = FormWindow::of(form);
+    frame->show();
+    frame->raise();
+    if (QMdiArea *area = mdiClientArea())
+        area->setActiveSubWindow(frame);
     return form;
 }
 
@@ -79,12 +84,17 @@ int loadedFormCount()
     return int(loaded().size());
 }
 
-void unloadAllForms()
+void unloadAllForms(int unloadMode)
 {
     chiusuraForm = 2;
     for (prune(); !loaded().isEmpty(); prune()) {
         QPointer<QWidget> last = loaded().takeLast();
-        if (last) {
+        if (!last)
+            continue;
+        if (FormWindow *frame = FormWindow::find(last)) {
+            frame->unload(unloadMode);
+            delete frame;
+        } else {
             last->close();
             delete last.data();
         }
@@ -95,6 +105,9 @@ void unloadAllForms()
 
 bool cambiaForm(int id)
 {
+    // A form that is not there to open leaves the current one in place.
+    if (!hasForm(id))
+        return false;
     if (id == formAttivo)
         return false;
     if (isDialog(id) && formAttivo == FormId::Logo)

@@ -21,17 +21,20 @@ enum : int {
 using FormFactory = std::function<QWidget *(QWidget *parent)>;
 void registerForm(int id, FormFactory factory);
 bool hasForm(int id);
-// Creates and shows the form: a working form modeless in the main window's client
-// area, a dialog modally (returns once it has closed). Null when no factory exists.
+// Creates and shows the form: a working form modeless in its sub-window of the main
+// window's client area (FormWindow), a dialog modally (returns once it has closed).
+// Null when no factory exists.
 QWidget *showForm(int id);
 
 // The loaded forms, in load order (the main window is not among them).
 void formLoaded(QWidget *form);
 int loadedFormCount();
 
-// Unloads every loaded form, last first, without save prompts.
-void unloadAllForms();
-// Closes what is open before another working form or a dialog opens.
+// Unloads every loaded form, last first, without save prompts: with unload mode 1
+// for cambiaForm, 4 when the main window closes.
+void unloadAllForms(int unloadMode = 1);
+// Closes what is open before another working form or a dialog opens. An id without
+// a factory closes nothing and gives false.
 bool cambiaForm(int id);
 // Shows the home screen again unless cambiaForm is closing every form.
 void mostraLogo();

@@ -2,6 +2,7 @@
 
 #include "app/core/QuvClass.h"
 #include "app/shell/Logo.h"
+#include "app/shell/Pictures.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -24,8 +25,8 @@ InfoForm::InfoForm(QWidget *parent)
         {"Label1_0", QStringLiteral("Software per la compilazione del"), {0, 80, 407, 20}, Qt::AlignHCenter},
         {"Label1_1", QStringLiteral("QUV"), {0, 100, 407, 22}, Qt::AlignHCenter},
         {"Label1_2", lawReference(), {0, 124, 390, 20}, Qt::AlignRight},
-        {"Label3_0", QStringLiteral("Rev. ") + version(), {20, 170, 367, 20}, Qt::AlignLeft},
-        {"Label3_1", quvClass ? quvClass->DataRilascio() : QStringLiteral("08/02/2013"), {20, 192, 367, 20}, Qt::AlignLeft},
+        {"Label3_0", QStringLiteral("Rev. ") + version(), {20, 170, 260, 20}, Qt::AlignLeft},
+        {"Label3_1", quvClass ? quvClass->DataRilascio() : QStringLiteral("08/02/2013"), {20, 192, 260, 20}, Qt::AlignLeft},
         {"Label2_0", QStringLiteral("Programma libero per la compilazione della dichiarazione"), {0, 260, 407, 16}, Qt::AlignHCenter},
         {"Label2_1", QStringLiteral("Realizzato con Qt e SQLite"), {0, 278, 407, 16}, Qt::AlignHCenter},
     };
@@ -36,6 +37,20 @@ InfoForm::InfoForm(QWidget *parent)
         l->setAlignment(t.a | Qt::AlignVCenter);
         l->installEventFilter(this);
     }
+    // The large picture closes the box like the texts; the two small ones do not react.
+    struct Picture { const char *name; QPixmap pixmap; QPoint at; };
+    const Picture pictures[] = {
+        {"Image1", pictures::wasteBin(96), {291, 150}},
+        {"Image2", pictures::emblem(40), {351, 12}},
+        {"Image3", pictures::declaration(32), {20, 216}},
+    };
+    for (const Picture &p : pictures) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(p.name));
+        l->setPixmap(p.pixmap);
+        l->setGeometry(QRect(p.at, p.pixmap.size()));
+        l->installEventFilter(this);
+    }
     if (parent) {
         const QRect pr = parent->window()->geometry();
         move(pr.center() - rect().center());
@@ -44,7 +59,12 @@ InfoForm::InfoForm(QWidget *parent)
 
 bool InfoForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel *>(watched)) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if ((press || release) && (watched->objectName() == QLatin1String("Image2")
+                               || watched->objectName() == QLatin1String("Image3")))
+        return true; // kept from the form, which would close
+    if (release && qobject_cast<QLabel *>(watched)) {
         accept();
         return true;
     }

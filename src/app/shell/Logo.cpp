@@ -2,8 +2,10 @@
 
 #include "app/core/FormProcedures.h"
 #include "app/core/FormSwitch.h"
+#include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 #include "app/core/QuvClass.h"
+#include "app/shell/Pictures.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -82,6 +84,9 @@ Logo::Logo(QWidget *parent)
     m_labUser = label(this, user, QRect(0, 228, 464, 22), Qt::AlignHCenter, 98, true);
     m_labUser->setObjectName(QStringLiteral("labUser"));
     g_logo = this;
+    FormWindow *frame = FormWindow::of(this);
+    frame->setCaptionBar(false);
+    frame->setMovable(false);
     centerForm(this);
 }
 
@@ -98,11 +103,9 @@ void Logo::paintEvent(QPaintEvent *)
     band.setColorAt(0, QColor(255, 255, 255));
     band.setColorAt(1, QColor(214, 232, 242));
     p.fillRect(rect(), band);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRect emblem(width() - 60, 12, 44, 44);
-    p.setPen(QPen(QColor(0, 0, 128), 2));
-    p.setBrush(QColor(158, 197, 220));
-    p.drawEllipse(emblem);
-    p.setBrush(QColor(46, 139, 87));
-    p.drawPie(emblem.adjusted(8, 8, -8, -8), 30 * 16, 120 * 16);
+    p.drawPixmap(width() - 62, 10, pictures::emblem(48));
+    // Fixed single border.
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -6,6 +6,7 @@
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
+#include "app/shell/Pictures.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 
@@ -15,6 +16,7 @@
 #include <QWheelEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QUrl>
@@ -22,44 +24,23 @@
 
 MainForm *mainForm = nullptr;
 
-namespace {
-
-// The program's icon: a drawn emblem.
-QIcon programIcon()
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 2));
-    p.setBrush(QColor(158, 197, 220));
-    p.drawEllipse(2, 2, 28, 28);
-    p.setBrush(QColor(46, 139, 87));
-    p.drawPie(8, 8, 16, 16, 30 * 16, 120 * 16);
-    return QIcon(pm);
-}
-
-} // namespace
 
 
 MainForm::MainForm(QWidget *parent)
     : QMainWindow(parent)
-    , m_client(new QWidget(this))
+    , m_client(new QMdiArea(this))
     , m_panel2(new QLabel(this))
 {
     const int anno = quvClass ? quvClass->AnnoElaborazione() : 2013;
     setWindowTitle(QStringLiteral("Quv %1").arg(anno));
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setAutoFillBackground(true);
-    QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, QColor(158, 197, 220));
-    m_client->setPalette(pal);
+    m_client->setBackground(QColor(158, 197, 220));
     setCentralWidget(m_client);
     auto *panel1 = new QLabel(this);
     statusBar()->addWidget(panel1);
     statusBar()->addWidget(m_panel2, 1);
     buildMenus();
-    setWindowIcon(programIcon());
+    setWindowIcon(QIcon(pictures::emblem(32)));
     mainClient = m_client;
     if (!modoSviluppo)
         hookWheel();
@@ -267,6 +248,6 @@ void MainForm::changeEvent(QEvent *event)
 void MainForm::closeEvent(QCloseEvent *event)
 {
     // Working forms close without save prompts when the frame closes.
-    unloadAllForms();
+    unloadAllForms(4);
     event->accept();
 }

@@ -5,9 +5,10 @@
 class QAction;
 class QMenu;
 class QLabel;
+class QMdiArea;
 
 // The program's frame: menus, status bar and the client area where the working
-// forms and the home screen live.
+// forms and the home screen live, each in its sub-window (FormWindow).
 class MainForm : public QMainWindow
 {
     Q_OBJECT
@@ -15,7 +16,7 @@ public:
     explicit MainForm(QWidget *parent = nullptr);
     ~MainForm() override;
 
-    QWidget *clientArea() const { return m_client; }
+    QMdiArea *clientArea() const { return m_client; }
 
     // Enables the menus by the program's state.
     void abilitaMenu();
@@ -47,7 +48,7 @@ private:
     void openHelp();
     void hookWheel();
 
-    QWidget *m_client;
+    QMdiArea *m_client;
     QLabel *m_panel2;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;

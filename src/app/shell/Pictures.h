@@ -10,6 +10,10 @@ QPixmap unlink16();   // "Rimuovi collegamento"
 QPixmap save16();     // "Registra"
 QPixmap close16();    // "Chiudi"
 
+QPixmap emblem(int size);       // the program's emblem: window icon, home screen, about box
+QPixmap declaration(int size);  // a declaration sheet
+QPixmap wasteBin(int size);     // a waste bin with the recycling mark
+
 // 16-pixel button pictures, 1-based: 2 close, 3 firm registry, 4 list of modules,
 // 5 list / regulation codes, 6 save, 7 delete, 8 import, 9 select, 10 edit, 15 new,
 // 16 new declaration, 17 summary, 18 previous year, 19 tree, 20 and 21 the marks of
