@@ -1,6 +1,7 @@
 // Writes a 500-page document of texts, lines and form objects, as the declaration
 // printing lays pages out, and prints the time taken and the size of the file.
 //   bench_pdf [FILE]   (default: a file in the system's temporary folder, removed after)
+#include "PdfPageLoop.h"
 #include "pdf/clsPDFCreator.h"
 
 #include <QCoreApplication>
@@ -10,53 +11,9 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr int PageCount = 500;
-
-void writeDocument(clsPDFCreator &pdf)
-{
-    pdf.LoadFont(QStringLiteral("Fnt0"), QStringLiteral("Courier New"), 1);
-    pdf.LoadFont(QStringLiteral("Fnt1"), QStringLiteral("Times New Roman"), 0);
-    pdf.LoadFont(QStringLiteral("Fnt2"), QStringLiteral("Times New Roman"), 1);
-    pdf.LoadFont(QStringLiteral("Fnt3"), QStringLiteral("Courier New"), 0);
-    pdf.LoadFontStandard(QStringLiteral("Fnt4"), QStringLiteral("Courier New"), 1);
-
-    const QString forms[] = {QStringLiteral("CodFiscAnno"), QStringLiteral("CodFisc")};
-    for (const QString &name : forms) {
-        pdf.StartObject(name, 0);
-        pdf.SetLineWidth(0.02f);
-        pdf.Rectangle(1, 27, 19, 1.5f, 1);
-        pdf.DrawText(1.2f, 27.5f, QStringLiteral("Codice fiscale"), QStringLiteral("Fnt1"), 8);
-        pdf.DrawText(18, 27.5f, QStringLiteral("ANNO"), QStringLiteral("Fnt3"), 12, 1);
-        pdf.EndObject();
-    }
-
-    for (int p = 1; p <= PageCount; ++p) {
-        pdf.BeginPage();
-        pdf.SetTextHorizontalScaling(120);
-        pdf.DrawObject(forms[p % 2]);
-        pdf.SetColorStroke(0);
-        pdf.SetLineCap(0);
-        pdf.SetLineWidth(0.01f);
-        for (int row = 0; row < 40; ++row) {
-            const float y = 25.5f - row * 0.6f;
-            pdf.MoveTo(1, y);
-            pdf.LineTo(20, y, 1);
-            pdf.DrawText(1.2f, y + 0.15f, QStringLiteral("Riga %1 della pagina %2: rifiuti speciali").arg(row).arg(p),
-                         QStringLiteral("Fnt1"), 9);
-            pdf.DrawText(19.8f, y + 0.15f, QStringLiteral("1.234,567 kg"), QStringLiteral("Fnt2"), 9, 1);
-        }
-        pdf.Rectangle(1, 1, 19, 1, 1);
-        pdf.DrawText(10.5f, 1.5f, QStringLiteral("Pagina %1").arg(p), QStringLiteral("Fnt3"), 10, 2);
-        pdf.EndPage();
-    }
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
+    constexpr int PageCount = 500;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool keep = args.size() > 1;
@@ -75,7 +32,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path), qPrintable(pdf.lastError().description));
         return 1;
     }
-    writeDocument(pdf);
+    writeBenchDocument(pdf, PageCount);
     const bool ok = pdf.ClosePDFFile();
     const qint64 ms = timer.elapsed();
     if (!ok) {

@@ -1,6 +1,8 @@
 #include "app/shell/Main.h"
 #include "platform/ui/Translation.h"
+#include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
+#include "verify/Verifica.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,5 +13,7 @@ int main(int argc, char *argv[])
     ui::installItalianTranslation();
     registerShellForms();
     registerRegistryForms();
+    registerVerifyForms();
+    registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }

@@ -20,16 +20,33 @@ QByteArray num(qint64 value)
 
 } // namespace
 
+PdfEnvironment pdfEnvironmentDefaults(PdfEnvironment environment)
+{
+    if (!environment.now)
+        environment.now = [] { return QDateTime::currentDateTime(); };
+    if (!environment.randomDigit)
+        environment.randomDigit = [] { return int(QRandomGenerator::global()->bounded(10)); };
+    if (environment.outputFolder.isEmpty())
+        environment.outputFolder = QCoreApplication::applicationDirPath();
+    return environment;
+}
+
+QString pdfDocumentName(const QString &folder, int year, const QString &kind, const QDateTime &now,
+                        int digit)
+{
+    const QString digits = QString::number(now.date().day()) + now.toString(QStringLiteral("HHmmss"))
+        + QString::number(digit % 10);
+    QString name = folder;
+    if (!name.endsWith(QLatin1Char('/')))
+        name += QLatin1Char('/');
+    return name + QStringLiteral("quv_") + QString::number(year) + QLatin1Char('_') + kind + QLatin1Char('_')
+        + QString::number(digits.toLongLong(), 16).toUpper() + QStringLiteral(".pdf");
+}
+
 clsPDFCreator::clsPDFCreator(PdfEnvironment environment)
-    : m_env(std::move(environment))
+    : m_env(pdfEnvironmentDefaults(std::move(environment)))
     , m_out(m_env.wrapOutput)
 {
-    if (!m_env.now)
-        m_env.now = [] { return QDateTime::currentDateTime(); };
-    if (!m_env.randomDigit)
-        m_env.randomDigit = [] { return int(QRandomGenerator::global()->bounded(10)); };
-    if (m_env.outputFolder.isEmpty())
-        m_env.outputFolder = QCoreApplication::applicationDirPath();
 }
 
 // A document still open is given up: PdfOutput removes its file.
@@ -138,18 +155,10 @@ QByteArray clsPDFCreator::pt(float value) const
 
 // ---- document
 
-// <folder>/quv_2013_prn_<hex>.pdf; the hex number is the decimal digits of the day
-// (no leading zero), hour, minutes, seconds and one random digit.
 QString clsPDFCreator::defaultFileName() const
 {
-    const QDateTime now = m_env.now();
-    const QString digits = QString::number(now.date().day()) + now.toString(QStringLiteral("HHmmss"))
-        + QString::number(m_env.randomDigit() % 10);
-    QString folder = m_env.outputFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + QStringLiteral("quv_") + QString::number(m_env.AnnoElaborazione) + QStringLiteral("_prn_")
-        + QString::number(digits.toLongLong(), 16).toUpper() + QStringLiteral(".pdf");
+    return pdfDocumentName(m_env.outputFolder, m_env.AnnoElaborazione, QStringLiteral("prn"), m_env.now(),
+                           m_env.randomDigit());
 }
 
 bool clsPDFCreator::InitPDFFile(QString &strFileName)

@@ -26,6 +26,15 @@ struct PdfEnvironment
     PdfDeviceWrapper wrapOutput;          // writes go through this device when set
 };
 
+// The name of a program document: <folder>/quv_<year>_<kind>_<hex>.pdf, where <hex>
+// is, in upper-case hexadecimal, the number whose decimal digits are the day of the
+// month (no leading zero), hour, minutes, seconds (two digits each) and `digit`.
+// `kind` is "prn" for a declaration, "lst" for the list of declarations.
+QString pdfDocumentName(const QString &folder, int year, const QString &kind, const QDateTime &now,
+                        int digit);
+// `environment` with its unset members given the program's defaults.
+PdfEnvironment pdfEnvironmentDefaults(PdfEnvironment environment);
+
 // Writes one PDF 1.3 document front to back in a single pass. Lengths are in the
 // units of ScaleMode (0 points, 1 inches, 2 millimetres, 3 centimetres), the origin
 // at the bottom-left corner of the page. Calling order: settings, InitPDFFile, fonts,

@@ -121,6 +121,22 @@ TEST_F(RegistraTest, FirstRunProposesLastYearsUser)
     EXPECT_EQ(formAttivo, int(FormId::Logo));
 }
 
+TEST_F(RegistraTest, EveryCaptionFitsItsLabel)
+{
+    start();
+    Registra dialog(form.get());
+    ASSERT_TRUE(activate(&dialog));
+    const auto labels = dialog.findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel *label : labels) {
+        if (!label->isVisibleTo(&dialog) || label->text().isEmpty())
+            continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_GE(label->x(), 0) << label->text().toStdString();
+    }
+}
+
 TEST_F(RegistraTest, SavingRegistersTheUserAndReopensClean)
 {
     start(previousYear(false));

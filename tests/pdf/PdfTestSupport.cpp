@@ -1,7 +1,5 @@
 #include "PdfTestSupport.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 QDateTime fixedNow()
@@ -34,29 +32,6 @@ QByteArray PdfDoc::close()
 {
     EXPECT_TRUE(pdf->ClosePDFFile()) << pdf->lastError().description.toStdString();
     return readFileBytes(path);
-}
-
-ToolResult runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    ToolResult result;
-    if (!process.waitForFinished(60000)) {
-        result.output = "cannot run " + program.toUtf8() + ": " + process.errorString().toUtf8();
-        return result;
-    }
-    result.output = process.readAll();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return result;
-}
-
-::testing::AssertionResult qpdfAccepts(const QString &path)
-{
-    const ToolResult r = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-    if (r.exitCode == 0 && r.output.contains("No syntax or stream encoding errors found"))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "qpdf --check exit " << r.exitCode << ":\n" << r.output.toStdString();
 }
 
 QByteArray objectBody(const QByteArray &file, int number)

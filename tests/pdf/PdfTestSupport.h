@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/clsPDFCreator.h"
+#include "support/PdfTools.h"
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -27,17 +28,6 @@ struct PdfDoc
     QString path;
     std::unique_ptr<clsPDFCreator> pdf;
 };
-
-// Runs an installed tool with an argument list; its standard output, and the exit code.
-struct ToolResult
-{
-    int exitCode = -1;
-    QByteArray output;
-};
-ToolResult runTool(const QString &program, const QStringList &arguments);
-
-// qpdf --check passes without warnings.
-::testing::AssertionResult qpdfAccepts(const QString &path);
 
 // The bytes of object `number` between its "N 0 obj" line and its "endobj" line.
 QByteArray objectBody(const QByteArray &file, int number);

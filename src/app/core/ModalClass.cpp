@@ -157,6 +157,7 @@ void ModalClass::showExport()
 void ModalClass::showVerifica(int modo, int pCodice, bool flagExp)
 {
     Status = false;
+    checkErrore = false;
     cambiaForm(FormId::Verifica);
     checkMode = modo;
     checkCode = pCodice;

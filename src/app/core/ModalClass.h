@@ -43,6 +43,8 @@ public:
     bool checkExp = false;
     int checkOk = 0;
     int checkKo = 0;
+    // True when a database error ended the run before every declaration was checked.
+    bool checkErrore = false;
 
     // Loads the firm with this tax code as the current firm. A database error is
     // shown (showError) and gives false, as a firm not found does.

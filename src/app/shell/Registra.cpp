@@ -17,6 +17,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -81,7 +83,10 @@ void Registra::addPlainControls()
     white.setColor(QPalette::WindowText, Qt::white);
     for (const auto &l : labels) {
         auto *label = new QLabel(QString::fromUtf8(l.text), this);
-        label->setGeometry(l.left / Twips, l.top / Twips, l.width / Twips, 240 / Twips);
+        // Right-aligned: a caption wider than its box (the substitute font is wider) grows leftwards.
+        const int right = (l.left + l.width) / Twips;
+        const int width = std::max(l.width / Twips, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+        label->setGeometry(std::max(0, right - width), l.top / Twips, std::min(width, right), 240 / Twips);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setPalette(white);
     }

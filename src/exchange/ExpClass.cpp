@@ -1,0 +1,566 @@
+#include "exchange/ExpClass.h"
+
+#include "app/core/DbClass.h"
+#include "app/core/QuvClass.h"
+#include "exchange/ExportFile.h"
+#include "exchange/FieldCodec.h"
+#include "exchange/FieldValues.h"
+#include "exchange/RecordLayout.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+using layout::Enc;
+using layout::Field;
+using layout::Record;
+
+namespace {
+
+const QByteArray CrLf = QByteArrayLiteral("\r\n");
+constexpr int HeaderLength = 440;
+constexpr int CounterLimit = 99'999;
+
+// The whole number of a value, or nothing for a missing or non-numeric one.
+std::optional<qint64> intOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+Currency currencyOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Currency();
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    return Currency::fromDouble(v.toDouble());
+}
+
+} // namespace
+
+ExpClass::ExpClass() : ExpClass(dbClass->quvCnn, quvClass->AnnoDichiarazione()) {}
+
+ExpClass::ExpClass(db::Connection &connection, int annoDichiarazione)
+    : m_cnn(connection), m_anno(annoDichiarazione)
+{
+    m_clock = [] { return QDateTime::currentDateTime(); };
+    m_fileFactory = [] { return makeDiskExportFile(); };
+}
+
+ExpClass::~ExpClass()
+{
+    if (m_file)
+        m_file->discard();
+}
+
+QString ExpClass::chiaveDichiarazione(qint64 saID, const QDateTime &moment)
+{
+    QString key = QString::number(saID) + moment.toString(QStringLiteral("yyMMddHHmmss"));
+    if (key.size() < 15)
+        key = key.rightJustified(15, QLatin1Char('0'));
+    else
+        key.truncate(15);
+    return key;
+}
+
+// ---- file ---------------------------------------------------------------------
+
+bool ExpClass::startExport(const QString &pFileName)
+{
+    lastError.clear();
+    m_failed = false;
+    m_contatori.fill(0);
+    m_file = m_fileFactory();
+    if (!m_file->open(pFileName)) {
+        lastError = QStringLiteral("Errore apertura file di esportazione: ") + pFileName +
+                    QStringLiteral("\r\n") + m_file->errorString();
+        m_file.reset();
+        return false;
+    }
+    if (!caricaCodiciStandard()) {
+        m_file->discard();
+        m_file.reset();
+        return false;
+    }
+    if (!m_file->append(QByteArray(HeaderLength, ' ') + CrLf)) {
+        lastError = QStringLiteral("Errore apertura file di esportazione: ") + pFileName +
+                    QStringLiteral("\r\n") + m_file->errorString();
+        m_file->discard();
+        m_file.reset();
+        return false;
+    }
+    return true;
+}
+
+bool ExpClass::fail(const QString &reason)
+{
+    lastError = reason;
+    m_failed = true;
+    if (m_file) {
+        m_file->discard();
+        m_file.reset();
+    }
+    return false;
+}
+
+bool ExpClass::endExport(bool flagAbort)
+{
+    if (!m_file)
+        return !m_failed;
+    if (flagAbort) {
+        m_file->discard();
+        m_file.reset();
+        return true;
+    }
+
+    db::Recordset user;
+    if (!openRs(user,
+                "SELECT Setup.*, Comuni.comDesc, Province.prvSigla FROM (Setup "
+                "LEFT JOIN Province ON Setup.prvIstat = Province.prvIstat) "
+                "LEFT JOIN Comuni ON Setup.prvIstat = Comuni.prvIstat "
+                "AND Setup.comIstat = Comuni.comIstat",
+                {}))
+        return false;
+
+    const QDateTime now = m_clock();
+    FieldValues v(user.eof() ? nullptr : &user);
+    int total = 0;
+    for (int i = 0; i < layout::RecordTypes; ++i)
+        total += m_contatori[size_t(i)];
+    v.set("data", now.date())
+        .set("ora", now.toString(QStringLiteral("HHmmss")))
+        .set("totale", total);
+    const Record &h = layout::header();
+    m_buf.clear();
+    m_pos = 0;
+    m_type = h.type;
+    // The 21 counters stand one after another, in the order of the record indexes.
+    const int firstCounter = h.find(QStringLiteral("nAA"));
+    for (int i = 0; i < h.fields.size(); ++i) {
+        const int counter = i - firstCounter;
+        putField(h.fields[i], counter >= 0 && counter < layout::RecordTypes
+                                  ? QVariant(m_contatori[size_t(counter)])
+                                  : v(h.fields[i]));
+    }
+    if (!m_file->overwrite(0, m_buf) || !m_file->commit())
+        return fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
+    m_file.reset();
+    return true;
+}
+
+// ---- declarations ---------------------------------------------------------------
+
+ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
+{
+    if (!m_file) {
+        if (!m_failed)
+            lastError = QStringLiteral("Nessun file di esportazione aperto.");
+        return Outcome::Failed;
+    }
+    // One read snapshot for the whole declaration (and one lock instead of one per query).
+    db::Transaction snapshot(m_cnn);
+    db::Recordset anag;
+    if (!openRs(anag, "SELECT * FROM SezAnag WHERE saID = ?", {idDichiarazione}))
+        return Outcome::Failed;
+    if (anag.eof())
+        return Outcome::NotFound;
+
+    const std::array<int, 21> saved = m_contatori;
+    m_dichiarazione.fill(0);
+    m_buf.clear();
+    m_pos = 0;
+    m_refused = false;
+    m_refusal = Refusal();
+    m_saID = idDichiarazione;
+    m_codFisc = anag.value("codFisc").toString();
+
+    const QString key = chiaveDichiarazione(idDichiarazione, m_clock());
+    QByteArray year;
+    fieldcodec::encodeNumber(year, m_anno, 4);
+    m_prefix = ';' + year + ';' + fixText(anag.value("codFisc"), 16) + ';' + key.toLatin1() + ';';
+
+    const Record &aa = layout::record(layout::AA);
+    putRecordStart(aa.type, aa.index);
+    putFields(aa, FieldValues(&anag));
+    putNewLine();
+    const qsizetype posAB = reserveRecord(layout::record(layout::AB).length);
+
+    if (!addSchedeRif(idDichiarazione) || !addSchedeInt(idDichiarazione) ||
+        !addSchedeRaee(idDichiarazione) || !addSchedeVfu(idDichiarazione)) {
+        m_contatori = saved;
+        return Outcome::Failed;
+    }
+
+    m_pos = posAB;
+    const Record &ab = layout::record(layout::AB);
+    putRecordStart(ab.type, ab.index);
+    putFields(ab, FieldValues(&anag)
+                      .set("nSchedeRif", m_dichiarazione[SchedeRif])
+                      .set("nSchedeInt", m_dichiarazione[SchedeInt])
+                      .set("nSchedeAut", m_dichiarazione[SchedeAut])
+                      .set("nSchedeRot", m_dichiarazione[SchedeRot])
+                      .set("nSchedeFra", m_dichiarazione[SchedeFra])
+                      .set("nSchedeTra", m_dichiarazione[SchedeTra])
+                      .set("nSchedeCr", m_dichiarazione[SchedeCr]));
+    seekEnd();
+
+    for (int i = 0; i < layout::RecordTypes && !m_refused; ++i)
+        if (m_contatori[size_t(i)] > CounterLimit)
+            refuse(layout::header().type, "n" + layout::record(i).type,
+                   QString::number(m_contatori[size_t(i)]));
+
+    if (m_refused) {
+        m_contatori = saved;
+        m_buf.clear();
+        return Outcome::Refused;
+    }
+    if (!m_file->append(m_buf)) {
+        m_contatori = saved;
+        fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
+        return Outcome::Failed;
+    }
+    m_buf.clear();
+    return Outcome::Written;
+}
+
+// ---- lines and fields -------------------------------------------------------------
+
+void ExpClass::seekEnd()
+{
+    m_pos = m_buf.size();
+}
+
+void ExpClass::put(const QByteArray &bytes)
+{
+    if (m_pos == m_buf.size())
+        m_buf.append(bytes);
+    else
+        m_buf.replace(m_pos, bytes.size(), bytes);
+    m_pos += bytes.size();
+}
+
+void ExpClass::putRecordStart(const QString &type, int index)
+{
+    m_type = type;
+    putRaw(type.toLatin1() + m_prefix);
+    ++m_contatori[size_t(index)];
+}
+
+void ExpClass::putNewLine()
+{
+    put(CrLf);
+}
+
+qsizetype ExpClass::reserveRecord(int length)
+{
+    const qsizetype at = m_pos;
+    put(QByteArray(length, ' ') + CrLf);
+    return at;
+}
+
+QByteArray ExpClass::fixText(const QVariant &value, int width) const
+{
+    return fieldcodec::encodeText(value, width);
+}
+
+void ExpClass::putText(const QVariant &value, int width)
+{
+    put(fixText(value, width) + ';');
+}
+
+bool ExpClass::putNumber(const QVariant &value, int width)
+{
+    QByteArray out;
+    const bool ok = fieldcodec::encodeNumber(out, value, width);
+    put(out + ';');
+    return ok;
+}
+
+void ExpClass::putFlag(const QVariant &value)
+{
+    QByteArray out;
+    fieldcodec::encodeFlag(out, value);
+    put(out + ';');
+}
+
+void ExpClass::putDate(const QVariant &value)
+{
+    QByteArray out;
+    fieldcodec::encodeDate(out, value);
+    put(out + ';');
+}
+
+bool ExpClass::putQuantita(const QVariant &quantity)
+{
+    QByteArray out;
+    const bool ok = fieldcodec::encodeQuantity(out, quantity, &m_lastQuantity);
+    put(out + ';');
+    return ok;
+}
+
+void ExpClass::putUnita(const QVariant &unit)
+{
+    QByteArray out;
+    fieldcodec::encodeUnit(out, m_lastQuantity, unit);
+    put(out + ';');
+}
+
+void ExpClass::putRaw(const QByteArray &text)
+{
+    put(text);
+}
+
+void ExpClass::putField(const Field &field, const QVariant &value)
+{
+    const QVariant v = field.fixed.isEmpty() ? value : QVariant(field.fixed);
+    bool ok = true;
+    switch (field.enc) {
+    case Enc::T: putText(v, field.size); break;
+    case Enc::N: ok = putNumber(v, field.size); break;
+    case Enc::F: putFlag(v); break;
+    case Enc::D: putDate(v); break;
+    case Enc::Q: ok = putQuantita(v); break;
+    case Enc::U: putUnita(v); break;
+    }
+    if (!ok)
+        refuse(m_type, field.name, fieldcodec::textOf(v));
+}
+
+void ExpClass::putFields(const Record &record, const FieldValues &values, int first, int end)
+{
+    if (end < 0)
+        end = int(record.fields.size());
+    for (int i = first; i < end; ++i)
+        putField(record.fields[i], values(record.fields[i]));
+}
+
+void ExpClass::putSoggetto(const Record &record, const db::Recordset &row)
+{
+    putFields(record, FieldValues(&row), record.blockFirst(layout::Block::Soggetto),
+              record.blockEnd(layout::Block::Soggetto));
+}
+
+void ExpClass::putModulo(const Record &record, const FieldValues &values, const db::Recordset &row,
+                         int end)
+{
+    putFields(record, values, 4, record.blockFirst(layout::Block::Soggetto));
+    putSoggetto(record, row);
+    putFields(record, values, record.blockEnd(layout::Block::Soggetto), end);
+}
+
+void ExpClass::refuse(const QString &type, const QString &field, const QString &value)
+{
+    if (m_refused)
+        return;
+    m_refused = true;
+    m_refusal.saID = m_saID;
+    m_refusal.codFisc = m_codFisc;
+    m_refusal.recordType = type;
+    m_refusal.field = field;
+    m_refusal.value = value;
+}
+
+// ---- MG modules -------------------------------------------------------------------
+
+bool ExpClass::caricaModuloMG(db::Recordset &rows)
+{
+    for (auto &part : m_mgQta)
+        for (Currency &q : part)
+            q = Currency();
+    for (auto &part : m_mgUmi)
+        for (QVariant &u : part)
+            u = 0;
+    if (rows.eof())
+        return false;
+
+    // The module's own quantities are in tonnes; a stored unit of kg is converted.
+    auto tonnes = [&rows](const char *qta, const char *umi) {
+        const Currency q = currencyOf(rows.value(QLatin1String(qta)));
+        return intOf(rows.value(QLatin1String(umi))) == 1 ? q.dividedBy(1000) : q;
+    };
+    m_mgQta[0][0] = tonnes("qtaMod", "umiMod");
+    m_mgQta[1][0] = tonnes("qtaDep", "umiDep");
+    m_mgQta[2][0] = tonnes("qta191", "umi191");
+    for (int part = 0; part < 3; ++part)
+        m_mgQta[part][15] = m_mgQta[part][0];
+
+    for (; !rows.eof(); rows.moveNext()) {
+        const std::optional<qint64> posizione = intOf(rows.value("Posizione"));
+        const QVariant codice = rows.value("Codice");
+        if (!posizione || codice.isNull() || !codice.isValid() || *posizione < 1 || *posizione > 3)
+            continue;
+        const int part = int(*posizione) - 1;
+        const QString code = codice.toString();
+        const Currency qta = currencyOf(rows.value("qta"));
+        const char *const *list = part == 0 ? layout::RecoverySlots : layout::DisposalSlots;
+        const int count = part == 0 ? 14 : 12;
+        for (int i = 0; i < count; ++i) {
+            if (code == QLatin1String(list[i])) {
+                m_mgQta[part][i + 1] = qta;
+                const QVariant umi = rows.value("Umi");
+                m_mgUmi[part][i + 1] = umi.isNull() || !umi.isValid() ? QVariant(0) : umi;
+                break;
+            }
+        }
+        m_mgQta[part][15] += qta;
+    }
+    return (m_mgQta[0][15] + m_mgQta[1][15] + m_mgQta[2][15]) > Currency();
+}
+
+int ExpClass::caricaModuloMGSql(const QString &sql, const QVariantList &params)
+{
+    db::Recordset rs;
+    if (!openRs(rs, sql, params))
+        return -1;
+    return caricaModuloMG(rs) ? 1 : 0;
+}
+
+void ExpClass::putDettaglioD(const Record &record, int part, const QVariant &classe)
+{
+    FieldValues v;
+    v.set("art191", part == 2);
+    if (m_mgQta[part][0] > Currency()) {
+        const std::optional<qint64> c = intOf(classe);
+        v.set("codDiscarica", c ? QVariant(*c + 5) : QVariant(0));
+        v.set("qtaDiscarica", QVariant::fromValue(m_mgQta[part][0]));
+    } else {
+        v.set("codDiscarica", 0).set("qtaDiscarica", QVariant::fromValue(Currency()));
+    }
+    v.slotTables(m_mgQta[part], m_mgUmi[part]);
+    putFields(record, v, record.blockFirst(layout::Block::Smaltimento),
+              record.blockEnd(layout::Block::Smaltimento));
+    putNewLine();
+}
+
+void ExpClass::putDettaglioR(const Record &record)
+{
+    FieldValues v;
+    v.set("giacenza", QVariant::fromValue(m_mgQta[0][0])).slotTables(m_mgQta[0], m_mgUmi[0]);
+    putFields(record, v, record.blockFirst(layout::Block::Recupero),
+              record.blockEnd(layout::Block::Recupero));
+    putNewLine();
+}
+
+void ExpClass::putModuloMG(int smaltimento, int recupero, const FieldValues &head,
+                           const QVariant &discDep, const QVariant &disc191)
+{
+    auto line = [&](int index) -> const Record & {
+        const Record &r = layout::record(index);
+        putRecordStart(r.type, r.index);
+        putFields(r, head, 4, r.blockFirst(index == recupero ? layout::Block::Recupero
+                                                             : layout::Block::Smaltimento));
+        return r;
+    };
+    if (m_mgQta[1][15] > Currency())
+        putDettaglioD(line(smaltimento), 1, discDep);
+    if (m_mgQta[2][15] > Currency())
+        putDettaglioD(line(smaltimento), 2, disc191);
+    if (m_mgQta[0][15] > Currency())
+        putDettaglioR(line(recupero));
+}
+
+// ---- DR modules --------------------------------------------------------------------
+
+bool ExpClass::caricaDestinazioni(const QString &type, const QString &sql,
+                                  const QVariantList &params, Destinazioni &dest)
+{
+    for (auto &kind : dest.qta)
+        for (Currency &q : kind)
+            q = Currency();
+    db::Recordset rs;
+    if (!openRs(rs, sql, params))
+        return false;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString code = rs.value("Codice").toString().trimmed().toUpper();
+        bool ok = code.size() >= 2;
+        int slot = 0;
+        if (ok) {
+            for (int i = 1; i < code.size() && ok; ++i)
+                ok = code.at(i).isDigit() && code.at(i).unicode() < 0x80;
+            slot = ok ? code.mid(1).toInt(&ok) : 0;
+        }
+        const int kind = code.startsWith(QLatin1Char('R')) ? 0 : 1;
+        if (ok)
+            ok = kind == 0 ? slot >= 1 && slot <= 13
+                           : code.startsWith(QLatin1Char('D')) && slot >= 1 && slot <= 15;
+        if (!ok) {
+            refuse(type, QStringLiteral("Codice"), rs.value("Codice").toString());
+            continue;
+        }
+        dest.qta[kind][slot] = currencyOf(rs.value("qta"));
+        dest.umi[kind][slot] = rs.value("Umi");
+    }
+    return true;
+}
+
+bool ExpClass::putDestinazioni(const Record &record, Destinazioni &dest)
+{
+    Currency qta[16];
+    QVariant umi[16];
+    QVariant letter[16];
+    bool continuation = false;
+    for (int n = 1; n <= 15; ++n) {
+        if (!dest.qta[0][n].isZero()) {
+            qta[n] = dest.qta[0][n];
+            umi[n] = dest.umi[0][n];
+            letter[n] = QStringLiteral("R");
+            dest.qta[0][n] = Currency();
+            if (dest.qta[1][n] > Currency())
+                continuation = true;
+        } else if (!dest.qta[1][n].isZero()) {
+            qta[n] = dest.qta[1][n];
+            umi[n] = dest.umi[1][n];
+            letter[n] = QStringLiteral("D");
+            dest.qta[1][n] = Currency();
+        } else {
+            umi[n] = 0;
+        }
+    }
+    FieldValues v;
+    v.slotTables(qta, umi, letter);
+    putFields(record, v, record.blockFirst(layout::Block::Destinazioni),
+              record.blockEnd(layout::Block::Destinazioni));
+    putNewLine();
+    return continuation;
+}
+
+// ---- reading ---------------------------------------------------------------------
+
+bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList &params)
+{
+    if (rs.open(m_cnn, sql, params))
+        return true;
+    const ErrorInfo e = rs.lastError();
+    return fail(QStringLiteral("Errore lettura database: ") +
+                (e.description.isEmpty() ? QString::number(e.number) : e.description));
+}
+
+bool ExpClass::caricaCodiciStandard()
+{
+    m_standard.clear();
+    db::Recordset rs;
+    if (!openRs(rs,
+                "SELECT codType, codNumb, codAlfa FROM Codici WHERE codType IN (4, 5, 6, 21, 22) "
+                "AND codAlfa IS NOT NULL ORDER BY codType, codNumb",
+                {}))
+        return false;
+    // WEEE lists: the tag of a code's lowest codNumb; vehicle lists: of its highest,
+    // leaving out the ditto rows ("\"").
+    for (; !rs.eof(); rs.moveNext()) {
+        const int type = rs.value("codType").toInt();
+        const int numb = rs.value("codNumb").toInt();
+        const QString code = rs.value("codAlfa").toString();
+        QHash<QString, QString> &list = m_standard[type];
+        if (type >= 21) {
+            if (!list.contains(code))
+                list.insert(code, numb > 300 ? QStringLiteral("PP")
+                                  : numb > 200 ? QStringLiteral("PR")
+                                               : QStringLiteral("DR"));
+        } else if (code != QLatin1String("\"")) {
+            list.insert(code, numb > 200 ? QStringLiteral("PP") : QStringLiteral("RT"));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,311 @@
+#include "exchange/FieldCodec.h"
+
+#include "platform/text/Cp1252.h"
+
+#include <limits>
+
+namespace fieldcodec {
+
+namespace {
+
+constexpr qint64 QuantityLimit = 10'000'000LL * Currency::Scale; // ten million, exclusive
+
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+QString plainDecimal(double value)
+{
+    QString s = QString::number(value, 'f', 6);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    return s;
+}
+
+// The value as a whole number; false for text that is not one or a fraction.
+bool wholeNumber(const QVariant &value, qint64 &out)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d != double(qint64(d)))
+            return false;
+        out = qint64(d);
+        return true;
+    }
+    case QMetaType::Bool:
+        out = value.toBool() ? -1 : 0;
+        return true;
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const Currency c = value.value<Currency>();
+        if (c.raw() % Currency::Scale != 0)
+            return false;
+        out = c.raw() / Currency::Scale;
+        return true;
+    }
+    bool ok = false;
+    out = value.toString().trimmed().toLongLong(&ok);
+    return ok;
+}
+
+Currency currencyOf(const QVariant &value, bool &ok)
+{
+    ok = true;
+    if (!value.isValid() || value.isNull())
+        return Currency();
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Currency::fromInt(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Currency::fromDouble(value.toDouble());
+    default:
+        break;
+    }
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok ? Currency::fromDouble(d) : Currency();
+}
+
+void appendDigits(QByteArray &out, quint64 value, int n)
+{
+    char buf[24];
+    for (int i = n - 1; i >= 0; --i) {
+        buf[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buf, n);
+}
+
+QByteArrayView trimmed(QByteArrayView b)
+{
+    qsizetype from = 0, to = b.size();
+    while (from < to && (b[from] == ' ' || b[from] == '\t'))
+        ++from;
+    while (to > from && (b[to - 1] == ' ' || b[to - 1] == '\t'))
+        --to;
+    return b.sliced(from, to - from);
+}
+
+bool allDigits(QByteArrayView b)
+{
+    if (b.isEmpty())
+        return false;
+    for (char c : b)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+qint64 digitsValue(QByteArrayView b)
+{
+    qint64 v = 0;
+    for (char c : b) {
+        if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::numeric_limits<qint64>::max();
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+QString textOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        text = QString::number(value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        text = plainDecimal(value.toDouble());
+        break;
+    case QMetaType::QDate:
+        text = value.toDate().toString(QStringLiteral("yyyyMMdd"));
+        break;
+    default:
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            text = plainDecimal(value.value<Currency>().toDouble());
+        else
+            text = value.toString();
+    }
+    for (QChar &c : text)
+        if (isControl(c))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QByteArray encodeText(const QVariant &value, int n)
+{
+    QByteArray bytes = cp1252::encode(textOf(value));
+    if (bytes.size() > n)
+        bytes.truncate(n);
+    else if (bytes.size() < n)
+        bytes.append(n - bytes.size(), ' ');
+    return bytes;
+}
+
+bool encodeNumber(QByteArray &out, const QVariant &value, int n)
+{
+    qint64 v = 0;
+    if (value.isValid() && !value.isNull() && !wholeNumber(value, v)) {
+        out.append(n, '0');
+        return false;
+    }
+    quint64 limit = 1;
+    for (int i = 0; i < n; ++i)
+        limit *= 10;
+    if (v < 0 || quint64(v) >= limit) {
+        out.append(n, '0');
+        return false;
+    }
+    appendDigits(out, quint64(v), n);
+    return true;
+}
+
+void encodeFlag(QByteArray &out, const QVariant &value)
+{
+    bool on = false;
+    if (value.isValid() && !value.isNull()) {
+        if (value.typeId() == QMetaType::Bool)
+            on = value.toBool();
+        else {
+            qint64 v = 0;
+            on = wholeNumber(value, v) ? v != 0 : false;
+        }
+    }
+    out.append(on ? '1' : '0');
+}
+
+void encodeDate(QByteArray &out, const QVariant &value)
+{
+    QDate d;
+    if (value.isValid() && !value.isNull())
+        d = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999) {
+        out.append(DateBytes, ' ');
+        return;
+    }
+    appendDigits(out, quint64(d.year()), 4);
+    appendDigits(out, quint64(d.month()), 2);
+    appendDigits(out, quint64(d.day()), 2);
+}
+
+bool encodeQuantity(QByteArray &out, const QVariant &value, Currency *written)
+{
+    bool ok = true;
+    const Currency q = currencyOf(value, ok).rounded(3);
+    if (!ok || q.raw() < 0 || q.raw() >= QuantityLimit) {
+        out.append("0000000,000");
+        if (written)
+            *written = Currency();
+        return false;
+    }
+    const quint64 thousandths = quint64(q.raw() / 10);
+    appendDigits(out, thousandths / 1000, 7);
+    out.append(',');
+    appendDigits(out, thousandths % 1000, 3);
+    if (written)
+        *written = q;
+    return true;
+}
+
+void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit)
+{
+    if (quantityWritten.isZero() || !unit.isValid() || unit.isNull()) {
+        out.append('0');
+        return;
+    }
+    const QString text = textOf(unit);
+    out.append(text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?'));
+}
+
+QString decodeText(QByteArrayView bytes)
+{
+    return cp1252::decode(trimmed(bytes).toByteArray());
+}
+
+qint64 decodeNumber(QByteArrayView bytes)
+{
+    QByteArrayView b = trimmed(bytes);
+    bool negative = false;
+    if (!b.isEmpty() && (b[0] == '-' || b[0] == '+')) {
+        negative = b[0] == '-';
+        b = b.sliced(1);
+    }
+    if (!allDigits(b))
+        return 0;
+    const qint64 v = digitsValue(b);
+    return negative ? -v : v;
+}
+
+bool decodeFlag(QByteArrayView bytes)
+{
+    return !bytes.isEmpty() && bytes[0] >= '1' && bytes[0] <= '9';
+}
+
+QDate decodeDate(QByteArrayView bytes)
+{
+    const QByteArrayView b = trimmed(bytes);
+    if (b.size() != DateBytes || !allDigits(b))
+        return QDate();
+    const int year = int(digitsValue(b.sliced(0, 4)));
+    const int month = int(digitsValue(b.sliced(4, 2)));
+    const int day = int(digitsValue(b.sliced(6, 2)));
+    if (month == 0 || day == 0)
+        return QDate();
+    const int y = year + (month - 1) / 12;
+    const int m = (month - 1) % 12 + 1;
+    if (y < 100 || y > 9999)
+        return QDate();
+    const QDate d = QDate(y, m, 1).addDays(day - 1);
+    if (!d.isValid() || d.year() > 9999)
+        return QDate();
+    return d;
+}
+
+Currency decodeQuantity(QByteArrayView bytes)
+{
+    QByteArrayView b = trimmed(bytes);
+    bool negative = false;
+    if (!b.isEmpty() && (b[0] == '-' || b[0] == '+')) {
+        negative = b[0] == '-';
+        b = b.sliced(1);
+    }
+    const qsizetype comma = b.indexOf(',');
+    const QByteArrayView whole = comma < 0 ? b : b.sliced(0, comma);
+    const QByteArrayView fraction = comma < 0 ? QByteArrayView() : b.sliced(comma + 1);
+    if (!allDigits(whole) || (comma >= 0 && !allDigits(fraction)) || whole.size() > 14)
+        return Currency();
+    qint64 raw = digitsValue(whole) * Currency::Scale;
+    qint64 frac = 0;
+    for (int i = 0; i < 4; ++i)
+        frac = frac * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (fraction.size() > 4 && fraction[4] >= '5')
+        ++frac; // half away from zero: the sign is applied after
+    raw += frac;
+    return Currency::fromRaw(negative ? -raw : raw);
+}
+
+int decodeUnit(QByteArrayView bytes)
+{
+    return !bytes.isEmpty() && bytes[0] == '2' ? 2 : 1;
+}
+
+} // namespace fieldcodec

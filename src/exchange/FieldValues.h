@@ -1,0 +1,66 @@
+#pragma once
+
+#include "exchange/RecordLayout.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Currency.h"
+
+#include <QVarLengthArray>
+#include <QVariant>
+
+#include <utility>
+
+// The values of one line for the writer: fields set by name, then the slot tables
+// of a block, then the database fields of a row.
+class FieldValues
+{
+public:
+    explicit FieldValues(const db::Recordset *row = nullptr) : m_row(row) {}
+
+    FieldValues &set(const char *name, const QVariant &value)
+    {
+        m_set.append({QLatin1String(name), value});
+        return *this;
+    }
+    // Slot tables indexed by the field's slot number.
+    FieldValues &slotTables(const Currency *qta, const QVariant *umi, const QVariant *letter = nullptr)
+    {
+        m_slotQta = qta;
+        m_slotUmi = umi;
+        m_slotLetter = letter;
+        return *this;
+    }
+    // The vehicle card type: pairs of other types are written as zero.
+    FieldValues &cardType(int tipo)
+    {
+        m_cardType = tipo;
+        return *this;
+    }
+
+    QVariant operator()(const layout::Field &f) const
+    {
+        for (const auto &p : m_set)
+            if (f.name == p.first)
+                return p.second;
+        if (f.slot > 0 && m_slotQta) {
+            switch (f.enc) {
+            case layout::Enc::Q: return QVariant::fromValue(m_slotQta[f.slot]);
+            case layout::Enc::U: return m_slotUmi[f.slot];
+            case layout::Enc::T: return m_slotLetter ? m_slotLetter[f.slot] : QVariant();
+            default: break;
+            }
+        }
+        if (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType)))
+            return QVariant();
+        if (m_row && !f.dbField.isEmpty())
+            return m_row->value(f.dbField);
+        return QVariant();
+    }
+
+private:
+    const db::Recordset *m_row;
+    QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
+    const Currency *m_slotQta = nullptr;
+    const QVariant *m_slotUmi = nullptr;
+    const QVariant *m_slotLetter = nullptr;
+    int m_cardType = 0;
+};

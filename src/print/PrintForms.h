@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the print dialogs with the form-factory table.
+void registerPrintForms();

@@ -1,0 +1,239 @@
+#include "verify/RaeeChecks.h"
+
+#include "platform/db/Recordset.h"
+#include "verify/CheckContext.h"
+#include "verify/RawSums.h"
+#include "verify/VerificaReport.h"
+
+#include <QList>
+
+namespace {
+
+QString codeHeading(const QString &cardHeading, const QString &code)
+{
+    return cardHeading + QStringLiteral(" codice rifiuto: ") + code;
+}
+
+// A presence counted into kilogram sums as 1 kg.
+Kg presence(int flag)
+{
+    return Kg::fromRaw(Kg::Raw(flag) * 10000);
+}
+
+struct Ricevuto
+{
+    QString code;
+    Kg received;
+    bool used = false;
+};
+
+} // namespace
+
+Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID)
+{
+    Kg total;
+    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi FROM RecRaee WHERE (srID = ?)"), {srID});
+    for (; !rs->eof(); rs->moveNext())
+        total += kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
+    return total;
+}
+
+void confrontaRicevutiRaee(const CheckContext &ctx, Kg received, Kg rtSum, const QString &code,
+                           const QString &cardHeading)
+{
+    if (!fuoriTolleranza(received, rtSum))
+        return;
+    VerificaReport &r = ctx.report;
+    r.segnalaErrore(codeHeading(cardHeading, code));
+    scriviRighe(r, {"La quantità ricevuta da terzi dev'essere uguale", "alla somma delle quantità indicate nei moduli RT-RAEE."});
+    r.scriviConfronto(QStringLiteral("Ricevuta da terzi"), received, QStringLiteral("Somma RT-RAEE"), rtSum);
+    r.scriviRiga(QString());
+}
+
+void controllaRicevutiRaee(const CheckContext &ctx, qint64 srID, const QString &cardHeading)
+{
+    QList<Ricevuto> table;
+    auto rows = ctx.open(QStringLiteral("SELECT rifCod, qta, Umi FROM RecRaee WHERE (srID = ?) AND (Posizione < 3) "
+                                        "ORDER BY rifCod COLLATE BINARY, rsrID"),
+                         {srID});
+    for (; !rows->eof(); rows->moveNext()) {
+        const QString code = textOf(*rows, QStringLiteral("rifCod"));
+        const Kg qta = kgOf(*rows, QStringLiteral("qta"), QStringLiteral("Umi"));
+        if (!table.isEmpty() && table.last().code == code)
+            table.last().received += qta;
+        else
+            table.append({code, qta});
+    }
+    auto rt = ctx.open(QStringLiteral("SELECT rifCod, qtaMod, umiMod FROM ModRaee WHERE (srID = ?) AND (tipoMod = 1) "
+                                      "ORDER BY rifCod COLLATE BINARY, msrID"),
+                       {srID});
+    while (!rt->eof()) {
+        const QString code = textOf(*rt, QStringLiteral("rifCod"));
+        Kg group;
+        for (; !rt->eof() && textOf(*rt, QStringLiteral("rifCod")) == code; rt->moveNext())
+            group += kgOf(*rt, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+        Kg received;
+        for (Ricevuto &e : table) {
+            if (e.code == code) {
+                received = e.received;
+                e.used = true;
+                break;
+            }
+        }
+        confrontaRicevutiRaee(ctx, received, group, code, cardHeading);
+    }
+    for (const Ricevuto &e : table) {
+        if (!e.used)
+            confrontaRicevutiRaee(ctx, e.received, Kg(), e.code, cardHeading);
+    }
+}
+
+Kg controllaConferitiRaee(const CheckContext &ctx, qint64 srID, const QString &cardHeading)
+{
+    VerificaReport &r = ctx.report;
+    Kg total;
+    auto rs = ctx.open(QStringLiteral("SELECT m.msrID, m.rifCod, m.qtaMod, m.umiMod, d.qta, d.Umi "
+                                      "FROM ModRaee m LEFT JOIN RecModRaee d ON d.msrID = m.msrID "
+                                      "WHERE (m.srID = ?) AND (m.tipoMod = 2) "
+                                      "ORDER BY m.rifCod COLLATE BINARY, m.msrID, d.rmrID"),
+                       {srID});
+    qint64 current = 0;
+    QString code, previousCode;
+    int number = 0;
+    Kg quantity, destinations;
+    const auto close = [&] {
+        if (!fuoriTolleranza(quantity, destinations))
+            return;
+        r.segnalaAvviso(codeHeading(cardHeading, code) + QStringLiteral(" modulo DR-RAEE n. ") + QString::number(number));
+        scriviRighe(r, {"la quantità conferita nell'anno dev'essere uguale alla somma",
+                        "delle quantità conferite ripartite per destinazione del rifiuto."});
+        r.scriviConfronto(QStringLiteral("q.ta conferita"), quantity, QStringLiteral("Somma q.ta"), destinations);
+    };
+    for (; !rs->eof(); rs->moveNext()) {
+        const qint64 msrID = intOf(*rs, QStringLiteral("msrID"));
+        if (msrID != current) {
+            if (current != 0)
+                close();
+            current = msrID;
+            code = textOf(*rs, QStringLiteral("rifCod"));
+            number = number > 0 && code == previousCode ? number + 1 : 1;
+            previousCode = code;
+            quantity = kgOf(*rs, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+            total += quantity;
+            destinations = Kg();
+        }
+        destinations += kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
+    }
+    if (current != 0)
+        close();
+    return total;
+}
+
+int esisteGestioneRaee(const CheckContext &ctx, qint64 srID)
+{
+    auto rs = ctx.open(QStringLiteral("SELECT m.qtaMod, m.qtaDep, m.qta191, d.qta FROM ModRaee m "
+                                      "LEFT JOIN RecModRaee d ON d.msrID = m.msrID "
+                                      "WHERE (m.srID = ?) AND (m.tipoMod = 4)"),
+                       {srID});
+    for (; !rs->eof(); rs->moveNext()) {
+        for (int i = 0; i < 4; ++i) {
+            if (rawQuantity(rs->value(i)).isPositive())
+                return 1;
+        }
+    }
+    return 0;
+}
+
+bool controllaRaee(const CheckContext &ctx)
+{
+    auto cards = ctx.open(QStringLiteral("SELECT * FROM SezRaee WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
+                          {ctx.saID()});
+    if (cards->eof())
+        return false;
+    VerificaReport &r = ctx.report;
+    r.clearSoloAnagrafica();
+    for (; !cards->eof(); cards->moveNext()) {
+        const db::Recordset &c = *cards;
+        const qint64 srID = intOf(c, QStringLiteral("srID"));
+        const bool tra = intOf(c, QStringLiteral("srTipo")) == 1;
+        const QString heading = QStringLiteral("Scheda ") + (tra ? QStringLiteral("TRA-RAEE") : QStringLiteral("CR-RAEE"))
+            + QStringLiteral(" categoria: ") + textOf(c, QStringLiteral("srRAEE"));
+        const Kg origine = sommaCodiciRaee(ctx, srID);
+        const Kg delivered = kgOf(c, QStringLiteral("srQta"), QStringLiteral("srumi"));
+        const Kg stock = kgOf(c, QStringLiteral("qtaGiac"), QStringLiteral("umiGiac"));
+        int tePresence = 0;
+
+        // Step 1: received codes (TRA cards only).
+        if (tra)
+            controllaRicevutiRaee(ctx, srID, heading);
+
+        // Step 2: DR modules.
+        const Kg drTotal = controllaConferitiRaee(ctx, srID, heading);
+
+        // Step 3: the card against its DR modules.
+        if (fuoriTolleranza(delivered, drTotal)) {
+            r.segnalaAvviso(heading);
+            scriviRighe(r, {"la quantità del rifiuto consegnato a terzi della scheda,",
+                            "dev'essere uguale alla somma delle quantità",
+                            "di tutti i moduli DR_RAEE allegati alla stessa."});
+            r.scriviConfronto(QStringLiteral("Quantità consegnata"), delivered, QStringLiteral("Somma DR-RAEE"), drTotal);
+            r.scriviRiga(QString());
+        }
+
+        // Step 4: modules of codes the card does not hold.
+        const RawSums sums{ctx, QStringLiteral("RecRaee"), QStringLiteral("srID"), srID};
+        auto pairs = ctx.open(QStringLiteral("SELECT DISTINCT rifCod, tipoMod FROM ModRaee "
+                                             "WHERE (srID = ?) AND (tipoMod IN (2, 3)) "
+                                             "ORDER BY rifCod COLLATE BINARY, tipoMod"),
+                              {srID});
+        for (; !pairs->eof(); pairs->moveNext()) {
+            const QString code = textOf(*pairs, QStringLiteral("rifCod"));
+            if (!sums.cardRows(code).isZero())
+                continue;
+            const bool dr = intOf(*pairs, QStringLiteral("tipoMod")) == 2;
+            r.segnalaAvviso(codeHeading(heading, code));
+            r.scriviRiga(QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"));
+            r.scriviRiga(dr ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")
+                            : QStringLiteral("e sono presenti moduli TE-RAEE."));
+            r.scriviRiga(QString());
+            if (!dr)
+                tePresence = 1;
+        }
+        auto mgCodes = ctx.open(QStringLiteral("SELECT DISTINCT rifCod FROM ModRaee WHERE (srID = ?) AND (tipoMod = 4) "
+                                               "ORDER BY rifCod COLLATE BINARY"),
+                                {srID});
+        for (; !mgCodes->eof(); mgCodes->moveNext()) {
+            const QString code = textOf(*mgCodes, QStringLiteral("rifCod"));
+            if (!sums.cardRows(code).isZero()
+                || !sums.operationRows(QStringLiteral("ModRaee"), QStringLiteral("RecModRaee"), QStringLiteral("msrID"), code)
+                        .isPositive())
+                continue;
+            r.segnalaAvviso(codeHeading(heading, code));
+            scriviRighe(r, {"la quantità in origine (ricevuto + prodotto) è ZERO",
+                            "mentre la somma delle attività di recupero o smaltimento",
+                            "svolte nell'unità locale è DIVERSA DA ZERO.", ""});
+        }
+
+        // Step 5: overall quantities.
+        const Kg mg = presence(esisteGestioneRaee(ctx, srID));
+        const Kg cardTotal = delivered + stock + drTotal + mg;
+        if (origine.isZero()) {
+            if ((delivered + stock + drTotal + presence(tePresence) + mg).isZero()) {
+                r.segnalaErrore(heading);
+                scriviRighe(r, {"La somma delle quantità in origine, destinazione e dei moduli MG-RAEE è ZERO.", ""});
+            }
+            if (cardTotal.isPositive()) {
+                r.segnalaAvviso(heading);
+                scriviRighe(r, {"La somma delle quantità in origine (ricevuto + prodotto) è ZERO,",
+                                "mentre la somma delle quantità in destinazione e dei moduli",
+                                "MG-RAEE associati è DIVERSA DA ZERO.", ""});
+            }
+        } else if (cardTotal.isZero()) {
+            r.segnalaAvviso(heading);
+            scriviRighe(r, {"La somma delle quantità in origine (ricevuto + prodotto) è DIVERSA DA ZERO,",
+                            "mentre la somma delle quantità in destinazione e dei moduli MG-RAEE associati è ZERO.",
+                            ""});
+        }
+    }
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "verify/RifChecks.h"
+
+#include "platform/db/Recordset.h"
+#include "verify/CheckContext.h"
+#include "verify/VerificaReport.h"
+
+namespace {
+
+enum TipoModRif { RT = 1, DR = 2, MG = 4, RE = 5 };
+
+struct CardRif
+{
+    Kg prod, terzi, fuori, tras, cons, giac, rec, smalt;
+};
+
+void confronto(VerificaReport &r, const char *label1, Kg v1, const char *label2, Kg v2)
+{
+    r.scriviConfronto(QString::fromUtf8(label1), v1, QString::fromUtf8(label2), v2);
+}
+
+// Rows 1 to 10 of a card that declares something.
+void controllaCard(VerificaReport &r, const QString &text, const CardRif &c, const TotaliRif &t)
+{
+    if ((c.prod + c.fuori).isZero() && c.giac.isPositive()) {
+        r.segnalaAvviso(text);
+        scriviRighe(r, {"Dev 'essere indicata l'attività di produzione.",
+                        "La sola giacenza non può rientrare nei limiti definiti per il deposito",
+                        "temporaneo e l’attività svolta si configura come deposito preliminare (D15)",
+                        "o messa in riserva (R13), attività rispettivamente di smaltimento e di recupero,",
+                        "effettuabili solo previa apposita autorizzazione o comunicazione.", ""});
+    }
+    if (fuoriTolleranza(c.terzi, t.rt)) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità ricevuta da terzi dev'essere uguale",
+                        "alla somma delle quantità indicate nei moduli RT-SP."});
+        confronto(r, "Ricevuta da terzi", c.terzi, "Somma RT-SP", t.rt);
+    }
+    if (fuoriTolleranza(c.cons, t.dr)) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità conferita a terzi per operazioni di recupero o smaltimento,",
+                        "dev'essere uguale alla somma delle quantità indicate nei moduli DR-SP."});
+        confronto(r, "Recupero / smaltimento", c.cons, "Somma DR-SP", t.dr);
+    }
+    if (fuoriTolleranza(c.fuori, t.re)) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità prodotta fuori dall'unità locale dev'essere",
+                        "uguale alla somma delle quantità indicate nei moduli RE-SP."});
+        confronto(r, "Prodotta fuori", c.fuori, "Somma RE-SP", t.re);
+    }
+    if (c.cons.isZero() && c.tras.isPositive()) {
+        r.segnalaAvviso(text);
+        scriviRighe(r, {"la quantità trasportata è DIVERSA DA ZERO e la quantità consegnata a terzi è ZERO.", ""});
+    }
+    if (c.rec > t.mgRecupero && fuoriTolleranza(c.rec, t.mgRecupero)) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità complessiva di rifiuto avviata a recupero nell'unità locale,",
+                        "dev'essere minore o uguale alla somma delle operazioni di recupero",
+                        "da R1 a R13 indicate nel modulo MG-SP."});
+        confronto(r, "Recupero", c.rec, "Somma MG-SP", t.mgRecupero);
+    }
+    if (c.rec.isZero() && t.mgRecupero.isPositive()) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità complessiva di rifiuto avviata a recupero nell'unità locale è ZERO,",
+                        "mentre la somma delle operazioni di recupero da R1 a R13 indicate nel modulo MG-SP",
+                        "è DIVERSA DA ZERO."});
+        confronto(r, "Recupero", c.rec, "Somma MG-SP", t.mgRecupero);
+    }
+    if (c.smalt > t.mgSmalt && fuoriTolleranza(c.smalt, t.mgSmalt)) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità complessiva di rifiuto avviata a smaltimento nell'unità locale,",
+                        "dev'essere minore o uguale alla somma delle operazioni di smaltimento",
+                        "da D1 a D15 indicate nel modulo MG-SP."});
+        confronto(r, "Smaltimento", c.smalt, "Somma MG-SP", t.mgSmalt);
+    }
+    if (c.smalt.isZero() && t.mgSmalt.isPositive()) {
+        r.segnalaErrore(text);
+        scriviRighe(r, {"la quantità complessiva di rifiuto avviata a smaltimento nell'unità locale è ZERO,",
+                        "mentre la somma delle operazioni di smaltimento da D1 a D15 indicate nel modulo MG-SP",
+                        "è DIVERSA DA ZERO."});
+        confronto(r, "Smaltimento", c.smalt, "Somma MG-SP", t.mgSmalt);
+    }
+    const Kg origine = c.prod + c.fuori + c.terzi;
+    const Kg destinazione = c.cons + c.giac + c.rec + c.smalt + t.mgStock();
+    if (fuoriTolleranza(origine, destinazione)) {
+        r.segnalaAvviso(text);
+        r.scriviRiga(QStringLiteral("la quantità in origine è ") + (origine > destinazione ? u'>' : u'<')
+                     + QStringLiteral(" della quantità in destinazione/gestione."));
+        scriviRighe(r, {"Origine = rifiuto prodotto nell'unità locale + ricevuto da terzi + prodotto fuori dall'unità locale.",
+                        "Destinazione/gestione = Rifiuto consegnato a terzi + giacenza presso il produttore + qta avviata a recupero",
+                        "  + qta avviata a smaltimento + preparazione per riutilizzo + giacenza al 31/12 modulo MG-SP.",
+                        ""});
+    }
+}
+
+} // namespace
+
+void sommaOperazioniMG(const CheckContext &ctx, qint64 mrID, TotaliRif &totals)
+{
+    auto rs = ctx.open(QStringLiteral("SELECT * FROM RecRif WHERE (mrID = ?) ORDER BY rrID"), {mrID});
+    for (; !rs->eof(); rs->moveNext()) {
+        const Kg qta = kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
+        if (intOf(*rs, QStringLiteral("Posizione")) == 1) {
+            if (textOf(*rs, QStringLiteral("Codice")) == QLatin1String("R0"))
+                totals.mgR0 = qta;
+            else
+                totals.mgRecupero += qta;
+        } else {
+            totals.mgSmalt += qta;
+        }
+    }
+}
+
+TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &entryText)
+{
+    TotaliRif t;
+    int drCount = 0;
+    auto rs = ctx.open(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ?) ORDER BY mrID"), {rifID});
+    for (; !rs->eof(); rs->moveNext()) {
+        const Kg qtaMod = kgOf(*rs, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+        switch (intOf(*rs, QStringLiteral("tipoMod"))) {
+        case RT:
+            t.rt += qtaMod;
+            break;
+        case DR: {
+            ++drCount;
+            t.dr += qtaMod;
+            // A missing province is no foreign destination.
+            if (isNullField(*rs, QStringLiteral("prvIstat")) || intOf(*rs, QStringLiteral("prvIstat")) != 0)
+                break;
+            const Kg split = kgOf(*rs, QStringLiteral("qtaSmalt"), QStringLiteral("umiSmalt"))
+                + kgOf(*rs, QStringLiteral("qtaDep"), QStringLiteral("umiDep"))
+                + kgOf(*rs, QStringLiteral("qta191"), QStringLiteral("umi191"));
+            if (fuoriTolleranza(qtaMod, split)) {
+                VerificaReport &r = ctx.report;
+                r.segnalaErrore(entryText + QStringLiteral(" modulo DR-SP n. ") + QString::number(drCount));
+                scriviRighe(r, {"la quantità conferita all'estero nell'anno dev'essere uguale alla somma",
+                                "delle quantità a smaltimento, a recupero di energia e recupero di materia."});
+                confronto(r, "Conferita", qtaMod, "Qta a smaltimento + Rec. energia + Rec. materia", split);
+            }
+            break;
+        }
+        case MG:
+            sommaOperazioniMG(ctx, intOf(*rs, QStringLiteral("mrID")), t);
+            t.mgSmalt += kgOf(*rs, QStringLiteral("qtaDep"), QStringLiteral("umiDep"))
+                + kgOf(*rs, QStringLiteral("qta191"), QStringLiteral("umi191"));
+            t.mgGiacenza += qtaMod;
+            break;
+        case RE:
+            t.re += qtaMod;
+            break;
+        default:
+            break;
+        }
+    }
+    return t;
+}
+
+void controllaRif(const CheckContext &ctx)
+{
+    auto rs = ctx.open(QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod COLLATE BINARY, rifID"),
+                       {ctx.saID()});
+    if (!rs->eof())
+        ctx.report.clearSoloAnagrafica();
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString text = QStringLiteral("Scheda RIF codice: ") + textOf(*rs, QStringLiteral("rifCod"));
+        const auto kg = [&rs](const char *q, const char *u) {
+            return kgOf(*rs, QString::fromLatin1(q), QString::fromLatin1(u));
+        };
+        const CardRif c{kg("qtaProd", "umiProd"), kg("qtaTerzi", "umiTerzi"), kg("qtaFuori", "umiFuori"),
+                        kg("qtaTras", "umiTras"),  kg("qtaCons", "umiCons"),   kg("qtaGiac", "umiGiac"),
+                        kg("qtaRec", "umiRec"),    kg("qtaSmalt", "umiSmalt")};
+        const TotaliRif t = sommaModuliRif(ctx, intOf(*rs, QStringLiteral("rifID")), text);
+        const Kg all = c.prod + c.terzi + c.fuori + c.tras + c.cons + c.giac + c.rec + c.smalt + t.mgRecupero
+            + t.mgSmalt + t.mgStock();
+        if (all.isZero()) {
+            ctx.report.segnalaErrore(text);
+            scriviRighe(ctx.report, {"Dev'essere indicata almeno una tra le attività di origine del rifiuto,",
+                                     "trasporto, destinazione, operazioni di recupero o smaltimento",
+                                     "oppure compilare un modulo MG.", ""});
+            continue;
+        }
+        controllaCard(ctx.report, text, c, t);
+    }
+}
+
+void controllaInt(const CheckContext &ctx)
+{
+    auto rs = ctx.open(QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod COLLATE BINARY, intID"),
+                       {ctx.saID()});
+    if (!rs->eof())
+        ctx.report.clearSoloAnagrafica();
+    for (; !rs->eof(); rs->moveNext()) {
+        const Kg traded = kgOf(*rs, QStringLiteral("intQta"), QStringLiteral("intUmi"));
+        Kg uo, ud;
+        auto mods = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"),
+                             {intOf(*rs, QStringLiteral("intID"))});
+        for (; !mods->eof(); mods->moveNext()) {
+            const Kg q = kgOf(*mods, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+            if (intOf(*mods, QStringLiteral("tipoMod")) == 1)
+                uo += q;
+            else
+                ud += q;
+        }
+        if (fuoriTolleranza(traded, uo) || fuoriTolleranza(traded, ud)) {
+            VerificaReport &r = ctx.report;
+            r.segnalaErrore(QStringLiteral("Scheda INT codice: ") + textOf(*rs, QStringLiteral("rifCod")));
+            scriviRighe(r, {"la quantità complessivamente intermediata deve essere uguale",
+                            "alla somma delle quantità riportate nei moduli UO e",
+                            "alla somma delle quantità riportate nei moduli UD."});
+            r.scriviConfronto(QStringLiteral("q.ta commerc."), traded, QStringLiteral("Somma UO"), uo,
+                              std::make_pair(QStringLiteral("Somma UD"), ud));
+        }
+    }
+}

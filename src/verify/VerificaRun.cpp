@@ -1,0 +1,148 @@
+#include "verify/VerificaRun.h"
+
+#include "app/core/DbClass.h"
+#include "app/core/Globals.h"
+#include "app/core/Messages.h"
+#include "app/core/ModalClass.h"
+#include "platform/db/Recordset.h"
+#include "verify/CheckContext.h"
+#include "verify/RaeeChecks.h"
+#include "verify/RegistryChecks.h"
+#include "verify/RifChecks.h"
+#include "verify/VfuChecks.h"
+
+#include <QCoreApplication>
+
+// A well-formed personal tax code with its check letter.
+const QString VerificaRun::CodiceFiscaleSviluppo = QStringLiteral("SVLPRV80A01L219J");
+
+namespace {
+
+Dichiarazione declarationOf(const db::Recordset &rs)
+{
+    const auto text = [&rs](const char *field) {
+        const QVariant v = rs.value(QString::fromLatin1(field));
+        return v.isValid() && !v.isNull() ? v.toString() : QString();
+    };
+    Dichiarazione d;
+    d.saID = rs.value(QStringLiteral("saID")).toLongLong();
+    d.CodFisc = text("CodFisc");
+    d.RagSoc = text("RagSoc");
+    d.REA = rs.value(QStringLiteral("REA"));
+    d.via = rs.value(QStringLiteral("via"));
+    d.civico = rs.value(QStringLiteral("civico"));
+    d.comDesc = text("comDesc");
+    d.prvDesc = text("prvDesc");
+    d.vfuAut208 = rs.value(QStringLiteral("vfuAut208"));
+    d.vfuAut216 = rs.value(QStringLiteral("vfuAut216"));
+    d.raeeAut208 = rs.value(QStringLiteral("raeeAut208"));
+    d.raeeAut216 = rs.value(QStringLiteral("raeeAut216"));
+    return d;
+}
+
+} // namespace
+
+VerificaRun::VerificaRun(QObject *parent)
+    : QObject(parent)
+{
+    // Once per run; the run goes on, since levels, counts and marks do not need the file.
+    m_report.setFailureHandler([](const QString &path, const QString &reason) {
+        showMessage(QStringLiteral("Attenzione, impossibile scrivere il file degli errori\n%1\n(%2).").arg(path, reason),
+                    48);
+    });
+}
+
+QString VerificaRun::selectionSql(int mode, bool includeExported)
+{
+    QString sql = QStringLiteral(
+        "SELECT SezAnag.saID, SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.REA, SezAnag.via, SezAnag.civico, "
+        "SezAnag.prvIstat, SezAnag.comIstat, SezAnag.vfuAut208, SezAnag.vfuAut216, SezAnag.raeeAut208, "
+        "SezAnag.raeeAut216, Comuni.comDesc, Comuni.comCCIAA, Province.prvDesc "
+        "FROM (SezAnag INNER JOIN Comuni ON (SezAnag.comIstat = Comuni.comIstat) "
+        "AND (SezAnag.prvIstat = Comuni.prvIstat)) "
+        "INNER JOIN Province ON SezAnag.prvIstat = Province.prvIstat");
+    QStringList where;
+    if (mode == 1)
+        where << QStringLiteral("(Comuni.comCCIAA = ?)");
+    else if (mode != 0)
+        where << QStringLiteral("(SezAnag.saID = ?)");
+    if (!includeExported)
+        where << QStringLiteral("(SezAnag.ExpID = 0)");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY SezAnag.CodFisc, SezAnag.RagSoc, SezAnag.saID");
+}
+
+void VerificaRun::preparaVerifica()
+{
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    m_cancel = false;
+    m_running = true;
+    m_report.reset();
+}
+
+bool VerificaRun::checkDeclaration()
+{
+    const CheckContext ctx{dbClass->quvCnn, m_report};
+    controllaRif(ctx);
+    controllaInt(ctx);
+    const bool haVfu = controllaVfu(ctx);
+    const bool haRaee = controllaRaee(ctx);
+    controllaAnagrafica(m_report, haVfu, haRaee);
+    return true;
+}
+
+VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
+{
+    dbClass->listRs.close();
+    m_report.close();
+    m_running = false;
+    showError(QString(), error);
+    if (modalClass)
+        modalClass->checkErrore = true;
+    return Esito::Errore;
+}
+
+VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool includeExported, bool marking)
+{
+    m_running = true;
+    if (marking)
+        dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = 0"));
+    QVariantList params;
+    if (mode != 0)
+        params << code;
+    db::Recordset &list = dbClass->listRs;
+    if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen())
+        return fail(list.lastError());
+
+    emit selezionate(list.isOpen() ? list.recordCount() : 0);
+    for (; list.isOpen() && !list.eof(); list.moveNext()) {
+        ++m_counts[3];
+        emit dichiarazioneIniziata(m_counts[3]);
+        m_report.beginDeclaration(declarationOf(list));
+        try {
+            checkDeclaration();
+        } catch (const CheckFailure &failure) {
+            return fail(failure.error);
+        }
+        m_report.flush();
+        if (modoSviluppo && m_report.current().CodFisc.compare(CodiceFiscaleSviluppo, Qt::CaseInsensitive) == 0)
+            m_report.setLevel(0);
+        const int level = m_report.level();
+        if (marking && level < 2)
+            dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = -1 WHERE (saID = ?)"), {m_report.current().saID});
+        ++m_counts[level];
+        emit dichiarazioneContata(level);
+        QCoreApplication::processEvents();
+        if (m_cancel)
+            break;
+    }
+
+    list.close();
+    if (m_report.isOpen()) {
+        QCoreApplication::processEvents();
+        m_report.close();
+    }
+    m_running = false;
+    return m_cancel ? Esito::Annullata : Esito::Terminata;
+}

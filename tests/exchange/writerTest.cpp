@@ -1,0 +1,191 @@
+// The export writer: the file as a whole, the header, the declaration records.
+#include "ExportFixture.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray T(const QByteArray &s, int n)
+{
+    return s.leftJustified(n, ' ', true) + ';';
+}
+
+QByteArray zeros(int n)
+{
+    return QByteArray(n, '0') + ';';
+}
+
+const QByteArray NoDate = "        ;";
+
+} // namespace
+
+using Writer = ExportFixture;
+
+TEST_F(Writer, AFolderThatDoesNotExistGivesTheOpeningErrorAndNoFile)
+{
+    const QString bad = dir.file("manca/Quv2012.000");
+    EXPECT_FALSE(exp->startExport(bad));
+    EXPECT_TRUE(exp->lastError.startsWith("Errore apertura file di esportazione: " + bad + "\r\n"))
+        << exp->lastError.toStdString();
+    EXPECT_GT(exp->lastError.size(), QString("Errore apertura file di esportazione: \r\n").size() + bad.size());
+    EXPECT_FALSE(QFile::exists(bad));
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
+}
+
+TEST_F(Writer, AnExportOfNothingIsTheHeaderAloneWithTheUserFields)
+{
+    db->insert("Setup", {{"codFisc", "RSSMRA80A01L219X"}, {"ragSoc", "STUDIO ROSSI"},
+                         {"prvIstat", 1}, {"comIstat", 272}, {"via", "VIA PO"}, {"civico", "10"},
+                         {"cap", "10121"}, {"prefTel", "011"}, {"telefono", "5551234"}});
+    const QList<QByteArray> lines = exportLines({});
+    ASSERT_EQ(lines.size(), 1);
+    QByteArray want = "XX;4.00/12;01;20130208;101530;00000000;";
+    for (int i = 0; i < 21; ++i)
+        want += "00000;";
+    want += "00000;" + T("RSSMRA80A01L219X", 16) + T("STUDIO ROSSI", 60) + T("VIA PO", 30) +
+            T("10", 10) + T("10121", 5) + T("TORINO", 30) + T("TO", 2) + T("011", 5) +
+            T("5551234", 10) + T("", 60) + T("", 30);
+    EXPECT_EQ(lines[0].toStdString(), want.toStdString());
+    EXPECT_EQ(lines[0].size(), 440);
+}
+
+TEST_F(Writer, AHeaderWithoutItsUserRowOrMunicipalityHasBlankFields)
+{
+    struct Case { const char *what; QVariantMap setup; QByteArray tail; };
+    const Case cases[] = {
+        {"no user row", {}, T("", 16) + T("", 60) + T("", 30) + T("", 10) + T("", 5) + T("", 30) + T("", 2)},
+        {"unknown municipality and province",
+         {{"codFisc", "RSSMRA80A01L219X"}, {"prvIstat", 77}, {"comIstat", 5}},
+         T("RSSMRA80A01L219X", 16) + T("", 60) + T("", 30) + T("", 10) + T("", 5) + T("", 30) + T("", 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db->connection().execute("DELETE FROM Setup");
+        if (!c.setup.isEmpty())
+            db->insert("Setup", c.setup);
+        exp = std::make_unique<ExpClass>(db->connection(), 2012);
+        exp->setClock([this] { return now; });
+        const QList<QByteArray> lines = exportLines({});
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].size(), 440);
+        EXPECT_EQ(lines[0].mid(171, c.tail.size()).toStdString(), c.tail.toStdString());
+    }
+}
+
+TEST_F(Writer, ADeclarationWithoutCardsGivesItsAaAndAbLines)
+{
+    const qint64 id = db->addDeclaration({{"REA", 123456}, {"cap", "10121"}, {"saAnnulla", -1},
+                                          {"saDataPrec", QDate(2012, 4, 30)},
+                                          {"emasData", QDate(2011, 5, 6)}, {"emasNumb", 4567},
+                                          {"vfuAut216", QDate(2010, 1, 2)}});
+    const QList<QByteArray> lines = exportLines({id});
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].mid(30, 8 + 1 + 12), "00000002;00001;00001;");
+
+    const QByteArray prefix = ";2012;" + T("01234567890", 16) + ExpClass::chiaveDichiarazione(id, now).toLatin1() + ";";
+    const QByteArray aa = "AA" + prefix + T("381100", 6) + "000123456;00005;" +
+                          T("DITTA DI PROVA SRL", 60) + "001;272;" + T("VIA ROMA", 30) + T("1", 6) +
+                          T("10121", 5) + T("", 5) + T("", 10) + "001;272;" + T("VIA ROMA", 30) +
+                          T("", 6) + T("", 5) + T("", 5) + T("", 10) + T("ROSSI", 25) +
+                          T("MARIO", 25) + "20130301;12;1;20120430;";
+    EXPECT_EQ(lines[1].toStdString(), aa.toStdString());
+    const QByteArray ab = "AB" + prefix + zeros(6) + zeros(6) + "0;0;0;00;00;" + NoDate +
+                          "20100102;" + NoDate + NoDate + "20110506;" + T("4567", 9) + NoDate;
+    EXPECT_EQ(lines[2].toStdString(), ab.toStdString());
+}
+
+TEST_F(Writer, TheDeclarationKeyJoinsTheIdAndTheMoment)
+{
+    struct Case { qint64 saID; QDateTime at; const char *key; };
+    const QDateTime moment(QDate(2013, 2, 8), QTime(10, 15, 30));
+    const Case cases[] = {
+        {7, moment, "007130208101530"},
+        {1234, moment, "123413020810153"},   // four digits: the last digit of the seconds goes
+        {123, moment, "123130208101530"},    // three digits: exactly 15, no zeros
+        {12345, moment, "123451302081015"},  // five digits: both digits of the seconds go
+        {7, QDateTime(QDate(2013, 12, 31), QTime(23, 59, 58)), "007131231235958"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExpClass::chiaveDichiarazione(c.saID, c.at), QLatin1String(c.key)) << c.saID;
+
+    // Written into every line of the declaration.
+    db->addDeclaration({{"saID", 7}});
+    db->addDeclaration({{"saID", 1234}});
+    const QList<QByteArray> lines = exportLines({7, 1234});
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1].mid(25, 15), "007130208101530");
+    EXPECT_EQ(lines[2].mid(25, 15), "007130208101530");
+    EXPECT_EQ(lines[3].mid(25, 15), "123413020810153");
+    EXPECT_EQ(lines[4].mid(25, 15), "123413020810153");
+}
+
+TEST_F(Writer, AnUnknownDeclarationWritesNothingAndCountsNothing)
+{
+    const qint64 id = db->addDeclaration();
+    ASSERT_TRUE(exp->startExport(path()));
+    EXPECT_EQ(exp->addDichiarazione(id + 100), ExpClass::Outcome::NotFound);
+    EXPECT_EQ(exp->addDichiarazione(id), ExpClass::Outcome::Written);
+    ASSERT_TRUE(exp->endExport(false));
+    const QList<QByteArray> lines = splitLines(readFileBytes(path()));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].mid(30, 8), "00000002");
+}
+
+// A cancelled or failed export leaves what stood at the chosen name; only a
+// completed one replaces it.
+TEST_F(Writer, OnlyACompletedExportReplacesTheFileAtTheChosenName)
+{
+    const QByteArray earlier = "earlier export\r\n";
+    const qint64 id = db->addDeclaration();
+    struct Case { const char *what; bool existing; int failAfter; bool abort; bool replaced; };
+    const Case cases[] = {
+        {"cancelled over an earlier file", true, -1, true, false},
+        {"cancelled without an earlier file", false, -1, true, false},
+        {"write failure over an earlier file", true, 500, false, false},
+        {"completed over an earlier file", true, -1, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        if (c.existing)
+            dir.write("Quv2012.000", earlier);
+        exp = std::make_unique<ExpClass>(db->connection(), 2012);
+        exp->setClock([this] { return now; });
+        if (c.failAfter >= 0)
+            exp->setFileFactory([&c] { return std::make_unique<FailingExportFile>(c.failAfter); });
+        ASSERT_TRUE(exp->startExport(path()));
+        const ExpClass::Outcome outcome = exp->addDichiarazione(id);
+        if (c.failAfter >= 0) {
+            EXPECT_EQ(outcome, ExpClass::Outcome::Failed);
+            EXPECT_EQ(exp->lastError, QStringLiteral("Errore scrittura file di esportazione: No space left on device"));
+            EXPECT_FALSE(exp->endExport(false));
+        } else {
+            EXPECT_EQ(outcome, ExpClass::Outcome::Written);
+            EXPECT_TRUE(exp->endExport(c.abort));
+        }
+        if (c.replaced)
+            EXPECT_EQ(splitLines(readFileBytes(path())).size(), 3);
+        else if (c.existing)
+            EXPECT_EQ(readFileBytes(path()), earlier);
+        else
+            EXPECT_FALSE(QFile::exists(path()));
+        QStringList stray = strayFiles();
+        stray.removeAll("Quv2012.000");
+        EXPECT_TRUE(stray.isEmpty()) << stray.join(",").toStdString();
+    }
+}
+
+TEST_F(Writer, ADatabaseErrorEndsTheExportWithItsReason)
+{
+    const qint64 id = db->addDeclaration();
+    dir.write("Quv2012.000", "earlier");
+    ASSERT_TRUE(exp->startExport(path()));
+    ASSERT_TRUE(db->connection().execute("DROP TABLE RecRaee"));
+    EXPECT_EQ(exp->addDichiarazione(id), ExpClass::Outcome::Written); // no WEEE card: not read
+    db->insert("SezRaee", {{"saID", id}, {"srTipo", 1}, {"srRAEE", 1}});
+    EXPECT_EQ(exp->addDichiarazione(id), ExpClass::Outcome::Failed);
+    EXPECT_TRUE(exp->lastError.startsWith("Errore lettura database: ")) << exp->lastError.toStdString();
+    EXPECT_TRUE(exp->lastError.contains("RecRaee")) << exp->lastError.toStdString();
+    EXPECT_FALSE(exp->endExport(false));
+    EXPECT_EQ(readFileBytes(path()), "earlier");
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/core/DbClass.h"
+#include "app/core/QuvClass.h"
+#include "platform/ui/Desktop.h"
+#include "print/PrintMod.h"
+#include "support/PdfTools.h"
+#include "support/RecordedUi.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// What a print run writes and shows, for one test: the print environment with a
+// clock and random digit of the test's (8/2/2013 15:30:12 and 7 at start), the
+// output folder `out`, and a recording document opener that checks each document
+// with qpdf the moment it is opened.
+struct PrintOutput
+{
+    QString out;
+    QStringList opened;      // paths handed to the viewer, in order
+    QList<bool> openedValid; // qpdf accepted each when it was opened
+    QDateTime now{QDate(2013, 2, 8), QTime(15, 30, 12)};
+    int digit = 7;
+
+    PrintOutput()
+    {
+        PrintMod::PrintEnvironment env;
+        env.pdf.now = [this] { return now; };
+        env.pdf.randomDigit = [this] { return digit; };
+        PrintMod::setPrintEnvironment(env);
+        ::ui::setDocumentOpenRecorder([this](const QString &path) {
+            opened << path;
+            openedValid << bool(qpdfAccepts(path));
+        });
+    }
+    // Makes `folder` the output folder.
+    void setFolder(const QString &folder)
+    {
+        out = folder;
+        QDir().mkpath(out);
+        PrintMod::PrintEnvironment env = PrintMod::printEnvironment();
+        env.pdf.outputFolder = out;
+        PrintMod::setPrintEnvironment(env);
+    }
+    ~PrintOutput()
+    {
+        ::ui::setDocumentOpenRecorder({});
+        PrintMod::setPrintEnvironment({});
+        PrintMod::prnPdf.reset();
+    }
+    PrintOutput(const PrintOutput &) = delete;
+    PrintOutput &operator=(const PrintOutput &) = delete;
+
+    // The documents in the output folder.
+    QStringList documents() const
+    {
+        return QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+    // The one document handed to the viewer; fails the test otherwise.
+    QString shown() const
+    {
+        EXPECT_EQ(opened.size(), 1);
+        return opened.value(0);
+    }
+};
+
+// A print run's surroundings: the application state and database over a fixture
+// database, message boxes answered from `ui.script`, and the print output in "out/"
+// of the test's own folder.
+struct PrintFixture : PrintOutput
+{
+    TempDir dir;
+    testdb::CurrentDb db;
+    RecordedUi ui;
+
+    explicit PrintFixture(bool withReference = true)
+        : db(dir.file(QStringLiteral("Quv2013.mdb")), withReference)
+    {
+        setFolder(dir.path() + QStringLiteral("out/"));
+        EXPECT_TRUE(db.isValid());
+        quvClass = new QuvClass(dir.path());
+        dbClass = new DbClass;
+        dbClass->quvDbFilename = db.path();
+    }
+    ~PrintFixture()
+    {
+        delete dbClass;
+        dbClass = nullptr;
+        delete quvClass;
+        quvClass = nullptr;
+    }
+    // Opens the database for the run, after the fixture rows are in.
+    bool open()
+    {
+        db.close();
+        return dbClass->openQuvDb();
+    }
+};

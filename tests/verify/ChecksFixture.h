@@ -1,0 +1,205 @@
+#pragma once
+
+#include "support/DeclarationBuilder.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/text/Cp1252.h"
+#include "verify/CheckContext.h"
+#include "verify/RaeeChecks.h"
+#include "verify/RegistryChecks.h"
+#include "verify/RifChecks.h"
+#include "verify/VerificaReport.h"
+#include "verify/VfuChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QStringList>
+
+// Expected report entries, one string per report line of the declaration's entries:
+// "E text" for an error entry, "W text" for a warning entry, continuation and
+// compared-values lines without their eleven leading blanks, "" for an empty line.
+using Lines = QStringList;
+
+// One row of a check table: a declaration, the entries it must get, its level.
+struct CheckCase
+{
+    const char *name;
+    fx::Declaration declaration;
+    Lines entries;
+    int level;
+};
+
+inline Lines operator+(Lines a, const QString &line)
+{
+    a << line;
+    return a;
+}
+
+inline Lines operator+(Lines a, const char *line)
+{
+    a << QString::fromUtf8(line);
+    return a;
+}
+
+// An error or warning entry: its text, its continuation lines and, when given, its
+// compared-values line with the empty line that follows it.
+inline Lines E(const QString &text, const Lines &lines, const char *compared = nullptr)
+{
+    Lines out = Lines() + (QStringLiteral("E ") + text) + lines;
+    if (compared)
+        out << QString::fromUtf8(compared) << QString();
+    return out;
+}
+
+inline Lines W(const QString &text, const Lines &lines, const char *compared = nullptr)
+{
+    Lines out = E(text, lines, compared);
+    out[0][0] = u'W';
+    return out;
+}
+
+// The report lines after the heading block, turned into the notation above;
+// "# CodFisc" marks the heading block of each declaration after the first.
+inline Lines reportEntries(const QByteArray &file)
+{
+    const QStringList lines = cp1252::decode(file).split(QStringLiteral("\r\n"));
+    Lines out;
+    bool inEntries = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &l = lines.at(i);
+        if (l.startsWith(QLatin1String("------------ CONTROLLO"))) {
+            if (inEntries && !out.isEmpty() && out.last().isEmpty())
+                out.removeLast();  // the heading block's own empty first line
+            if (inEntries)
+                out << QStringLiteral("# ") + lines.value(i + 2).mid(16);
+            i += 9;  // to the empty line closing the heading block
+            inEntries = true;
+            continue;
+        }
+        if (!inEntries)
+            continue;
+        if (l.startsWith(QLatin1String("**ERRORE**")) || l.startsWith(QLatin1String("ATTENZIONE Il dato"))) {
+            const QString next = lines.value(++i);
+            EXPECT_TRUE(next.startsWith(QLatin1String("---------> "))) << next.toStdString();
+            out << QString(l.startsWith(u'*') ? u'E' : u'W') + u' ' + next.mid(11);
+        } else if (l.startsWith(QLatin1String("           "))) {
+            out << l.mid(11);
+        } else {
+            out << l;
+        }
+    }
+    if (!out.isEmpty() && out.last().isEmpty() && file.endsWith("\r\n"))
+        out.removeLast();  // the split after the final CR LF
+    return out;
+}
+
+// A current database and a report in the test's own folder; runs the checks of one
+// declaration as the run does, without the run's selection.
+class ChecksFixture : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    testdb::CurrentDb db{dir.file("Quv2013.mdb")};
+
+    void SetUp() override { VerificaReport::setFolder(dir.path()); }
+    void TearDown() override { VerificaReport::setFolder(QString()); }
+
+    // Writes the declaration, checks it, returns its entries and sets `level`.
+    Lines check(const fx::Declaration &declaration, int &level)
+    {
+        fx::Written w;
+        QString error;
+        if (!fx::addDeclaration(db.connection(), declaration, &w, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        VerificaReport report;
+        report.reset();
+        Dichiarazione d;
+        d.saID = w.saID;
+        d.CodFisc = declaration.fields.value("codFisc", "01234567890").toString();
+        d.RagSoc = declaration.fields.value("ragSoc", "DITTA DI PROVA SRL").toString();
+        d.vfuAut208 = declaration.fields.value("vfuAut208");
+        d.vfuAut216 = declaration.fields.value("vfuAut216");
+        d.raeeAut208 = declaration.fields.value("raeeAut208");
+        d.raeeAut216 = declaration.fields.value("raeeAut216");
+        report.beginDeclaration(d);
+        const CheckContext ctx{db.connection(), report};
+        controllaRif(ctx);
+        controllaInt(ctx);
+        const bool vfu = controllaVfu(ctx);
+        const bool raee = controllaRaee(ctx);
+        controllaAnagrafica(report, vfu, raee);
+        level = report.level();
+        report.close();
+        return reportEntries(readFileBytes(VerificaReport::fileErrori()));
+    }
+
+    // Every row of a table, each on a fresh database.
+    void runTable(const QList<CheckCase> &cases)
+    {
+        for (const CheckCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            db.connection().execute("DELETE FROM SezAnag");
+            QFile::remove(VerificaReport::fileErrori());
+            int level = -1;
+            const Lines got = check(c.declaration, level);
+            EXPECT_EQ(got.join(u'\n').toStdString(), c.entries.join(u'\n').toStdString());
+            EXPECT_EQ(level, c.level);
+        }
+    }
+};
+
+// Declarations with the SA-AUT dates their communications need, so that only the
+// checks under test report.
+inline fx::Declaration withRif(QList<fx::RifCard> cards)
+{
+    fx::Declaration d;
+    d.rif = std::move(cards);
+    return d;
+}
+
+inline fx::Declaration withVfu(QList<fx::VfuCard> cards)
+{
+    fx::Declaration d;
+    d.fields.set("vfuAut208", QDate(2010, 1, 1));
+    d.vfu = std::move(cards);
+    return d;
+}
+
+inline fx::Declaration withRaee(QList<fx::RaeeCard> cards)
+{
+    fx::Declaration d;
+    d.fields.set("raeeAut208", QDate(2010, 1, 1));
+    d.raee = std::move(cards);
+    return d;
+}
+
+inline fx::Fields qty(const char *field, double value, int unit = fx::Kg)
+{
+    return fx::Fields().qty(QString::fromLatin1(field), value, unit);
+}
+
+// Cards without findings, for tests to change one thing in.
+// ROT: 100 kg of 160106 received and matched by an RT module, 100 kg of own activity.
+inline fx::VfuCard cleanRot()
+{
+    return {fx::ROT, qty("qtaProprio", 100), {fx::wasteRow(1, "160106", 100)},
+            {{fx::RT, qty("qtaMod", 100).set("rifCod", "160106")}}};
+}
+
+// TRA category 1: 100 kg of 200123 received and matched by an RT module, 100 kg in stock.
+inline fx::RaeeCard cleanTra()
+{
+    return {fx::TRA, 1, qty("qtaGiac", 100), {fx::wasteRow(1, "200123", 100)},
+            {{fx::RT, qty("qtaMod", 100).set("rifCod", "200123")}}};
+}
+
+// RIF: 100 kg produced and delivered to a DR module of 100 kg.
+inline fx::RifCard cleanRif()
+{
+    return {"010101", qty("qtaProd", 100).qty("qtaCons", 100), {{fx::DR, qty("qtaMod", 100)}}};
+}

@@ -1,0 +1,224 @@
+// The verification run without its dialog: selection, counting, marking, the
+// development declarant, cancelling and database errors.
+
+#include "ChecksFixture.h"
+#include "controls/DbGlobals.h"
+#include "support/RecordedUi.h"
+
+#include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
+#include "app/core/TaxCode.h"
+#include "platform/db/Recordset.h"
+#include "verify/VerificaRun.h"
+
+#include <QProcess>
+
+namespace {
+
+// Declarations of three levels.
+fx::Declaration correct(const char *codFisc)
+{
+    fx::Declaration d;
+    d.fields.set("codFisc", codFisc);
+    d.rif = {cleanRif()};
+    return d;
+}
+
+fx::Declaration toCheck(const char *codFisc)
+{
+    fx::Declaration d = correct(codFisc);
+    d.rif[0].fields.qty("qtaProd", 200);  // origin above destination: a warning
+    return d;
+}
+
+fx::Declaration wrong(const char *codFisc)
+{
+    fx::Declaration d;
+    d.fields.set("codFisc", codFisc);  // registry section only: an error
+    return d;
+}
+
+class Run : public ::testing::Test
+{
+protected:
+    DbGlobals globals;
+    RecordedUi ui;
+    ModalClass broker;
+    VerificaRun run;
+    QList<qint64> checked;
+
+    void SetUp() override
+    {
+        modalClass = &broker;
+        VerificaReport::setFolder(globals.dir.path());
+        QObject::connect(&run, &VerificaRun::dichiarazioneContata,
+                         [this] { checked << run.report().current().saID; });
+    }
+    void TearDown() override
+    {
+        VerificaReport::setFolder(QString());
+        modalClass = nullptr;
+        modoSviluppo = false;
+        ui.expectAllAnswered();
+    }
+
+    qint64 add(fx::Declaration d, const fx::Fields &more = {})
+    {
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            d.fields.insert(it.key(), it.value());
+        fx::Written w;
+        QString error;
+        EXPECT_TRUE(fx::addDeclaration(globals.db.connection(), d, &w, &error)) << error.toStdString();
+        return w.saID;
+    }
+
+    VerificaRun::Esito start(int mode, int code, bool includeExported, bool marking)
+    {
+        if (!dbClass->quvDbOpened())
+            EXPECT_TRUE(globals.open());
+        checked.clear();
+        run.preparaVerifica();
+        return run.verificaDichiarazioni(mode, code, includeExported, marking);
+    }
+
+    // saID:saExp of every declaration, read by the sqlite3 program.
+    QString marks()
+    {
+        QProcess p;
+        p.start("sqlite3", {globals.db.path(), "SELECT group_concat(saID || ':' || saExp, ' ') FROM "
+                                               "(SELECT saID, saExp FROM SezAnag ORDER BY saID)"});
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+};
+
+TEST_F(Run, SelectionByModeAndExport)
+{
+    const qint64 b = add(correct("22222222222"), {{"ExpID", 4}});
+    const qint64 a = add(correct("11111111111"), {{"ragSoc", "BETA"}});
+    const qint64 a2 = add(correct("11111111111"), {{"ragSoc", "ALFA"}});
+    const qint64 cuneo = add(correct("33333333333"), {{"prvIstat", 4}, {"comIstat", 78}});
+    const qint64 budoni = add(correct("44444444444"), {{"prvIstat", 104}, {"comIstat", 9}});
+    const qint64 unknownTown = add(correct("00000000001"), {{"comIstat", 999}});
+    const qint64 unknownProvince = add(correct("00000000002"), {{"prvIstat", 77}, {"comIstat", 1}});
+    Q_UNUSED(unknownTown);
+    Q_UNUSED(unknownProvince);
+    struct Case
+    {
+        int mode, code;
+        bool includeExported;
+        QList<qint64> expected;
+    };
+    const Case cases[] = {
+        {0, 0, false, {a2, a, cuneo, budoni}},
+        {0, 0, true, {a2, a, b, cuneo, budoni}},
+        {1, 1, false, {a2, a}},
+        {1, 1, true, {a2, a, b}},
+        {1, 91, true, {budoni}},  // Budoni goes to Nuoro's chamber, though in Olbia-Tempio
+        {1, 90, true, {}},
+        {2, int(b), false, {}},
+        {2, int(b), true, {b}},
+        {2, int(cuneo), false, {cuneo}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << "/" << c.code << "/" << c.includeExported);
+        EXPECT_EQ(start(c.mode, c.code, c.includeExported, false), VerificaRun::Esito::Terminata);
+        EXPECT_EQ(checked, c.expected);
+        EXPECT_EQ(run.elaborate(), c.expected.size());
+        EXPECT_FALSE(dbClass->listRs.isOpen());
+    }
+}
+
+TEST_F(Run, CountsByLevelAndMarksExactlyTheSelectedThatAreNotWrong)
+{
+    const qint64 ok = add(correct("11111111111"));
+    const qint64 check = add(toCheck("22222222222"));
+    const qint64 bad = add(wrong("33333333333"));
+    const qint64 exported = add(correct("44444444444"), {{"ExpID", 2}});
+    const qint64 elsewhere = add(correct("55555555555"), {{"prvIstat", 4}, {"comIstat", 78}});
+    globals.db.connection().execute("UPDATE SezAnag SET saExp = -1 WHERE saID IN (?, ?)", {exported, elsewhere});
+
+    EXPECT_EQ(start(1, 1, false, true), VerificaRun::Esito::Terminata);
+    EXPECT_EQ(run.elaborate(), 3);
+    EXPECT_EQ(run.corrette(), 1);
+    EXPECT_EQ(run.daControllare(), 1);
+    EXPECT_EQ(run.errate(), 1);
+    EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:-1 %3:0 %4:0 %5:0").arg(ok).arg(check).arg(bad).arg(exported).arg(elsewhere));
+    Q_UNUSED(ok);
+}
+
+TEST_F(Run, TheStandAloneRunNeverWritesTheMarks)
+{
+    const qint64 bad = add(wrong("33333333333"));
+    const qint64 ok = add(correct("11111111111"));
+    globals.db.connection().execute("UPDATE SezAnag SET saExp = -1 WHERE saID = ?", {bad});
+    EXPECT_EQ(start(0, 0, true, false), VerificaRun::Esito::Terminata);
+    EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:0").arg(bad).arg(ok));
+}
+
+TEST_F(Run, DevelopmentDeclarantCountsAsCorrectOnlyInDevelopmentMode)
+{
+    EXPECT_EQ(taxcode::formOf(VerificaRun::CodiceFiscaleSviluppo), taxcode::Form::Personal16);
+    EXPECT_TRUE(taxcode::checkCharacterOk(VerificaRun::CodiceFiscaleSviluppo));
+    const qint64 dev = add(wrong(VerificaRun::CodiceFiscaleSviluppo.toLatin1().constData()));
+    for (bool development : {false, true}) {
+        SCOPED_TRACE(development);
+        modoSviluppo = development;
+        EXPECT_EQ(start(0, 0, true, true), VerificaRun::Esito::Terminata);
+        EXPECT_EQ(run.corrette(), development ? 1 : 0);
+        EXPECT_EQ(run.errate(), development ? 0 : 1);
+        EXPECT_EQ(marks(), QStringLiteral("%1:%2").arg(dev).arg(development ? -1 : 0));
+        // Its entries stay in the report.
+        EXPECT_TRUE(readFileBytes(VerificaReport::fileErrori()).contains("solo la sezione anagrafica"));
+    }
+}
+
+TEST_F(Run, CancelStopsAfterTheDeclarationBeingChecked)
+{
+    add(correct("11111111111"));
+    add(correct("22222222222"));
+    add(correct("33333333333"));
+    QObject::connect(&run, &VerificaRun::dichiarazioneIniziata, [this](int n) {
+        if (n == 2)
+            run.richiediAnnullamento();
+    });
+    EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Annullata);
+    EXPECT_EQ(run.elaborate(), 2);
+    EXPECT_EQ(run.corrette(), 2);
+    EXPECT_FALSE(run.running());
+    EXPECT_TRUE(marks().endsWith(":0"));  // the third was never checked
+}
+
+TEST_F(Run, EmptySelectionWritesNoReport)
+{
+    globals.dir.write("Quv2013Err.txt", "earlier");
+    add(correct("11111111111"));
+    QList<int> selected;
+    QObject::connect(&run, &VerificaRun::selezionate, [&selected](int n) { selected << n; });
+    EXPECT_EQ(start(2, 999, true, false), VerificaRun::Esito::Terminata);
+    EXPECT_EQ(start(0, 0, true, false), VerificaRun::Esito::Terminata);  // correct: no entries
+    EXPECT_EQ(selected, QList<int>({0, 1}));
+    EXPECT_EQ(globals.dir.read("Quv2013Err.txt"), "earlier");
+}
+
+TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
+{
+    const qint64 first = add(correct("11111111111"));
+    fx::Declaration withVehicles = correct("22222222222");
+    withVehicles.vfu = {cleanRot()};
+    withVehicles.fields.set("vfuAut208", QDate(2010, 1, 1));
+    const qint64 second = add(withVehicles);
+    const qint64 third = add(correct("33333333333"));
+    ASSERT_TRUE(globals.db.connection().execute("DROP TABLE RecModVfu"));
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
+    ASSERT_EQ(ui.script.shown().size(), 1);
+    EXPECT_EQ(ui.script.shown().at(0).style & 16, 16);
+    EXPECT_TRUE(ui.script.shown().at(0).text.contains("RecModVfu"));
+    EXPECT_TRUE(broker.checkErrore);
+    EXPECT_EQ(run.corrette(), 1);
+    EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:0 %3:0").arg(first).arg(second).arg(third));
+    EXPECT_FALSE(dbClass->listRs.isOpen());
+}
+
+} // namespace
