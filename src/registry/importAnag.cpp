@@ -7,6 +7,7 @@
 #include "app/core/Messages.h"
 #include "app/core/NullValues.h"
 #include "app/shell/Pictures.h"
+#include "controls/ProgressBar/ProgressBar.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QProgressBar>
 
 namespace {
 
@@ -113,13 +113,6 @@ importAnag::importAnag(QWidget *parent)
     formAttivo = FormId::ImportAnag;
     m_host.load(QStringLiteral(":/forms/importAnag.form"));
     setFixedSize(size());
-    // Twips 240, 2250, 6735 x 255 at 15 twips a pixel.
-    m_pb = new QProgressBar(this);
-    m_pb->setObjectName(QStringLiteral("pb"));
-    m_pb->setGeometry(16, 150, 449, 17);
-    m_pb->setTextVisible(false);
-    m_pb->setRange(0, 100);
-    m_pb->setValue(0);
     zbb(0)->setPicture(Picture::fromPixmap(pictures::img16(8)));
     zbb(1)->setPicture(Picture::fromPixmap(pictures::img16(2)));
     for (int i = 0; i < 3; ++i)
@@ -138,6 +131,11 @@ zebText *importAnag::zbt(int i) const
 zebButton *importAnag::zbb(int i) const
 {
     return m_host.control<zebButton>(QStringLiteral("zbb"), i);
+}
+
+ProgressBar *importAnag::pb() const
+{
+    return m_host.control<ProgressBar>(QStringLiteral("pb"));
 }
 
 void importAnag::zbb1Click()
@@ -167,7 +165,7 @@ void importAnag::importaDitte()
     zbb(1)->SetFocus();
     zbb(1)->setMousePointer(13);
     zbb(0)->setEnabled(false);
-    pb()->setMinimum(0);
+    pb()->setMin(0);
     pb()->setValue(0);
     QApplication::processEvents();
 
@@ -180,10 +178,10 @@ void importAnag::importaDitte()
         showMessage(QStringLiteral("Errore apertura database anagrafiche anno precedente"), ui::MbOk | ui::MbIconError);
     } else {
         if (src.recordCount() == 0) {
-            pb()->setMaximum(10);
+            pb()->setMax(10);
             pb()->setValue(10);
         } else {
-            pb()->setMaximum(src.recordCount());
+            pb()->setMax(src.recordCount());
         }
         // The firms copied so far stay when the run is stopped: committed at its end.
         db::Transaction transaction(dbClass->quvCnn);

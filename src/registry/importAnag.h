@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QProgressBar;
+class ProgressBar;
 class zebButton;
 class zebText;
 
@@ -22,7 +22,7 @@ public:
 
     zebText *zbt(int i) const;
     zebButton *zbb(int i) const;
-    QProgressBar *pb() const { return m_pb; }
+    ProgressBar *pb() const;
 
     void done(int result) override;
 
@@ -38,6 +38,5 @@ private:
     bool confermaInterruzione();
 
     FormHost m_host{this};
-    QProgressBar *m_pb;
     bool m_cancel = false;
 };

@@ -1,5 +1,6 @@
 #include "app/shell/Logo.h"
 #include "app/shell/Registra.h"
+#include "controls/ProgressBar/ProgressBar.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QProgressBar>
 #include <QTimer>
 
 #include <functional>
@@ -113,7 +113,7 @@ struct ImportAnagTest : FormTestFixture
     static Outcome outcome(importAnag &d)
     {
         return {d.zbt(0)->Value().toInt(), d.zbt(1)->Value().toInt(), d.zbt(2)->Value().toInt(),
-                d.zbb(1)->Caption(), d.zbb(0)->Enabled(), double(d.pb()->value()), double(d.pb()->maximum())};
+                d.zbb(1)->Caption(), d.zbb(0)->Enabled(), d.pb()->Value(), d.pb()->Max()};
     }
     Outcome runOnce()
     {
