@@ -1,6 +1,8 @@
 #include "registry/RegistryForms.h"
 
 #include "app/core/FormSwitch.h"
+#include "registry/Anagrafiche.h"
+#include "registry/importAnag.h"
 #include "registry/listAtt.h"
 #include "registry/listDic.h"
 #include "registry/listMod.h"
@@ -20,6 +22,8 @@ static void initRegistryResources()
 void registerRegistryForms()
 {
     initRegistryResources();
+    registerForm(FormId::Anagrafiche, [](QWidget *parent) { return new Anagrafiche(parent); });
+    registerForm(FormId::ImportAnag, [](QWidget *parent) { return new importAnag(parent); });
     registerForm(FormId::ListDic, [](QWidget *parent) { return new listDic(parent); });
     registerForm(FormId::ListAtt, [](QWidget *parent) { return new listAtt(parent); });
     registerForm(FormId::ListRegCE, [](QWidget *parent) { return new listRegCE(parent); });

@@ -188,16 +188,22 @@ qint64 CurrentDb::addDeclaration(const QVariantMap &values)
     return insert("SezAnag", row);
 }
 
-bool createOldRegistry(const QString &path, const QList<QVariantList> &firms)
+bool createOldRegistry(const QString &path, const QList<QVariantList> &firms, const QStringList &columns)
 {
+    QString ditte = QStringLiteral(
+        "CREATE TABLE Ditte (AnCodFisc TEXT PRIMARY KEY, AnRagSoc TEXT, AnPrvIstat INTEGER, "
+        "AnComIstat INTEGER, AnVia TEXT, AnCivico TEXT, AnCap TEXT, AnPrefTel TEXT, AnTelefono TEXT)");
+    QStringList names{"AnCodFisc", "AnRagSoc", "AnPrvIstat", "AnComIstat", "AnVia", "AnCivico", "AnCap",
+                      "AnPrefTel", "AnTelefono"};
+    if (!columns.isEmpty()) {
+        QStringList quoted;
+        for (const QString &name : columns)
+            quoted << db::quoteIdentifier(name);
+        ditte = QStringLiteral("CREATE TABLE Ditte (%1)").arg(quoted.join(QStringLiteral(", ")));
+        names = columns;
+    }
     db::Connection c;
-    return createFile(c, path)
-        && script(c, "CREATE TABLE Ditte (AnCodFisc TEXT PRIMARY KEY, AnRagSoc TEXT, AnPrvIstat INTEGER, "
-                     "AnComIstat INTEGER, AnVia TEXT, AnCivico TEXT, AnCap TEXT, AnPrefTel TEXT, AnTelefono TEXT)")
-        && insertRows(c, "Ditte",
-                      {"AnCodFisc", "AnRagSoc", "AnPrvIstat", "AnComIstat", "AnVia", "AnCivico", "AnCap",
-                       "AnPrefTel", "AnTelefono"},
-                      firms);
+    return createFile(c, path) && script(c, ditte) && insertRows(c, "Ditte", names, firms);
 }
 
 bool createOldData(const QString &path, const QVariantMap &user, const QList<QVariantMap> &declarations,

@@ -71,8 +71,11 @@ private:
 // The previous year's registry file (QUV12ANA.MDB): table Ditte with the columns of
 // the current Ditte in the same order, prefixed "An" (AnCodFisc, AnRagSoc,
 // AnPrvIstat, AnComIstat, AnVia, AnCivico, AnCap, AnPrefTel, AnTelefono).
-// Each firm is a row of values in that order.
-bool createOldRegistry(const QString &path, const QList<QVariantList> &firms = {});
+// Each firm is a row of values in that order. `columns` replaces those columns by
+// the named ones, declared without a type, so that they keep the values as given
+// (a file of another layout: fewer or more columns).
+bool createOldRegistry(const QString &path, const QList<QVariantList> &firms = {},
+                       const QStringList &columns = {});
 
 // The previous year's data file (QUV12DAT.MDB): table Setup (SuCodFisc, SuRagSoc,
 // SuVia, SuCivico, SuCap, SuPrefTel, SuTelefono, prvIstat, comIstat) with the one

@@ -1,0 +1,209 @@
+// The firm registry over a large current database, offscreen, each step beside the
+// sqlite3 shell doing the same work on the same files:
+// - opening Anagrafiche over 20,000 firms in 2,000 municipalities with the last
+//   firm preselected, beside the shell running the list's query;
+// - importing a previous year's registry of 20,000 firms into an empty registry,
+//   and again into one that already holds them all, beside the shell attaching the
+//   previous year's file and copying the missing firms with one INSERT ... SELECT in
+//   one transaction.
+//   bench_registry [TEMPLATE]   (default: the template database of the build)
+#include "app/core/DbClass.h"
+#include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/MainForm.h"
+#include "controls/ListView/ListView.h"
+#include "controls/zebButton/zebButton.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+#include "registry/Anagrafiche.h"
+#include "registry/RegistryForms.h"
+#include "registry/importAnag.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Firms = 20000;
+constexpr int Municipalities = 2000;
+
+// The list query of Anagrafiche, as the sqlite3 shell runs it.
+const char *const ListQuery =
+    "SELECT Ditte.CodFisc, Ditte.RagSoc, Ditte.Via, Ditte.Civico, Comuni.comDesc, Province.prvSigla "
+    "FROM (Ditte LEFT JOIN Province ON Ditte.prvIstat = Province.prvIstat) "
+    "LEFT JOIN Comuni ON (Ditte.prvIstat = Comuni.prvIstat AND Ditte.comIstat = Comuni.comIstat) "
+    "ORDER BY Ditte.RagSoc, Ditte.CodFisc";
+
+// The import as one statement: the missing firms with their codes converted.
+const char *const ShellImport =
+    "ATTACH '%1' AS old; BEGIN; "
+    "INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, prefTel, telefono) "
+    "SELECT o.AnCodFisc, o.AnRagSoc, "
+    "  CASE WHEN o.AnPrvIstat IS NULL OR o.AnComIstat IS NULL THEN 0 ELSE coalesce(c.prvNew, o.AnPrvIstat) END, "
+    "  CASE WHEN o.AnPrvIstat IS NULL OR o.AnComIstat IS NULL THEN 0 ELSE coalesce(c.comNew, o.AnComIstat) END, "
+    "  o.AnVia, o.AnCivico, o.AnCap, o.AnPrefTel, o.AnTelefono "
+    "FROM old.Ditte o LEFT JOIN ComConv c ON c.prvOld = o.AnPrvIstat AND c.comOld = o.AnComIstat "
+    "WHERE coalesce(o.AnCodFisc, '') <> '' AND NOT EXISTS (SELECT 1 FROM Ditte d WHERE d.codFisc = o.AnCodFisc) "
+    "ORDER BY o.AnCodFisc; COMMIT;";
+
+// 20,000 firms spread over the first 2,000 municipalities (made up when the
+// template has fewer), in the table `table` of `c` with the columns `columns`.
+bool fillFirms(db::Connection &c, const QString &table, const QStringList &columns, db::Connection &reference)
+{
+    {
+        const int have = reference.scalar(QStringLiteral("SELECT count(*) FROM Comuni")).toInt();
+        if (have < Municipalities
+            && !reference.execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT OR IGNORE INTO Comuni (prvIstat, comIstat, comDesc) "
+                               "SELECT 900, i, printf('COMUNE %d', i) FROM n"),
+                {Municipalities}))
+            return false;
+    }
+    const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") SELECT printf('%011d', n.i), printf('DITTA %05d SRL', n.i), com.prvIstat, com.comIstat, "
+                         "'VIA ROMA', CASE WHEN n.i % 3 = 0 THEN NULL ELSE n.i % 200 END, '10100', '011', '5551234' "
+                         "FROM n JOIN com ON com.k = n.i % ?");
+    QString with = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
+                                  "com AS (SELECT prvIstat, comIstat, row_number() OVER (ORDER BY prvIstat, comIstat) - 1 AS k "
+                                  "        FROM %1 LIMIT ?) ");
+    const bool same = &c == &reference;
+    if (!same && !c.execute(QStringLiteral("ATTACH ? AS ref"), {reference.path()}))
+        return false;
+    with = with.arg(same ? QStringLiteral("Comuni") : QStringLiteral("ref.Comuni"));
+    return c.execute(QStringLiteral("BEGIN")) && c.execute(with + insert, {Firms, Municipalities, Municipalities})
+        && c.execute(QStringLiteral("COMMIT")) && (same || c.execute(QStringLiteral("DETACH ref")));
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Runs the sqlite3 shell on `file` with `sql`; its time in ms, or -1.
+double shell(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return -1;
+    return ms(t);
+}
+
+void printBeside(const char *what, double ours, double theirs)
+{
+    std::printf("%s: %.1f ms", what, ours);
+    if (theirs > 0)
+        std::printf("; sqlite3 shell: %.1f ms; ratio %.1f\n", theirs, ours / theirs);
+    else
+        std::printf("; sqlite3 shell not available\n");
+}
+
+// One run of importAnag into the current database; its time in ms.
+double runImport(MainForm &main, int &copied)
+{
+    auto *dialog = new importAnag(&main);
+    dialog->show();
+    QElapsedTimer t;
+    t.start();
+    emit dialog->zbb(0)->Click();
+    const double elapsed = ms(t);
+    copied = dialog->zbt(1)->Value().toInt();
+    delete dialog;
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUV_TEMPLATE_DB);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Quv2013.mdb"));
+    const QString empty = dir.filePath(QStringLiteral("vuoto.mdb"));
+    const QString oldFolder = dir.filePath(QStringLiteral("old"));
+    const QString oldFile = oldFolder + QStringLiteral("/QUV12ANA.MDB");
+    QDir().mkpath(oldFolder);
+    if (!QFile::copy(source, file) || !QFile::copy(source, empty)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(empty, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        db::Connection c, e, old;
+        if (!c.open(file) || !e.open(empty) || !old.create(oldFile)
+            || !old.execute(QStringLiteral("CREATE TABLE Ditte (AnCodFisc TEXT PRIMARY KEY, AnRagSoc TEXT, "
+                                           "AnPrvIstat INTEGER, AnComIstat INTEGER, AnVia TEXT, AnCivico TEXT, "
+                                           "AnCap TEXT, AnPrefTel TEXT, AnTelefono TEXT)"))
+            || !fillFirms(c, QStringLiteral("Ditte"), {"codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "prefTel", "telefono"}, c)
+            || !fillFirms(old, QStringLiteral("Ditte"), {"AnCodFisc", "AnRagSoc", "AnPrvIstat", "AnComIstat", "AnVia", "AnCivico", "AnCap", "AnPrefTel", "AnTelefono"}, c)
+            || !e.execute(QStringLiteral("DELETE FROM Ditte"))) {
+            std::fprintf(stderr, "cannot fill the databases\n");
+            return 1;
+        }
+    }
+    // Copies for the shell's import runs, taken before ours write.
+    const QString shellEmpty = dir.filePath(QStringLiteral("shellVuoto.mdb"));
+    const QString shellFull = dir.filePath(QStringLiteral("shellPieno.mdb"));
+    QFile::copy(empty, shellEmpty);
+    QFile::copy(empty, shellFull);
+
+    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
+    modalClass = new ModalClass;
+    dbClass = new DbClass;
+    dbClass->quvDbFilename = file;
+    if (!dbClass->openQuvDb())
+        return 1;
+    registerRegistryForms();
+    MainForm main;
+    mainForm = &main;
+
+    // (1) The registry with the last firm in the list's order preselected.
+    modalClass->Key = dbClass->quvCnn.scalar(
+        QStringLiteral("SELECT codFisc FROM Ditte ORDER BY ragSoc DESC, codFisc DESC LIMIT 1"));
+    QElapsedTimer t;
+    t.start();
+    auto *registry = new Anagrafiche(&main);
+    const double opened = ms(t);
+    const int rows = registry->lv()->count();
+    const int current = registry->lv()->indexOf(registry->lv()->selectedItem()) + 1;
+    delete registry;
+    std::printf("Anagrafiche: %d firms, row %d preselected\n", rows, current);
+    printBeside("  opening", opened, shell(file, QString::fromLatin1(ListQuery)));
+
+    // (2) The import into an empty registry, then into one that holds every firm.
+    delete dbClass;
+    dbClass = new DbClass;
+    dbClass->quvDbFilename = empty;
+    if (!dbClass->openQuvDb())
+        return 1;
+    dbClass->oldDbPath = oldFolder;
+    const QString shellSql = QString::fromLatin1(ShellImport).arg(oldFile);
+    int copied = 0;
+    const double intoEmpty = runImport(main, copied);
+    std::printf("importAnag into an empty registry: %d firms copied\n", copied);
+    printBeside("  import", intoEmpty, shell(shellEmpty, shellSql));
+    shell(shellFull, shellSql);
+    const double intoFull = runImport(main, copied);
+    std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
+    printBeside("  import", intoFull, shell(shellFull, shellSql));
+
+    mainForm = nullptr;
+    delete dbClass;
+    delete modalClass;
+    delete quvClass;
+    return 0;
+}

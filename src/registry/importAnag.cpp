@@ -1,0 +1,269 @@
+#include "registry/importAnag.h"
+
+#include "app/core/DbClass.h"
+#include "app/core/FormSwitch.h"
+#include "app/core/Globals.h"
+#include "app/core/Lookups.h"
+#include "app/core/Messages.h"
+#include "app/core/NullValues.h"
+#include "app/shell/Pictures.h"
+#include "controls/ProgressBar/ProgressBar.h"
+#include "controls/zebButton/zebButton.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace {
+
+const QString Annulla = QStringLiteral("Annulla");
+const QString Interrompi = QStringLiteral("Interrompi");
+const QString Chiudi = QStringLiteral("Chiudi");
+
+// How many refused firms the closing message names.
+constexpr int NamedFailures = 10;
+
+// The previous year's firms; columns are read by position, but the first.
+const QString SourceQuery = QStringLiteral("SELECT * FROM Ditte ORDER BY AnCodFisc");
+const QString LookupQuery = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isWholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    case QMetaType::Double:
+        return v.toDouble() == double(v.toLongLong());
+    case QMetaType::QString: {
+        bool ok = false;
+        v.toString().trimmed().toLongLong(&ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+// The province and municipality codes to store for an old pair: a code that is not
+// a whole number gives (0, 0), as a null does.
+std::pair<int, int> codiciComune(const QVariant &prv, const QVariant &com)
+{
+    if ((!isNull(prv) && !isWholeNumber(prv)) || (!isNull(com) && !isWholeNumber(com)))
+        return {0, 0};
+    return convertiComune(prv, com);
+}
+
+enum class Esito { Presente, Copiata, Rifiutata };
+
+// Copies the source's current firm into Ditte when no firm has its tax code
+// (compared as the column compares, without regard to case). On refusal `reason`
+// tells why.
+Esito copiaDitta(const db::Recordset &src, const QString &codFisc, QString &reason)
+{
+    db::Recordset rs;
+    if (!rs.open(dbClass->quvCnn, LookupQuery, {codFisc}, db::LockType::Optimistic)) {
+        reason = rs.lastError().description;
+        return Esito::Rifiutata;
+    }
+    if (!rs.eof())
+        return Esito::Presente;
+    const auto [prv, com] = codiciComune(src.value(2), src.value(3));
+    rs.addNew();
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QVariant value = i == 2 ? QVariant(prv) : i == 3 ? QVariant(com) : src.value(i);
+        rs.setValue(rs.fieldName(i), value);
+    }
+    if (!rs.update()) {
+        reason = rs.lastError().description;
+        rs.cancelUpdate();
+        return Esito::Rifiutata;
+    }
+    return Esito::Copiata;
+}
+
+// The number of columns of the current Ditte; 0 when it cannot be read.
+int colonneDitte()
+{
+    db::Recordset rs;
+    if (!rs.open(dbClass->quvCnn, QStringLiteral("SELECT * FROM Ditte WHERE 0 = 1")))
+        return 0;
+    return rs.fieldCount();
+}
+
+} // namespace
+
+importAnag::importAnag(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    formAttivo = FormId::ImportAnag;
+    m_host.load(QStringLiteral(":/forms/importAnag.form"));
+    setFixedSize(size());
+    zbb(0)->setPicture(Picture::fromPixmap(pictures::img16(8)));
+    zbb(1)->setPicture(Picture::fromPixmap(pictures::img16(2)));
+    for (int i = 0; i < 3; ++i)
+        zbt(i)->setValue(0);
+    connect(zbb(0), &zebButton::Click, this, &importAnag::importaDitte);
+    connect(zbb(1), &zebButton::Click, this, &importAnag::zbb1Click);
+}
+
+importAnag::~importAnag() = default;
+
+zebText *importAnag::zbt(int i) const
+{
+    return m_host.control<zebText>(QStringLiteral("zbt"), i);
+}
+
+zebButton *importAnag::zbb(int i) const
+{
+    return m_host.control<zebButton>(QStringLiteral("zbb"), i);
+}
+
+ProgressBar *importAnag::pb() const
+{
+    return m_host.control<ProgressBar>(QStringLiteral("pb"));
+}
+
+void importAnag::zbb1Click()
+{
+    if (zbb(1)->Caption() == Interrompi) {
+        m_cancel = true;
+        return;
+    }
+    reject();
+}
+
+bool importAnag::confermaInterruzione()
+{
+    ui::beep();
+    return showMessage(QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"),
+                       ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2)
+           == ui::IdYes;
+}
+
+void importAnag::importaDitte()
+{
+    if (!zbb(0)->Enabled())
+        return;
+    m_cancel = false;
+    setCursor(Qt::WaitCursor);
+    zbb(1)->setCaption(Interrompi);
+    zbb(1)->SetFocus();
+    zbb(1)->setMousePointer(13);
+    zbb(0)->setEnabled(false);
+    pb()->setMin(0);
+    pb()->setValue(0);
+    QApplication::processEvents();
+
+    db::Recordset &src = dbClass->listRs;
+    int letti = 0;
+    int copiati = 0;
+    QStringList rifiutate;
+    // A source with fewer columns than Ditte cannot be copied by position.
+    if (!dbClass->oldRsOpen(SourceQuery, true) || src.fieldCount() < colonneDitte()) {
+        showMessage(QStringLiteral("Errore apertura database anagrafiche anno precedente"), ui::MbOk | ui::MbIconError);
+    } else {
+        if (src.recordCount() == 0) {
+            pb()->setMax(10);
+            pb()->setValue(10);
+        } else {
+            pb()->setMax(src.recordCount());
+        }
+        // The firms copied so far stay when the run is stopped: committed at its end.
+        db::Transaction transaction(dbClass->quvCnn);
+        for (src.moveFirst(); !src.eof(); src.moveNext()) {
+            const QString codFisc = nullToStr(src.value(QStringLiteral("AnCodFisc")));
+            if (!codFisc.isEmpty()) {
+                QString reason;
+                switch (copiaDitta(src, codFisc, reason)) {
+                case Esito::Copiata:
+                    ++copiati;
+                    break;
+                case Esito::Rifiutata:
+                    rifiutate << codFisc + QStringLiteral(": ") + reason;
+                    break;
+                case Esito::Presente:
+                    break;
+                }
+            }
+            ++letti;
+            pb()->setValue(letti);
+            zbt(0)->setValue(letti);
+            zbt(1)->setValue(copiati);
+            zbt(2)->setValue(letti - copiati);
+            QApplication::processEvents();
+            if (m_cancel) {
+                if (confermaInterruzione())
+                    break;
+                m_cancel = false;
+            }
+        }
+        if (transaction.isActive() && !transaction.commit())
+            showError(windowTitle(), dbClass->quvCnn.lastError());
+    }
+    if (src.isOpen())
+        src.close();
+    zbb(1)->setCaption(Chiudi);
+    zbb(1)->setMousePointer(0);
+    unsetCursor();
+
+    if (!rifiutate.isEmpty()) {
+        const qsizetype n = rifiutate.size();
+        QString text = n == 1 ? QStringLiteral("Attenzione, 1 ditta non importata:")
+                              : QStringLiteral("Attenzione, %1 ditte non importate:").arg(n);
+        text += QLatin1Char('\n') + rifiutate.mid(0, NamedFailures).join(QLatin1Char('\n'));
+        if (n > NamedFailures)
+            text += QStringLiteral("\n...");
+        showMessage(text, ui::MbOk | ui::MbIconWarning);
+    }
+}
+
+void importAnag::done(int result)
+{
+    formAttivo = FormId::Logo;
+    QDialog::done(result);
+}
+
+void importAnag::closeEvent(QCloseEvent *e)
+{
+    // Only the second button closes the dialog (through done(), which sends no
+    // close event): the window system's close request does nothing.
+    e->ignore();
+}
+
+void importAnag::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void importAnag::showEvent(QShowEvent *e)
+{
+    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        QRect r = frameGeometry();
+        r.moveCenter(owner->frameGeometry().center());
+        move(r.topLeft());
+    }
+    QDialog::showEvent(e);
+}

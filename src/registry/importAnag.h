@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls/form/FormHost.h"
+
+#include <QDialog>
+
+class ProgressBar;
+class zebButton;
+class zebText;
+
+// "Importazione anagrafiche anno precedente": copies into Ditte every firm of the
+// previous year's registry file that is not there yet, with its municipality codes
+// brought up to date. Ready ("Annulla") -> running ("Interrompi") -> finished
+// ("Chiudi"); one run per opening. Only the second button closes the dialog, and
+// only when no run is going on.
+class importAnag : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit importAnag(QWidget *parent = nullptr);
+    ~importAnag() override;
+
+    zebText *zbt(int i) const;
+    zebButton *zbb(int i) const;
+    ProgressBar *pb() const;
+
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void importaDitte();
+    void zbb1Click();
+    // Asks whether to stop; true when the user confirms.
+    bool confermaInterruzione();
+
+    FormHost m_host{this};
+    bool m_cancel = false;
+};

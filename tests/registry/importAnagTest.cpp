@@ -1,0 +1,421 @@
+#include "app/shell/Logo.h"
+#include "app/shell/Registra.h"
+#include "controls/ProgressBar/ProgressBar.h"
+#include "controls/zebButton/zebButton.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+#include "registry/importAnag.h"
+#include "support/FormTestFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QStringList DitteColumns{"codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "prefTel", "telefono"};
+const QString OpenError = QStringLiteral("Errore apertura database anagrafiche anno precedente");
+
+// A stand-in working form: stores its id when it loads, as working forms do.
+class WorkingForm : public QWidget
+{
+public:
+    explicit WorkingForm(QWidget *parent) : QWidget(parent) { formAttivo = FormId::SA1; }
+};
+
+struct ImportAnagTest : FormTestFixture
+{
+    QString oldFolder;
+
+    void TearDown() override
+    {
+        recorded.expectAllAnswered();
+        FormTestFixture::TearDown();
+    }
+
+    // The previous year's registry file with `firms`; `columns` as createOldRegistry.
+    // Each file in a folder of its own (`folder`): the second connection keeps the
+    // file it last read open.
+    void source(const QList<QVariantList> &firms, const QStringList &columns = {}, const QString &folder = "old")
+    {
+        oldFolder = dir.file(folder);
+        QDir().mkpath(oldFolder);
+        ASSERT_TRUE(testdb::createOldRegistry(oldFolder + "/QUV12ANA.MDB", firms, columns));
+    }
+    QByteArray sourceBytes() const { return dir.read("old/QUV12ANA.MDB"); }
+    void linkFolder(const QString &folder)
+    {
+        oldFolder = dir.file(folder);
+        QDir().mkpath(oldFolder);
+    }
+    bool openLinked()
+    {
+        const bool opened = open();
+        linkPreviousYear(oldFolder);
+        return opened;
+    }
+
+    void firm(const QVariantList &values)
+    {
+        QVariantMap row;
+        for (int i = 0; i < values.size(); ++i)
+            row.insert(DitteColumns.at(i), values.at(i));
+        db.insert("Ditte", row);
+    }
+    QVariantList row(const QString &codFisc)
+    {
+        QVariantList out;
+        for (const QString &c : DitteColumns)
+            out << dbClass->quvCnn.scalar(QStringLiteral("SELECT %1 FROM Ditte WHERE codFisc = ?").arg(c), {codFisc});
+        return out;
+    }
+    QString types(const QString &codFisc)
+    {
+        return dbClass->quvCnn
+            .scalar("SELECT typeof(prvIstat) || ' ' || typeof(comIstat) FROM Ditte WHERE codFisc = ?", {codFisc})
+            .toString();
+    }
+
+    // Opens the dialog through `open` and runs `act` once on it when it shows; then
+    // closes it with its second button unless `act` did.
+    void drive(const std::function<void()> &open, const std::function<void(importAnag &)> &act)
+    {
+        bool seen = false;
+        TopLevelPoller poller([&](QWidget *w) {
+            auto *d = qobject_cast<importAnag *>(w);
+            if (!d || seen)
+                return;
+            seen = true;
+            EXPECT_EQ(formAttivo, int(FormId::ImportAnag));
+            act(*d);
+            if (d->isVisible())
+                click(d->zbb(1));
+        });
+        open();
+        EXPECT_TRUE(seen) << "the import was not shown";
+    }
+    void drive(const std::function<void(importAnag &)> &act)
+    {
+        drive([] { showForm(FormId::ImportAnag); }, act);
+    }
+
+    // The three counts and the button's caption after a run.
+    struct Outcome
+    {
+        int read = -1, copied = -1, discarded = -1;
+        QString caption;
+        bool importa = true;
+        double value = -1, max = -1;
+    };
+    static Outcome outcome(importAnag &d)
+    {
+        return {d.zbt(0)->Value().toInt(), d.zbt(1)->Value().toInt(), d.zbt(2)->Value().toInt(),
+                d.zbb(1)->Caption(), d.zbb(0)->Enabled(), d.pb()->Value(), d.pb()->Max()};
+    }
+    Outcome runOnce()
+    {
+        Outcome out;
+        drive([&](importAnag &d) {
+            click(d.zbb(0));
+            out = outcome(d);
+        });
+        return out;
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ui::MessageRequest &r : script.shown())
+            out << r.text;
+        return out;
+    }
+};
+
+TEST_F(ImportAnagTest, CopiesTheMissingFirmsWithUpToDateCodes)
+{
+    const QVariant null;
+    source({
+        {"11111111111", "ALFA NUOVA", 4, 78, "VIA NUOVA"},             // present: untouched
+        {"rssmra70a01l219x", "ROSSI", 1, 272},                         // present but for the case
+        {"", "SENZA CODICE", 1, 272},                                  // empty tax code: skipped
+        {null, "CODICE NULLO", 1, 272},
+        {"22222222222", "BETA SRL", null, 78, "VIA PO", "1", "10100", "011", "123456"},
+        {"33333333333", "GAMMA SNC", 1, 999, "VIA ROMA", null, null, null, null}, // a code changed since
+        {"44444444444", "DELTA SPA", 4, 78},                           // codes kept
+        {"5555'555555", "EPSILON", 104, 17},                           // a quote in the key
+        {"66666666666", "ZETA", "TO", 5},                              // codes that are not numbers
+        {"77777777777", "ETA", 1, "3a"},
+    });
+    firm({"11111111111", "ALFA SPA", 1, 3, "VIA PO"});
+    firm({"RSSMRA70A01L219X", "ROSSI MARIO"});
+    ASSERT_TRUE(openLinked());
+    const QByteArray before = sourceBytes();
+    bool ready = false;
+    Outcome after;
+    drive([&](importAnag &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Importazione anagrafiche anno precedente"));
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        const QString state = d.zbb(1)->Caption() + (d.zbb(0)->Enabled() ? " on " : " off ") + d.zbt(0)->Text() + " "
+                              + d.zbt(1)->Text() + " " + d.zbt(2)->Text();
+        ready = state == "Annulla on 0 0 0";
+        EXPECT_TRUE(ready) << state.toStdString();
+        click(d.zbb(0));
+        after = outcome(d);
+        click(d.zbb(0)); // "Importa" stays disabled: no second run
+        EXPECT_EQ(outcome(d).read, 10);
+    });
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(after.read, 10);
+    EXPECT_EQ(after.copied, 6);
+    EXPECT_EQ(after.discarded, 4);
+    EXPECT_EQ(after.caption, QStringLiteral("Chiudi"));
+    EXPECT_FALSE(after.importa);
+    EXPECT_EQ(after.max, 10);
+    EXPECT_EQ(after.value, 10);
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+    EXPECT_TRUE(script.shown().isEmpty());
+
+    EXPECT_EQ(row("11111111111"), (QVariantList{"11111111111", "ALFA SPA", 1, 3, "VIA PO", null, null, null, null}));
+    EXPECT_EQ(row("RSSMRA70A01L219X").at(1), QVariant("ROSSI MARIO"));
+    EXPECT_EQ(db.count("Ditte"), 8);
+    EXPECT_EQ(row("22222222222"), (QVariantList{"22222222222", "BETA SRL", 0, 0, "VIA PO", "1", "10100", "011", "123456"}));
+    EXPECT_EQ(row("33333333333"), (QVariantList{"33333333333", "GAMMA SNC", 1, 272, "VIA ROMA", null, null, null, null}));
+    EXPECT_EQ(row("44444444444").mid(2, 2), (QVariantList{4, 78}));
+    EXPECT_EQ(row("5555'555555").mid(1, 3), (QVariantList{"EPSILON", 104, 17}));
+    for (const char *code : {"66666666666", "77777777777"}) {
+        EXPECT_EQ(row(code).mid(2, 2), (QVariantList{0, 0})) << code;
+        EXPECT_EQ(types(code), QStringLiteral("integer integer")) << code;
+    }
+    EXPECT_EQ(sourceBytes(), before);
+}
+
+TEST_F(ImportAnagTest, EmptySourceShowsAFullBarAndZeros)
+{
+    source({});
+    ASSERT_TRUE(openLinked());
+    const Outcome o = runOnce();
+    EXPECT_EQ(o.max, 10);
+    EXPECT_EQ(o.value, 10);
+    EXPECT_EQ((QList<int>{o.read, o.copied, o.discarded}), (QList<int>{0, 0, 0}));
+    EXPECT_EQ(o.caption, QStringLiteral("Chiudi"));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// Files that cannot be copied from: the message, nothing copied, the dialog finished.
+TEST_F(ImportAnagTest, UnusableSourceIsReportedAndCopiesNothing)
+{
+    const QStringList eight{"AnCodFisc", "AnRagSoc", "AnPrvIstat", "AnComIstat", "AnVia", "AnCivico", "AnCap", "AnPrefTel"};
+    const QStringList noKey{"CodFisc", "AnRagSoc", "AnPrvIstat", "AnComIstat", "AnVia", "AnCivico", "AnCap", "AnPrefTel",
+                            "AnTelefono"};
+    struct Case { const char *name; std::function<void(const QString &)> make; };
+    const Case cases[] = {
+        {"no file", [&](const QString &f) { linkFolder(f); }},
+        {"not a database", [&](const QString &f) {
+             linkFolder(f);
+             dir.write(f + "/QUV12ANA.MDB", QByteArray(5000, 'x'));
+         }},
+        {"no Ditte", [&](const QString &f) {
+             linkFolder(f);
+             testdb::createOldData(oldFolder + "/QUV12ANA.MDB");
+         }},
+        {"no AnCodFisc", [&](const QString &f) { source({{"11111111111", "ALFA"}}, noKey, f); }},
+        // Copying by position would read a ninth column that is not there.
+        {"fewer columns", [&](const QString &f) {
+             source({{"11111111111", "ALFA", 1, 272, "VIA PO", "1", "10100", "011"}}, eight, f);
+         }},
+    };
+    ASSERT_TRUE(open());
+    int n = 0;
+    for (const Case &c : cases) {
+        script.clear();
+        c.make(QStringLiteral("old%1").arg(++n));
+        linkPreviousYear(oldFolder);
+        script.expect(ui::IdOk);
+        const Outcome o = runOnce();
+        EXPECT_EQ(texts(), QStringList{OpenError}) << c.name;
+        if (!script.shown().isEmpty())
+            EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconError) << c.name;
+        EXPECT_EQ((QList<int>{o.read, o.copied, o.discarded}), (QList<int>{0, 0, 0})) << c.name;
+        EXPECT_EQ(o.caption, QStringLiteral("Chiudi")) << c.name;
+        EXPECT_FALSE(o.importa) << c.name;
+        EXPECT_EQ(db.count("Ditte"), 0) << c.name;
+    }
+}
+
+TEST_F(ImportAnagTest, ExtraSourceColumnsAreIgnored)
+{
+    source({{"11111111111", "ALFA", 1, 272, "VIA PO", "1", "10121", "011", "123", "ALFA@EXAMPLE.IT", 42}},
+           {"AnCodFisc", "AnRagSoc", "AnPrvIstat", "AnComIstat", "AnVia", "AnCivico", "AnCap", "AnPrefTel",
+            "AnTelefono", "AnEmail", "AnAddetti"});
+    ASSERT_TRUE(openLinked());
+    const Outcome o = runOnce();
+    EXPECT_EQ(o.copied, 1);
+    EXPECT_EQ(row("11111111111"), (QVariantList{"11111111111", "ALFA", 1, 272, "VIA PO", "1", "10121", "011", "123"}));
+}
+
+// A click on "Interrompi" while the run goes on, and what else the user tries then.
+TEST_F(ImportAnagTest, InterrompiAsksBeforeStopping)
+{
+    struct Case
+    {
+        const char *name;
+        int answer;      // to the question; 0: no question (the click is not "Interrompi")
+        bool escapeAndClose;
+        int read;
+    };
+    const Case cases[] = {
+        {"No goes on", ui::IdNo, false, 3},
+        {"Yes stops after the current firm", ui::IdYes, false, 1},
+        {"Escape and the close request are ignored", 0, true, 3},
+    };
+    for (const Case &c : cases) {
+        script.clear();
+        recorded.beeps = 0;
+        source({{"11111111111", "A"}, {"22222222222", "B"}, {"33333333333", "C"}}, {}, c.name);
+        if (!dbClass->quvCnn.isOpen())
+            ASSERT_TRUE(open());
+        linkPreviousYear(oldFolder);
+        dbClass->quvCnn.execute("DELETE FROM Ditte");
+        bool running = false;
+        Outcome o;
+        drive([&](importAnag &d) {
+            // Acts at the first pause of the run, after the first firm.
+            QTimer::singleShot(0, &d, [&] {
+                running = d.zbb(1)->Caption() == "Interrompi";
+                if (c.escapeAndClose) {
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                    d.close();
+                } else {
+                    click(d.zbb(1));
+                }
+            });
+            if (c.answer)
+                script.expect(c.answer);
+            click(d.zbb(0));
+            EXPECT_TRUE(d.isVisible()) << c.name;
+            o = outcome(d);
+        });
+        EXPECT_TRUE(running) << c.name;
+        EXPECT_EQ(o.read, c.read) << c.name;
+        EXPECT_EQ(o.copied, c.read) << c.name;
+        EXPECT_EQ(o.caption, QStringLiteral("Chiudi")) << c.name;
+        EXPECT_EQ(db.count("Ditte"), c.read) << c.name; // what was copied stays
+        if (c.answer) {
+            ASSERT_EQ(script.shown().size(), 1) << c.name;
+            EXPECT_EQ(script.shown()[0].text, QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?"));
+            EXPECT_EQ(script.shown()[0].style, ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2);
+            EXPECT_EQ(recorded.beeps, 1) << c.name;
+        }
+    }
+}
+
+TEST_F(ImportAnagTest, OnlyTheSecondButtonClosesTheDialog)
+{
+    source({});
+    ASSERT_TRUE(openLinked());
+    drive([](importAnag &d) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.close();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(formAttivo, int(FormId::ImportAnag));
+        click(d.zbb(1)); // "Annulla" before a run
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+}
+
+// A firm the current table refuses is skipped; the run goes on and says which.
+TEST_F(ImportAnagTest, RefusedFirmsAreSkippedAndNamed)
+{
+    QList<QVariantList> firms{{"11111111111", "ALFA"}, {"22222222222", "BETA"}, {"33333333333", QString(61, 'X')}};
+    for (int i = 0; i < 10; ++i)
+        firms << QVariantList{QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')), "TROPPO", 1, 272, QString(31, 'V')};
+    source(firms);
+    ASSERT_TRUE(db.connection().execute("CREATE TRIGGER noBeta BEFORE INSERT ON Ditte WHEN NEW.codFisc = '22222222222' "
+                                        "BEGIN SELECT RAISE(ABORT, 'ditta non ammessa'); END"));
+    ASSERT_TRUE(openLinked());
+    script.expect(ui::IdOk);
+    const Outcome o = runOnce();
+    EXPECT_EQ(o.read, 13);
+    EXPECT_EQ(o.copied, 1);
+    EXPECT_EQ(o.discarded, 12);
+    EXPECT_EQ(db.count("Ditte"), 1);
+    ASSERT_EQ(script.shown().size(), 1);
+    const QStringList lines = script.shown()[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], QStringLiteral("Attenzione, 12 ditte non importate:"));
+    EXPECT_TRUE(lines[1].startsWith("22222222222: ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("ditta non ammessa")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("33333333333: ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("90000000000: ")) << lines[3].toStdString();
+    EXPECT_EQ(lines[11], QStringLiteral("..."));
+}
+
+TEST_F(ImportAnagTest, SecondOpeningCopiesNothingNew)
+{
+    source({{"11111111111", "ALFA"}, {"22222222222", "BETA"}});
+    ASSERT_TRUE(openLinked());
+    const Outcome first = runOnce();
+    const Outcome second = runOnce();
+    EXPECT_EQ((QList<int>{first.read, first.copied, first.discarded}), (QList<int>{2, 2, 0}));
+    EXPECT_EQ((QList<int>{second.read, second.copied, second.discarded}), (QList<int>{2, 0, 2}));
+    EXPECT_EQ(db.count("Ditte"), 2);
+}
+
+TEST_F(ImportAnagTest, MenuItemClosesTheWorkingFormFirst)
+{
+    registerForm(FormId::SA1, [](QWidget *parent) { return new WorkingForm(parent); });
+    source({{"11111111111", "ALFA"}});
+    ASSERT_TRUE(openLinked());
+    dbClass->oldAnagLinked = true;
+    quvClass->Utente = QStringLiteral("STUDIO ROSSI");
+    form->abilitaMenu();
+    QPointer<QWidget> working = showForm(FormId::SA1);
+    ASSERT_TRUE(working);
+    ASSERT_EQ(formAttivo, int(FormId::SA1));
+    QAction *item = form->item("smI", 10);
+    ASSERT_TRUE(item->isEnabled());
+    bool logoShown = false;
+    drive([&] { item->trigger(); }, [&](importAnag &d) {
+        logoShown = currentLogo() != nullptr && currentLogo()->isVisible();
+        EXPECT_TRUE(working.isNull());
+        click(d.zbb(0));
+    });
+    EXPECT_TRUE(logoShown);
+    EXPECT_EQ(formAttivo, int(FormId::Logo));
+    EXPECT_EQ(db.count("Ditte"), 1);
+}
+
+TEST_F(ImportAnagTest, RegistrationHandsOverToTheImport)
+{
+    source({{"11111111111", "ALFA"}});
+    ASSERT_TRUE(testdb::createOldData(oldFolder + "/QUV12DAT.MDB",
+                                      {{"SuCodFisc", "00743110157"}, {"SuRagSoc", "STUDIO VERDI"}, {"prvIstat", 1},
+                                       {"comIstat", 272}}));
+    dbClass->oldDbPath = oldFolder;
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(dbClass->oldAnagLinked);
+    int step = 0;
+    TopLevelPoller poller([&](QWidget *w) {
+        if (auto *r = qobject_cast<Registra *>(w); r && step == 0 && r->isActiveWindow()) {
+            step = 1;
+            r->chkImport()->setChecked(true);
+            click(r->zbb(0));
+            click(r->zbb(1));
+        } else if (auto *d = qobject_cast<importAnag *>(w); d && step == 1) {
+            step = 2;
+            EXPECT_EQ(formAttivo, int(FormId::ImportAnag));
+            click(d->zbb(0));
+            click(d->zbb(1));
+        }
+    });
+    modalClass->showRegistra();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(quvClass->Utente, QStringLiteral("STUDIO VERDI"));
+    EXPECT_EQ(db.count("Ditte"), 1);
+}
+
+} // namespace
