@@ -48,7 +48,7 @@ const QString RagSocColumn = QStringLiteral("ragSoc");
 } // namespace
 
 Anagrafiche::Anagrafiche(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     const bool wasBusy = setHourglass(true);
@@ -334,27 +334,9 @@ bool Anagrafiche::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Anagrafiche::keyPressEvent(QKeyEvent *e)
-{
-    // No key of the dialog's own: Escape and Enter leave it open.
-    switch (e->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
-}
 
 void Anagrafiche::showEvent(QShowEvent *e)
 {
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        QRect r = frameGeometry();
-        r.moveCenter(owner->frameGeometry().center());
-        move(r.topLeft());
-    }
-    QDialog::showEvent(e);
+    FixedDialog::showEvent(e);
     lv()->ensureVisible(lv()->selectedItem());
 }

@@ -2,7 +2,7 @@
 
 #include "controls/form/FormHost.h"
 
-#include <QDialog>
+#include "registry/FixedDialog.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ class Recordset;
 //
 // The dialog's help topic is its "HelpContextID" property: 83 over the list, 84
 // once "Modifica" opened the panel.
-class Anagrafiche : public QDialog
+class Anagrafiche : public FixedDialog
 {
     Q_OBJECT
 public:
@@ -45,7 +45,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 PickList::PickList(QWidget *parent, const QString &form, int searchColumn, QString *keptText)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     m_host.load(form);
@@ -36,27 +36,9 @@ void PickList::done(int result)
     QDialog::done(result);
 }
 
-void PickList::keyPressEvent(QKeyEvent *e)
-{
-    // No key of the dialog's own: Escape and Enter leave the list open.
-    switch (e->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
-}
 
 void PickList::showEvent(QShowEvent *e)
 {
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        QRect r = frameGeometry();
-        r.moveCenter(owner->frameGeometry().center());
-        move(r.topLeft());
-    }
-    QDialog::showEvent(e);
+    FixedDialog::showEvent(e);
     m_frame->lv()->ensureVisible(m_frame->lv()->selectedItem());
 }

@@ -2,7 +2,7 @@
 
 #include "controls/form/FormHost.h"
 
-#include <QDialog>
+#include "registry/FixedDialog.h"
 
 class PickFrame;
 class QTreeWidgetItem;
@@ -10,7 +10,7 @@ class QTreeWidgetItem;
 // A modal pick list: a fixed-size dialog over the main window, centred on it, built
 // from its form definition with the pick-list frame. The list hands its result back
 // through modalClass; keys of its own (Escape, Enter) do nothing.
-class PickList : public QDialog
+class PickList : public FixedDialog
 {
     Q_OBJECT
 public:
@@ -31,7 +31,6 @@ protected:
     // Runs the opening: the frame, the rows, the preselection and `fit`.
     void load();
 
-    void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
     FormHost m_host{this};

@@ -108,7 +108,7 @@ int colonneDitte()
 } // namespace
 
 importAnag::importAnag(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
     formAttivo = FormId::ImportAnag;
     m_host.load(QStringLiteral(":/forms/importAnag.form"));
@@ -245,25 +245,4 @@ void importAnag::closeEvent(QCloseEvent *e)
     e->ignore();
 }
 
-void importAnag::keyPressEvent(QKeyEvent *e)
-{
-    switch (e->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
-}
 
-void importAnag::showEvent(QShowEvent *e)
-{
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        QRect r = frameGeometry();
-        r.moveCenter(owner->frameGeometry().center());
-        move(r.topLeft());
-    }
-    QDialog::showEvent(e);
-}

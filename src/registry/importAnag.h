@@ -2,7 +2,7 @@
 
 #include "controls/form/FormHost.h"
 
-#include <QDialog>
+#include "registry/FixedDialog.h"
 
 class ProgressBar;
 class zebButton;
@@ -13,7 +13,7 @@ class zebText;
 // brought up to date. Ready ("Annulla") -> running ("Interrompi") -> finished
 // ("Chiudi"); one run per opening. Only the second button closes the dialog, and
 // only when no run is going on.
-class importAnag : public QDialog
+class importAnag : public FixedDialog
 {
     Q_OBJECT
 public:
@@ -28,8 +28,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     void importaDitte();
