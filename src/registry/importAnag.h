@@ -2,7 +2,7 @@
 
 #include "controls/form/FormHost.h"
 
-#include "registry/FixedDialog.h"
+#include "app/core/FixedDialog.h"
 
 class ProgressBar;
 class zebButton;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-// A fixed modal dialog of the registry: centred on the main window when shown, and with no
+// A fixed modal dialog: centred on the main window when shown, and with no
 // key of its own (Escape and Enter leave it open; only its buttons close it).
 class FixedDialog : public QDialog
 {

@@ -1,4 +1,4 @@
-#include "registry/FixedDialog.h"
+#include "app/core/FixedDialog.h"
 
 #include <QKeyEvent>
 
