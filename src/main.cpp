@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "exchange/ExportForms.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
@@ -15,5 +16,6 @@ int main(int argc, char *argv[])
     registerRegistryForms();
     registerVerifyForms();
     registerPrintForms();
+    registerExportForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
