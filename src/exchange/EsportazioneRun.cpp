@@ -110,6 +110,7 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
     }
     if (!writer.endExport(false))
         return failed();
+    emit fileScritto();
     return fine(registra(expSaID, expProv) ? Esito::Terminata : Esito::NonRegistrata);
 }
 

@@ -76,6 +76,8 @@ signals:
     void selezionate(int count);
     // Declaration number `n` (1-based) is being written.
     void dichiarazioneIniziata(int n);
+    // The file is complete in its place; the log and the stamp follow.
+    void fileScritto();
 
 private:
     Esito fine(Esito esito);

@@ -46,6 +46,7 @@ TEST_F(ExportRun, WritesTheMarkedDeclarationsLogsAndStampsThem)
     ASSERT_TRUE(open());
     QSignalSpy selected(&run, &EsportazioneRun::selezionate);
     QSignalSpy started(&run, &EsportazioneRun::dichiarazioneIniziata);
+    QSignalSpy written(&run, &EsportazioneRun::fileScritto);
 
     EXPECT_EQ(run.esegui(path(), a, 0), EsportazioneRun::Esito::Terminata);
     EXPECT_FALSE(run.running());
@@ -54,6 +55,7 @@ TEST_F(ExportRun, WritesTheMarkedDeclarationsLogsAndStampsThem)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0][0].toInt(), 2);
     EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(written.size(), 1);
     EXPECT_EQ(sql("SELECT expID || '|' || expData || '|' || expSaID || '|' || ifnull(expProv, '-') || '|' || expDic "
                   "FROM expTab"),
               QString("1|2013-02-08 10:15:30|%1|-|2").arg(a));
@@ -72,7 +74,9 @@ TEST_F(ExportRun, ADatabaseErrorWhileWritingIsShownAndLeavesNoFileNorLog)
     ASSERT_TRUE(db.connection().execute("DROP TABLE RecRaee"));
     ASSERT_TRUE(open());
     script.expect(ui::IdOk);
+    QSignalSpy written(&run, &EsportazioneRun::fileScritto);
     EXPECT_EQ(run.esegui(path(), 0, 90), EsportazioneRun::Esito::Errore);
+    EXPECT_EQ(written.size(), 0);
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_TRUE(script.shown()[0].title.startsWith("Errore codice: ")) << script.shown()[0].title.toStdString();
     EXPECT_TRUE(script.shown()[0].text.contains("RecRaee")) << script.shown()[0].text.toStdString();
