@@ -309,6 +309,19 @@ TEST_F(ExportDialog, LeavingTheSiglaValidatesIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_TRUE(script.shown().isEmpty());
+
+    // A click on an option button leaves the box too: it validates, and a refusal eats the click.
+    script.expect(ui::IdOk);
+    dialog->zbt(1)->SetFocus();
+    dialog->zbt(1)->SelectAll();
+    QTest::keyClicks(dialog->zbt(1)->focusProxy(), "T");
+    QAbstractButton *option = dialog->optInc(1)->button();
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                      option->mapTo(dialog.get(), option->rect().center()));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, "Attenzione, sigla provincia digitata errata!");
+    EXPECT_FALSE(dialog->optInc(1)->Value());
+    QTRY_VERIFY(dialog->zbt(1)->hasFocus());
 }
 
 TEST_F(ExportDialog, ADeclarationFoundWrongCannotBeExtracted)
