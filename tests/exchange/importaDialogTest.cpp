@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -250,4 +251,67 @@ TEST_F(ImportaTest, TheMenuOpensTheDialog)
     });
     form->item("smI", 0)->trigger();
     EXPECT_EQ(seen, "Importazione dati");
+}
+
+// A run that stops on its own: a file changed after its check names the changed
+// line; a database error is shown once, as the database's errors are, also when
+// the firm registry met it; the declaration being read leaves nothing.
+TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
+{
+    ASSERT_TRUE(open());
+    struct Case
+    {
+        const char *name;
+        const char *trigger; // armed after the check
+        bool changeFile;
+        QString labVer;
+        int boxes;
+        int imported;
+    };
+    const QString refused = "Il file selezionato NON è un'esportazione QUV (riga n. 8)";
+    const QString passed = "Il file selezionato è un'esportazione QUV";
+    const Case cases[] = {
+        {"file changed", nullptr, true, refused, 0, 1},
+        {"module refused", "CREATE TRIGGER f BEFORE INSERT ON ModRif BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
+         false, passed, 1, 0},
+        {"firm refused", "CREATE TRIGGER f BEFORE INSERT ON Ditte BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
+         false, passed, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dbClass->quvCnn.execute("DELETE FROM SezAnag"));
+        ASSERT_TRUE(dbClass->quvCnn.execute("DELETE FROM Ditte"));
+        const QString path = submission(2, QString("case%1.000").arg(&c - cases));
+        auto d = dialog();
+        choose(*d, files, path);
+        ASSERT_TRUE(d->zbb(1)->Enabled());
+        if (c.changeFile) {
+            // The second declaration's "AB" line (line 8) no longer follows its "AA".
+            QList<QByteArray> lines = dir.read(QFileInfo(path).fileName()).split('\n');
+            ASSERT_GE(lines.size(), 8);
+            lines[7].replace(8, 5, "XXXXX");
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(lines.join('\n'));
+        }
+        if (c.trigger)
+            ASSERT_TRUE(dbClass->quvCnn.execute(c.trigger));
+        for (int i = 0; i < c.boxes; ++i)
+            script.expect(ui::IdOk);
+        const qsizetype shownBefore = script.shown().size();
+        click(d->zbb(1));
+        if (c.trigger)
+            ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER f"));
+        EXPECT_EQ(d->labVer()->Caption(), c.labVer);
+        EXPECT_EQ(script.shown().size() - shownBefore, c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_TRUE(script.shown().last().title.startsWith("Errore codice: "));
+            EXPECT_TRUE(script.shown().last().text.contains("disco pieno"));
+        }
+        EXPECT_EQ(d->zbt(2)->Value().toInt(), c.imported);
+        EXPECT_EQ(count("SezAnag"), c.imported);
+        EXPECT_EQ(count("SezRif"), c.imported);
+        EXPECT_EQ(d->zbb(2)->Caption(), "Chiudi");
+        EXPECT_FALSE(d->zbb(1)->Enabled());
+    }
 }
