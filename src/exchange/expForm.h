@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/FixedDialog.h"
+#include "controls/form/FixedDialog.h"
 #include "controls/form/FormHost.h"
 #include "exchange/EsportazioneRun.h"
 

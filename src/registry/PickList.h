@@ -2,7 +2,7 @@
 
 #include "controls/form/FormHost.h"
 
-#include "app/core/FixedDialog.h"
+#include "controls/form/FixedDialog.h"
 
 class PickFrame;
 class QTreeWidgetItem;
