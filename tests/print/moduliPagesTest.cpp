@@ -135,7 +135,7 @@ TEST(PrintModuli, DrQuantitiesStandInTheRowsOfTheirCodesSlots)
     const QString path = print(
         f,
         vehicle(fx::AUT,
-                {module(fx::DR, "160117", italian("D1", "DESTINO").qty("qtaMod", 300),
+                {module(fx::DR, "160117", italian("DEST1", "DESTINO").qty("qtaMod", 300),
                         {fx::operationRow(1, "R3", 100), fx::operationRow(1, "R13", 50, fx::T),
                          fx::operationRow(2, "D15", 150),
                          // Mismatched position: placed by its code's slot.
@@ -246,7 +246,7 @@ TEST(PrintModuli, RaeeModulesCarryTheirCategoryAndNumberFromOneInEach)
                                 module(fx::RT, "200121", Fields().set("Privati", -1))}};
     }
     d.raee << fx::RaeeCard{fx::CR, 2, {}, {},
-                           {module(fx::DR, "200123", italian("D1", "DESTINO").qty("qtaMod", 5),
+                           {module(fx::DR, "200123", italian("DEST1", "DESTINO").qty("qtaMod", 50),
                                    {fx::operationRow(2, "D15", 5)}),
                             module(fx::TE, "200123", Fields().set("codFisc", "T1").set("ragSoc", "VETTORE"))}};
     const QString path = print(f, d, "000000011");

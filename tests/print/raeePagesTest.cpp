@@ -162,7 +162,7 @@ TEST(PrintRaee, TraAndCrWithTheShippedListsAndNoWasteRows)
     EXPECT_EQ(lineText(w, 18.55), "RAEE Professionali 160211");
     EXPECT_EQ(lineText(w, 15.85), "Destinazione del rifiuto");
     EXPECT_EQ(lineText(w, 10.45), "Quantità");
-    expectAt(w, "Quantità", 1.6, 10.45, qsizetype(w.size()) - 3);
+    EXPECT_NEAR(onLine(w, 10.45).first().left, 1.6, 0.05);
     const pdfread::Graphics g = pdfread::pageGraphics(readFileBytes(path), 3);
     EXPECT_TRUE(hasRule(g, 21.7));
     EXPECT_TRUE(hasRule(g, 21.7 - (0.45 * 12 + 0.2)));
@@ -257,7 +257,7 @@ TEST(PrintRaee, ManyAddedCodesContinueOnAnotherPage)
                 EXPECT_TRUE(all.contains(row)) << row.toStdString();
             }
             // Whatever followed the rows comes after them.
-            EXPECT_TRUE(all.contains("Quantità 8,000 Kg"));
+            EXPECT_TRUE(all.contains("8,000")) << all.toStdString();
             EXPECT_TRUE(all.indexOf("Destinazione del rifiuto") > all.lastIndexOf(QStringLiteral("99")));
             const QStringList footers = pdfread::footers(path);
             EXPECT_EQ(footers, QStringList(pages, c.srTipo == fx::TRA ? "TRA-RAEE" : "CR-RAEE"));

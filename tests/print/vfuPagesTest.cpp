@@ -174,7 +174,7 @@ TEST(PrintVfu, RotAndFraPagesPlaceQuantitiesByWasteRow)
         card.fields.qty("qtaTerzi", 9).qty("qtaGiac", 0, fx::T).qty("qtaPre80", 4).qty("qtaPost80", 8)
             .qty("qtaProprio", 6).qty("qta104", 0);
         card.rows = {fx::wasteRow(1, "160117", 100), fx::wasteRow(2, "191212", 200, fx::T),
-                     fx::wasteRow(2, "160117", 5), fx::wasteRow(1, "191212", 6), fx::wasteRow(3, "160106", 7)};
+                     fx::wasteRow(2, "160117", 5), fx::wasteRow(1, "191212", 66), fx::wasteRow(3, "160106", 7)};
         card.modules = modules(fx::TE, 2, "191212");
         fx::Declaration d;
         d.vfu = {card};
@@ -185,7 +185,7 @@ TEST(PrintVfu, RotAndFraPagesPlaceQuantitiesByWasteRow)
         EXPECT_TRUE(text.contains("ORIGINE DEL RIFIUTO Rifiuto ricevuto da terzi Codice CER Quantità"));
         EXPECT_TRUE(text.contains("n° Moduli TE-VEIC 00002"));
         EXPECT_TRUE(text.contains("Quantità a recupero di enegria"));
-        for (const char *absent : {"5,000", "6,000", "7,000"})
+        for (const char *absent : {"5,000", "66,000", "7,000"})
             EXPECT_FALSE(text.contains(QString::fromLatin1(absent))) << absent;
 
         const QList<Word> words = pdfread::pageWords(path, 1);
