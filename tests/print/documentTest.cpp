@@ -1,5 +1,8 @@
 #include "PageChecks.h"
 
+#include "platform/db/Connection.h"
+#include "platform/ui/MessageBox.h"
+
 using namespace pagecheck;
 
 TEST(PrintDocument, EverySectionInTheOrderOfADeclaration)
@@ -20,4 +23,49 @@ TEST(PrintDocument, EverySectionInTheOrderOfADeclaration)
     const QString te = flat(path, int(lastTe) + 1);
     EXPECT_TRUE(te.contains("Categoria RAEE 7")) << te.toStdString();
     EXPECT_TRUE(te.contains("n° progressivo Modulo TE-RAEE 00001"));
+}
+
+TEST(PrintDocument, OnlyTheCardsADeclarationHoldsPrint)
+{
+    const struct
+    {
+        fx::Declaration d;
+        QStringList footers;
+    } cases[] = {
+        {[] { fx::Declaration d; d.vfu = {{fx::FRA, {}, {}, {}}}; return d; }(), {"FRA"}},
+        {[] { fx::Declaration d; d.vfu = {{fx::ROT, {}, {}, {}}}; return d; }(), {"ROT"}},
+        {[] { fx::Declaration d; d.raee = {{fx::CR, 4, {}, {}, {}}}; return d; }(), {"CR-RAEE"}},
+    };
+    for (const auto &c : cases) {
+        PrintFixture f;
+        EXPECT_EQ(pdfread::footers(print(f, c.d, "000011111")), c.footers);
+    }
+}
+
+// A query that fails in a card or module printer gives the document up.
+TEST(PrintDocument, AFailingQueryOfACardOrModuleStopsTheRun)
+{
+    const struct
+    {
+        const char *table;
+        const char *flags;
+    } cases[] = {{"RecVfu", "00001"},       {"Codici", "000001"},        {"RecModVfu", "0000001"},
+                 {"Nazioni", "00001"},      {"RecRaee", "00000001"},     {"RecModRaee", "000000001"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        PrintFixture f;
+        QString error;
+        fx::Written w;
+        ASSERT_TRUE(fx::addDeclaration(f.db.connection(), everySection(), &w, &error)) << error.toStdString();
+        ASSERT_TRUE(f.db.connection().execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(c.table))));
+        ASSERT_TRUE(f.open());
+        f.ui.script.expect(ui::IdOk);
+        PrintMod::stampaDichiarazione(int(w.saID), QStringLiteral("01234567890"), QString::fromLatin1(c.flags));
+        ASSERT_EQ(f.ui.script.shown().size(), 1);
+        EXPECT_TRUE(f.ui.script.shown()[0].text.contains(QLatin1String(c.table)))
+            << f.ui.script.shown()[0].text.toStdString();
+        EXPECT_TRUE(f.opened.isEmpty());
+        EXPECT_TRUE(f.documents().isEmpty());
+        f.ui.expectAllAnswered();
+    }
 }
