@@ -244,8 +244,8 @@ PageFrame cornice(const char *scheda, const char *piede)
                      QString::fromLatin1(piede)};
 }
 
-// The page head and the received part of ROT and FRA (positions placed by waste row),
-// the RT count and the produced part; P, the last row of the produced part.
+// The origin band and the received part of ROT and FRA with the quantities of the
+// position-1 waste rows; R, the last row of the received part.
 int origineRotFra(db::Recordset &card, Lista &lista)
 {
     intestaRiquadro(QStringLiteral("ORIGINE DEL RIFIUTO"), 23.5f, 0.4f, 8);
@@ -262,8 +262,7 @@ int origineRotFra(db::Recordset &card, Lista &lista)
     int row = 3;
     lista.parte(QStringLiteral("160122"), row, codice);
     righe.colloca(card, 1, 8, 8.5f);
-    const int r = row - 1;
-    return r;
+    return row - 1;
 }
 
 } // namespace
