@@ -210,7 +210,9 @@ bool FocusArbiter::filterWindowPress(QObject *window, QEvent *event)
     const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
     QWidget *child = top->childAt(pos);
     QWidget *target = clickTarget(child ? child : top);
-    if (!target || target == focus)
+    // A click that only reaches a container of the focus (a disabled button, a plain
+    // label on the form) moves nothing.
+    if (!target || target == focus || target->isAncestorOf(focus))
         return false;
     if (!allowMove(focus, target)) {
         keepFocusOn(focus);
@@ -294,6 +296,10 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
 
 void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
 {
+    // A plain container of the focus taking it on the way (the child-window frame
+    // hands it back to its control at once): nothing has moved yet.
+    if (old && now && !m_restoring && now->isAncestorOf(old) && !participantOf(now))
+        return;
     QPointer<QWidget> approved = m_approved;
     m_approved = nullptr;
     if (!m_restoring && !m_validating && old && now && old->window() == now->window()) {
