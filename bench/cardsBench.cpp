@@ -3,7 +3,8 @@
 // same read on the same file, with the ratio:
 // - the RIF card over one declaration of 2,000 cards, opened on its first and on
 //   its last card (the row set "SELECT * FROM SezRif WHERE saID = ... ORDER BY
-//   rifCod, rifID", the walk to the handed-over card, the card shown);
+//   rifCod, rifID", the walk to the handed-over card, the card shown), after one
+//   untimed opening; the shell's figure includes its own start;
 // - from that last card, the waste-code tree opened on the card's code (in the last
 //   chapter) until its panel shows the code (the read "SELECT RifCod, RifClass,
 //   RifDesc FROM Rifiuti ORDER BY RifCod", the 970 nodes, the positioning);
@@ -189,6 +190,11 @@ int main(int argc, char **argv)
         const char *direction;
     } ends[] = {{"RIF card on its first card", "ASC"}, {"RIF card on its last card", "DESC"}};
     const double shell = shellMs(file, rowSet);
+    // One opening first, untimed: the fonts, pictures and definitions are loaded once.
+    cambiaForm(FormId::RIF);
+    showForm(FormId::RIF);
+    QApplication::processEvents();
+    unloadAllForms();
     for (const auto &end : ends) {
         quvClass->RifID =
             dbClass->quvCnn.scalar(order.arg(QLatin1String(end.direction)) + QStringLiteral(" LIMIT 1"), {saID})

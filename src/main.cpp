@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "exchange/Importa.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     registerRegistryForms();
     registerRifForms();
     registerVerifyForms();
+    registerImportForms();
     registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
