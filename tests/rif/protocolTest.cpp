@@ -1,7 +1,15 @@
 #include "RifFixture.h"
 
+#include "controls/ListView/ListView.h"
+#include "controls/TreeView/TreeView.h"
+#include "controls/tbButton/tbButton.h"
+#include "registry/PickFrame.h"
+#include "registry/listRif.h"
+#include "registry/rifTree.h"
+
 #include <QMdiArea>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -203,8 +211,55 @@ TEST_F(ProtocolTest, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing
     EXPECT_EQ(raw(card->idScheda(), QStringLiteral("qtaProd")), 0);
 }
 
+TEST_F(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
+{
+    openCard(int(first));
+    press(0);
+    auto *list = form->findChild<listRif *>();
+    ASSERT_TRUE(list);
+    ListView *lv = list->frame().lv();
+    ASSERT_EQ(lv->count(), 2);
+    lv->setSelectedItem(lv->item(1));
+    click(list->frame().tbb(0));
+    settle();
+    EXPECT_EQ(card->idScheda(), second);
+    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 2 di 2"));
+    EXPECT_FALSE(card->collapsed());
+    EXPECT_TRUE(card->isEnabled());
+    EXPECT_EQ(moduloAperto, 0);
+
+    // The tree opens on the card's code; another code of the third level makes a new card.
+    press(1);
+    auto *tree = form->findChild<rifTree *>();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->zbt(0)->Text(), QStringLiteral("160104"));
+    QTreeWidget *view = tree->tv()->view();
+    QTreeWidgetItem *wanted = nullptr;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+        if (TreeView::key(n) == QLatin1String("K160106"))
+            wanted = n;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        walk(view->topLevelItem(i));
+    ASSERT_TRUE(wanted);
+    tree->tv()->ensureVisible(wanted);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(wanted).center());
+    click(tree->tbb(0));
+    settle();
+    EXPECT_EQ(card->idScheda(), 0);
+    EXPECT_EQ(card->zbt(0)->Text(), QStringLiteral("160106"));
+    EXPECT_EQ(navText(), QStringLiteral("Nuova scheda RIF"));
+    EXPECT_FALSE(card->collapsed());
+    EXPECT_EQ(moduloAperto, 0);
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
 TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
 {
+    for (int code : {80, 90})
+        unregisterDocked(code);
     openCard(int(first));
     for (int button : {0, 1, 3, 4, 5, 6, 10}) {
         SCOPED_TRACE(button);
