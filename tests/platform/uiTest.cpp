@@ -265,8 +265,9 @@ TEST(FileDialog, SaveAddsTheDefaultSuffixAndAsksBeforeReplacing)
                 box->button(QMessageBox::Yes)->click();
                 return;
             }
+            // The dialog of the previous case may still be alive, hidden.
             auto *fd = qobject_cast<QFileDialog *>(w);
-            if (!fd || typed)
+            if (!fd || typed || !fd->isVisible())
                 return;
             typed = true;
             filterFirst = fd->selectedNameFilter() == "Esportazione QUV (Quv2012.000)";

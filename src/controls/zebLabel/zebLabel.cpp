@@ -4,7 +4,6 @@
 #include "controls/form/OleDrag.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebModule/zebModule.h"
-#include "platform/ui/FocusArbiter.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -44,9 +43,8 @@ QRect labelCaptionRect(const LabelLayoutInput &in, const std::function<int(int)>
 zebLabel::zebLabel(QWidget *parent)
     : Control(parent), m_drop(std::make_unique<oledrag::DropEvents>())
 {
-    // A frame never takes the focus: the controls it holds take part in the
-    // validation protocol each by its own CausesValidation, not by the frame's.
-    ui::FocusArbiter::instance().withdraw(this);
+    // A click on a control inside the frame is the control's, not the frame's.
+    setProperty("focusFrame", true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     m_drop->scaleX = twipsPerPixelX;

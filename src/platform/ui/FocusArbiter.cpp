@@ -101,9 +101,11 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
         return true;
     // The participant being entered at the level being left: the outermost one of
     // the target that does not hold the source. A plain widget causes validation.
+    // A click names the control itself: a frame around it (a widget with the
+    // "focusFrame" property) does not count. A Tab still enters the frame.
     QWidget *receiver = nullptr;
     for (QWidget *x : b)
-        if (!a.contains(x))
+        if (!a.contains(x) && (!m_byClick || x == b.first() || !x->property("focusFrame").toBool()))
             receiver = x;
     if (receiver && !m_participants.value(receiver).causesValidation)
         return true;
@@ -214,7 +216,10 @@ bool FocusArbiter::filterWindowPress(QObject *window, QEvent *event)
     // label on the form) moves nothing.
     if (!target || target == focus || target->isAncestorOf(focus))
         return false;
-    if (!allowMove(focus, target)) {
+    m_byClick = true;
+    const bool allowed = allowMove(focus, target);
+    m_byClick = false;
+    if (!allowed) {
         keepFocusOn(focus);
         m_eat = Eat::Release;
         return true;
@@ -308,7 +313,10 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
         if (!checked) {
             QPointer<QWidget> from = old;
             const Qt::FocusReason reason = m_lastReason;
-            if (!allowMove(old, now)) {
+            m_byClick = reason == Qt::MouseFocusReason;
+            const bool allowed = allowMove(old, now);
+            m_byClick = false;
+            if (!allowed) {
                 if (reason == Qt::MouseFocusReason)
                     m_eat = Eat::PressAndRelease; // the press that moved the focus is on its way
                 keepFocusOn(from);

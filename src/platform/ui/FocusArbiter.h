@@ -73,6 +73,7 @@ private:
     QHash<QWidget *, QPointer<QWidget>> m_lastFocus; // per window
     QPointer<QWidget> m_approved;
     bool m_validating = false;
+    bool m_byClick = false; // the move being checked comes from a mouse click
     bool m_restoring = false;
     // A refused click: its press is still to come (the focus moved as it arrived)
     // or was eaten and only its release is to come. A release that went elsewhere
