@@ -1,0 +1,20 @@
+#include "rif/RifForms.h"
+
+#include "app/core/Docking.h"
+#include "rif/DR_SP.h"
+#include "rif/RT_SP.h"
+
+#include <QtGlobal>
+
+// Outside any namespace, as the resource initializer requires.
+static void initRifResources()
+{
+    Q_INIT_RESOURCE(rifForms);
+}
+
+void registerRifForms()
+{
+    initRifResources();
+    registerDocked(1, [](QWidget *parent) -> QWidget * { return new RT_SP(parent); });
+    registerDocked(2, [](QWidget *parent) -> QWidget * { return new DR_SP(parent); });
+}
