@@ -206,6 +206,7 @@ struct ModuleFixture : FormTestFixture
     }
     void pickMunicipality(const QString &name)
     {
+        settle();
         m->cmbCom()->SetFocus();
         m->cmbCom()->cmb()->lineEdit()->clear();
         QTest::keyClicks(m->cmbCom()->cmb(), name);
@@ -886,11 +887,14 @@ TEST_F(DrTest, AbroadAnActivityQuantityIsRequiredWhateverItsUnit)
     choose(m->opt(1));
     type(m->zbt(0), QStringLiteral("FR123"));
     type(m->zbt(1), QStringLiteral("SOCIETE SA"));
+    // The quantity delivered never lets an empty box go.
+    type(qty(), QStringLiteral("5"));
+    settle();
     m->cmbNaz()->SetFocus();
+    m->cmbNaz()->cmb()->lineEdit()->clear();
     QTest::keyClicks(m->cmbNaz()->cmb(), QStringLiteral("fra"));
     QTest::keyClick(m->cmbNaz()->cmb(), Qt::Key_Tab);
     ASSERT_EQ(m->cmbNaz()->Value().toInt(), 1);
-    type(qty(), QStringLiteral("5"));
     script.expect(ui::IdOk);
     click(saveBtn());
     EXPECT_EQ(texts(), QStringList{"Attenzione, indicare l'attività svolta a destinazione."});
