@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the special-waste communication's forms: the module forms in the
-// table of docked forms by their module code.
+// Registers the forms of the special-waste communication: the cards with the form
+// switch, the module forms in the table of docked forms by their module code.
 void registerRifForms();
