@@ -258,7 +258,8 @@ TEST_F(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
 
 TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
 {
-    for (int code : {80, 90})
+    // Take out the forms that exist, so every button here has none.
+    for (int code : {1, 2, 3, 5, 80, 90})
         unregisterDocked(code);
     openCard(int(first));
     for (int button : {0, 1, 3, 4, 5, 6, 10}) {
