@@ -2,6 +2,7 @@
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
+#include "vfu/VfuForms.h"
 #include "verify/Verifica.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     ui::installItalianTranslation();
     registerShellForms();
     registerRegistryForms();
+    registerVfuForms();
     registerVerifyForms();
     registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
