@@ -2,6 +2,7 @@
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
+#include "rif/RifForms.h"
 #include "vfu/VfuForms.h"
 #include "verify/Verifica.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     ui::installItalianTranslation();
     registerShellForms();
     registerRegistryForms();
+    registerRifForms();
     registerVfuForms();
     registerVerifyForms();
     registerPrintForms();
