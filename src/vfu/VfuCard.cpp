@@ -21,6 +21,7 @@
 #include "platform/text/Currency.h"
 #include "vfu/VfuKind.h"
 
+#include <QApplication>
 #include <QIcon>
 
 namespace {
@@ -301,6 +302,42 @@ void VfuCard::eliminaScheda()
         frame->unload();
 }
 
-void VfuCard::apriModulo(int)
+bool VfuCard::collapsed() const
 {
+    const FormWindow *frame = FormWindow::find(this);
+    return frame && frame->height() == m_altezzaRidotta / twips(1);
+}
+
+// The module forms open through the table of docked forms, under the codes 21-24. A
+// request that comes while an opening is under way (a click waiting in the queue
+// when the card pumps events) is dropped: one module below the card at a time.
+void VfuCard::apriModulo(int index)
+{
+    const int code = index == 3 ? 21 : index == 4 ? 22 : index == 5 ? 23 : 24;
+    if (m_opening || !hasDocked(code))
+        return;
+    m_opening = true;
+    FormWindow *frame = FormWindow::find(this);
+    frame->resize(frame->width(), m_altezzaRidotta / twips(1));
+    QApplication::processEvents();
+    idSchedaPadre = int(m_idScheda);
+    tipoSchedaPadre = m_kind.codType;
+    moduloAperto = code;
+    DockRequest request;
+    request.code = code;
+    if (openDocked(request)) {
+        enableForm(this, false);
+    } else {
+        moduloAperto = 0;
+        resume();
+    }
+    m_opening = false;
+}
+
+void VfuCard::resume()
+{
+    if (!collapsed())
+        return;
+    if (FormWindow *frame = FormWindow::find(this))
+        frame->resize(frame->width(), mdiClientSize().height());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/Docking.h"
 #include "controls/form/FormHost.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ class Recordset;
 // The save writes the SezVfu row and its RecVfu rows in one transaction; a stored
 // row the grids do not show (a code off the card's list, a Posizione other than 1
 // and 2) is neither shown nor touched, and a grid row left as loaded is not rewritten.
-class VfuCard : public QWidget
+class VfuCard : public QWidget, public DockHost
 {
     Q_OBJECT
 public:
@@ -40,8 +41,11 @@ public:
     // vfuID of the card shown; 0 while it has no SezVfu row.
     qint64 idScheda() const { return m_idScheda; }
     int tabCorrente() const { return m_tabCorrente; }
-    // The height, in twips, collapsed to the title strip.
+    // The height, in twips, collapsed to the title strip; collapsed() while it has it.
     int altezzaRidotta() const { return m_altezzaRidotta; }
+    bool collapsed() const;
+    // The card activated again once its module form is gone.
+    void resume() override;
 
     zebLabel *zbl(int i) const;
     zebLabel *zblPan(int i) const;
@@ -80,6 +84,7 @@ private:
     qint64 m_idScheda = 0;
     int m_tabCorrente = 0;
     int m_altezzaRidotta = 0;
+    bool m_opening = false;
     QVariant m_valoreCella;
     // The quantity and unit texts of each grid row as last loaded or saved.
     QList<QPair<QString, QString>> m_shown[2];

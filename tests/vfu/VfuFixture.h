@@ -142,7 +142,7 @@ struct VfuFixture : FormTestFixture
         ASSERT_TRUE(grid->Editing());
         key(Qt::Key_Return, QStringLiteral("\r"));
     }
-    static void click(zebButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); settle(); }
+    static void click(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); settle(); }
     static QString cell(zebGrid *g, int row, int col) { return g->hfg()->TextMatrix(row, col); }
     // The grid row showing `code`; 0 when none.
     static int rowOf(zebGrid *g, const QString &code)
