@@ -1,4 +1,6 @@
 #include "app/shell/Main.h"
+#include "exchange/ExportForms.h"
+#include "exchange/Importa.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     registerRifForms();
     registerVfuForms();
     registerVerifyForms();
+    registerImportForms();
     registerPrintForms();
+    registerExportForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }
