@@ -19,9 +19,9 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Currency.h"
+#include "vfu/ModuleHandOver.h"
 #include "vfu/VfuKind.h"
 
-#include <QApplication>
 #include <QIcon>
 
 namespace {
@@ -73,6 +73,7 @@ VfuCard::VfuCard(const VfuKind &kind, QWidget *parent)
     resize(frame->size().shrunkBy(frame->contentsMargins()));
     // 2. Collapsed, the frame shows its caption bar and the title strip above the tabs.
     m_altezzaRidotta = ts()->Top() + (frame->captionHeight() + frame->borderHeight()) * twips(1);
+    m_consegna = std::make_unique<ModuleHandOver>(this, m_altezzaRidotta);
     zbl(0)->raise();
 
     layoutCard();
@@ -304,40 +305,17 @@ void VfuCard::eliminaScheda()
 
 bool VfuCard::collapsed() const
 {
-    const FormWindow *frame = FormWindow::find(this);
-    return frame && frame->height() == m_altezzaRidotta / twips(1);
+    return m_consegna && m_consegna->ridotta();
 }
 
-// The module forms open through the table of docked forms, under the codes 21-24. A
-// request that comes while an opening is under way (a click waiting in the queue
-// when the card pumps events) is dropped: one module below the card at a time.
+// The module forms open through the table of docked forms, under the codes 21-24.
 void VfuCard::apriModulo(int index)
 {
     const int code = index == 3 ? 21 : index == 4 ? 22 : index == 5 ? 23 : 24;
-    if (m_opening || !hasDocked(code))
-        return;
-    m_opening = true;
-    FormWindow *frame = FormWindow::find(this);
-    frame->resize(frame->width(), m_altezzaRidotta / twips(1));
-    QApplication::processEvents();
-    idSchedaPadre = int(m_idScheda);
-    tipoSchedaPadre = m_kind.codType;
-    moduloAperto = code;
-    DockRequest request;
-    request.code = code;
-    if (openDocked(request)) {
-        enableForm(this, false);
-    } else {
-        moduloAperto = 0;
-        resume();
-    }
-    m_opening = false;
+    m_consegna->apri(code, m_idScheda, m_kind.codType, code);
 }
 
 void VfuCard::resume()
 {
-    if (!collapsed())
-        return;
-    if (FormWindow *frame = FormWindow::find(this))
-        frame->resize(frame->width(), mdiClientSize().height());
+    m_consegna->ripristina();
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ModuleHandOver;
 class comboKgt;
 class Label;
 class TabStrip;
@@ -84,7 +85,7 @@ private:
     qint64 m_idScheda = 0;
     int m_tabCorrente = 0;
     int m_altezzaRidotta = 0;
-    bool m_opening = false;
+    std::unique_ptr<ModuleHandOver> m_consegna;
     QVariant m_valoreCella;
     // The quantity and unit texts of each grid row as last loaded or saved.
     QList<QPair<QString, QString>> m_shown[2];
