@@ -9,6 +9,10 @@
 //   chapter) until its panel shows the code (the read "SELECT RifCod, RifClass,
 //   RifDesc FROM Rifiuti ORDER BY RifCod", the 970 nodes, the positioning);
 // - from the same card, the list of its 2,000 cards (the card's list query).
+// - the AUT card with every row of its code list filled and 2,000 TE modules over 40
+//   codes: opened, saved with every row changed, and the module form's waste-code list
+//   built with "Tutti i CER" unticked and ticked (the two list queries and their merge),
+//   beside the sqlite3 shell running the same two queries.
 //   bench_cards [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/FormWindow.h"
@@ -27,6 +31,12 @@
 #include "registry/rifTree.h"
 #include "rif/RifForms.h"
 #include "rif/SezRif.h"
+#include "controls/ImageCombo/ImageCombo.h"
+#include "controls/zebButton/zebButton.h"
+#include "controls/zebGrid/zebGrid.h"
+#include "vfu/ModuleList.h"
+#include "vfu/VfuCard.h"
+#include "vfu/VfuForms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,6 +89,33 @@ qint64 fill(db::Connection &c)
                                  {Cards, saID})
                     && c.execute(QStringLiteral("COMMIT"));
     return ok ? saID : 0;
+}
+
+constexpr int Modules = 2000, ModuleCodes = 40;
+
+// The declaration's AUT card: a RecVfu row for every row of code list 4 that has a
+// code, and `Modules` TE modules spread over the first `ModuleCodes` waste codes.
+qint64 fillVehicleCard(db::Connection &c, qint64 saID)
+{
+    if (!c.execute(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo, qtaTerzi, umiTerzi) VALUES (?, 1, 10000, 1)"),
+                   {saID}))
+        return 0;
+    const qint64 vfuID = c.lastInsertRowId();
+    const bool ok =
+        c.execute(QStringLiteral("BEGIN"))
+        && c.execute(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione, rifCod, qta, Umi) "
+                                    "SELECT ?, codNumb / 100, codAlfa, codNumb * 10000, 1 FROM Codici "
+                                    "WHERE codType = 4 AND codAlfa <> '\"' AND codNumb BETWEEN 101 AND 299"),
+                     {vfuID})
+        && c.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
+                                    "cod AS (SELECT rifCod, row_number() OVER (ORDER BY rifCod) - 1 AS k FROM Rifiuti "
+                                    "        WHERE substr(rifCod, 5, 2) <> '00' ORDER BY rifCod LIMIT ?) "
+                                    "INSERT INTO ModVfu (vfuID, tipoMod, rifCod, codFisc, ragSoc, qtaMod, umiMod) "
+                                    "SELECT ?, 3, cod.rifCod, '01234567890', 'VETTORE', 10000, 1 "
+                                    "FROM n JOIN cod ON cod.k = n.i % ?"),
+                     {Modules, ModuleCodes, vfuID, ModuleCodes})
+        && c.execute(QStringLiteral("COMMIT"));
+    return ok ? vfuID : 0;
 }
 
 double ms(const QElapsedTimer &t)
@@ -214,6 +251,78 @@ int main(int argc, char **argv)
         if (end.direction == QLatin1String("DESC") && !dockedLists(file, saID, card))
             return 1;
         unloadAllForms();
+    }
+
+    // The AUT card.
+    qint64 vfuID = 0;
+    {
+        db::Connection c;
+        if (!c.open(file) || (vfuID = fillVehicleCard(c, saID)) == 0) {
+            std::fprintf(stderr, "cannot fill the AUT card\n");
+            return 1;
+        }
+    }
+    registerVfuForms();
+    std::printf("AUT card: %d waste rows, %d TE modules over %d codes\n",
+                dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM RecVfu")).toInt(), Modules, ModuleCodes);
+    {
+        QElapsedTimer t;
+        t.start();
+        cambiaForm(FormId::AUT);
+        auto *card = qobject_cast<VfuCard *>(showForm(FormId::AUT));
+        QApplication::processEvents();
+        const double opened = ms(t);
+        if (!card || card->idScheda() != vfuID) {
+            std::fprintf(stderr, "the AUT card did not open\n");
+            return 1;
+        }
+        report("AUT card opened", opened,
+               shellMs(file, QStringLiteral("SELECT codNumb, codAlfa, codDesc FROM Codici WHERE (codType = 4) ORDER BY "
+                                            "codNumb; SELECT * FROM SezVfu WHERE (saID = %1 AND vfuTipo = 1); SELECT * "
+                                            "FROM RecVfu WHERE (vfuID = %2) ORDER BY Posizione, rifCod")
+                                 .arg(saID)
+                                 .arg(vfuID)));
+        for (int g = 0; g < 2; ++g)
+            for (int r = 1; r <= card->zbg(g)->Rows(); ++r)
+                card->zbg(g)->setTextMatrix(r, 3, card->zbg(g)->TextMatrix(r, 3).toDouble() + 1.5);
+        card->zbb(0)->setEnabled(true);
+        t.restart();
+        const bool refused = card->salvaScheda();
+        const double saved = ms(t);
+        if (refused) {
+            std::fprintf(stderr, "the AUT card was not saved\n");
+            return 1;
+        }
+        report("AUT card saved with every row changed", saved, -1);
+        unloadAllForms();
+    }
+    for (const bool tutti : {false, true}) {
+        using namespace modulelist;
+        const Query a = listaScheda(Comunicazione::Veicoli, tutti, vfuID, 4);
+        const Query b = listaModuli(Comunicazione::Veicoli, vfuID, 3);
+        ImageCombo combo;
+        combo.setImageList([](int) { return QPixmap(16, 16); });
+        QElapsedTimer t;
+        t.start();
+        QList<Row> ra, rb;
+        if (!read(dbClass->quvCnn, a, ra) || !read(dbClass->quvCnn, b, rb))
+            return 1;
+        const QList<Entry> entries = merge(ra, rb, Comunicazione::Veicoli);
+        for (const Entry &e : entries)
+            combo.addItem(QStringLiteral("K") + e.code, e.code, e.description, e.picture);
+        const double took = ms(t);
+        // The same two queries for the shell, their values written in.
+        auto literal = [](Query q) {
+            for (const QVariant &v : q.params)
+                q.sql.replace(q.sql.indexOf(QLatin1Char('?')), 1,
+                              v.typeId() == QMetaType::QString ? QStringLiteral("'%1'").arg(v.toString().replace(
+                                                                     QLatin1Char('\''), QStringLiteral("''")))
+                                                               : v.toString());
+            return q.sql;
+        };
+        std::printf("%d entries; ", int(entries.size()));
+        report(tutti ? "module list, Tutti i CER ticked" : "module list, Tutti i CER unticked", took,
+               shellMs(file, literal(a) + QStringLiteral("; ") + literal(b)));
     }
 
     delete main;

@@ -5,6 +5,7 @@
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
 #include "rif/RifForms.h"
+#include "vfu/VfuForms.h"
 #include "verify/Verifica.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     registerShellForms();
     registerRegistryForms();
     registerRifForms();
+    registerVfuForms();
     registerVerifyForms();
     registerImportForms();
     registerPrintForms();

@@ -1,0 +1,22 @@
+#include "vfu/VfuForms.h"
+
+#include "app/core/FormSwitch.h"
+#include "vfu/VfuCard.h"
+#include "vfu/VfuKind.h"
+
+#include <QtGlobal>
+
+// Outside any namespace, as the resource initializer requires.
+static void initVfuResources()
+{
+    Q_INIT_RESOURCE(vfuForms);
+}
+
+void registerVfuForms()
+{
+    initVfuResources();
+    for (int id : {FormId::AUT, FormId::ROT, FormId::FRA}) {
+        const VfuKind *kind = vfuKind(id);
+        registerForm(id, [kind](QWidget *parent) { return new VfuCard(*kind, parent); });
+    }
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the vehicle cards AUT, ROT and FRA in the form table.
+void registerVfuForms();

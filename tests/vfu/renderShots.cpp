@@ -1,0 +1,30 @@
+// Not a test: renders the cards and a module form to /tmp for a look.
+#include "VfuFixture.h"
+#include "controls/TabStrip/TabStrip.h"
+#include <QMdiArea>
+
+namespace {
+using Shots = VfuFixture;
+TEST_F(Shots, Render)
+{
+    fx::Declaration d;
+    d.vfu = {{fx::AUT, fx::Fields().qty("qtaTerzi", 1234.5).qty("qtaProprio", 2, fx::T),
+              {fx::wasteRow(1, "160104", 10), fx::wasteRow(2, "160117", 3.25, fx::T)}, {}}};
+    declaration(d);
+    form->resize(1024, 720);
+    settle();
+    for (int id : {FormId::AUT, FormId::ROT, FormId::FRA}) {
+        VfuCard *card = openCard(id);
+        ASSERT_TRUE(card);
+        for (int tab = 1; tab <= 4; ++tab) {
+            card->ts()->setSelectedIndex(tab);
+            settle();
+            form->grab().save(QStringLiteral("/tmp/vfu_%1_%2.png").arg(id).arg(tab));
+        }
+        FormWindow *frame = FormWindow::find(card);
+        frame->resize(frame->width(), card->altezzaRidotta() / 15);
+        settle();
+        form->grab().save(QStringLiteral("/tmp/vfu_%1_collapsed.png").arg(id));
+    }
+}
+}
