@@ -271,7 +271,10 @@ TEST(FileDialog, SaveAddsTheDefaultSuffixAndAsksBeforeReplacing)
                 return;
             typed = true;
             filterFirst = fd->selectedNameFilter() == "Esportazione QUV (Quv2012.000)";
-            fd->selectFile(c.typed);
+            // Typed into the name box, as the user does, once the folder is shown.
+            auto *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(c.typed);
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
         });
         const QString chosen = ui::saveFileName(nullptr, "Salva", folder + "/Quv2012.000",
