@@ -1,5 +1,6 @@
 #include "app/core/FormSwitch.h"
 
+#include "app/core/Docking.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 
@@ -82,6 +83,20 @@ int loadedFormCount()
 {
     prune();
     return int(loaded().size());
+}
+
+QWidget *formLoadedBefore(const QWidget *form)
+{
+    prune();
+    const QList<QPointer<QWidget>> &list = loaded();
+    qsizetype at = list.size();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).data() == form) {
+            at = i;
+            break;
+        }
+    }
+    return at > 0 ? list.at(at - 1).data() : nullptr;
 }
 
 void unloadAllForms(int unloadMode)

@@ -1,0 +1,225 @@
+// Opens the cards of the special-waste communication over a large declaration,
+// offscreen, and prints the time of each step beside the sqlite3 shell running the
+// same read on the same file, with the ratio:
+// - the RIF card over one declaration of 2,000 cards, opened on its first and on
+//   its last card (the row set "SELECT * FROM SezRif WHERE saID = ... ORDER BY
+//   rifCod, rifID", the walk to the handed-over card, the card shown), after one
+//   untimed opening; the shell's figure includes its own start;
+// - from that last card, the waste-code tree opened on the card's code (in the last
+//   chapter) until its panel shows the code (the read "SELECT RifCod, RifClass,
+//   RifDesc FROM Rifiuti ORDER BY RifCod", the 970 nodes, the positioning);
+// - from the same card, the list of its 2,000 cards (the card's list query).
+//   bench_cards [TEMPLATE]   (default: the template database of the build)
+#include "app/core/DbClass.h"
+#include "app/core/FormWindow.h"
+#include "app/core/FormSwitch.h"
+#include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainForm.h"
+#include "platform/db/Connection.h"
+#include "controls/ListView/ListView.h"
+#include "controls/zebText/zebText.h"
+#include "registry/PickFrame.h"
+#include "registry/RegistryForms.h"
+#include "registry/listRif.h"
+#include "registry/rifTree.h"
+#include "rif/RifForms.h"
+#include "rif/SezRif.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Cards = 2000;
+
+// The form docked below the card, once opened.
+template<class Form> Form *dockedForm()
+{
+    QMdiArea *area = mdiClientArea();
+    QMdiSubWindow *w = area ? area->activeSubWindow() : nullptr;
+    return w ? qobject_cast<Form *>(w->widget()) : nullptr;
+}
+
+void closeDocked(QWidget *form)
+{
+    FormWindow::find(form)->unload(1);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// One declaration with `Cards` RIF cards over the codes of the third level, in turn.
+qint64 fill(db::Connection &c)
+{
+    if (!c.execute(QStringLiteral("INSERT INTO SezAnag (codFisc, saAnno, ragSoc) VALUES ('01234567890', 2012, "
+                                  "'DITTA DI PROVA SRL')")))
+        return 0;
+    const qint64 saID = c.lastInsertRowId();
+    const bool ok = c.execute(QStringLiteral("BEGIN"))
+                    && c.execute(QStringLiteral(
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
+                           "cod AS (SELECT rifCod, row_number() OVER (ORDER BY rifCod) - 1 AS k FROM Rifiuti "
+                           "        WHERE substr(rifCod, 5, 2) <> '00'), "
+                           "m AS (SELECT count(*) AS c FROM cod) "
+                           "INSERT INTO SezRif (saID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, "
+                           "  umiFuori, qtaTras, umiTras, qtaCons, umiCons, qtaGiac, umiGiac, qtaRec, umiRec, "
+                           "  qtaSmalt, umiSmalt) "
+                           "SELECT ?, cod.rifCod, i * 10000, 1, 0, 1, 0, 1, 0, 1, i * 5000, 2, 0, 1, 0, 1, 0, 1 "
+                           "FROM n, m JOIN cod ON cod.k = n.i % m.c"),
+                                 {Cards, saID})
+                    && c.execute(QStringLiteral("COMMIT"));
+    return ok ? saID : 0;
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The time the sqlite3 shell takes to run `sql` on `file`; negative when it cannot.
+double shellMs(const QString &file, const QString &sql)
+{
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    shell.start(QStringLiteral("sqlite3"), {file, sql});
+    if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
+        return -1;
+    return ms(t);
+}
+
+void report(const char *what, double took, double shell)
+{
+    std::printf("%s: %.1f ms", what, took);
+    if (shell > 0)
+        std::printf("; sqlite3 shell, same read: %.1f ms; ratio %.1f\n", shell, took / shell);
+    else
+        std::printf("; sqlite3 shell not available\n");
+}
+
+} // namespace
+
+// The tree and the list opened from the card, as its two buttons open them.
+bool dockedLists(const QString &file, qint64 saID, SezRif *card)
+{
+    const QString code = card->zbt(0)->Text().trimmed();
+    QElapsedTimer t;
+    t.start();
+    card->apriModulo(90);
+    auto *tree = dockedForm<rifTree>();
+    const double treeTook = ms(t);
+    if (!tree || tree->zbt(0)->Text() != code) {
+        std::fprintf(stderr, "the tree did not open on %s\n", qPrintable(code));
+        return false;
+    }
+    report(qPrintable(QStringLiteral("waste-code tree on %1").arg(code)), treeTook,
+           shellMs(file, QStringLiteral("SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod")));
+    closeDocked(tree);
+
+    t.restart();
+    card->apriModulo(80);
+    auto *list = dockedForm<listRif>();
+    const double listTook = ms(t);
+    if (!list || list->frame().lv()->count() != Cards) {
+        std::fprintf(stderr, "the list of cards did not open with %d rows\n", Cards);
+        return false;
+    }
+    report("list of the cards", listTook,
+           shellMs(file, QStringLiteral("SELECT SezRif.rifID, SezRif.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
+                                        "FROM SezRif LEFT JOIN Rifiuti ON SezRif.rifCod = Rifiuti.rifCod "
+                                        "WHERE (SezRif.saID = %1) ORDER BY SezRif.rifCod, SezRif.rifID")
+                                 .arg(saID)));
+    closeDocked(list);
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUV_TEMPLATE_DB);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Quv2013.mdb"));
+    if (!QFile::copy(source, file)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    qint64 saID = 0;
+    {
+        db::Connection c;
+        if (!c.open(file) || (saID = fill(c)) == 0) {
+            std::fprintf(stderr, "cannot fill %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
+    modalClass = new ModalClass;
+    dbClass = new DbClass;
+    dbClass->quvDbFilename = file;
+    if (!dbClass->openQuvDb())
+        return 1;
+    registerShellForms();
+    registerRegistryForms();
+    registerRifForms();
+    auto *main = new MainForm;
+    mainForm = main;
+    main->resize(1280, 900);
+    main->show();
+    quvClass->Sa1ID = int(saID);
+    std::printf("%d waste codes, %d RIF cards in one declaration\n",
+                dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM Rifiuti")).toInt(),
+                dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezRif")).toInt());
+
+    // The RIF card on its first and on its last card of the navigator.
+    const QString rowSet = QStringLiteral("SELECT * FROM SezRif WHERE (saID = %1) ORDER BY rifCod, rifID").arg(saID);
+    const QString order = QStringLiteral("SELECT rifID FROM SezRif WHERE saID = ? ORDER BY rifCod %1, rifID %1");
+    const struct
+    {
+        const char *name;
+        const char *direction;
+    } ends[] = {{"RIF card on its first card", "ASC"}, {"RIF card on its last card", "DESC"}};
+    const double shell = shellMs(file, rowSet);
+    // One opening first, untimed: the fonts, pictures and definitions are loaded once.
+    cambiaForm(FormId::RIF);
+    showForm(FormId::RIF);
+    QApplication::processEvents();
+    unloadAllForms();
+    for (const auto &end : ends) {
+        quvClass->RifID =
+            dbClass->quvCnn.scalar(order.arg(QLatin1String(end.direction)) + QStringLiteral(" LIMIT 1"), {saID})
+                .toInt();
+        const int wanted = quvClass->RifID;
+        QElapsedTimer t;
+        t.start();
+        cambiaForm(FormId::RIF);
+        auto *card = qobject_cast<SezRif *>(showForm(FormId::RIF));
+        QApplication::processEvents();
+        const double took = ms(t);
+        if (!card || card->idScheda() != wanted) {
+            std::fprintf(stderr, "the card did not open on %d\n", wanted);
+            return 1;
+        }
+        report(end.name, took, shell);
+        if (end.direction == QLatin1String("DESC") && !dockedLists(file, saID, card))
+            return 1;
+        unloadAllForms();
+    }
+
+    delete main;
+    mainForm = nullptr;
+    delete dbClass;
+    delete modalClass;
+    delete quvClass;
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "app/core/Docking.h"
+
+#include "app/core/FormSwitch.h"
+#include "app/core/FormWindow.h"
+#include "app/core/Globals.h"
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QHash<int, DockFactory> &factories()
+{
+    static QHash<int, DockFactory> table;
+    return table;
+}
+
+struct Docked
+{
+    QPointer<QWidget> caller;
+    DockKind kind = DockKind::Module;
+};
+
+QHash<const QWidget *, Docked> &docked()
+{
+    static QHash<const QWidget *, Docked> table;
+    return table;
+}
+
+// The docked form is gone: the card comes back.
+void undocked(const QWidget *form)
+{
+    const Docked d = docked().take(form);
+    if (d.kind == DockKind::Module)
+        moduloAperto = 0;
+    QWidget *caller = d.caller.data();
+    if (!caller)
+        return;
+    enableForm(caller, true);
+    // Qt raises no activation for a child form: the card's resume runs once the
+    // unload is over, unless every form is being closed.
+    QMetaObject::invokeMethod(
+        caller,
+        [caller] {
+            if (chiusuraForm == 2)
+                return;
+            if (auto *host = dynamic_cast<DockHost *>(caller))
+                host->resume();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void registerDocked(int code, DockFactory factory)
+{
+    factories().insert(code, std::move(factory));
+}
+
+void registerDocked(int code, std::function<QWidget *(QWidget *parent)> factory)
+{
+    registerDocked(code, [f = std::move(factory)](QWidget *parent, const DockRequest &) { return f(parent); });
+}
+
+void unregisterDocked(int code)
+{
+    factories().remove(code);
+}
+
+bool hasDocked(int code)
+{
+    return factories().contains(code);
+}
+
+DockKind dockKindOf(int code)
+{
+    switch (code) {
+    case 80:
+    case 81:
+    case 90:
+    case 91:
+        return DockKind::List;
+    default:
+        return DockKind::Module;
+    }
+}
+
+QWidget *openDocked(const DockRequest &request)
+{
+    const auto it = factories().constFind(request.code);
+    if (it == factories().constEnd())
+        return nullptr;
+    const DockFactory factory = *it;
+    QPointer<QWidget> form = factory(mainClient, request);
+    if (!form)
+        return nullptr;
+    dock(form, dockKindOf(request.code));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    FormWindow *frame = FormWindow::of(form);
+    frame->show();
+    frame->raise();
+    if (QMdiArea *area = mdiClientArea())
+        area->setActiveSubWindow(frame);
+    return form;
+}
+
+QWidget *dock(QWidget *form, DockKind kind)
+{
+    if (!form)
+        return nullptr;
+    if (isDocked(form))
+        return dockCaller(form);
+    QWidget *caller = formLoadedBefore(form);
+    formLoaded(form);
+    docked().insert(form, Docked{caller, kind});
+    QObject::connect(form, &QObject::destroyed, [form] { undocked(form); });
+
+    FormWindow *frame = FormWindow::of(form);
+    frame->setFixed(true);
+    frame->setMovable(false);
+    int top = 0;
+    if (caller) {
+        const FormWindow *callerFrame = FormWindow::find(caller);
+        const QRect r = callerFrame ? callerFrame->geometry() : caller->geometry();
+        top = r.y() + r.height();
+    }
+    const QSize client = mdiClientSize();
+    frame->setGeometry(0, top, client.width(), std::max(0, client.height() - top));
+    return caller;
+}
+
+QWidget *dockCaller(const QWidget *form)
+{
+    return docked().value(form).caller.data();
+}
+
+bool isDocked(const QWidget *form)
+{
+    return docked().contains(form);
+}
+
+void enableForm(QWidget *form, bool enabled)
+{
+    if (!form)
+        return;
+    if (FormWindow *frame = FormWindow::find(form))
+        frame->setEnabled(enabled);
+    form->setEnabled(enabled);
+}

@@ -1,0 +1,208 @@
+#include "app/core/Docking.h"
+#include "app/core/FormSwitch.h"
+#include "app/core/FormWindow.h"
+#include "app/core/Globals.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainForm.h"
+#include "support/RecordedUi.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// A card as the protocol sees it: a working form that counts its resumes.
+struct TestCard : QWidget, DockHost
+{
+    explicit TestCard(QWidget *parent, QStringList &log)
+        : QWidget(parent), log(log)
+    {
+        formAttivo = FormId::RIF;
+        setWindowTitle(QStringLiteral("Scheda"));
+        FormWindow *w = FormWindow::of(this);
+        w->setMovable(false);
+        const QSize client = mdiClientSize();
+        w->setGeometry(0, 0, client.width(), client.height());
+    }
+    ~TestCard() override { log << QStringLiteral("card"); }
+    void resume() override
+    {
+        ++resumes;
+        resumedWhileEnabled = isEnabled();
+    }
+    QStringList &log;
+    int resumes = 0;
+    bool resumedWhileEnabled = false;
+};
+
+struct TestDocked : QWidget
+{
+    TestDocked(QWidget *parent, QStringList &log, const QString &name)
+        : QWidget(parent), log(log), name(name)
+    {
+    }
+    ~TestDocked() override { log << name; }
+    QStringList &log;
+    QString name;
+};
+
+struct DockingTest : ::testing::Test
+{
+    TempDir dir;
+    RecordedUi recorded;
+    std::unique_ptr<QuvClass> quv;
+    std::unique_ptr<MainForm> main;
+    QPointer<TestCard> card;
+    QStringList log;
+    DockRequest seen;
+
+    void SetUp() override
+    {
+        quv = std::make_unique<QuvClass>(dir.path());
+        quvClass = quv.get();
+        registerShellForms();
+        registerForm(FormId::RIF, [this](QWidget *p) {
+            card = new TestCard(p, log);
+            return card.data();
+        });
+        for (int code : {1, 80}) {
+            registerDocked(code, [this, code](QWidget *p, const DockRequest &r) {
+                seen = r;
+                return new TestDocked(p, log, QString::number(code));
+            });
+        }
+        main = std::make_unique<MainForm>();
+        mainForm = main.get();
+        main->resize(900, 700);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        showForm(FormId::Logo);
+        cambiaForm(FormId::RIF);
+        showForm(FormId::RIF);
+        ASSERT_TRUE(card);
+        moduloAperto = 0;
+    }
+    void TearDown() override
+    {
+        unloadAllForms();
+        for (int code : {1, 80})
+            unregisterDocked(code);
+        mainForm = nullptr;
+        main.reset();
+        quvClass = nullptr;
+        quv.reset();
+        formAttivo = 0;
+        moduloAperto = 0;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The card collapsed to `height` pixels opens `code` below itself.
+    QWidget *openBelowCard(int code, int height)
+    {
+        FormWindow *frame = FormWindow::find(card);
+        frame->setGeometry(0, 0, frame->width(), height);
+        moduloAperto = code;
+        QWidget *docked = openDocked({code, QStringLiteral("Lista"), 7, QStringLiteral("SELECT ?"), {42}, {}});
+        if (docked)
+            enableForm(card, false);
+        return docked;
+    }
+};
+
+TEST_F(DockingTest, ADockedFormFillsTheClientAreaBelowTheCardAndKnowsItsCaller)
+{
+    QWidget *module = openBelowCard(1, 120);
+    ASSERT_TRUE(module);
+    const QSize client = mdiClientSize();
+    EXPECT_EQ(FormWindow::find(module)->geometry(), QRect(0, 120, client.width(), client.height() - 120));
+    EXPECT_FALSE(FormWindow::find(module)->isMovable());
+    EXPECT_EQ(formLoadedBefore(module), card.data());
+    EXPECT_EQ(dockCaller(module), card.data());
+    EXPECT_EQ(loadedFormCount(), 2);
+    EXPECT_FALSE(card->isEnabled());
+    EXPECT_FALSE(FormWindow::find(card)->isEnabled());
+}
+
+TEST_F(DockingTest, TheRequestReachesTheListFactory)
+{
+    ASSERT_TRUE(openBelowCard(80, 100));
+    EXPECT_EQ(seen.code, 80);
+    EXPECT_EQ(seen.caption, QStringLiteral("Lista"));
+    EXPECT_EQ(seen.key, 7);
+    EXPECT_EQ(seen.sql, QStringLiteral("SELECT ?"));
+    EXPECT_EQ(seen.params, QVariantList{42});
+}
+
+TEST_F(DockingTest, ClosingTheDockedFormEnablesTheCardAndResumesItOnceAfterTheUnload)
+{
+    // A module resets moduloAperto; a list leaves it for the card to read its choice.
+    const struct
+    {
+        int code;
+        int moduloAfter;
+    } cases[] = {{1, 0}, {80, 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        card->resumes = 0;
+        QWidget *docked = openBelowCard(c.code, 120);
+        ASSERT_TRUE(docked);
+        FormWindow::find(docked)->unload(0);
+        settle();
+        EXPECT_EQ(moduloAperto, c.moduloAfter);
+        EXPECT_TRUE(card->isEnabled());
+        EXPECT_EQ(card->resumes, 1);
+        EXPECT_TRUE(card->resumedWhileEnabled);
+        EXPECT_EQ(loadedFormCount(), 1);
+    }
+}
+
+TEST_F(DockingTest, CambiaFormUnloadsTheDockedFormBeforeItsCardAndResumesNothing)
+{
+    ASSERT_TRUE(openBelowCard(1, 120));
+    QPointer<TestCard> watched = card;
+    unloadAllForms();
+    settle();
+    EXPECT_FALSE(watched);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("1"), QStringLiteral("card")}));
+}
+
+TEST_F(DockingTest, TheResumeQueuedByAnUnloadIsDroppedWhileEveryFormCloses)
+{
+    QWidget *module = openBelowCard(1, 120);
+    ASSERT_TRUE(module);
+    // The module goes first, alone, while chiusuraForm is 2: its queued resume must
+    // not reach the card that is about to close too.
+    chiusuraForm = 2;
+    delete FormWindow::find(module);
+    settle();
+    chiusuraForm = 0;
+    settle();
+    EXPECT_EQ(card->resumes, 0);
+}
+
+TEST_F(DockingTest, ACodeWithoutAFactoryOpensNothing)
+{
+    for (int code : {2, 5, 11, 21, 31, 90}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(openDocked({code, {}, 0, {}, {}, {}}), nullptr);
+        EXPECT_EQ(loadedFormCount(), 1);
+    }
+}
+
+TEST_F(DockingTest, TheFormLoadedBeforeANewFormIsTheLastOne)
+{
+    QWidget stray;
+    EXPECT_EQ(formLoadedBefore(&stray), card.data());
+    EXPECT_EQ(formLoadedBefore(card), nullptr);
+}
+
+} // namespace
