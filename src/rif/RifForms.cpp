@@ -1,6 +1,9 @@
 #include "rif/RifForms.h"
 
+#include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
+#include "rif/DR_SP.h"
+#include "rif/RT_SP.h"
 #include "rif/SezRif.h"
 
 #include <QtGlobal>
@@ -15,4 +18,6 @@ void registerRifForms()
 {
     initRifResources();
     registerForm(FormId::RIF, [](QWidget *parent) { return new SezRif(parent); });
+    registerDocked(1, [](QWidget *parent) -> QWidget * { return new RT_SP(parent); });
+    registerDocked(2, [](QWidget *parent) -> QWidget * { return new DR_SP(parent); });
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the forms of the special-waste communication with the form switch.
+// Registers the forms of the special-waste communication: the cards with the form
+// switch, the module forms in the table of docked forms by their module code.
 void registerRifForms();

@@ -260,6 +260,9 @@ TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpand
 {
     for (int code : {80, 90})
         unregisterDocked(code);
+    // RT and DR have their forms: take them out for this test.
+    unregisterDocked(1);
+    unregisterDocked(2);
     openCard(int(first));
     for (int button : {0, 1, 3, 4, 5, 6, 10}) {
         SCOPED_TRACE(button);

@@ -296,7 +296,8 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
 {
     QPointer<QWidget> approved = m_approved;
     m_approved = nullptr;
-    if (!m_restoring && !m_validating && old && now && old->window() == now->window()) {
+    // A control hidden with its form (a form being closed) gives the focus up unchecked.
+    if (!m_restoring && !m_validating && old && now && old->window() == now->window() && old->isVisible()) {
         const bool checked = approved
             && (approved == now || approved->isAncestorOf(now) || now->isAncestorOf(approved));
         if (!checked) {

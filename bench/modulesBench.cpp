@@ -1,0 +1,193 @@
+// Opens the RT-SP module over a RIF card with 5,000 RT modules, offscreen, and
+// prints the time of each step beside the sqlite3 shell reading the card's RT rows
+// in the form's order, with the ratio:
+// - opening the form (on the last module);
+// - typing the tax code of the last module (a scan of every row) until the
+//   question about the existing module is asked;
+// - moving with the navigator from the first module to the last.
+//   bench_modules [TEMPLATE]   (default: the template database of the build)
+#include "app/core/DbClass.h"
+#include "app/core/Docking.h"
+#include "app/core/FormSwitch.h"
+#include "app/core/FormWindow.h"
+#include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
+#include "app/core/QuvClass.h"
+#include "app/shell/Main.h"
+#include "app/shell/MainForm.h"
+#include "controls/hNav/hNav.h"
+#include "controls/tbButton/tbButton.h"
+#include "controls/zebText/TextEditBox.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/MessageBox.h"
+#include "registry/RegistryForms.h"
+#include "rif/Counterparty.h"
+#include "rif/RifForms.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Modules = 5000;
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One declaration, one card, `Modules` Italian RT modules with tax codes 1..Modules.
+qint64 fill(db::Connection &c)
+{
+    if (!c.execute(QStringLiteral("BEGIN"))
+        || !c.execute(QStringLiteral("INSERT INTO SezAnag (codFisc, ragSoc, prvIstat, comIstat) "
+                                     "VALUES ('01234567897', 'DITTA DI PROVA SRL', 1, 272)"))
+        || !c.execute(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (last_insert_rowid(), '010101')")))
+        return 0;
+    const qint64 rifID = c.lastInsertRowId();
+    if (!c.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, "
+            "                    nazID, qtaMod, umiMod) "
+            "SELECT ?, 1, 0, printf('%011d', i), printf('DITTA %05d SRL', i), 1, 272, 'VIA ROMA', i % 200, "
+            "       '10121', 0, 10000 * (i % 50 + 1), 1 FROM n"),
+                   {Modules, rifID})
+        || !c.execute(QStringLiteral("COMMIT")))
+        return 0;
+    return rifID;
+}
+
+// The card the module docks below: a header of 60 pixels.
+struct Card : QWidget, DockHost
+{
+    explicit Card(QWidget *parent)
+        : QWidget(parent)
+    {
+        FormWindow *w = FormWindow::of(this);
+        w->setGeometry(0, 0, mdiClientSize().width(), 60);
+    }
+    void resume() override {}
+};
+
+// Answers No to every question and notes when the first came.
+struct Answerer : ui::MessageAnswerer
+{
+    QElapsedTimer *clock = nullptr;
+    double at = -1;
+    int answer(const ui::MessageRequest &) override
+    {
+        if (at < 0)
+            at = ms(*clock);
+        return ui::IdNo;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUV_TEMPLATE_DB);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Quv2013.mdb"));
+    if (!QFile::copy(source, file)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    qint64 rifID = 0;
+    {
+        db::Connection c;
+        if (!c.open(file) || !(rifID = fill(c))) {
+            std::fprintf(stderr, "cannot fill %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
+    modalClass = new ModalClass;
+    dbClass = new DbClass;
+    dbClass->quvDbFilename = file;
+    if (!dbClass->openQuvDb())
+        return 1;
+    registerShellForms();
+    registerRegistryForms();
+    registerRifForms();
+    registerForm(FormId::RIF, [](QWidget *parent) { return new Card(parent); });
+    {
+        MainForm main;
+        mainForm = &main;
+        main.resize(1100, 900);
+        main.show();
+        showForm(FormId::RIF);
+        quvClass->RifID = int(rifID);
+        moduloAperto = 1;
+
+        QElapsedTimer t;
+        t.start();
+        auto *rt = qobject_cast<Counterparty *>(openDocked({1, {}, 0, {}, {}, {}}));
+        const double openMs = ms(t);
+        if (!rt) {
+            std::fprintf(stderr, "RT-SP did not open\n");
+            return 1;
+        }
+        QApplication::processEvents();
+
+        QProcess shell;
+        shell.setStandardOutputFile(QProcess::nullDevice());
+        t.restart();
+        shell.start(QStringLiteral("sqlite3"),
+                    {file, QStringLiteral("SELECT * FROM ModRif WHERE (rifID = %1 AND tipoMod = 1) ORDER BY Privati, mrID")
+                               .arg(rifID)});
+        const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
+        const double shellMs = ms(t);
+        auto ratio = [&](double v) {
+            if (ran)
+                std::printf(" (%.1f x the sqlite3 shell)\n", v / shellMs);
+            else
+                std::printf("\n");
+        };
+        if (ran)
+            std::printf("sqlite3 shell, the card's RT rows in the form's order: %.1f ms\n", shellMs);
+        else
+            std::printf("sqlite3 shell not available\n");
+        std::printf("open RT-SP on module %d of %d: %.1f ms", rt->nav()->Value(), rt->nav()->Max(), openMs);
+        ratio(openMs);
+
+        // The code of the last module typed over the first one: the scan reaches the end.
+        rt->nav()->tbn(0)->setEnabled(true);
+        QTest::mouseClick(rt->nav()->tbn(0), Qt::LeftButton);
+        Answerer answerer;
+        answerer.clock = &t;
+        ui::setMessageAnswerer(&answerer);
+        zebText *box = rt->zbt(0);
+        box->SetFocus();
+        box->SelectAll();
+        QTest::keyClicks(box->editBox(), QStringLiteral("%1").arg(Modules, 11, 10, QLatin1Char('0')));
+        t.restart();
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        std::printf("type the last module's tax code, until the question: %.1f ms", answerer.at);
+        ratio(answerer.at);
+        ui::setMessageAnswerer(nullptr);
+
+        QTest::mouseClick(rt->nav()->tbn(0), Qt::LeftButton);
+        t.restart();
+        QTest::mouseClick(rt->nav()->tbn(3), Qt::LeftButton);
+        const double lastMs = ms(t);
+        std::printf("navigator first -> last (module %d): %.1f ms", rt->nav()->Value(), lastMs);
+        ratio(lastMs);
+        unloadAllForms();
+        mainForm = nullptr;
+    }
+    delete dbClass;
+    delete modalClass;
+    delete quvClass;
+    return 0;
+}

@@ -1,0 +1,935 @@
+#include "app/core/Docking.h"
+#include "app/core/FormWindow.h"
+#include "controls/OptionButton/OptionButton.h"
+#include "controls/comboCom/comboCom.h"
+#include "controls/comboKgt/comboKgt.h"
+#include "controls/hNav/hNav.h"
+#include "controls/tbButton/tbButton.h"
+#include "controls/zebButton/zebButton.h"
+#include "controls/zebCombo/zebCombo.h"
+#include "controls/zebLabel/zebLabel.h"
+#include "controls/zebText/TextEditBox.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "registry/Anagrafiche.h"
+#include "registry/PickFrame.h"
+#include "registry/PickList.h"
+#include "controls/ListView/ListView.h"
+#include "rif/Counterparty.h"
+#include "rif/RifForms.h"
+#include "support/DeclarationBuilder.h"
+#include "support/FormTestFixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString Asked = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+// Well-formed 11-digit codes with their right check digit.
+const QString CodeA = QStringLiteral("01234567897");
+const QString CodeB = QStringLiteral("11111111115");
+const QString CodeC = QStringLiteral("22222222220");
+const QString CodeD = QStringLiteral("33333333335");
+
+// The card as the module sees it: a working form that gives way below itself.
+struct CardStandIn : QWidget, DockHost
+{
+    explicit CardStandIn(QWidget *parent)
+        : QWidget(parent)
+    {
+        formAttivo = FormId::RIF;
+        setWindowTitle(QStringLiteral("Scheda RIF"));
+        FormWindow *w = FormWindow::of(this);
+        w->setMovable(false);
+        const QSize client = mdiClientSize();
+        w->setGeometry(0, 0, client.width(), client.height());
+    }
+    void resume() override {}
+};
+
+QString q(const QString &text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// A click on an option's round box.
+void choose(OptionButton *option)
+{
+    QAbstractButton *b = option->button();
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+
+// The main window active again once a message box is gone, as the system makes it.
+void reactivate()
+{
+    QWidget *main = mainForm;
+    if (main && !main->isActiveWindow()) {
+        main->activateWindow();
+        QTest::qWaitForWindowActive(main);
+    }
+}
+
+bool focused(const QWidget *w)
+{
+    reactivate();
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+// An Italian counterparty module of `code` in Torino.
+fx::Module italian(int kind, const QString &code, const QString &name, double qty = 5)
+{
+    return {kind, fx::Fields()
+                      .set("codFisc", code)
+                      .set("ragSoc", name)
+                      .set("prvIstat", 1)
+                      .set("comIstat", 272)
+                      .set("via", "VIA ROMA")
+                      .set("civico", "1")
+                      .set("cap", "10121")
+                      .set("nazID", 0)
+                      .set("Privati", 0)
+                      .qty("qtaMod", qty),
+            {}};
+}
+
+fx::Module abroad(int kind, const QString &code, const QString &name)
+{
+    return {kind, fx::Fields()
+                      .set("codFisc", code.isEmpty() ? QVariant() : QVariant(code))
+                      .set("ragSoc", name)
+                      .set("prvIstat", 0)
+                      .set("comIstat", 0)
+                      .set("nazID", 1)
+                      .set("Privati", 0)
+                      .qty("qtaMod", 3)
+                      .qty("qtaSmalt", 3),
+            {}};
+}
+
+fx::Module privati()
+{
+    return {fx::RT, fx::Fields().set("Privati", -1).set("prvIstat", 0).set("comIstat", 0).set("nazID", 0).qty("qtaMod", 7),
+            {}};
+}
+
+struct ModuleFixture : FormTestFixture
+{
+    QPointer<CardStandIn> theCard;
+    QPointer<Counterparty> m;
+    qint64 rifID = 0;
+    QList<qint64> moduleIDs;
+
+    void SetUp() override
+    {
+        FormTestFixture::SetUp();
+        registerRifForms();
+        registerForm(FormId::RIF, [this](QWidget *p) {
+            theCard = new CardStandIn(p);
+            return theCard.data();
+        });
+        form->resize(1100, 900);
+    }
+    void TearDown() override
+    {
+        unloadAllForms();
+        moduloAperto = 0;
+        FormTestFixture::TearDown();
+    }
+    // A declaration with one RIF card holding `modules`, in this order.
+    void card(const QList<fx::Module> &modules)
+    {
+        fx::Declaration d;
+        d.rif = {{QStringLiteral("010101"), fx::Fields(), modules}};
+        fx::Written written;
+        QString error;
+        ASSERT_TRUE(fx::addDeclaration(db.connection(), d, &written, &error)) << error.toStdString();
+        rifID = written.rifIDs.value(0);
+        moduleIDs = written.modRifIDs;
+    }
+    // Opens module `code` below the card, which leaves `availableTwips` below itself
+    // (0: the card collapsed to a header of 60 pixels).
+    void openModule(int code, int availableTwips = 0)
+    {
+        ASSERT_TRUE(open());
+        quvClass->RifID = int(rifID);
+        cambiaForm(FormId::RIF);
+        showForm(FormId::RIF);
+        ASSERT_TRUE(theCard);
+        FormWindow *frame = FormWindow::find(theCard);
+        const QSize client = mdiClientSize();
+        const int height = availableTwips > 0 ? client.height() - availableTwips / 15 : 60;
+        ASSERT_GT(height, 0) << "client area too small";
+        frame->setGeometry(0, 0, client.width(), height);
+        moduloAperto = code;
+        QWidget *w = openDocked({code, {}, 0, {}, {}, {}});
+        enableForm(theCard, false);
+        m = qobject_cast<Counterparty *>(w);
+        ASSERT_TRUE(m);
+        reactivate();
+        ASSERT_TRUE(form->isActiveWindow());
+    }
+    const CounterpartyDescriptor &d() const { return m->descriptor(); }
+    zebText *qty() const { return m->zbt(d().boxQuantity); }
+    zebButton *btn(int i) const { return m->zbb(i); }
+    zebButton *saveBtn() const { return btn(d().btnSave); }
+    QString navText() const { return m->nav()->counter()->Caption(); }
+    // Types into a box and leaves it with Tab.
+    void type(zebText *box, const QString &text)
+    {
+        settle();
+        box->SetFocus();
+        box->SelectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(box->editBox(), text);
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+    }
+    void settle() { reactivate(); }
+    void leave(zebText *box)
+    {
+        settle();
+        box->SetFocus();
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+    }
+    void pickMunicipality(const QString &name)
+    {
+        settle();
+        m->cmbCom()->SetFocus();
+        m->cmbCom()->cmb()->lineEdit()->clear();
+        QTest::keyClicks(m->cmbCom()->cmb(), name);
+        QTest::keyClick(m->cmbCom()->cmb(), Qt::Key_Tab);
+    }
+    // Fills a new Italian module after its tax code: name, municipality, street, quantity.
+    void completeItalian(const QString &name)
+    {
+        type(m->zbt(1), name);
+        pickMunicipality(QStringLiteral("TORINO"));
+        type(m->zbt(3), QStringLiteral("VIA PO"));
+        type(qty(), QStringLiteral("12,5"));
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &box : script.shown())
+            out << box.text;
+        return out;
+    }
+    QVariant col(qint64 mrID, const char *column)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM ModRif WHERE mrID = ?").arg(QLatin1String(column)), {mrID});
+    }
+    // The columns as SQL literals: NULL, 0, 'TEXT'.
+    QStringList row(qint64 mrID, const QStringList &columns)
+    {
+        QStringList out;
+        for (const QString &c : columns)
+            out << db.scalar(QStringLiteral("SELECT quote(%1) FROM ModRif WHERE mrID = ?").arg(c), {mrID}).toString();
+        return out;
+    }
+    qint64 modules(int kind)
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = ? AND tipoMod = ?"), {rifID, kind})
+            .toLongLong();
+    }
+    qint64 lastModule()
+    {
+        return db.scalar(QStringLiteral("SELECT MAX(mrID) FROM ModRif")).toLongLong();
+    }
+};
+
+// Both forms: the shared behaviour, by module code.
+struct SharedTest : ModuleFixture, ::testing::WithParamInterface<int>
+{
+    int kind() const { return GetParam(); }
+};
+
+std::string kindName(const ::testing::TestParamInfo<int> &info)
+{
+    return info.param == fx::RT ? "RT_SP" : "DR_SP";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Modules, SharedTest, ::testing::Values(fx::RT, fx::DR), kindName);
+
+TEST_P(SharedTest, OpensOnANewItalianModuleOrOnTheLastModule)
+{
+    card({});
+    openModule(kind());
+    EXPECT_EQ(navText(), QStringLiteral("Nuovo modulo"));
+    EXPECT_EQ(m->nav()->Max(), 0);
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Italia);
+    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(qty()->Value().toDouble(), 0.0);
+    EXPECT_EQ(m->kgt(0)->Value(), 1);
+    for (int b : {d().btnSave, d().btnNew, d().btnDelete})
+        EXPECT_FALSE(btn(b)->Enabled()) << b;
+    EXPECT_TRUE(m->cmbCom()->Enabled());
+    EXPECT_FALSE(m->cmbNaz()->Enabled());
+    EXPECT_EQ(m->zbt(0)->Required(), 2);
+    // A module list of fewer than two modules is not available.
+    script.expect(ui::IdOk);
+    click(btn(d().btnList));
+    EXPECT_EQ(texts(), QStringList{"Lista non disponibile."});
+}
+
+TEST_P(SharedTest, OpensOnTheLastOfThreeModulesUnchanged)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL"), abroad(kind(), CodeB, "SECONDA SA"), italian(kind(), CodeC, "TERZA SPA")});
+    openModule(kind());
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 3 di 3"));
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(2));
+    EXPECT_EQ(m->codFiscModulo(), CodeC);
+    EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("TERZA SPA"));
+    EXPECT_EQ(m->zbt(2)->Value().toString(), QStringLiteral("TO"));
+    EXPECT_FALSE(m->modified());
+    EXPECT_TRUE(btn(d().btnNew)->Enabled());
+    EXPECT_TRUE(btn(d().btnDelete)->Enabled());
+    // The one abroad shows as such.
+    click(m->nav()->tbn(1));
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 3"));
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
+    EXPECT_EQ(m->cmbNaz()->Value().toInt(), 1);
+    EXPECT_FALSE(m->modified());
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, ARefusedTaxCodeStaysAndIsCheckedAtEveryExit)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL")});
+    openModule(kind());
+    const QString refused = QStringLiteral("Attenzione, campo codice fiscale formalmente errato!");
+    script.expect(ui::IdOk);
+    type(m->zbt(0), QStringLiteral("12345"));
+    EXPECT_TRUE(focused(m->zbt(0)));
+    script.expect(ui::IdOk);
+    leave(m->zbt(0));
+    EXPECT_EQ(texts(), (QStringList{refused, refused}));
+    EXPECT_TRUE(focused(m->zbt(0)));
+    EXPECT_EQ(m->zbt(0)->Text(), QStringLiteral("12345"));
+    EXPECT_EQ(m->codFiscModulo(), CodeA);
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(0));
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, TheCodeOfAnotherModuleShowsItOrStartsASecondOne)
+{
+    const struct
+    {
+        int answer;
+        bool existingShown;
+    } cases[] = {{ui::IdNo, true}, {ui::IdYes, false}};
+    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+    openModule(kind());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        script.clear();
+        m->nav()->tbn(3)->setEnabled(true);
+        script.expect(c.answer);
+        type(m->zbt(0), CodeA);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown().at(0).text,
+                  QStringLiteral("Esiste già un modulo con questo codice fiscale\na TORINO (TO)\nin VIA ROMA 1\n"
+                                 "vuoi inserirne uno di nuovo?"));
+        if (c.existingShown) {
+            EXPECT_EQ(m->idModulo(), moduleIDs.at(0));
+            EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 2"));
+        } else {
+            EXPECT_EQ(m->idModulo(), 0);
+            EXPECT_EQ(navText(), QStringLiteral("Nuovo modulo"));
+            EXPECT_EQ(m->codFiscModulo(), CodeA);
+            EXPECT_EQ(m->nav()->Max(), 2);
+        }
+        // Back to the last module for the next case.
+        if (c.existingShown)
+            click(m->nav()->tbn(3));
+    }
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, ARegistryFirmIsPrefilledAndItsSaveLeavesTheRegistryAlone)
+{
+    db.insert("Ditte", {{"codFisc", CodeD}, {"ragSoc", "DITTA IN ANAGRAFE"}, {"prvIstat", 4}, {"comIstat", 78},
+                        {"via", "CORSO NIZZA"}, {"civico", "9"}, {"cap", "12100"}, {"telefono", "123456"}});
+    card({});
+    openModule(kind());
+    type(m->zbt(0), CodeD);
+    EXPECT_TRUE(m->dittaTrovata());
+    EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("DITTA IN ANAGRAFE"));
+    EXPECT_EQ(m->cmbCom()->Text(), QStringLiteral("CUNEO"));
+    EXPECT_EQ(m->zbt(2)->Value().toString(), QStringLiteral("CN"));
+    EXPECT_EQ(m->zbt(3)->Value().toString(), QStringLiteral("CORSO NIZZA"));
+    EXPECT_EQ(m->zbt(5)->Value().toString(), QStringLiteral("12100"));
+    EXPECT_FALSE(m->modified());
+    type(qty(), QStringLiteral("4"));
+    click(saveBtn());
+    EXPECT_EQ(db.count("Ditte"), 1);
+    const qint64 id = lastModule();
+    EXPECT_EQ(m->idModulo(), id);
+    EXPECT_EQ(row(id, {"codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "nazID", "regCE", "umiMod"}),
+              (QStringList{q(CodeD), "'DITTA IN ANAGRAFE'", "4", "78", "'CORSO NIZZA'", "'9'", "'12100'", "0", "NULL", "1"}));
+    EXPECT_EQ(row(id, {"qtaMod"}), QStringList{"40000"});
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 1"));
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, AnUnknownCounterpartyIsRegisteredByItsFirstSaveOnly)
+{
+    card({});
+    openModule(kind());
+    type(m->zbt(0), CodeB);
+    EXPECT_FALSE(m->dittaTrovata());
+    EXPECT_TRUE(m->zbt(1)->isEmpty());
+    completeItalian(QStringLiteral("NUOVA DITTA 'X' %;"));
+    type(m->zbt(4), QStringLiteral("12B"));
+    click(saveBtn());
+    ASSERT_EQ(db.count("Ditte"), 1);
+    const QVariantList firm = [&] {
+        QVariantList out;
+        for (const char *c : {"codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "prefTel", "telefono"})
+            out << db.scalar(QStringLiteral("SELECT %1 FROM Ditte").arg(QLatin1String(c)));
+        return out;
+    }();
+    EXPECT_EQ(firm, (QVariantList{CodeB, "NUOVA DITTA 'X' %;", 1, 272, "VIA PO", "12B", "10121", QVariant(), QVariant()}));
+    EXPECT_TRUE(m->dittaTrovata());
+    const qint64 id = lastModule();
+    EXPECT_EQ(row(id, {"rifID", "tipoMod", "codFisc", "ragSoc", "via", "cap"}),
+              (QStringList{QString::number(rifID), QString::number(kind()), q(CodeB), "'NUOVA DITTA ''X'' %;'", "'VIA PO'", "'10121'"}));
+    EXPECT_EQ(row(id, {"qtaMod"}), QStringList{"125000"});
+    // A later change reaches the module only.
+    type(m->zbt(1), QStringLiteral("ALTRO NOME"));
+    click(saveBtn());
+    EXPECT_EQ(col(id, "ragSoc").toString(), QStringLiteral("ALTRO NOME"));
+    EXPECT_EQ(db.count("Ditte"), 1);
+    EXPECT_EQ(db.scalar("SELECT ragSoc FROM Ditte").toString(), QStringLiteral("NUOVA DITTA 'X' %;"));
+    EXPECT_EQ(modules(kind()), 1);
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, ChangesAreOfferedForSavingBeforeEveryMove)
+{
+    // Each way of leaving a changed module, with each answer.
+    enum Move { Navigate, NewModule, TypedCode };
+    const struct
+    {
+        Move move;
+        int answer;
+        bool moved;
+        bool saved;
+    } cases[] = {
+        {Navigate, ui::IdYes, true, true},   {Navigate, ui::IdNo, true, false},   {Navigate, ui::IdCancel, false, false},
+        {NewModule, ui::IdYes, true, true},  {NewModule, ui::IdNo, true, false},  {NewModule, ui::IdCancel, false, false},
+        {TypedCode, ui::IdYes, true, true},  {TypedCode, ui::IdNo, true, false},  {TypedCode, ui::IdCancel, false, false},
+    };
+    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+    openModule(kind());
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.move) * 10 + c.answer);
+        if (m->idModulo() == 0)
+            click(m->nav()->tbn(0));
+        click(m->nav()->tbn(3));
+        ASSERT_EQ(m->idModulo(), moduleIDs.at(1));
+        const QString name = QStringLiteral("NOME %1").arg(++n);
+        type(m->zbt(1), name);
+        ASSERT_TRUE(m->modified());
+        script.clear();
+        script.expect(c.answer);
+        switch (c.move) {
+        case Navigate: click(m->nav()->tbn(0)); break;
+        case NewModule: click(btn(d().btnNew)); break;
+        case TypedCode: type(m->zbt(0), CodeC); break;
+        }
+        EXPECT_EQ(texts(), QStringList{Asked});
+        EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString() == name, c.saved);
+        if (c.moved) {
+            EXPECT_NE(m->idModulo(), moduleIDs.at(1));
+        } else {
+            EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+            EXPECT_EQ(m->zbt(1)->Value().toString(), name);
+            EXPECT_TRUE(m->modified());
+            EXPECT_EQ(m->zbt(0)->Text(), CodeB);
+            EXPECT_EQ(m->codFiscModulo(), CodeB);
+            // Dropped by showing the module again.
+            script.expect(ui::IdNo);
+            click(m->nav()->tbn(0));
+        }
+    }
+    EXPECT_EQ(modules(kind()), 2);
+}
+
+TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
+{
+    db.insert("Ditte", {{"codFisc", CodeD}, {"ragSoc", "DITTA IN ANAGRAFE"}, {"prvIstat", 1}, {"comIstat", 272}, {"via", "VIA XX"}});
+    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+    openModule(kind());
+    const struct
+    {
+        bool list;
+        int answer;
+        bool moved;
+    } cases[] = {{true, ui::IdCancel, false}, {true, ui::IdNo, true}, {false, ui::IdCancel, false}, {false, ui::IdNo, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.list).arg(c.answer).toStdString());
+        click(m->nav()->tbn(3));
+        type(m->zbt(1), QStringLiteral("CAMBIATO"));
+        script.clear();
+        script.expect(c.answer);
+        bool seen = false;
+        TopLevelPoller poller([&](QWidget *w) {
+            if (seen)
+                return;
+            if (auto *list = qobject_cast<PickList *>(w); list && c.list) {
+                seen = true;
+                EXPECT_EQ(list->windowTitle(), d().listCaption);
+                ListView *lv = list->frame().lv();
+                lv->setSelectedItem(lv->item(0));
+                click(list->frame().tbb(0));
+            } else if (auto *registry = qobject_cast<Anagrafiche *>(w); registry && !c.list) {
+                seen = true;
+                registry->activateWindow();
+                QTest::qWaitForWindowActive(registry);
+                registry->lv()->setSelectedItem(registry->lv()->item(0));
+                click(registry->tbb(0));
+            }
+        });
+        click(btn(c.list ? d().btnList : d().btnRegistry));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(texts(), QStringList{Asked});
+        if (!c.moved) {
+            EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+            EXPECT_TRUE(m->modified());
+        } else if (c.list) {
+            EXPECT_EQ(m->idModulo(), moduleIDs.at(0));
+            EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 2"));
+        } else {
+            EXPECT_EQ(m->idModulo(), 0);
+            EXPECT_EQ(m->codFiscModulo(), CodeD);
+            EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("DITTA IN ANAGRAFE"));
+        }
+        EXPECT_FALSE(m->modified() && c.moved);
+        if (!c.moved) {
+            script.expect(ui::IdNo);
+        }
+    }
+    EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString(), QStringLiteral("SECONDA SRL"));
+}
+
+TEST_P(SharedTest, ARefusedSaveCancelsTheMoveAtTheFirstGap)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+    openModule(kind());
+    // The street emptied by code (required once at the box), then a change.
+    m->zbt(3)->setValue(QVariant());
+    type(m->zbt(4), QStringLiteral("7"));
+    script.expect(ui::IdYes);
+    script.expect(ui::IdOk);
+    click(m->nav()->tbn(0));
+    EXPECT_EQ(texts(), (QStringList{Asked, "Attenzione, campo via richiesto."}));
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
+    EXPECT_TRUE(focused(m->zbt(3)));
+    EXPECT_TRUE(m->modified());
+    EXPECT_EQ(col(moduleIDs.at(1), "civico").toString(), QStringLiteral("1"));
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, DeletingTheOnlyTheLastOrAMiddleModule)
+{
+    const struct
+    {
+        int modules;
+        int position;   // 1-based, the module deleted
+        int shownAfter; // index of the module shown after, -1 a new one
+        QString nav;
+    } cases[] = {{1, 1, -1, "Nuovo modulo"}, {3, 3, 1, "Modulo 2 di 2"}, {3, 2, 2, "Modulo 2 di 2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position);
+        QList<fx::Module> list;
+        for (int i = 0; i < c.modules; ++i)
+            list << italian(kind(), QStringList{CodeA, CodeB, CodeC}.at(i), QStringLiteral("DITTA %1").arg(i));
+        card(list);
+        openModule(kind());
+        if (c.position < c.modules)
+            click(m->nav()->tbn(1));
+        ASSERT_EQ(m->nav()->Value(), c.position);
+        script.clear();
+        script.expect(ui::IdNo);
+        click(btn(d().btnDelete));
+        EXPECT_EQ(modules(kind()), c.modules);
+        script.expect(ui::IdYes);
+        click(btn(d().btnDelete));
+        EXPECT_EQ(texts(), (QStringList{"Elimino modulo corrente,\nsei sicuro?", "Elimino modulo corrente,\nsei sicuro?"}));
+        EXPECT_EQ(script.shown().at(0).style, ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2);
+        EXPECT_EQ(modules(kind()), c.modules - 1);
+        EXPECT_TRUE(col(moduleIDs.at(c.position - 1), "mrID").isNull());
+        EXPECT_EQ(navText(), c.nav);
+        EXPECT_EQ(m->idModulo(), c.shownAfter < 0 ? 0 : moduleIDs.at(c.shownAfter));
+        EXPECT_EQ(m->origine(), Counterparty::Origine::Italia);
+        EXPECT_TRUE(focused(m->zbt(0)));
+        unloadAllForms();
+        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+    }
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, RegulationCodeIsRefusedAtEveryExitAndCapOnce)
+{
+    card({abroad(kind(), QString(), "ESTERA SA"), italian(kind(), CodeA, "PRIMA SRL")});
+    openModule(kind());
+    const QString capWrong = QStringLiteral("Attenzione, C.A.P. digitato formalmente errato.");
+    script.expect(ui::IdOk);
+    type(m->zbt(5), QStringLiteral("1012"));
+    EXPECT_TRUE(focused(m->zbt(5)));
+    leave(m->zbt(5));
+    EXPECT_FALSE(focused(m->zbt(5)));
+    EXPECT_EQ(texts(), QStringList{capWrong});
+    // Let through unchanged, the CAP is a change of the module.
+    EXPECT_TRUE(m->modified());
+    // A municipality picked afterwards brings its own CAP.
+    pickMunicipality(QStringLiteral("CUNEO"));
+    EXPECT_EQ(m->zbt(5)->Value().toString(), QStringLiteral("12100"));
+    EXPECT_EQ(m->zbt(2)->Value().toString(), QStringLiteral("CN"));
+    script.expect(ui::IdNo);
+    click(m->nav()->tbn(0));
+    ASSERT_EQ(m->origine(), Counterparty::Origine::Estero);
+    script.clear();
+    const QString regWrong = QStringLiteral("Attenzione, Codice regolamento (CE) 1013/2006 errato.");
+    zebText *reg = m->zbt(d().boxRegCE);
+    script.expect(ui::IdOk);
+    type(reg, QStringLiteral("ZZ99"));
+    script.expect(ui::IdOk);
+    leave(reg);
+    EXPECT_TRUE(focused(reg));
+    EXPECT_EQ(texts(), (QStringList{regWrong, regWrong}));
+    type(reg, QStringLiteral("b1010"));
+    EXPECT_FALSE(focused(reg));
+    EXPECT_EQ(reg->Value().toString(), QStringLiteral("B1010"));
+    EXPECT_TRUE(m->modified());
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, ASavedItalianModuleSwitchedAbroadAndBack)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL")});
+    openModule(kind());
+    choose(m->opt(d().optEstero));
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
+    EXPECT_TRUE(m->modified());
+    EXPECT_EQ(m->cmbCom()->Value(), 0);
+    for (int i : {2, 3, 4, 5})
+        EXPECT_TRUE(m->zbt(i)->isEmpty()) << i;
+    EXPECT_FALSE(m->cmbCom()->Enabled());
+    EXPECT_TRUE(m->cmbNaz()->Enabled());
+    EXPECT_EQ(m->zbt(0)->Required(), 0);
+    m->cmbNaz()->setValue(2);
+    m->zbt(d().boxRegCE)->setValue(QStringLiteral("GC030"));
+    for (int i : d().activityBoxes)
+        m->zbt(i)->setValue(1);
+    choose(m->opt(d().optItalia));
+    EXPECT_EQ(m->cmbNaz()->Value().toInt(), 0);
+    EXPECT_TRUE(m->zbt(d().boxRegCE)->isEmpty());
+    for (int i : d().activityBoxes)
+        EXPECT_EQ(m->zbt(i)->Value().toDouble(), 0.0) << i;
+    choose(m->opt(d().optEstero));
+    m->cmbNaz()->setValue(3);
+    if (!d().activityBoxes.isEmpty())
+        m->zbt(d().activityBoxes.first())->setValue(1);
+    click(saveBtn());
+    EXPECT_FALSE(m->modified());
+    EXPECT_EQ(row(moduleIDs.at(0), {"codFisc", "prvIstat", "comIstat", "via", "civico", "cap", "nazID"}),
+              (QStringList{q(CodeA), "0", "0", "NULL", "NULL", "NULL", "3"}));
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
+    recorded.expectAllAnswered();
+}
+
+// Emptying the tax code abroad removes it (kept and written again otherwise).
+TEST_P(SharedTest, EmptyingTheTaxCodeAbroadSavesNoCode)
+{
+    card({abroad(kind(), CodeB, "ESTERA SA")});
+    openModule(kind());
+    type(m->zbt(0), QString());
+    EXPECT_EQ(m->codFiscModulo(), QString());
+    EXPECT_TRUE(m->modified());
+    click(saveBtn());
+    EXPECT_TRUE(col(moduleIDs.at(0), "codFisc").isNull());
+    EXPECT_EQ(modules(kind()), 1);
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, RowsOfOtherToolsWithNullsOrUnknownCodes)
+{
+    fx::Module unknownCountry{kind(), fx::Fields().set("ragSoc", "ESTERA").set("prvIstat", 0).set("comIstat", 0).set("nazID", 99).qty("qtaMod", 1), {}};
+    fx::Module nulls{kind(), fx::Fields().set("codFisc", CodeA).set("ragSoc", "NULLI").set("prvIstat", 1).set("comIstat", 999).qty("qtaMod", 1), {}};
+    card({unknownCountry, nulls});
+    openModule(kind());
+    // Null Privati and nazID, a municipality missing from Comuni: Italy with an empty picker.
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Italia);
+    EXPECT_EQ(m->cmbCom()->Value(), 0);
+    EXPECT_EQ(m->cmbNaz()->Value().toInt(), 0);
+    type(qty(), QStringLiteral("2"));
+    script.expect(ui::IdOk);
+    click(saveBtn());
+    EXPECT_EQ(texts(), QStringList{"Attenzione, campo comune richiesto."});
+    EXPECT_TRUE(focused(m->cmbCom()));
+    EXPECT_EQ(col(moduleIDs.at(1), "comIstat").toInt(), 999);
+    script.expect(ui::IdNo);
+    click(m->nav()->tbn(0));
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
+    EXPECT_EQ(m->cmbNaz()->Value().toInt(), 0);
+    EXPECT_FALSE(m->modified());
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, ClosingAsksOnlyWhenTheUserCloses)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL")});
+    openModule(kind());
+    type(m->zbt(1), QStringLiteral("CAMBIATO"));
+    script.expect(ui::IdCancel);
+    click(btn(d().btnClose));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(texts(), QStringList{Asked});
+    script.expect(ui::IdYes);
+    click(btn(d().btnClose));
+    QTest::qWait(0);
+    EXPECT_FALSE(m);
+    EXPECT_EQ(col(moduleIDs.at(0), "ragSoc").toString(), QStringLiteral("CAMBIATO"));
+    EXPECT_EQ(moduloAperto, 0);
+    EXPECT_TRUE(theCard->isEnabled());
+
+    openModule(kind());
+    type(m->zbt(1), QStringLiteral("PERSO"));
+    // Left in a required box emptied: switching forms checks nothing.
+    m->zbt(0)->SetFocus();
+    m->zbt(0)->SelectAll();
+    QTest::keyClick(m->zbt(0)->editBox(), Qt::Key_Delete);
+    script.clear();
+    EXPECT_TRUE(cambiaForm(FormId::SA1));
+    EXPECT_FALSE(m);
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(col(moduleIDs.at(0), "ragSoc").toString(), QStringLiteral("CAMBIATO"));
+    recorded.expectAllAnswered();
+}
+
+TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
+{
+    const int threshold = kind() == fx::RT ? 6660 : 8025;
+    for (int available : {threshold - 15, threshold}) {
+        SCOPED_TRACE(available);
+        card({italian(kind(), CodeA, "PRIMA SRL"), abroad(kind(), CodeB, "ESTERA")});
+        openModule(kind(), available);
+        EXPECT_EQ(m->altezzaDisponibile(), available);
+        const bool compact = available < threshold;
+        EXPECT_EQ(m->compact(), compact);
+        zebLabel *italy = m->zbl(d().panelItaly);
+        zebLabel *abroadPanel = m->zbl(d().panelAbroad);
+        zebLabel *quantity = m->zbl(d().panelQuantity);
+        // The last module is abroad.
+        EXPECT_EQ(italy->Visible(), !compact);
+        EXPECT_TRUE(abroadPanel->Visible());
+        if (compact) {
+            EXPECT_EQ(abroadPanel->Top(), kind() == fx::RT ? italy->Top() : quantity->Top() + quantity->Height());
+            if (kind() == fx::DR)
+                EXPECT_EQ(quantity->Top(), italy->Top());
+        }
+        script.expect(ui::IdNo);
+        click(m->nav()->tbn(0));
+        EXPECT_TRUE(italy->Visible());
+        EXPECT_EQ(abroadPanel->Visible(), !compact);
+        if (compact && kind() == fx::DR)
+            EXPECT_EQ(quantity->Top(), italy->Top() + italy->Height());
+        script.clear();
+        unloadAllForms();
+        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+    }
+}
+
+TEST_P(SharedTest, BottomButtonsAreSpreadEvenly)
+{
+    card({});
+    openModule(kind());
+    const int inner = m->width() * 15;
+    zebButton *save = saveBtn();
+    const int l = save->Left(), w = save->Width();
+    const int g = (inner - 2 * l - 4 * w) / 3;
+    EXPECT_EQ(btn(d().btnClose)->Left(), inner - w - l);
+    EXPECT_EQ(btn(d().btnNew)->Left(), l + w + g);
+    EXPECT_EQ(btn(d().btnDelete)->Left(), l + 2 * (w + g));
+}
+
+// ---- RT only
+
+namespace {
+using RtTest = ModuleFixture;
+}
+
+TEST_F(RtTest, PrivatePersonsComeFirstWhateverTheOrderOfCreation)
+{
+    card({italian(fx::RT, CodeA, "PRIMA SRL"), italian(fx::RT, CodeB, "SECONDA SRL"), privati()});
+    openModule(fx::RT);
+    EXPECT_TRUE(m->privatiPresente());
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+    click(m->nav()->tbn(0));
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 3"));
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(2));
+    EXPECT_EQ(m->origine(), Counterparty::Origine::Privati);
+    // A saved private-persons module keeps its origin.
+    EXPECT_FALSE(m->opt(1)->Enabled());
+    EXPECT_FALSE(m->opt(2)->Enabled());
+    EXPECT_FALSE(m->zbt(0)->Enabled());
+    EXPECT_TRUE(focused(qty()));
+    // The list names it "*** Privati ***".
+    QStringList names;
+    TopLevelPoller poller([&](QWidget *w) {
+        if (auto *list = qobject_cast<PickList *>(w); list && names.isEmpty()) {
+            ListView *lv = list->frame().lv();
+            for (int i = 0; i < lv->count(); ++i)
+                names << ListView::text(lv->item(i), 2);
+            click(list->frame().tbb(1));
+        }
+    });
+    click(m->zbb(0)); // disabled with "Privati"
+    EXPECT_TRUE(names.isEmpty());
+    click(m->nav()->tbn(2));
+    click(m->zbb(0));
+    EXPECT_EQ(names, (QStringList{"*** Privati ***", "PRIMA SRL", "SECONDA SRL"}));
+}
+
+TEST_F(RtTest, ANewPrivatePersonsModuleIsSavedAsModuleOneWithMinusOne)
+{
+    card({italian(fx::RT, CodeA, "PRIMA SRL"), italian(fx::RT, CodeB, "SECONDA SRL")});
+    openModule(fx::RT);
+    type(m->zbt(1), QStringLiteral("PERSO"));
+    // No prompt: the change is dropped.
+    choose(m->opt(0));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(m->idModulo(), 0);
+    EXPECT_EQ(navText(), QStringLiteral("Nuovo modulo"));
+    EXPECT_TRUE(m->zbt(0)->isEmpty());
+    EXPECT_TRUE(m->zbt(1)->isEmpty());
+    // A new one may still change its origin.
+    EXPECT_TRUE(m->opt(1)->Enabled());
+    type(qty(), QStringLiteral("3"));
+    click(saveBtn());
+    EXPECT_TRUE(m->privatiPresente());
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 3"));
+    const qint64 id = lastModule();
+    EXPECT_EQ(m->idModulo(), id);
+    EXPECT_EQ(row(id, {"Privati", "codFisc", "ragSoc", "prvIstat", "comIstat", "nazID", "regCE", "umiMod"}),
+              (QStringList{"-1", "NULL", "NULL", "0", "0", "0", "NULL", "1"}));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ModRif WHERE Privati = 1").toInt(), 0);
+    EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString(), QStringLiteral("SECONDA SRL"));
+    EXPECT_EQ(db.count("Ditte"), 0);
+    EXPECT_FALSE(m->opt(1)->Enabled());
+    EXPECT_TRUE(focused(qty()));
+
+    // "Privati" elsewhere leads back to it, dropping changes unasked.
+    click(m->nav()->tbn(3));
+    type(m->zbt(1), QStringLiteral("PERSO ANCORA"));
+    choose(m->opt(0));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(m->idModulo(), id);
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 3"));
+    EXPECT_EQ(modules(fx::RT), 3);
+    EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString(), QStringLiteral("SECONDA SRL"));
+
+    // Once deleted, "Privati" starts a new one.
+    script.expect(ui::IdYes);
+    click(m->zbb(6));
+    EXPECT_FALSE(m->privatiPresente());
+    choose(m->opt(0));
+    EXPECT_EQ(m->idModulo(), 0);
+    recorded.expectAllAnswered();
+}
+
+TEST_F(RtTest, QuantityIsWarnedOnceAtTheBoxAndRequiredBySave)
+{
+    card({});
+    openModule(fx::RT);
+    choose(m->opt(0));
+    script.expect(ui::IdOk);
+    type(qty(), QStringLiteral("0"));
+    leave(qty());
+    EXPECT_EQ(texts(), QStringList{"Attenzione, quantità richiesta."});
+    m->segnaModificato();
+    script.expect(ui::IdOk);
+    click(saveBtn());
+    EXPECT_EQ(texts(), (QStringList{"Attenzione, quantità richiesta.", "Attenzione, quantità richiesta."}));
+    EXPECT_TRUE(focused(qty()));
+    EXPECT_EQ(modules(fx::RT), 0);
+    recorded.expectAllAnswered();
+}
+
+// ---- DR only
+
+namespace {
+using DrTest = ModuleFixture;
+}
+
+TEST_F(DrTest, AbroadAnActivityQuantityIsRequiredWhateverItsUnit)
+{
+    card({});
+    openModule(fx::DR);
+    choose(m->opt(1));
+    type(m->zbt(0), QStringLiteral("FR123"));
+    type(m->zbt(1), QStringLiteral("SOCIETE SA"));
+    // The quantity delivered never lets an empty box go.
+    type(qty(), QStringLiteral("5"));
+    settle();
+    m->cmbNaz()->SetFocus();
+    m->cmbNaz()->cmb()->lineEdit()->clear();
+    QTest::keyClicks(m->cmbNaz()->cmb(), QStringLiteral("fra"));
+    QTest::keyClick(m->cmbNaz()->cmb(), Qt::Key_Tab);
+    ASSERT_EQ(m->cmbNaz()->Value().toInt(), 1);
+    script.expect(ui::IdOk);
+    click(saveBtn());
+    EXPECT_EQ(texts(), QStringList{"Attenzione, indicare l'attività svolta a destinazione."});
+    EXPECT_TRUE(focused(m->zbt(8)));
+    EXPECT_EQ(modules(fx::DR), 0);
+    // 1 t of recovery of matter against 5 Kg delivered.
+    type(m->zbt(9), QStringLiteral("1"));
+    m->kgt(2)->setValue(2);
+    click(saveBtn());
+    ASSERT_EQ(modules(fx::DR), 1);
+    const qint64 id = lastModule();
+    EXPECT_EQ(row(id, {"codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "nazID", "umiMod",
+                       "umiSmalt", "umiDep", "umi191", "Privati", "discDep", "disc191"}),
+              (QStringList{"'FR123'", "'SOCIETE SA'", "0", "0", "NULL", "NULL", "NULL", "1", "1", "1", "2", "1", "NULL", "NULL",
+                           "NULL"}));
+    EXPECT_EQ(row(id, {"qtaMod", "qtaSmalt", "qtaDep", "qta191"}), (QStringList{"50000", "0", "10000", "0"}));
+    // Abroad the registry is neither read nor written.
+    EXPECT_EQ(db.count("Ditte"), 0);
+    EXPECT_TRUE(focused(m->zbt(0)));
+    recorded.expectAllAnswered();
+}
+
+TEST_F(DrTest, AnItalianDestinationStoresNoCountryAndZeroActivities)
+{
+    card({});
+    openModule(fx::DR);
+    EXPECT_FALSE(m->zbt(8)->Enabled());
+    EXPECT_FALSE(m->kgt(1)->Enabled());
+    type(m->zbt(0), CodeC);
+    completeItalian(QStringLiteral("DESTINO SRL"));
+    click(saveBtn());
+    const qint64 id = lastModule();
+    EXPECT_EQ(row(id, {"tipoMod", "codFisc", "prvIstat", "comIstat", "nazID", "regCE", "qtaSmalt", "umiSmalt", "qtaDep",
+                       "umiDep", "qta191", "umi191", "Privati"}),
+              (QStringList{"2", q(CodeC), "1", "272", "0", "NULL", "0", "1", "0", "1", "0", "1", "NULL"}));
+    EXPECT_EQ(db.count("Ditte"), 1);
+    recorded.expectAllAnswered();
+}
