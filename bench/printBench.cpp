@@ -53,8 +53,9 @@ qint64 countPages(const QString &path)
     return file.readAll().count("/Type /Page\r");
 }
 
-// A copy of the template database holding `count` workload declarations.
-bool makeDatabase(const QString &path, int count)
+// A copy of the template database holding `count` workload declarations; with
+// `everyCard` they hold every vehicle and WEEE page kind.
+bool makeDatabase(const QString &path, int count, bool everyCard)
 {
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), path)) {
@@ -64,7 +65,7 @@ bool makeDatabase(const QString &path, int count)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     db::Connection connection;
     QString error;
-    if (!connection.open(path) || !fx::generateWorkload(connection, count, Chambers, &error)) {
+    if (!connection.open(path) || !fx::generateWorkload(connection, count, Chambers, &error, everyCard)) {
         std::fprintf(stderr, "workload of %d declarations: %s\n", count, qPrintable(error));
         return false;
     }
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
 
     const QString db200 = work + QStringLiteral("Quv2013.mdb");
     const QString db5000 = work + QStringLiteral("Quv2013_5000.mdb");
-    if (!makeDatabase(db200, 200) || !makeDatabase(db5000, 5000) || !useDatabase(db200))
+    if (!makeDatabase(db200, 200, true) || !makeDatabase(db5000, 5000, false) || !useDatabase(db200))
         return 1;
 
     // Each declaration with all nine sections.

@@ -50,4 +50,32 @@ void stampaInt();
 void stampaUo(int intID, const int &numeroScheda, const QString &rifCod);
 void stampaUd(int intID, const int &numeroScheda, const QString &rifCod);
 
+// The AUT (two pages), ROT and FRA cards of the declaration, each followed by its
+// RT, DR, TE and MG module pages; nothing when the card does not exist.
+void stampaAut();
+void stampaRot();
+void stampaFra();
+// The module pages of the vehicle card of kind `vfuTipo` (1 AUT, 2 ROT, 3 FRA); each
+// kind numbers its pages from 00001. RT and DR one page a module, TE seven
+// transporters of one waste code a page, MG through stampaModuloMg.
+void stampaRtVeic(int vfuTipo);
+void stampaDrVeic(int vfuTipo);
+void stampaTeVeic(int vfuTipo);
+void stampaMgVeic(int vfuTipo);
+
+// The TRA-RAEE cards (two pages) and CR-RAEE cards (one page) of the declaration, one
+// per category in ascending order, each followed by its module pages.
+void stampaTraRaee();
+void stampaCrRaee();
+// One card of category `srRAEE` with its modules; nothing when it does not exist.
+void stampaSchedaTra(const int &srRAEE);
+void stampaSchedaCr(const int &srRAEE);
+// The module pages of the WEEE card of type `srTipo` (1 TRA, 2 CR) and category
+// `srRAEE`, numbered from 00001 for each card and kind. TE ten transporters a page.
+// The DR card type comes as text ("1", "2") and is bound as such.
+void stampaRtRaee(int srTipo, const int &srRAEE);
+void stampaDrRaee(const QString &srTipo, const int &srRAEE);
+void stampaTeRaee(int srTipo, const int &srRAEE);
+void stampaMgRaee(int srTipo, const int &srRAEE);
+
 } // namespace PrintMod

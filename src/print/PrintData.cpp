@@ -159,7 +159,8 @@ int cercaCodice(QuantityTable &table, const QString &code, int position, int mar
 }
 
 void stampaCodiciPosizione(QuantityTable &table, int position, int &row, int markColumn, float rowHeight,
-                           float xCode, float xQuantity, float xUnit, float size)
+                           float xCode, float xQuantity, float xUnit, float size,
+                           const std::function<void(int &)> &beforeRow)
 {
     const QString pos = QString::number(position);
     for (QStringList &line : table) {
@@ -168,6 +169,8 @@ void stampaCodiciPosizione(QuantityTable &table, int position, int &row, int mar
             return;
         if (line.value(1) == pos && markColumn != 0 && line.value(markColumn) == QLatin1String("0")) {
             line[markColumn] = QStringLiteral("-1");
+            if (beforeRow)
+                beforeRow(row);
             float y = 0;
             scriviValore(line.value(0), y, xCode, Fnt0, size, row, rowHeight, 2);
             scriviValore(line.value(2), y, xQuantity, Fnt0, size, row, rowHeight, 1);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -52,8 +53,10 @@ int cercaCodice(QuantityTable &table, const QString &code, int position, int mar
 // Prints, one line each from row `row` of the block at prnY on, the rows of
 // `position` not yet printed (code centred at xCode, quantity right-aligned at
 // xQuantity, unit at xUnit, Fnt0 `size`), marks them and advances `row`.
-// Callers pass row >= 1 (row 0 would draw at y 0).
+// Callers pass row >= 1 (row 0 would draw at y 0). `beforeRow`, when given, runs
+// before each line is drawn and may move `row` (a page that continues elsewhere).
 void stampaCodiciPosizione(QuantityTable &table, int position, int &row, int markColumn, float rowHeight,
-                           float xCode, float xQuantity, float xUnit, float size);
+                           float xCode, float xQuantity, float xUnit, float size,
+                           const std::function<void(int &)> &beforeRow = {});
 
 } // namespace PrintMod

@@ -13,11 +13,11 @@ std::array<PagePrinter, SectionCount> g_sections = {
     stampaSaAut, // 2 SA-AUT
     stampaRif,   // 3 RIF cards with their modules
     stampaInt,   // 4 INT cards with their modules
-    nullptr,     // 5 AUT card with its modules
-    nullptr,     // 6 ROT card with its modules
-    nullptr,     // 7 FRA card with its modules
-    nullptr,     // 8 TRA-RAEE cards with their modules
-    nullptr,     // 9 CR-RAEE cards with their modules
+    stampaAut,   // 5 AUT card with its modules
+    stampaRot,   // 6 ROT card with its modules
+    stampaFra,   // 7 FRA card with its modules
+    stampaTraRaee, // 8 TRA-RAEE cards with their modules
+    stampaCrRaee, // 9 CR-RAEE cards with their modules
 };
 
 } // namespace

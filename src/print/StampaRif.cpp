@@ -175,35 +175,6 @@ PageFrame cornice(const char *sezione, const char *modulo, const char *piede)
                      QString::fromUtf8(piede)};
 }
 
-// Address of the counterparty below base `base`: province, municipality, street and
-// number, postcode (rows 2 to 6).
-void indirizzo(const db::Recordset &rs, float base)
-{
-    prnY = base;
-    etichetta(QStringLiteral("Provincia"), 2, 1.6f);
-    valore(campo(rs, "prvDesc"), 2, 4.5f);
-    etichetta(QStringLiteral("Comune"), 3, 1.6f);
-    valore(campo(rs, "comDesc"), 3, 4.5f);
-    etichetta(QStringLiteral("Via"), 4, 1.6f);
-    etichetta(QStringLiteral("N. Civico"), 4, 16);
-    valore(campo(rs, "via"), 5, 1.6f);
-    valore(campo(rs, "civico"), 5, 16);
-    etichetta(QStringLiteral("C.A.P."), 6, 1.6f);
-    valore(campo(rs, "cap"), 6, 3.5f);
-}
-
-// Country and regulation code below base `base`, rows 0.6 apart.
-void estero(const db::Recordset &rs, float base, float xTitolo, const QString &titolo, const QString &paese,
-            const QString &font)
-{
-    prnY = base;
-    etichetta(titolo, 1, xTitolo, 8, font, 0.6f);
-    etichetta(paese, 2, 2.2f, 8, font, 0.6f);
-    valore(campo(rs, "nazDesc"), 2, 8, 0, 0.6f);
-    etichetta(QStringLiteral("Codice Regolamento (CE) 1013/2006"), 3, 2.2f, 8, Fnt1, 0.6f);
-    valore(campo(rs, "regCE"), 3, 8, 0, 0.6f);
-}
-
 void corpoRt(const db::Recordset &rs)
 {
     intestaRiquadro(QStringLiteral("Origine del rifiuto"), 22.0f, 0.4f, 8);

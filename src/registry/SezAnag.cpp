@@ -13,6 +13,7 @@
 #include "app/core/TaxCode.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/Pictures.h"
+#include "controls/CheckBox/CheckBox.h"
 #include "controls/Label/Label.h"
 #include "controls/comboCom/comboCom.h"
 #include "controls/hNav/hNav.h"
@@ -101,6 +102,11 @@ comboCom *SezAnag::cmbCom(int i) const
     return m_host.control<comboCom>(QStringLiteral("cmbCom"), i);
 }
 
+CheckBox *SezAnag::chk(int i) const
+{
+    return m_host.control<CheckBox>(QStringLiteral("chk"), i);
+}
+
 tbButton *SezAnag::tbb(int i) const
 {
     return m_host.control<tbButton>(QStringLiteral("tbb"), i);
@@ -136,6 +142,10 @@ void SezAnag::connectControls()
     });
     for (int i = 0; i < 2; ++i)
         connect(cmbCom(i), &Control::Validate, this, [this, i](bool &cancel) { cmbComValidate(i, cancel); });
+    for (int i = 0; i < 2; ++i) {
+        connect(chk(i), &CheckBox::Click, this, [this, i] { chkClick(i); });
+        connect(chk(i), &CheckBox::KeyPress, this, [](int &key) { enterToTab(key); });
+    }
     for (tbButton *b : m_host.array<tbButton>(QStringLiteral("tbb")))
         connect(b, &tbButton::Click, this, [this, i = b->index()] { tbbClick(i); });
     connect(nav(), &hNav::NavClick, this, &SezAnag::navClick);
@@ -191,9 +201,12 @@ void SezAnag::mostraScheda()
                           "saDataComp", "saDataPrec"};
     for (int i = 0; i < 9; ++i)
         zbt(13 + i)->setValue(rs.value(QLatin1String(seat[i])));
-    m_annulla = rs.value(QStringLiteral("saAnnulla")).toBool();
-    zbt(21)->setEnabled(m_annulla);
-    m_exported = rs.value(QStringLiteral("ExpID")).toInt() != 0;
+    const bool annulla = rs.value(QStringLiteral("saAnnulla")).toInt() != 0;
+    zbt(21)->setEnabled(annulla);
+    const bool exported = rs.value(QStringLiteral("ExpID")).toInt() != 0;
+    chk(0)->setValue(exported ? 1 : 0);
+    chk(0)->setEnabled(exported);
+    chk(1)->setValue(annulla ? 1 : 0);
     tbb(1)->setEnabled(true);
     tbb(3)->setEnabled(true);
     tbb(4)->setEnabled(true);
@@ -257,8 +270,9 @@ void SezAnag::nuovaScheda(int mode)
     zbt(9)->setValue(QVariant());
     zbt(10)->setValue(0);
     zbt(11)->setValue(12);
-    m_exported = false;
-    m_annulla = false;
+    chk(0)->setValue(0);
+    chk(0)->setEnabled(false);
+    chk(1)->setValue(0);
     zbt(21)->setValue(QVariant());
     zbt(21)->setEnabled(false);
     tbb(1)->setEnabled(false);
@@ -409,6 +423,18 @@ void SezAnag::cmbComValidate(int i, bool &cancel)
     zbt(i == 0 ? 6 : 15)->setValue(strToNull(picker->cap()));
 }
 
+// Runs on a click and on every change of the value made by the form.
+void SezAnag::chkClick(int i)
+{
+    if (i == 1) {
+        const bool checked = chk(1)->Value() == 1;
+        if (!checked)
+            zbt(21)->setValue(QVariant());
+        zbt(21)->setEnabled(checked);
+    }
+    segnaModificato();
+}
+
 // Buttons -------------------------------------------------------------------
 
 void SezAnag::tbbClick(int i)
@@ -490,7 +516,7 @@ bool SezAnag::controllaObbligatori()
         if (box->isEmpty())
             return refuse(box, i == 11 ? QStringLiteral("Attenzione, mesi di attività errati.") : box->MsgRequired());
     }
-    if (m_annulla) {
+    if (chk(1)->Value() == 1) {
         const QVariant previous = zbt(21)->Value();
         if (!previous.isValid())
             return refuse(zbt(21), QStringLiteral("Attenzione, data precedente dichiarazione da annullare richiesta."));
@@ -517,9 +543,9 @@ bool SezAnag::storeRow()
     rs.setValue(QStringLiteral("comIstat"), cmbCom(0)->istatComune());
     rs.setValue(QStringLiteral("slPrvIstat"), cmbCom(1)->istatProvincia());
     rs.setValue(QStringLiteral("slComIstat"), cmbCom(1)->istatComune());
-    if (!m_exported)
+    if (chk(0)->Value() == 0)
         rs.setValue(QStringLiteral("ExpID"), 0);
-    rs.setValue(QStringLiteral("saAnnulla"), m_annulla ? -1 : 0);
+    rs.setValue(QStringLiteral("saAnnulla"), chk(1)->Value() == 1 ? -1 : 0);
     if (!rs.update()) {
         const ErrorInfo error = rs.lastError();
         rs.cancelUpdate();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CheckBox;
 class comboCom;
 class hNav;
 class Label;
@@ -42,6 +43,7 @@ public:
 
     zebText *zbt(int i) const;
     comboCom *cmbCom(int i) const;
+    CheckBox *chk(int i) const;
     tbButton *tbb(int i) const;
     hNav *nav() const;
     zebButton *Salva() const;
@@ -57,6 +59,7 @@ private:
     bool checkField(int i, bool &cancel);
     bool taxCodeValidate(bool &cancel);
     void cmbComValidate(int i, bool &cancel);
+    void chkClick(int i);
     void navClick(bool &cancel, int &button);
     void tbbClick(int i);
     void nuovaDichiarazione();
@@ -76,7 +79,5 @@ private:
     QString m_codFisc;
     int m_key = 0;
     bool m_loading = false;
-    bool m_annulla = false;   // saAnnulla of the declaration shown
-    bool m_exported = false;  // ExpID above 0
     bool m_wasBusy = false;
 };

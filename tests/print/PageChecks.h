@@ -5,10 +5,13 @@
 #include "pdf/clsPDFCreator.h"
 #include "print/PrintMod.h"
 #include "support/DeclarationBuilder.h"
+#include "support/Workload.h"
 
+#include <QDate>
 #include <QList>
 
 #include <algorithm>
+#include <QLineF>
 #include <QRectF>
 
 // Checks of printed pages shared by the tests of the card and module pages.
@@ -40,6 +43,35 @@ inline QString print(PrintFixture &f, const fx::Written &w, const QString &flags
 inline QString print(PrintFixture &f, const fx::Declaration &d, const QString &flags)
 {
     return print(f, write(f, d), flags);
+}
+
+// A declaration with every section: a RIF card with an RT module, an INT card with a
+// UO unit, and the vehicle and WEEE cards of the benchmark (every module kind).
+inline fx::Declaration everySection()
+{
+    fx::Declaration d;
+    d.fields.set("vfuAut208", QDate(2010, 5, 3));
+    d.rif = {{"010101", {}, {fx::Module{fx::RT, fx::Fields().set("codFisc", "RT1"), {}}}}};
+    d.intCards = {{"150101", {}, {fx::Module{fx::UO, fx::Fields().set("codFisc", "UO1"), {}}}}};
+    fx::printedCards(d);
+    return d;
+}
+
+// Its footers, page by page, in the order of a declaration document.
+inline QStringList everySectionFooters()
+{
+    QStringList out{"SA1", "SA-AUT", "RIF", "RT-SP", "INT", "UO"};
+    for (const char *card : {"AUT", "ROT", "FRA"}) {
+        out << card;
+        if (QLatin1String(card) == QLatin1String("AUT"))
+            out << card;
+        out << "RT-VEIC" << "RT-VEIC" << "DR-VEIC" << "TE-VEIC" << "TE-VEIC" << "MG-VEIC" << "MG-VEIC";
+    }
+    for (int category = 0; category < 3; ++category)
+        out << "TRA-RAEE" << "TRA-RAEE" << "RT-RAEE" << "DR-RAEE" << "TE-RAEE" << "MG-RAEE";
+    for (int category = 0; category < 3; ++category)
+        out << "CR-RAEE" << "DR-RAEE" << "TE-RAEE" << "MG-RAEE";
+    return out;
 }
 
 // The text of a page with runs of blanks made single.
@@ -102,6 +134,50 @@ inline bool hasBox(const pdfread::Graphics &g, double x, double y, double width,
     return false;
 }
 
+// A rule across the page (x 1.5 to 19.5) at y, and the side rules from top to bottom.
+inline bool hasRule(const pdfread::Graphics &g, double y, double x1 = 1.5, double x2 = 19.5)
+{
+    const QLineF want(x1 * PtPerCm, y * PtPerCm, x2 * PtPerCm, y * PtPerCm);
+    for (const QLineF &l : g.lines)
+        if (qAbs(l.y1() - want.y1()) < 0.1 && qAbs(l.y2() - want.y2()) < 0.1 && qAbs(l.x1() - want.x1()) < 0.1
+            && qAbs(l.x2() - want.x2()) < 0.1)
+            return true;
+    return false;
+}
+
+inline bool hasSideRules(const pdfread::Graphics &g, double top, double bottom)
+{
+    int found = 0;
+    for (double x : {1.5, 19.5})
+        for (const QLineF &l : g.lines)
+            if (qAbs(l.x1() - x * PtPerCm) < 0.1 && qAbs(l.x2() - x * PtPerCm) < 0.1
+                && qAbs(l.y1() - top * PtPerCm) < 0.1 && qAbs(l.y2() - bottom * PtPerCm) < 0.1) {
+                ++found;
+                break;
+            }
+    return found == 2;
+}
+
+// The lowest baseline of the page's words other than the footer's (y 1.5).
+inline double lowestBaseline(const QList<pdfread::Word> &words)
+{
+    double low = 30;
+    for (const pdfread::Word &w : words)
+        if (qAbs(w.baseline - 1.5) > 0.05)
+            low = std::min(low, w.baseline);
+    return low;
+}
+
+// A word's centre.
+inline void expectCentredAt(const QList<pdfread::Word> &words, const QString &text, double centre, double baseline,
+                            qsizetype from = 0)
+{
+    const pdfread::Word *w = pdfread::findWord(words, text, from);
+    ASSERT_TRUE(w) << text.toStdString();
+    EXPECT_NEAR((w->left + w->right) / 2, centre, 0.05) << text.toStdString();
+    EXPECT_NEAR(w->baseline, baseline, 0.1) << text.toStdString();
+}
+
 // Text and boxes of a page drawn straight from a layout table, for render comparisons.
 struct RefText
 {
@@ -119,6 +195,7 @@ struct RefPage
 {
     QList<RefText> texts;
     QList<RefBox> boxes;
+    QList<QLineF> lines; // in cm, width 0.04
 };
 
 // The header object CodFisc2 of the fixture's tax code as text of the page.
@@ -159,6 +236,12 @@ inline bool drawReference(const QString &path, const QList<RefPage> &pages)
             pdf.DrawText(t.x, t.y, t.text, QString::fromLatin1(t.font), t.size, t.align);
         for (const RefBox &b : page.boxes)
             pdf.Rectangle(b.x, b.y, b.width, b.height, 1);
+        for (const QLineF &l : page.lines) {
+            pdf.SetLineWidth(0.04f);
+            pdf.SetLineCap(0);
+            pdf.MoveTo(float(l.x1()), float(l.y1()));
+            pdf.LineTo(float(l.x2()), float(l.y2()), 1);
+        }
         pdf.EndPage();
     }
     return pdf.ClosePDFFile();

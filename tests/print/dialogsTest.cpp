@@ -1,3 +1,4 @@
+#include "PageChecks.h"
 #include "PrintFixture.h"
 #include "support/FormTestFixture.h"
 
@@ -205,6 +206,23 @@ TEST_F(PrintFormTest, PrnDichDialog_PrintsTheTickedSectionsAndStaysOpen)
     click(d->zbb(1));
     EXPECT_EQ(pdfread::footers(output->shown()), QStringList({"SA1", "SA-AUT"}));
     EXPECT_TRUE(d->isVisible());
+    recorded.expectAllAnswered();
+}
+
+TEST_F(PrintFormTest, PrnDichDialog_AllBoxesTickedPrintEverySectionInOrder)
+{
+    QString error;
+    fx::Written w;
+    ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(fx::addDeclaration(db.connection(), pagecheck::everySection(), &w, &error)) << error.toStdString();
+    ASSERT_TRUE(open());
+    quvClass->Sa1ID = int(w.saID);
+    auto d = show<PrnDich>();
+    EXPECT_EQ(boxes(*d), "111111111");
+    click(d->zbb(1));
+    const QString path = output->shown();
+    EXPECT_EQ(output->openedValid, QList<bool>{true});
+    EXPECT_EQ(pdfread::footers(path), pagecheck::everySectionFooters());
     recorded.expectAllAnswered();
 }
 

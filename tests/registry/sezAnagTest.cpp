@@ -1,5 +1,7 @@
 #include "app/core/FormWindow.h"
+#include "controls/CheckBox/CheckBox.h"
 #include "controls/Label/Label.h"
+#include "controls/ListView/ListView.h"
 #include "controls/comboCom/comboCom.h"
 #include "controls/hNav/hNav.h"
 #include "controls/tbButton/tbButton.h"
@@ -8,26 +10,124 @@
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "registry/Anagrafiche.h"
+#include "registry/PickFrame.h"
+#include "registry/PickList.h"
+#include "registry/SA2.h"
 #include "registry/SezAnag.h"
 #include "support/FormTestFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
 const QString Firm = QStringLiteral("00743110157"); // well-formed, right check digit
 const QString Saved = QStringLiteral("Attenzione, anagrafica modificata, vuoi salvarla?");
 
+// The offscreen platform leaves no window active once a message box has gone, as a
+// window manager would: give the activation back to the main window.
+void activate()
+{
+    if (QApplication::activeWindow() != mainForm) {
+        mainForm->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mainForm));
+    }
+}
+
 void type(zebText *box, const QString &text)
 {
+    activate();
     box->SetFocus();
     box->SelectAll();
+    QTest::keyClick(box->editBox(), Qt::Key_Delete);
     QTest::keyClicks(box->editBox(), text);
     QTest::keyClick(box->editBox(), Qt::Key_Tab);
+}
+
+void typeMunicipality(comboCom *picker, const QString &text)
+{
+    activate();
+    picker->SetFocus();
+    QTest::keyClicks(picker->cmb(), text);
+    QTest::keyClick(picker->cmb(), Qt::Key_Tab);
+}
+
+// A click on a control of the main window, once it is active again.
+void press(QWidget *w)
+{
+    activate();
+    click(w);
+}
+
+// The user toggles a check box from the keyboard.
+void toggle(CheckBox *box)
+{
+    activate();
+    ASSERT_TRUE(box->SetFocus());
+    QTest::keyClick(box->button(), Qt::Key_Space);
+}
+
+// Whether the focus is in `control` (or one of its inner widgets).
+bool focused(const QWidget *control)
+{
+    activate();
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == control || control->isAncestorOf(f));
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs `act` once on the first shown top-level window of type T while `open` runs;
+// returns what `open` returned. `seen` tells whether the window showed.
+template <typename T>
+bool drive(const std::function<bool()> &open, const std::function<void(T &)> &act, bool *seen = nullptr)
+{
+    bool shown = false;
+    TopLevelPoller poller([&](QWidget *w) {
+        auto *dialog = qobject_cast<T *>(w);
+        if (!dialog || shown)
+            return;
+        shown = true;
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        act(*dialog);
+    });
+    const bool result = open();
+    if (seen)
+        *seen = shown;
+    return result;
+}
+
+// Chooses the row of a pick list whose column `col` reads `text`.
+void chooseRow(PickList &list, int col, const QString &text)
+{
+    ListView *lv = list.frame().lv();
+    for (int i = 0; i < lv->count(); ++i) {
+        if (ListView::text(lv->item(i), col) == text) {
+            lv->setSelectedItem(lv->item(i));
+            click(list.frame().tbb(0));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << text.toStdString();
+    click(list.frame().tbb(1));
 }
 
 struct SezAnagTest : FormTestFixture
@@ -225,7 +325,8 @@ TEST_F(SezAnagTest, DeletingUnitsWalksToTheNeighbourAndRemovesTheirCards)
     const qint64 a = addFirmDeclaration({{"via", "A"}});
     const qint64 b = addFirmDeclaration({{"via", "B"}});
     const qint64 c = addFirmDeclaration({{"via", "C"}});
-    db.insert("SezRif", {{"saID", b}, {"rifCod", "010101"}});
+    const qint64 card = db.insert("SezRif", {{"saID", b}, {"rifCod", "010101"}});
+    db.insert("ModRif", {{"rifID", card}, {"tipoMod", 1}});
     quvClass->CodiceFiscale = Firm;
     quvClass->Sa1ID = int(b);
     openForm();
@@ -252,6 +353,7 @@ TEST_F(SezAnagTest, DeletingUnitsWalksToTheNeighbourAndRemovesTheirCards)
     EXPECT_EQ(form->declarantText(), QString());
     EXPECT_EQ(db.count("SezAnag"), 0);
     EXPECT_EQ(db.count("SezRif"), 0);
+    EXPECT_EQ(db.count("ModRif"), 0);
 }
 
 TEST_F(SezAnagTest, ClosingAsksOnlyWhenTheUserCloses)
@@ -295,6 +397,701 @@ TEST_F(SezAnagTest, AStoreThatFailsLeavesTheDeclarationUnsaved)
     EXPECT_EQ(sa1->currentKey(), second);
     EXPECT_EQ(column(second, "Addetti").toInt(), 5);
     (void)first;
+}
+
+TEST_F(SezAnagTest, RefusedTaxCodesKeepTheFocusAndAreCheckedAgain)
+{
+    const QString WrongDigit = QStringLiteral("00743110158");
+    const QString Malformed = QStringLiteral("Attenzione, campo codice fiscale formalmente errato!");
+    const QString Confirm = QStringLiteral("Attenzione, codice fiscale errato,\nconfermi codice digiato?");
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        int answer;
+        QString message;
+        bool loaded;
+    } cases[] = {
+        {"three letters", QStringLiteral("ABC"), ui::IdOk, Malformed, false},
+        {"wrong check digit, No", WrongDigit, ui::IdNo, Confirm, false},
+        {"wrong check digit, Yes", WrongDigit, ui::IdYes, Confirm, true},
+    };
+    openForm(QString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        sa1->zbt(0)->setValue(QVariant());
+        script.expect(c.answer);
+        type(sa1->zbt(0), c.typed);
+        EXPECT_EQ(texts(), QStringList{c.message});
+        EXPECT_EQ(focused(sa1->zbt(0)), !c.loaded);
+        EXPECT_EQ(sa1->currentTaxCode(), c.loaded ? c.typed : QString());
+        if (c.loaded)
+            continue;
+        // Leaving again with the same text checks it again.
+        script.expect(c.answer);
+        activate();
+        QTest::keyClick(sa1->zbt(0)->editBox(), Qt::Key_Tab);
+        EXPECT_EQ(texts(), (QStringList{c.message, c.message}));
+        EXPECT_TRUE(focused(sa1->zbt(0)));
+    }
+    recorded.expectAllAnswered();
+    EXPECT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+}
+
+TEST_F(SezAnagTest, TaxCodeTypedOverAModifiedDeclaration)
+{
+    const QString Other = QStringLiteral("01234567897"); // right check digit
+    const QString Changed = QStringLiteral("Attenzione dati cambiati, vuoi salvarli?");
+    const qint64 mine = addFirmDeclaration();
+    const qint64 other = db.addDeclaration({{"codFisc", Other}, {"ragSoc", "ALTRA SRL"}});
+    struct Case
+    {
+        const char *name;
+        QVariant employees; // 0 leaves a required value missing
+        QList<int> answers;
+        QStringList messages;
+        qint64 shownAfter;
+    } cases[] = {
+        {"Cancel", 40, {ui::IdCancel}, {Changed}, mine},
+        {"Yes with a value missing", 0, {ui::IdYes, ui::IdOk},
+         {Changed, QStringLiteral("Attenzione, campo numero addetti richiesto.")}, mine},
+        {"No", 40, {ui::IdNo}, {Changed}, other},
+    };
+    openForm();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        sa1->caricaDichiarante();
+        sa1->zbt(10)->setValue(c.employees);
+        sa1->segnaModificato();
+        for (int a : c.answers)
+            script.expect(a);
+        type(sa1->zbt(0), Other);
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(sa1->currentKey(), c.shownAfter);
+        EXPECT_EQ(sa1->zbt(0)->Text(), Other);
+        if (c.shownAfter == mine) {
+            EXPECT_TRUE(focused(sa1->zbt(0)));
+            EXPECT_TRUE(sa1->Salva()->isEnabled());
+            EXPECT_EQ(sa1->zbt(10)->Value(), c.employees);
+        }
+        EXPECT_EQ(column(mine, "Addetti").toInt(), 5);
+        if (c.answers.first() == ui::IdCancel) {
+            // Leaving the box again without a change moves on without loading.
+            activate();
+        QTest::keyClick(sa1->zbt(0)->editBox(), Qt::Key_Tab);
+            EXPECT_EQ(script.shown().size(), 1);
+            EXPECT_FALSE(focused(sa1->zbt(0)));
+            EXPECT_EQ(sa1->currentKey(), mine);
+        }
+    }
+    recorded.expectAllAnswered();
+    EXPECT_EQ(column(mine, "codFisc").toString(), Firm);
+}
+
+TEST_F(SezAnagTest, FirmOfTheRegistryWithoutDeclarationsIsPrefilled)
+{
+    db.insert("Ditte", {{"codFisc", Firm}, {"ragSoc", "NUOVA DITTA SRL"}, {"prvIstat", 1}, {"comIstat", 3},
+                        {"via", "VIA PO"}, {"civico", "4"}, {"cap", "10011"}, {"prefTel", "011"},
+                        {"telefono", "5550000"}});
+    struct Case
+    {
+        const char *name;
+        bool byList; // chosen in the firm registry instead of typed
+    } cases[] = {{"typed", false}, {"from the registry", true}};
+    openForm(QString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        press(sa1->tbb(0));
+        if (c.byList) {
+            bool seen = false;
+            drive<Anagrafiche>([this] { press(sa1->tbb(7)); return true; }, [](Anagrafiche &d) {
+                for (int i = 0; i < d.lv()->count(); ++i)
+                    if (ListView::text(d.lv()->item(i), 1) == Firm)
+                        d.lv()->setSelectedItem(d.lv()->item(i));
+                click(d.tbb(0));
+            }, &seen);
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(focused(sa1->zbt(1)));
+        } else {
+            type(sa1->zbt(0), Firm);
+        }
+        EXPECT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+        EXPECT_EQ(sa1->currentTaxCode(), Firm);
+        EXPECT_EQ(sa1->zbt(0)->Text(), Firm);
+        EXPECT_EQ(sa1->labCopy()->isVisibleTo(sa1), !c.byList);
+        EXPECT_EQ(sa1->zbt(1)->Text(), QStringLiteral("NUOVA DITTA SRL"));
+        for (int i : {0, 1}) {
+            EXPECT_EQ(sa1->cmbCom(i)->Value(), 1003);
+            EXPECT_EQ(sa1->zbt(i == 0 ? 3 : 12)->Text(), QStringLiteral("TO"));
+        }
+        const int unit[] = {4, 5, 6, 7, 8}, seat[] = {13, 14, 15, 16, 17};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(sa1->zbt(unit[i])->Value(), sa1->zbt(seat[i])->Value()) << unit[i];
+        EXPECT_EQ(sa1->zbt(4)->Text(), QStringLiteral("VIA PO"));
+        EXPECT_EQ(sa1->zbt(8)->Text(), QStringLiteral("5550000"));
+        EXPECT_EQ(sa1->zbt(20)->Value().toDate(), QDate::currentDate());
+        EXPECT_EQ(sa1->zbt(11)->Value().toInt(), 12);
+        EXPECT_EQ(sa1->zbt(10)->Value().toInt(), 0);
+        EXPECT_EQ(sa1->zbt(2)->Value().toInt(), 0);
+        // The save stops at the first value the registry cannot give.
+        sa1->zbt(10)->setValue(3);
+        sa1->zbt(18)->setValue(QStringLiteral("ROSSI"));
+        sa1->zbt(19)->setValue(QStringLiteral("MARIO"));
+        script.expect(ui::IdOk);
+        EXPECT_TRUE(sa1->salvaScheda());
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione codice attività economica richiesto.")});
+        EXPECT_TRUE(focused(sa1->zbt(9)));
+    }
+    recorded.expectAllAnswered();
+    EXPECT_EQ(db.count("SezAnag"), 0);
+}
+
+TEST_F(SezAnagTest, DeclarationTypedFromScratchIsStoredWithEveryColumn)
+{
+    openForm(QString());
+    type(sa1->zbt(0), Firm);
+    ASSERT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+    type(sa1->zbt(1), QStringLiteral("ditta nuova srl"));
+    type(sa1->zbt(2), QStringLiteral("123456789"));
+    typeMunicipality(sa1->cmbCom(0), QStringLiteral("torino"));
+    type(sa1->zbt(4), QStringLiteral("via po"));
+    type(sa1->zbt(5), QStringLiteral("12b"));
+    type(sa1->zbt(7), QStringLiteral("011"));
+    type(sa1->zbt(8), QStringLiteral("5551234"));
+    type(sa1->zbt(9), QStringLiteral("381100"));
+    type(sa1->zbt(10), QStringLiteral("7"));
+    type(sa1->zbt(11), QStringLiteral("10"));
+    ASSERT_TRUE(sa1->labCopy()->isVisible());
+    emit sa1->labCopy()->Click();
+    EXPECT_EQ(sa1->cmbCom(1)->Text(), QStringLiteral("TORINO"));
+    type(sa1->zbt(18), QStringLiteral("bianchi"));
+    type(sa1->zbt(19), QStringLiteral("anna"));
+    press(sa1->Salva());
+    recorded.expectAllAnswered();
+    const qint64 id = sa1->currentKey();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(navText(), QStringLiteral("Unità locale 1 di 1"));
+    EXPECT_FALSE(sa1->Salva()->isEnabled());
+    const struct
+    {
+        const char *column;
+        QVariant value; // invalid: NULL
+    } expected[] = {
+        {"codFisc", Firm},         {"saAnno", 2012},         {"ragSoc", "DITTA NUOVA SRL"},
+        {"REA", 123456789},        {"prvIstat", 1},          {"comIstat", 272},
+        {"via", "VIA PO"},         {"civico", "12B"},        {"cap", "10121"},
+        {"prefTel", "011"},        {"telefono", "5551234"},  {"attIstat", "381100"},
+        {"Addetti", 7},            {"Mesi", 10},             {"slPrvIstat", 1},
+        {"slComIstat", 272},       {"slVia", "VIA PO"},      {"slCivico", "12B"},
+        {"slCap", "10121"},        {"slPrefTel", "011"},     {"slTelefono", "5551234"},
+        {"saCognome", "BIANCHI"},  {"saNome", "ANNA"},
+        {"saDataComp", QDate::currentDate().toString(Qt::ISODate)},
+        {"saDataPrec", {}},        {"saAnnulla + 0", 0},         {"ExpID", 0},
+        {"saExp + 0", 0},              {"vfuAut208", {}},        {"vfuAut216", {}},
+        {"raeeAut208", {}},        {"raeeAut216", {}},       {"emasData", {}},
+        {"emasNumb", {}},          {"iso14000", {}},
+    };
+    for (const auto &e : expected) {
+        const QVariant stored = column(id, e.column);
+        if (e.value.isValid())
+            EXPECT_EQ(stored.toString(), e.value.toString()) << e.column;
+        else
+            EXPECT_FALSE(stored.isValid()) << e.column << " " << stored.toString().toStdString();
+    }
+    EXPECT_EQ(quvClass->Sa1ID, id);
+}
+
+TEST_F(SezAnagTest, FieldChecksOnLeaving)
+{
+    const QString Employees = QStringLiteral("Attenzione, campo numero addetti richiesto.");
+    const QString Months = QStringLiteral("Attenzione, mesi di attività errati.");
+    const QString Verify = QStringLiteral("Attenzione, verificare numero addetti.");
+    const QString Cap = QStringLiteral("Attenzione, C.A.P. digitato formalmente errato.");
+    const QString Activity = QStringLiteral("Attenzione, codice Istat Attività errato.");
+    const QString Date = QStringLiteral("Attenzione, verificare la data della dichiarazione.");
+    enum Again { NotTried, Passes, RefusedAgain };
+    struct Case
+    {
+        const char *name;
+        int box;
+        QString typed;
+        int answer; // 0: no box expected
+        QString message;
+        bool stays;
+        Again again;
+        QString atSave; // the save's message after the field was let go
+        QString value;  // the box's text afterwards, when it matters
+    } cases[] = {
+        {"employees 100, Yes keeps the focus", 10, "100", ui::IdYes, Verify, true, NotTried, {}, {}},
+        {"employees 100, No accepts", 10, "100", ui::IdNo, Verify, false, NotTried, {}, {}},
+        {"employees 99", 10, "99", 0, {}, false, NotTried, {}, {}},
+        {"employees 0", 10, "0", ui::IdOk, Employees, true, Passes, Employees, {}},
+        // The save used to show an empty box for the months.
+        {"months 0", 11, "0", ui::IdOk, Months, true, Passes, Months, {}},
+        {"months 13", 11, "13", ui::IdOk, Months, true, RefusedAgain, {}, {}},
+        {"postal code of 4 characters", 6, "1012", ui::IdOk, Cap, true, Passes, {}, "1012"},
+        {"letters in the activity box", 9, "38ab11-00", 0, {}, false, NotTried, {}, "38.11.00"},
+        {"compilation date of 2012, Yes", 20, "01/03/2012", ui::IdYes, Date, true, NotTried, {}, {}},
+        {"compilation date of 2012, No", 20, "01/03/2012", ui::IdNo, Date, false, NotTried, {}, {}},
+        {"impossible date", 20, "31/02/2013", 0, {}, true, NotTried, {}, {}},
+        {"unknown activity code", 9, "999999", ui::IdOk, Activity, true, RefusedAgain, {}, {}},
+    };
+    addFirmDeclaration();
+    openForm();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        sa1->caricaDichiarante();
+        sa1->zbt(1)->SetFocus();
+        const int beeps = recorded.beeps;
+        if (c.answer)
+            script.expect(c.answer);
+        zebText *box = sa1->zbt(c.box);
+        type(box, c.typed);
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(focused(box), c.stays);
+        if (!c.value.isEmpty()) {
+            EXPECT_EQ(box->Text(), c.value);
+        }
+        if (c.box == 20 && !c.answer) {
+            EXPECT_GT(recorded.beeps, beeps);
+        }
+        if (c.again != NotTried) {
+            script.clear();
+            if (c.again == RefusedAgain)
+                script.expect(ui::IdOk);
+            activate();
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+            EXPECT_EQ(texts(), c.again == RefusedAgain ? QStringList{c.message} : QStringList());
+            EXPECT_EQ(focused(box), c.again == RefusedAgain);
+        }
+        if (!c.atSave.isEmpty()) {
+            // A refused value never marks the declaration: another change does.
+            sa1->segnaModificato();
+            script.clear();
+            script.expect(ui::IdOk);
+            press(sa1->Salva());
+            EXPECT_EQ(texts(), QStringList{c.atSave});
+            EXPECT_EQ(script.shown().value(0).style & 0xF0, ui::MbIconInformation);
+            EXPECT_TRUE(focused(box));
+        }
+        recorded.expectAllAnswered();
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(SezAnagTest, AnnulmentBoxEnablesTheDateThatTheSaveChecks)
+{
+    // As an import writes it: annulled without the date of the annulled declaration.
+    const qint64 id = addFirmDeclaration({{"saAnnulla", -1}, {"saDataComp", QDate(2013, 3, 1)}});
+    openForm();
+    EXPECT_EQ(sa1->chk(1)->Value(), 1);
+    EXPECT_TRUE(sa1->zbt(21)->isEnabled());
+    struct Case
+    {
+        const char *name;
+        QString date; // empty: none typed
+        QString message;
+    } cases[] = {
+        {"missing", {}, QStringLiteral("Attenzione, data precedente dichiarazione da annullare richiesta.")},
+        {"later", QStringLiteral("02/03/2013"), QStringLiteral("Attenzione, data precedente dichiarazione > data dichiarazione.")},
+        {"equal", QStringLiteral("01/03/2013"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        if (!c.date.isEmpty())
+            type(sa1->zbt(21), c.date);
+        sa1->segnaModificato();
+        if (!c.message.isEmpty())
+            script.expect(ui::IdOk);
+        press(sa1->Salva());
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(sa1->Salva()->isEnabled(), !c.message.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(focused(sa1->zbt(21)));
+        }
+    }
+    EXPECT_EQ(column(id, "saAnnulla + 0").toInt(), -1);
+    EXPECT_EQ(column(id, "saDataPrec").toString(), QStringLiteral("2013-03-01"));
+
+    // Unchecking empties the date; checking again enables it.
+    toggle(sa1->chk(1));
+    EXPECT_EQ(sa1->chk(1)->Value(), 0);
+    EXPECT_FALSE(sa1->zbt(21)->Value().isValid());
+    EXPECT_FALSE(sa1->zbt(21)->isEnabled());
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    press(sa1->Salva());
+    EXPECT_EQ(column(id, "saAnnulla + 0").toInt(), 0);
+    EXPECT_FALSE(column(id, "saDataPrec").isValid());
+    toggle(sa1->chk(1));
+    EXPECT_TRUE(sa1->zbt(21)->isEnabled());
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    recorded.expectAllAnswered();
+}
+
+TEST_F(SezAnagTest, ExportedBoxKeepsOrClearsTheExport)
+{
+    const qint64 never = addFirmDeclaration({{"via", "A"}});
+    const qint64 exported = addFirmDeclaration({{"via", "B"}, {"ExpID", 7}});
+    struct Case
+    {
+        const char *name;
+        bool untick;
+        int expID;
+    } cases[] = {{"kept", false, 7}, {"cleared", true, 0}};
+    openForm();
+    ASSERT_EQ(sa1->currentKey(), exported);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sa1->caricaDichiarante();
+        EXPECT_EQ(sa1->chk(0)->Value(), 1);
+        EXPECT_TRUE(sa1->chk(0)->isEnabled());
+        EXPECT_FALSE(sa1->Salva()->isEnabled());
+        if (c.untick) {
+            toggle(sa1->chk(0));
+            EXPECT_TRUE(sa1->Salva()->isEnabled());
+        } else {
+            type(sa1->zbt(10), QStringLiteral("6"));
+        }
+        press(sa1->Salva());
+        EXPECT_EQ(column(exported, "ExpID").toInt(), c.expID);
+    }
+    // A declaration never exported shows the box clear and locked.
+    script.expect(ui::IdNo);
+    sa1->zbt(10)->setValue(9);
+    sa1->segnaModificato();
+    bool cancel = false;
+    int first = 0;
+    emit sa1->nav()->NavClick(cancel, first);
+    ASSERT_EQ(sa1->currentKey(), never);
+    EXPECT_EQ(sa1->chk(0)->Value(), 0);
+    EXPECT_FALSE(sa1->chk(0)->isEnabled());
+    EXPECT_FALSE(sa1->Salva()->isEnabled()); // showing a row never marks it modified
+    recorded.expectAllAnswered();
+}
+
+TEST_F(SezAnagTest, EnterInACheckBoxMovesOn)
+{
+    addFirmDeclaration({{"ExpID", 3}, {"saAnnulla", -1}});
+    openForm();
+    struct Case
+    {
+        int box;
+        QWidget *next;
+    } cases[] = {{0, sa1->cmbCom(1)}, {1, sa1->zbt(21)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(sa1->chk(c.box)->SetFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_TRUE(focused(c.next));
+        EXPECT_EQ(sa1->chk(c.box)->Value(), 1);
+    }
+    recorded.expectAllAnswered();
+}
+
+TEST_F(SezAnagTest, ListOfDeclarationsLoadsTheChosenOne)
+{
+    const QString Other = QStringLiteral("01234567890");
+    addFirmDeclaration({{"ragSoc", "ALFA SRL"}});
+    const qint64 b1 = db.addDeclaration({{"codFisc", Other}, {"ragSoc", "BETA SRL"}, {"via", "VIA UNO"}});
+    db.addDeclaration({{"codFisc", Other}, {"ragSoc", "BETA SRL"}, {"via", "VIA DUE"}});
+    struct Case
+    {
+        const char *name;
+        QList<int> answers;
+        bool stillModified;
+    } cases[] = {
+        {"another declarant's unit, changes dropped", {ui::IdNo}, false},
+        {"the one shown: nothing asked", {}, true},
+    };
+    openForm();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        sa1->zbt(10)->setValue(40);
+        sa1->segnaModificato();
+        for (int a : c.answers)
+            script.expect(a);
+        bool seen = false;
+        drive<PickList>([this] { press(sa1->tbb(6)); return true; },
+                        [](PickList &list) { chooseRow(list, 2, QStringLiteral("VIA UNO 1")); }, &seen);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(script.shown().size(), c.answers.size());
+        EXPECT_EQ(sa1->currentKey(), b1);
+        EXPECT_EQ(quvClass->Sa1ID, b1);
+        EXPECT_EQ(navText(), QStringLiteral("Unità locale 1 di 2"));
+        EXPECT_EQ(sa1->Salva()->isEnabled(), c.stillModified);
+        EXPECT_TRUE(focused(sa1->zbt(0)));
+    }
+    recorded.expectAllAnswered();
+}
+
+TEST_F(SezAnagTest, FirmRegistryButtonChangesTheDeclarant)
+{
+    const QString Fresh = QStringLiteral("11111111111");
+    db.insert("Ditte", {{"codFisc", Fresh}, {"ragSoc", "FRESCA SNC"}});
+    addFirmDeclaration();
+    openForm();
+    auto choose = [this, Fresh] {
+        bool seen = false;
+        drive<Anagrafiche>([this] { press(sa1->tbb(7)); return true; }, [Fresh](Anagrafiche &d) {
+            for (int i = 0; i < d.lv()->count(); ++i)
+                if (ListView::text(d.lv()->item(i), 1) == Fresh)
+                    d.lv()->setSelectedItem(d.lv()->item(i));
+            click(d.tbb(0));
+        }, &seen);
+        EXPECT_TRUE(seen);
+    };
+    // A firm without declarations: a new declaration from its registry row, no link.
+    choose();
+    EXPECT_EQ(sa1->currentTaxCode(), Fresh);
+    EXPECT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+    EXPECT_FALSE(sa1->labCopy()->isVisibleTo(sa1));
+    EXPECT_EQ(sa1->zbt(1)->Text(), QStringLiteral("FRESCA SNC"));
+    EXPECT_TRUE(focused(sa1->zbt(1)));
+    // The firm shown: nothing changes and nothing is asked.
+    type(sa1->zbt(1), QStringLiteral("FRESCA E FIGLI SNC"));
+    ASSERT_TRUE(sa1->Salva()->isEnabled());
+    choose();
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(sa1->zbt(1)->Text(), QStringLiteral("FRESCA E FIGLI SNC"));
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    EXPECT_TRUE(focused(sa1->zbt(1)));
+}
+
+TEST_F(SezAnagTest, ActivityListSetsTheCode)
+{
+    // The button is pressed through its Click: a mouse click on it, with the focus in an
+    // empty required box, runs that box's check (the focus arbiter takes the form's
+    // frame for the click's target).
+    openForm(QString());
+    // No tax code: the list does not open.
+    bool seen = false;
+    drive<PickList>([this] { emit sa1->tbb(8)->Click(); return true; },
+                    [](PickList &list) { click(list.frame().tbb(1)); }, &seen);
+    EXPECT_FALSE(seen);
+    EXPECT_TRUE(script.shown().isEmpty());
+    type(sa1->zbt(0), Firm);
+    drive<PickList>([this] { emit sa1->tbb(8)->Click(); return true; },
+                    [](PickList &list) { chooseRow(list, 1, QStringLiteral("01.11.00")); }, &seen);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(sa1->zbt(9)->Value().toString(), QStringLiteral("011100"));
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    EXPECT_TRUE(focused(sa1->zbt(9)));
+}
+
+TEST_F(SezAnagTest, SummaryShowsTheSavedDeclaration)
+{
+    const qint64 id = addFirmDeclaration();
+    db.insert("SezRif", {{"saID", id}, {"rifCod", "010101"}});
+    openForm();
+    sa1->zbt(10)->setValue(40);
+    sa1->segnaModificato();
+    QString cards;
+    bool seen = false;
+    drive<SA2>([this] { press(sa1->tbb(4)); return true; }, [&](SA2 &d) {
+        EXPECT_EQ(formAttivo, 1);
+        for (int i = 0; i < d.lv()->count(); ++i)
+            if (ListView::text(d.lv()->item(i), 1).trimmed() == QStringLiteral("Schede RIF"))
+                cards = ListView::text(d.lv()->item(i), 2);
+        click(d.zbb());
+    }, &seen);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(cards, QStringLiteral("1"));
+    EXPECT_EQ(formAttivo, 1);
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    EXPECT_EQ(column(id, "Addetti").toInt(), 5);
+    recorded.expectAllAnswered();
+}
+
+TEST_F(SezAnagTest, CopyFromThePreviousYear)
+{
+    // A malformed tax code with a quote: copied as it is and loaded through bound values.
+    const QString OldCode = QStringLiteral("VECCH'A");
+    const QString oldFile = dir.file("vecchio/QUV12DAT.MDB");
+    QDir().mkpath(dir.file("vecchio"));
+    ASSERT_TRUE(testdb::createOldData(
+        oldFile, {},
+        {{{"SaID", 8}, {"SaCodFisc", OldCode}, {"SaRagSoc", "VECCHIA SRL"}, {"SaREA", 555}, {"prvIstat", 1},
+          {"comIstat", 999}, {"SaVia", "VIA PO"}, {"SaCivico", "3"}, {"SaCap", "10100"}, {"SaPref", "011234"},
+          {"SaTel", "123"}, {"SaAddetti", 4}, {"SaSlPrv", QVariant()}, {"SaSlCom", 3}, {"SaSlVia", "VIA SEDE"},
+          {"SaSlPref", QVariant()}, {"saCognome", "VERDI"}, {"saNome", "LUCA"}}}));
+    const QByteArray before = fileHash(oldFile);
+    addFirmDeclaration();
+    linkPreviousYear(dir.file("vecchio"));
+    openForm();
+    ASSERT_TRUE(sa1->tbb(2)->isEnabled());
+    sa1->zbt(10)->setValue(40);
+    sa1->segnaModificato();
+    script.expect(ui::IdNo); // drop the change
+    bool seen = false;
+    drive<PickList>([this] { press(sa1->tbb(2)); return true; },
+                    [](PickList &list) { chooseRow(list, 1, QStringLiteral("VECCHIA SRL")); }, &seen);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(texts(), QStringList{Saved});
+    EXPECT_EQ(sa1->currentKey(), 0);
+    EXPECT_EQ(sa1->currentTaxCode(), OldCode);
+    EXPECT_EQ(sa1->zbt(0)->Text(), OldCode);
+    EXPECT_EQ(sa1->zbt(1)->Text(), QStringLiteral("VECCHIA SRL"));
+    EXPECT_EQ(sa1->zbt(2)->Value().toInt(), 555);
+    EXPECT_EQ(sa1->cmbCom(0)->Text(), QStringLiteral("TORINO")); // 1/999 converted
+    EXPECT_EQ(sa1->zbt(3)->Text(), QStringLiteral("TO"));
+    EXPECT_EQ(sa1->zbt(6)->Text(), QStringLiteral("10100"));
+    EXPECT_EQ(sa1->zbt(7)->Text(), QStringLiteral("0112"));
+    EXPECT_TRUE(sa1->zbt(9)->isEmpty());
+    EXPECT_EQ(sa1->zbt(10)->Value().toInt(), 4);
+    EXPECT_EQ(sa1->cmbCom(1)->Value(), 0); // a null code leaves the picker empty
+    EXPECT_TRUE(sa1->zbt(12)->isEmpty());
+    EXPECT_TRUE(sa1->zbt(16)->isEmpty());
+    EXPECT_EQ(sa1->zbt(13)->Text(), QStringLiteral("VIA SEDE"));
+    EXPECT_EQ(sa1->zbt(19)->Text(), QStringLiteral("LUCA"));
+    EXPECT_EQ(sa1->zbt(11)->Value().toInt(), 12);
+    EXPECT_EQ(sa1->chk(0)->Value(), 0);
+    EXPECT_EQ(sa1->chk(1)->Value(), 0);
+    EXPECT_FALSE(sa1->labCopy()->isVisibleTo(sa1));
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    EXPECT_TRUE(focused(sa1->zbt(1)));
+    EXPECT_FALSE(dbClass->listRs.isOpen());
+
+    // Closing right after the copy asks.
+    script.expect(ui::IdCancel);
+    press(sa1->tbb(5));
+    EXPECT_EQ(script.shown().value(1).text, QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+    // The first save stops at the activity code; the legal seat is chosen, then it saves.
+    script.expect(ui::IdOk);
+    EXPECT_TRUE(sa1->salvaScheda());
+    EXPECT_EQ(script.shown().value(2).text, QStringLiteral("Attenzione codice attività economica richiesto."));
+    sa1->zbt(9)->setValue(QStringLiteral("381100"));
+    sa1->cmbCom(1)->letValue(1, 3);
+    EXPECT_FALSE(sa1->salvaScheda());
+    const qint64 id = sa1->currentKey();
+    EXPECT_EQ(column(id, "saAnno").toInt(), 2012);
+    EXPECT_EQ(column(id, "codFisc").toString(), OldCode);
+    EXPECT_EQ(column(id, "comIstat").toInt(), 272);
+    EXPECT_EQ(db.count("SezAnag"), 2);
+    sa1->caricaDichiarante();
+    EXPECT_EQ(sa1->currentKey(), id);
+    EXPECT_EQ(navText(), QStringLiteral("Unità locale 1 di 1"));
+    recorded.expectAllAnswered();
+    EXPECT_EQ(fileHash(oldFile), before);
+}
+
+TEST_F(SezAnagTest, CopyOfAMissingRowOrFromAnUnreadableFile)
+{
+    QDir().mkpath(dir.file("vecchio"));
+    ASSERT_TRUE(testdb::createOldData(dir.file("vecchio/QUV12DAT.MDB"), {}, {{{"SaID", 8}, {"SaRagSoc", "X"}}}));
+    addFirmDeclaration();
+    linkPreviousYear(dir.file("vecchio"));
+    openForm();
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        QStringList messages;
+    } cases[] = {
+        {"no row for the key", dir.file("vecchio"), {}},
+        {"unreadable file", dir.file("sparito"), {QStringLiteral("Errore apertura database dichiarazioni anno precedente")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        sa1->caricaDichiarante();
+        dbClass->oldDbPath = c.folder;
+        modalClass->Key = 99;
+        if (!c.messages.isEmpty())
+            script.expect(ui::IdOk);
+        sa1->copiaAnnoPrecedente();
+        EXPECT_EQ(texts(), c.messages);
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(script.shown()[0].style & 0xF0, ui::MbIconError);
+        }
+        EXPECT_EQ(sa1->currentKey(), 0);
+        EXPECT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+        EXPECT_TRUE(sa1->zbt(0)->isEmpty());
+        EXPECT_TRUE(sa1->zbt(1)->isEmpty());
+        EXPECT_FALSE(sa1->Salva()->isEnabled());
+        if (c.messages.isEmpty()) {
+            EXPECT_TRUE(focused(sa1->zbt(0)));
+        }
+    }
+    recorded.expectAllAnswered();
+}
+
+TEST_F(SezAnagTest, CopiedValueTooLongForItsColumnIsRefusedByTheSave)
+{
+    QDir().mkpath(dir.file("vecchio"));
+    const QString longName = QString(61, QLatin1Char('N'));
+    ASSERT_TRUE(testdb::createOldData(dir.file("vecchio/QUV12DAT.MDB"), {},
+                                      {{{"SaID", 5}, {"SaCodFisc", Firm}, {"SaRagSoc", longName}}}));
+    linkPreviousYear(dir.file("vecchio"));
+    openForm(QString());
+    bool seen = false;
+    drive<PickList>([this] { press(sa1->tbb(2)); return true; },
+                    [&](PickList &list) { chooseRow(list, 1, longName); }, &seen);
+    ASSERT_TRUE(seen);
+    // Nulls give empty boxes and 0 in number boxes.
+    EXPECT_EQ(sa1->zbt(1)->Text(), longName);
+    EXPECT_EQ(sa1->zbt(2)->Value().toInt(), 0);
+    EXPECT_EQ(sa1->zbt(10)->Value().toInt(), 0);
+    EXPECT_EQ(sa1->cmbCom(0)->Value(), 0);
+    EXPECT_TRUE(sa1->zbt(4)->isEmpty());
+    EXPECT_TRUE(sa1->zbt(7)->isEmpty());
+    sa1->cmbCom(0)->letValue(1, 272);
+    sa1->cmbCom(1)->letValue(1, 272);
+    const QVariant values[][2] = {{4, "VIA PO"}, {9, "381100"}, {10, 2}, {13, "VIA PO"}, {18, "ROSSI"}, {19, "ANNA"}};
+    for (const auto &v : values)
+        sa1->zbt(v[0].toInt())->setValue(v[1]);
+    script.expect(ui::IdOk); // the database's refusal
+    EXPECT_TRUE(sa1->salvaScheda());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].text.contains(QStringLiteral("ragSoc"))) << script.shown()[0].text.toStdString();
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    EXPECT_EQ(sa1->currentKey(), 0);
+    EXPECT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+    EXPECT_EQ(db.count("SezAnag"), 0);
+}
+
+TEST_F(SezAnagTest, RowWrittenByAnImportShowsEmptyValues)
+{
+    // A municipality unknown to Comuni, and nulls where the form writes numbers and dates.
+    addFirmDeclaration({{"comIstat", 555}, {"REA", QVariant()}, {"Addetti", QVariant()}, {"Mesi", QVariant()},
+                        {"saDataComp", QVariant()}});
+    openForm();
+    EXPECT_EQ(sa1->cmbCom(0)->Value(), 0);
+    EXPECT_TRUE(sa1->zbt(3)->isEmpty());
+    EXPECT_EQ(sa1->zbt(2)->Value().toInt(), 0);
+    EXPECT_EQ(sa1->zbt(10)->Value().toInt(), 0);
+    EXPECT_EQ(sa1->zbt(11)->Value().toInt(), 0);
+    EXPECT_FALSE(sa1->zbt(20)->Value().isValid());
+    sa1->segnaModificato();
+    script.expect(ui::IdOk);
+    EXPECT_TRUE(sa1->salvaScheda());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, comune unità locale richiesto.")});
+    EXPECT_TRUE(focused(sa1->cmbCom(0)));
+}
+
+TEST_F(SezAnagTest, AFailedDeleteLeavesTheRowAndTheNavigator)
+{
+    addFirmDeclaration();
+    const qint64 second = addFirmDeclaration();
+    openForm();
+    ASSERT_TRUE(dbClass->Execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE DELETE ON SezAnag BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")));
+    script.expect(ui::IdYes);
+    script.expect(ui::IdOk); // the error box
+    press(sa1->tbb(3));
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.shown()[1].text.contains(QStringLiteral("rifiutato")));
+    EXPECT_EQ(sa1->currentKey(), second);
+    EXPECT_EQ(navText(), QStringLiteral("Unità locale 2 di 2"));
+    EXPECT_EQ(quvClass->Sa1ID, second);
+    EXPECT_EQ(db.count("SezAnag"), 2);
 }
 
 } // namespace

@@ -107,7 +107,66 @@ RaeeCard traCard()
     return card;
 }
 
+// A vehicle card of kind `kind` with every module kind: `received` and `produced`
+// waste codes of its list.
+VfuCard printedVfuCard(int kind, const QString &received, const QString &produced, const QString &other)
+{
+    VfuCard card;
+    card.vfuTipo = kind;
+    card.fields.qty("qtaTerzi", 300).qty("qtaProprio", 200).qty("qtaSmalt", 100).qty("qtaRecMat", 100)
+        .qty("qtaRecEner", 100).qty("qtaPre80", 600).qty("qtaPost80", 400).qty("qtaGiac", 100).qty("qta104", 50);
+    card.rows = {wasteRow(1, received, 1000), wasteRow(2, produced, 300), wasteRow(2, other, 40)};
+    const Fields firm{{"codFisc", "88888888888"}, {"ragSoc", "DEMOLIZIONI"}, {"prvIstat", 1}, {"comIstat", 272},
+                      {"via", "VIA ROMA"}, {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}};
+    card.modules = {
+        {RT, Fields().set("rifCod", received).set("Privati", -1).qty("qtaMod", 400), {}},
+        {RT, Fields(firm).set("rifCod", received).qty("qtaMod", 600), {}},
+        {DR, Fields(firm).set("rifCod", produced).qty("qtaMod", 300),
+         {operationRow(1, "R4", 100), operationRow(1, "R13", 100), operationRow(2, "D15", 100)}},
+        {MG, Fields().set("rifCod", produced).qty("qtaMod", 10, T), {operationRow(1, "R4", 90)}},
+        {MG, Fields().set("rifCod", other).qty("qtaMod", 5, T), {operationRow(2, "D15", 35)}},
+    };
+    for (int i = 1; i <= 9; ++i)
+        card.modules << Module{TE, Fields{{"codFisc", QStringLiteral("9999999%1").arg(i, 4, 10, QLatin1Char('0'))},
+                                          {"ragSoc", QStringLiteral("VETTORE %1").arg(i)},
+                                          {"rifCod", produced}}
+                                       .qty("qtaMod", 30),
+                                   {}};
+    return card;
+}
+
+// A WEEE card of type `type` and category `category` with every module kind it takes.
+RaeeCard printedRaeeCard(int type, int category)
+{
+    RaeeCard card;
+    card.srTipo = type;
+    card.srRAEE = category;
+    card.fields.qty("srQta", 300).qty("qtaGiac", 100);
+    card.rows = {wasteRow(1, "200123", 300), wasteRow(2, "160211", 200)};
+    if (type == TRA)
+        card.rows << wasteRow(3, "160601", 150) << wasteRow(3, "191212", 50);
+    const Fields firm{{"codFisc", "99999999999"}, {"ragSoc", "TRATTAMENTO"}, {"prvIstat", 1}, {"comIstat", 272},
+                      {"via", "VIA ROMA"}, {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}};
+    if (type == TRA)
+        card.modules << Module{RT, Fields(firm).set("rifCod", "200123").qty("qtaMod", 300), {}};
+    card.modules << Module{DR, Fields(firm).set("rifCod", "160211").qty("qtaMod", 300),
+                           {operationRow(1, "R4", 200), operationRow(2, "D1", 100)}}
+                 << Module{TE, Fields(firm).set("rifCod", "160211"), {}}
+                 << Module{MG, Fields().set("rifCod", "200123").qty("qtaMod", 10, T), {operationRow(1, "R4", 90)}};
+    return card;
+}
+
 } // namespace
+
+void printedCards(Declaration &d)
+{
+    d.vfu = {printedVfuCard(AUT, "160104", "160117", "160601"), printedVfuCard(ROT, "160117", "191202", "191212"),
+             printedVfuCard(FRA, "160106", "191004", "191212")};
+    d.raee.clear();
+    for (int type : {TRA, CR})
+        for (int category : {1, 4, 7})
+            d.raee << printedRaeeCard(type, category);
+}
 
 QList<Chamber> chambers(db::Connection &connection, int count)
 {
@@ -126,7 +185,7 @@ QList<Chamber> chambers(db::Connection &connection, int count)
     return list;
 }
 
-Declaration workloadDeclaration(int index, const Chamber &chamber)
+Declaration workloadDeclaration(int index, const Chamber &chamber, bool everyCard)
 {
     const bool findings = index % 3 == 0;
     const int kind = index % 9;
@@ -149,10 +208,12 @@ Declaration workloadDeclaration(int index, const Chamber &chamber)
     d.intCards << intCard(findings && kind == 6) << intCard(false);
     d.vfu << autCard(findings && kind == 3);
     d.raee << traCard();
+    if (everyCard)
+        printedCards(d);
     return d;
 }
 
-bool generateWorkload(db::Connection &connection, int declarations, int chamberCount, QString *error)
+bool generateWorkload(db::Connection &connection, int declarations, int chamberCount, QString *error, bool everyCard)
 {
     const QList<Chamber> list = chambers(connection, chamberCount);
     if (list.size() < chamberCount || list.isEmpty()) {
@@ -162,7 +223,7 @@ bool generateWorkload(db::Connection &connection, int declarations, int chamberC
     }
     db::Transaction transaction(connection);
     for (int i = 0; i < declarations; ++i) {
-        if (!writeDeclaration(connection, workloadDeclaration(i, list.at(i % list.size())), nullptr, error))
+        if (!writeDeclaration(connection, workloadDeclaration(i, list.at(i % list.size()), everyCard), nullptr, error))
             return false;
     }
     if (!transaction.commit()) {

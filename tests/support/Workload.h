@@ -34,12 +34,21 @@ struct Chamber
 QList<Chamber> chambers(db::Connection &connection, int count);
 
 // Declaration number `index` (0-based) of the workload, placed in `chamber`.
-// Tax codes are distinct 11-digit numbers in index order.
-Declaration workloadDeclaration(int index, const Chamber &chamber);
+// Tax codes are distinct 11-digit numbers in index order. With `everyCard` its
+// vehicle and WEEE cards are those of printedCards instead.
+Declaration workloadDeclaration(int index, const Chamber &chamber, bool everyCard = false);
+
+// The vehicle and WEEE cards of a declaration that prints every page kind: AUT, ROT
+// and FRA cards with waste rows in both parts, two RT modules a received code (one
+// of private persons), a DR module with recovery and disposal rows, nine
+// transporters of one code and MG modules for two codes; TRA and CR cards in
+// categories 1, 4 and 7, each with every module kind it takes.
+void printedCards(Declaration &declaration);
 
 // Writes `declarations` workload declarations, declaration i in chamber i % chambers,
 // in one transaction. False with `error` when the reference tables hold fewer
 // chambers than asked or a row is refused.
-bool generateWorkload(db::Connection &connection, int declarations, int chambers, QString *error = nullptr);
+bool generateWorkload(db::Connection &connection, int declarations, int chambers, QString *error = nullptr,
+                      bool everyCard = false);
 
 } // namespace fx
