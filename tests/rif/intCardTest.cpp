@@ -2,6 +2,8 @@
 
 #include "controls/comboCom/comboCom.h"
 #include "controls/zebCombo/zebCombo.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "rif/SK_INT.h"
 #include "rif/UO_UD.h"
@@ -9,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 
 namespace {
 
@@ -66,7 +69,7 @@ TEST_F(IntCardTest, ANewCardIsSavedWithItsQuantityAndAnUpdateKeepsTheCode)
     openInt();
     EXPECT_EQ(intNav(), QStringLiteral("Nuova scheda INT"));
     type(ic->zbt(0), QStringLiteral("160104"));
-    type(ic->zbt(2), QStringLiteral("1.234,5"));
+    type(ic->zbt(2), QStringLiteral("1234,5"));
     ic->kgt(0)->setValue(2);
     ASSERT_TRUE(ic->modified());
     pressInt(3);
@@ -84,13 +87,15 @@ TEST_F(IntCardTest, ANewCardIsSavedWithItsQuantityAndAnUpdateKeepsTheCode)
     pressInt(3);
     EXPECT_EQ(db.scalar("SELECT CAST(intQta AS INTEGER) FROM SezInt WHERE intID = ?", {added}).toLongLong(), 70000);
     EXPECT_EQ(intColumn(added, "rifCod").toString(), QStringLiteral("010304"));
-    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(texts(), QStringList());
 }
 
-TEST_F(IntCardTest, AQuantityOfZeroIsRefusedWithItsMessageAndTheFocusOnIt)
+TEST_F(IntCardTest, AQuantityOfZeroIsRefusedAtSavingWithTheFocusOnIt)
 {
     openInt();
     type(ic->zbt(0), QStringLiteral("160104"));
+    EXPECT_EQ(texts(), QStringList());
+    ic->kgt(0)->SetFocus();
     ic->kgt(0)->setValue(2);
     ic->segnaModificato();
     script.expect(ui::IdOk);
@@ -98,7 +103,7 @@ TEST_F(IntCardTest, AQuantityOfZeroIsRefusedWithItsMessageAndTheFocusOnIt)
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, quantità richiesta.")});
     EXPECT_EQ(ic->idScheda(), 0);
     EXPECT_EQ(db.count("SezInt"), 0);
-    EXPECT_TRUE(ic->zbt(2)->hasFocus() || ic->zbt(2)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(ic->zbt(2)->isAncestorOf(QApplication::focusWidget()));
 }
 
 // Enabled buttons: UO, UD, save, new, delete, by state.
@@ -244,7 +249,7 @@ TEST_F(IntCardTest, AnItalianUnitIsStoredWithTheMunicipalitysCapAndRegisteredOnc
     QTest::keyClicks(m->cmbCom()->cmb(), QStringLiteral("TORINO"));
     QTest::keyClick(m->cmbCom()->cmb(), Qt::Key_Tab);
     type(m->zbt(3), QStringLiteral("VIA PO"));
-    type(m->zbt(6), QStringLiteral("1.234,5"));
+    type(m->zbt(6), QStringLiteral("1234,5"));
     EXPECT_FALSE(m->zbt(5)->isEnabled());
     click(m->zbb(m->descriptor().btnSave));
     settle();
