@@ -7,6 +7,9 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QWindow>
@@ -395,4 +398,37 @@ TEST(FocusArbiter, AButtonInsideAFrameDecidesByItsOwnSetting)
         EXPECT_EQ(validations, c.validations);
         EXPECT_EQ(clicks.count(), c.clicks);
     }
+}
+
+TEST(FocusArbiter, ClickOnADisabledButtonOfAChildWindowMovesNothing)
+{
+    // A working form inside the main window's client area: a click on a disabled
+    // button reaches, up the parent chain, the child window's frame, which already
+    // holds the focus. Nothing moves, so nothing is checked.
+    ArbiterForm f;
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    QMdiSubWindow *sub = area->addSubWindow(f.window.get());
+    sub->resize(700, 550);
+    main.show();
+    ASSERT_TRUE(f.openForm());
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    f.zbt[0]->edit->setFocus();
+    ASSERT_EQ(f.focus(), f.zbt[0]->edit);
+    f.zbb[0]->setEnabled(false);
+    f.cancel[0] = true;
+    const QPoint at = f.zbb[0]->mapTo(&main, f.zbb[0]->rect().center());
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.validations[0], 0);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    // An enabled button of the same window is still checked first.
+    f.zbb[0]->setEnabled(true);
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+    sub->setWidget(nullptr);
 }

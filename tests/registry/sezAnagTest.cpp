@@ -70,6 +70,13 @@ void press(QWidget *w)
     click(w);
 }
 
+// A mouse click as the user makes it: through the window, so the focus rules apply.
+void clickThroughWindow(QWidget *w)
+{
+    QWidget *top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+}
+
 // The user toggles a check box from the keyboard.
 void toggle(CheckBox *box)
 {
@@ -565,7 +572,11 @@ TEST_F(SezAnagTest, DeclarationTypedFromScratchIsStoredWithEveryColumn)
     type(sa1->zbt(10), QStringLiteral("7"));
     type(sa1->zbt(11), QStringLiteral("10"));
     ASSERT_TRUE(sa1->labCopy()->isVisible());
-    emit sa1->labCopy()->Click();
+    {
+        QWidget *top = sa1->window();
+        const QPoint at = sa1->labCopy()->mapTo(top, sa1->labCopy()->rect().center());
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    }
     EXPECT_EQ(sa1->cmbCom(1)->Text(), QStringLiteral("TORINO"));
     type(sa1->zbt(18), QStringLiteral("bianchi"));
     type(sa1->zbt(19), QStringLiteral("anna"));
@@ -867,18 +878,16 @@ TEST_F(SezAnagTest, FirmRegistryButtonChangesTheDeclarant)
 
 TEST_F(SezAnagTest, ActivityListSetsTheCode)
 {
-    // The button is pressed through its Click: a mouse click on it, with the focus in an
-    // empty required box, runs that box's check (the focus arbiter takes the form's
-    // frame for the click's target).
+    // Clicked through the window, with the focus in the empty required tax-code box.
     openForm(QString());
     // No tax code: the list does not open.
     bool seen = false;
-    drive<PickList>([this] { emit sa1->tbb(8)->Click(); return true; },
+    drive<PickList>([this] { clickThroughWindow(sa1->tbb(8)); return true; },
                     [](PickList &list) { click(list.frame().tbb(1)); }, &seen);
     EXPECT_FALSE(seen);
     EXPECT_TRUE(script.shown().isEmpty());
     type(sa1->zbt(0), Firm);
-    drive<PickList>([this] { emit sa1->tbb(8)->Click(); return true; },
+    drive<PickList>([this] { clickThroughWindow(sa1->tbb(8)); return true; },
                     [](PickList &list) { chooseRow(list, 1, QStringLiteral("01.11.00")); }, &seen);
     EXPECT_TRUE(seen);
     EXPECT_EQ(sa1->zbt(9)->Value().toString(), QStringLiteral("011100"));
@@ -1095,3 +1104,23 @@ TEST_F(SezAnagTest, AFailedDeleteLeavesTheRowAndTheNavigator)
 }
 
 } // namespace
+
+TEST_F(SezAnagTest, ClickOnACheckBoxChecksTheFieldLeft)
+{
+    addFirmDeclaration();
+    openForm();
+    zebText *months = sa1->zbt(11);
+    activate();
+    ASSERT_TRUE(months->SetFocus());
+    months->editBox()->selectAll();
+    QTest::keyClicks(months->editBox(), QStringLiteral("13"));
+    const int before = sa1->chk(1)->Value();
+    script.expect(ui::IdOk);
+    QWidget *top = sa1->window();
+    QWidget *box = sa1->chk(1)->button();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, box->mapTo(top, QPoint(6, box->height() / 2)));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, mesi di attività errati.")});
+    EXPECT_TRUE(focused(months));
+    EXPECT_EQ(sa1->chk(1)->Value(), before);
+    recorded.expectAllAnswered();
+}

@@ -101,9 +101,10 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
         return true;
     // The participant being entered at the level being left: the outermost one of
     // the target that does not hold the source. A plain widget causes validation.
+    // Containers that never take the focus themselves (frames) do not count.
     QWidget *receiver = nullptr;
     for (QWidget *x : b)
-        if (!a.contains(x))
+        if (!a.contains(x) && (x == b.first() || x->focusPolicy() != Qt::NoFocus))
             receiver = x;
     if (receiver && !m_participants.value(receiver).causesValidation)
         return true;
@@ -210,7 +211,9 @@ bool FocusArbiter::filterWindowPress(QObject *window, QEvent *event)
     const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
     QWidget *child = top->childAt(pos);
     QWidget *target = clickTarget(child ? child : top);
-    if (!target || target == focus)
+    // A click that only reaches a container of the focus (a disabled button, a plain
+    // label on the form) moves nothing.
+    if (!target || target == focus || target->isAncestorOf(focus))
         return false;
     if (!allowMove(focus, target)) {
         keepFocusOn(focus);
@@ -294,6 +297,10 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
 
 void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
 {
+    // A plain container of the focus taking it on the way (the child-window frame
+    // hands it back to its control at once): nothing has moved yet.
+    if (old && now && !m_restoring && now->isAncestorOf(old) && !participantOf(now))
+        return;
     QPointer<QWidget> approved = m_approved;
     m_approved = nullptr;
     // A control hidden with its form (a form being closed) gives the focus up unchecked.
