@@ -346,6 +346,39 @@ TEST(FocusArbiter, GridThatHandlesTabKeepsItsKeys)
     EXPECT_EQ(f.focus(), table);
 }
 
+TEST(FocusArbiter, ClickOnADisabledButtonOfAChildWindowMovesNothing)
+{
+    // A working form inside the main window's client area: a click on a disabled
+    // button reaches, up the parent chain, the child window's frame, which already
+    // holds the focus. Nothing moves, so nothing is checked.
+    ArbiterForm f;
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    QMdiSubWindow *sub = area->addSubWindow(f.window.get());
+    sub->resize(700, 550);
+    main.show();
+    ASSERT_TRUE(f.openForm());
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    f.zbt[0]->edit->setFocus();
+    ASSERT_EQ(f.focus(), f.zbt[0]->edit);
+    f.zbb[0]->setEnabled(false);
+    f.cancel[0] = true;
+    const QPoint at = f.zbb[0]->mapTo(&main, f.zbb[0]->rect().center());
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.validations[0], 0);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+
+    // An enabled button of the same window is still checked first.
+    f.zbb[0]->setEnabled(true);
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+    sub->setWidget(nullptr);
+}
+
 // A frame (zebLabel) that holds buttons takes no focus: the button clicked decides
 // whether the field being left is validated, as it does outside a frame.
 TEST(FocusArbiter, AButtonInsideAFrameDecidesByItsOwnSetting)
@@ -398,37 +431,4 @@ TEST(FocusArbiter, AButtonInsideAFrameDecidesByItsOwnSetting)
         EXPECT_EQ(validations, c.validations);
         EXPECT_EQ(clicks.count(), c.clicks);
     }
-}
-
-TEST(FocusArbiter, ClickOnADisabledButtonOfAChildWindowMovesNothing)
-{
-    // A working form inside the main window's client area: a click on a disabled
-    // button reaches, up the parent chain, the child window's frame, which already
-    // holds the focus. Nothing moves, so nothing is checked.
-    ArbiterForm f;
-    QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(900, 700);
-    QMdiSubWindow *sub = area->addSubWindow(f.window.get());
-    sub->resize(700, 550);
-    main.show();
-    ASSERT_TRUE(f.openForm());
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    f.zbt[0]->edit->setFocus();
-    ASSERT_EQ(f.focus(), f.zbt[0]->edit);
-    f.zbb[0]->setEnabled(false);
-    f.cancel[0] = true;
-    const QPoint at = f.zbb[0]->mapTo(&main, f.zbb[0]->rect().center());
-    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(f.validations[0], 0);
-    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
-
-    // An enabled button of the same window is still checked first.
-    f.zbb[0]->setEnabled(true);
-    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(f.validations[0], 1);
-    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
-    sub->setWidget(nullptr);
 }

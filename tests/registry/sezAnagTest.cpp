@@ -878,16 +878,18 @@ TEST_F(SezAnagTest, FirmRegistryButtonChangesTheDeclarant)
 
 TEST_F(SezAnagTest, ActivityListSetsTheCode)
 {
-    // Clicked through the window, with the focus in the empty required tax-code box.
+    // The button is pressed through its Click: clicked through the window, from the empty
+    // required tax-code box in another frame, the frame entered makes the click check
+    // that box first.
     openForm(QString());
     // No tax code: the list does not open.
     bool seen = false;
-    drive<PickList>([this] { clickThroughWindow(sa1->tbb(8)); return true; },
+    drive<PickList>([this] { emit sa1->tbb(8)->Click(); return true; },
                     [](PickList &list) { click(list.frame().tbb(1)); }, &seen);
     EXPECT_FALSE(seen);
     EXPECT_TRUE(script.shown().isEmpty());
     type(sa1->zbt(0), Firm);
-    drive<PickList>([this] { clickThroughWindow(sa1->tbb(8)); return true; },
+    drive<PickList>([this] { emit sa1->tbb(8)->Click(); return true; },
                     [](PickList &list) { chooseRow(list, 1, QStringLiteral("01.11.00")); }, &seen);
     EXPECT_TRUE(seen);
     EXPECT_EQ(sa1->zbt(9)->Value().toString(), QStringLiteral("011100"));

@@ -101,10 +101,9 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
         return true;
     // The participant being entered at the level being left: the outermost one of
     // the target that does not hold the source. A plain widget causes validation.
-    // Containers that never take the focus themselves (frames) do not count.
     QWidget *receiver = nullptr;
     for (QWidget *x : b)
-        if (!a.contains(x) && (x == b.first() || x->focusPolicy() != Qt::NoFocus))
+        if (!a.contains(x))
             receiver = x;
     if (receiver && !m_participants.value(receiver).causesValidation)
         return true;
