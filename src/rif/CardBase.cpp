@@ -289,6 +289,16 @@ bool CardBase::controllaScheda()
         zbt(0)->SetFocus();
         return false;
     }
+    if (m_d.quantitaObbligatoria) {
+        for (int i : m_d.quantities) {
+            if (zbt(i)->Value().toDouble() <= 0) {
+                msgInfo(zbt(i)->MsgRequired());
+                zbt(i)->SetFocus();
+                return false;
+            }
+        }
+        return true;
+    }
     for (int i : m_d.quantities) {
         if (zbt(i)->Value().toDouble() > 0)
             return true;
@@ -304,7 +314,7 @@ bool CardBase::scriviRiga(bool adding)
     if (adding) {
         rs.addNew();
         rs.setValue(QStringLiteral("saID"), quvClass->Sa1ID);
-        rs.setValue(QStringLiteral("rifCod"), m_codScheda);
+        rs.setValue(QStringLiteral("rifCod"), m_d.quantitaObbligatoria ? zbt(0)->Value() : QVariant(m_codScheda));
     }
     for (int i : m_d.quantities) {
         rs.setValue(zbt(i)->Field(), QVariant::fromValue(Currency::fromDouble(zbt(i)->Value().toDouble())));
@@ -325,7 +335,7 @@ bool CardBase::salvaScheda()
 {
     // A new card without a valid code has nothing to save; a saved card always
     // goes through the check, so that an empty stored code is reported.
-    if (m_idScheda == 0 && m_codScheda.isEmpty())
+    if (!m_d.quantitaObbligatoria && m_idScheda == 0 && m_codScheda.isEmpty())
         return false;
     if (!controllaScheda())
         return true;

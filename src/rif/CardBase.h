@@ -43,6 +43,10 @@ struct CardDescriptor
     QList<std::pair<int, int>> moduleButtons;
     QList<int> newCardModules;
     QList<int> quantities; // zbt indices of the quantity boxes, in order
+    // A quantity of 0 is refused at saving (with the box's MsgRequired) instead of
+    // asked about; a new card is saved with the code box's value, the check
+    // reporting an empty code.
+    bool quantitaObbligatoria = false;
 };
 
 // Where the bottom strip puts "Nuova scheda", "Elimina scheda" and "Chiudi" for an

@@ -59,7 +59,8 @@ void Counterparty::carica()
         {m_d.btnNew, 15}, {m_d.btnClose, 2}, {m_d.btnDelete, 7},
     };
     for (const auto &p : pictures)
-        zbb(p.button)->setPicture(Picture::fromPixmap(pictures::img16(p.picture)));
+        if (p.button >= 0)
+            zbb(p.button)->setPicture(Picture::fromPixmap(pictures::img16(p.picture)));
     placeControls();
     connectControls();
 
@@ -343,7 +344,7 @@ void Counterparty::enableOrigin(Origine origine)
     zbt(1)->setEnabled(!privati);
     cmbCom()->setEnabled(italia);
     for (int i : ItalyBoxes)
-        zbt(i)->setEnabled(italia);
+        zbt(i)->setEnabled(italia && (i != 5 || m_d.capTyped));
     cmbNaz()->setEnabled(estero);
     if (m_d.boxRegCE >= 0)
         zbt(m_d.boxRegCE)->setEnabled(estero);
@@ -353,7 +354,8 @@ void Counterparty::enableOrigin(Origine origine)
         kgt(k)->setEnabled(estero);
     zbb(m_d.btnList)->setEnabled(!privati);
     zbb(m_d.btnRegistry)->setEnabled(italia);
-    zbb(m_d.btnRegCE)->setEnabled(estero);
+    if (m_d.btnRegCE >= 0)
+        zbb(m_d.btnRegCE)->setEnabled(estero);
     zbt(0)->setRequired(italia ? 2 : 0);
     if (m_compact)
         compactShow(origine);

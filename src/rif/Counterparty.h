@@ -47,7 +47,7 @@ struct CounterpartyDescriptor
     // kgt(k + 1); at least one must be above 0.
     QList<int> activityBoxes;
     QString activityMessage;
-    // Buttons zbb(i).
+    // Buttons zbb(i); btnRegCE -1 without the regulation-code list.
     int btnList = 0, btnRegistry = 1, btnRegCE = 2, btnSave = 3, btnNew = 4, btnDelete = 6, btnClose = 5;
     // Panels zbl(i).
     int panelItaly = 2, panelAbroad = 3, panelQuantity = 4;
@@ -109,6 +109,7 @@ protected:
     virtual void compactOpen() = 0;
     virtual void compactShow(Origine origine) = 0;
     void resizeEvent(QResizeEvent *event) override;
+    const FormHost &host() const { return m_host; }
 
 private:
     void connectControls();

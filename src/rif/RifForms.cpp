@@ -4,6 +4,8 @@
 #include "app/core/FormSwitch.h"
 #include "rif/DR_SP.h"
 #include "rif/RT_SP.h"
+#include "rif/SK_INT.h"
+#include "rif/UO_UD.h"
 #include "rif/SezRif.h"
 
 #include <QtGlobal>
@@ -18,6 +20,9 @@ void registerRifForms()
 {
     initRifResources();
     registerForm(FormId::RIF, [](QWidget *parent) { return new SezRif(parent); });
+    registerForm(FormId::INT, [](QWidget *parent) { return new SK_INT(parent); });
     registerDocked(1, [](QWidget *parent) -> QWidget * { return new RT_SP(parent); });
     registerDocked(2, [](QWidget *parent) -> QWidget * { return new DR_SP(parent); });
+    for (int code : {11, 12})
+        registerDocked(code, [](QWidget *parent) -> QWidget * { return new UO_UD(parent); });
 }
