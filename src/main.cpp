@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "exchange/Importa.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     registerShellForms();
     registerRegistryForms();
     registerVerifyForms();
+    registerImportForms();
     registerPrintForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }

@@ -4,6 +4,7 @@
 #include "exchange/ImportCheck.h"
 #include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 
 #include <QIODevice>
@@ -134,20 +135,33 @@ bool ImportRun::codiceStandardRaee(const QString &code)
 
 // --- Database ---------------------------------------------------------------
 
+db::PreparedStatement &ImportRun::statement(const QString &sql)
+{
+    std::shared_ptr<db::PreparedStatement> &st = m_statements[sql];
+    if (!st) {
+        st = std::make_shared<db::PreparedStatement>(m_cnn);
+        st->prepare(sql);
+    }
+    return *st;
+}
+
 qint64 ImportRun::insert(const QString &table, const Values &values)
 {
-    QString columns, marks;
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
+    QString marks;
     QVariantList params;
+    params.reserve(values.size());
     for (const auto &v : values) {
         if (!params.isEmpty()) {
-            columns += QLatin1String(", ");
+            sql += QLatin1String(", ");
             marks += QLatin1String(", ");
         }
-        columns += v.first;
+        sql += v.first;
         marks += QLatin1Char('?');
         params << v.second;
     }
-    if (!m_cnn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), params))
+    sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    if (!statement(sql).execute(params))
         return 0;
     return m_cnn.lastInsertRowId();
 }
@@ -163,7 +177,7 @@ bool ImportRun::update(const QString &table, const QString &key, qint64 id, cons
         params << v.second;
     }
     params << id;
-    return m_cnn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, key), params);
+    return statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, key)).execute(params);
 }
 
 bool ImportRun::dbFail()
@@ -220,6 +234,7 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     }
     rollbackDichiarazione();
     m_rec = nullptr;
+    m_statements.clear();
     return m_result;
 }
 
@@ -300,11 +315,11 @@ bool ImportRun::importaAnagrafica()
     const QString civico = leggiTesto("civico");
     const qint64 prv = leggiNumero("prvIstat");
     const qint64 com = leggiNumero("comIstat");
-    const QVariant found = m_cnn.scalar(
+    const QVariant found = statement(
         QStringLiteral("SELECT saID FROM SezAnag WHERE codFisc = ? AND COALESCE(prvIstat, 0) = ? "
                        "AND COALESCE(comIstat, 0) = ? AND (ragSoc = ? OR (ragSoc IS NULL AND ? = '')) "
                        "AND (via = ? OR (via IS NULL AND ? = '')) "
-                       "AND (civico = ? OR (civico IS NULL AND ? = ''))"),
+                       "AND (civico = ? OR (civico IS NULL AND ? = ''))")).scalar(
         {codFisc, prv, com, ragSoc, ragSoc, via, via, civico, civico});
     if (m_cnn.lastError().isError())
         return dbFail();
@@ -379,17 +394,18 @@ bool ImportRun::salvaDittaImportata(int tipoMod, const Ditta &ditta)
         m_result.errorShown = true;
         return dbFail();
     }
-    const QVariant there = m_cnn.scalar(QStringLiteral("SELECT codFisc FROM Ditte WHERE codFisc = ?"), {ditta.codFisc});
+    const QVariant there =
+        statement(QStringLiteral("SELECT codFisc FROM Ditte WHERE codFisc = ?")).scalar({ditta.codFisc});
     if (m_cnn.lastError().isError())
         return dbFail();
     if (there.isValid())
         return true;
     const bool address = completa != 0;
-    return m_cnn.execute(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         {ditta.codFisc, ditta.ragSoc, address ? ditta.prvIstat : QVariant(),
+    return statement(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"))
+               .execute({ditta.codFisc, ditta.ragSoc, address ? ditta.prvIstat : QVariant(),
                           address ? ditta.comIstat : QVariant(), address ? ditta.via : QVariant(),
-                          address ? ditta.civico : QVariant(), address ? ditta.cap : QVariant()}) ||
+                         address ? ditta.civico : QVariant(), address ? ditta.cap : QVariant()}) ||
            dbFail();
 }
 

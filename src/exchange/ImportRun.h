@@ -11,12 +11,14 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QIODevice;
 namespace db {
 class Connection;
-}
+class PreparedStatement;
+} // namespace db
 namespace layout {
 struct Record;
 struct Field;
@@ -88,6 +90,8 @@ private:
     bool caricaCodiciStandard();
 
     using Values = QList<std::pair<QString, QVariant>>;
+    // The statement of this text, prepared on its first use in the run.
+    db::PreparedStatement &statement(const QString &sql);
     // An insert of the named columns; the new key, 0 on error.
     qint64 insert(const QString &table, const Values &values);
     bool update(const QString &table, const QString &key, qint64 id, const Values &values);
@@ -169,6 +173,7 @@ private:
     UltimoModulo m_lastModRif, m_lastModRaee, m_lastModVfu;
     ModuloDR m_drRaee, m_drVfu;
 
+    QHash<QString, std::shared_ptr<db::PreparedStatement>> m_statements;
     QList<std::pair<qint64, QString>> m_nazioni;
     bool m_nazioniLoaded = false;
     QSet<QString> m_standard[2];

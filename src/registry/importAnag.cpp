@@ -11,6 +11,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
@@ -30,7 +31,7 @@ constexpr int NamedFailures = 10;
 
 // The previous year's firms; columns are read by position, but the first.
 const QString SourceQuery = QStringLiteral("SELECT * FROM Ditte ORDER BY AnCodFisc");
-const QString LookupQuery = QStringLiteral("SELECT * FROM Ditte WHERE (CodFisc = ?)");
+const QString LookupQuery = QStringLiteral("SELECT 1 FROM Ditte WHERE (CodFisc = ?)");
 
 bool isNull(const QVariant &v)
 {
@@ -70,40 +71,54 @@ std::pair<int, int> codiciComune(const QVariant &prv, const QVariant &com)
 
 enum class Esito { Presente, Copiata, Rifiutata };
 
-// Copies the source's current firm into Ditte when no firm has its tax code
-// (compared as the column compares, without regard to case). On refusal `reason`
-// tells why.
-Esito copiaDitta(const db::Recordset &src, const QString &codFisc, QString &reason)
+// The statements of the copy, prepared once for the whole run: the look-up of a tax
+// code and the insert of every column of Ditte, in its order.
+struct Copia
 {
-    db::Recordset rs;
-    if (!rs.open(dbClass->quvCnn, LookupQuery, {codFisc}, db::LockType::Optimistic)) {
-        reason = rs.lastError().description;
-        return Esito::Rifiutata;
-    }
-    if (!rs.eof())
-        return Esito::Presente;
-    const auto [prv, com] = codiciComune(src.value(2), src.value(3));
-    rs.addNew();
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        const QVariant value = i == 2 ? QVariant(prv) : i == 3 ? QVariant(com) : src.value(i);
-        rs.setValue(rs.fieldName(i), value);
-    }
-    if (!rs.update()) {
-        reason = rs.lastError().description;
-        rs.cancelUpdate();
-        return Esito::Rifiutata;
-    }
-    return Esito::Copiata;
-}
+    db::PreparedStatement lookup{dbClass->quvCnn};
+    db::PreparedStatement insert{dbClass->quvCnn};
+    int columns = 0;
 
-// The number of columns of the current Ditte; 0 when it cannot be read.
-int colonneDitte()
-{
-    db::Recordset rs;
-    if (!rs.open(dbClass->quvCnn, QStringLiteral("SELECT * FROM Ditte WHERE 0 = 1")))
-        return 0;
-    return rs.fieldCount();
-}
+    // False when Ditte cannot be read.
+    bool prepare()
+    {
+        db::Recordset rs;
+        if (!rs.open(dbClass->quvCnn, QStringLiteral("SELECT * FROM Ditte WHERE 0 = 1")))
+            return false;
+        columns = rs.fieldCount();
+        QStringList names, marks;
+        for (int i = 0; i < columns; ++i) {
+            names << db::quoteIdentifier(rs.fieldName(i));
+            marks << QStringLiteral("?");
+        }
+        return columns > 0 && lookup.prepare(LookupQuery)
+               && insert.prepare(QStringLiteral("INSERT INTO Ditte (%1) VALUES (%2)")
+                                     .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    }
+
+    // Copies the source's current firm into Ditte when no firm has its tax code
+    // (compared as the column compares, without regard to case). On refusal `reason`
+    // tells why.
+    Esito copiaDitta(const db::Recordset &src, const QString &codFisc, QString &reason)
+    {
+        const bool present = lookup.scalar({codFisc}).isValid();
+        if (dbClass->quvCnn.lastError().isError()) {
+            reason = dbClass->quvCnn.lastError().description;
+            return Esito::Rifiutata;
+        }
+        if (present)
+            return Esito::Presente;
+        const auto [prv, com] = codiciComune(src.value(2), src.value(3));
+        QVariantList values;
+        for (int i = 0; i < columns; ++i)
+            values << (i == 2 ? QVariant(prv) : i == 3 ? QVariant(com) : src.value(i));
+        if (!insert.execute(values)) {
+            reason = dbClass->quvCnn.lastError().description;
+            return Esito::Rifiutata;
+        }
+        return Esito::Copiata;
+    }
+};
 
 } // namespace
 
@@ -170,11 +185,12 @@ void importAnag::importaDitte()
     QApplication::processEvents();
 
     db::Recordset &src = dbClass->listRs;
+    Copia copia;
     int letti = 0;
     int copiati = 0;
     QStringList rifiutate;
     // A source with fewer columns than Ditte cannot be copied by position.
-    if (!dbClass->oldRsOpen(SourceQuery, true) || src.fieldCount() < colonneDitte()) {
+    if (!dbClass->oldRsOpen(SourceQuery, true) || !copia.prepare() || src.fieldCount() < copia.columns) {
         showMessage(QStringLiteral("Errore apertura database anagrafiche anno precedente"), ui::MbOk | ui::MbIconError);
     } else {
         if (src.recordCount() == 0) {
@@ -189,7 +205,7 @@ void importAnag::importaDitte()
             const QString codFisc = nullToStr(src.value(QStringLiteral("AnCodFisc")));
             if (!codFisc.isEmpty()) {
                 QString reason;
-                switch (copiaDitta(src, codFisc, reason)) {
+                switch (copia.copiaDitta(src, codFisc, reason)) {
                 case Esito::Copiata:
                     ++copiati;
                     break;

@@ -2,7 +2,7 @@
 
 #include "controls/form/FormHost.h"
 
-#include "registry/FixedDialog.h"
+#include "controls/form/FixedDialog.h"
 
 class ProgressBar;
 class zebButton;

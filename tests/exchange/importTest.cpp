@@ -221,6 +221,10 @@ TEST_F(Import, TheCheckNamesTheFirstLineAtFault)
          indexOf(sound, "DA") + 2, 1},
         {"DB after BA", [&] { return join(moduleAfterCard(sound, "DB", "BA")); },
          indexOf(sound, "BA") + 2, 1},
+        {"RC after BA", [&] { return join(moduleAfterCard(sound, "RC", "BA")); },
+         indexOf(sound, "BA") + 2, 1},
+        {"VE after RA", [&] { return join(moduleAfterCard(sound, "VE", "RA")); },
+         indexOf(sound, "RA") + 2, 1},
         {"a line of 10 MB", with([](auto &l) { l.insert(3, QByteArray(10 * 1024 * 1024, 'A')); }), 4, 1},
         {"an empty line inside", with([](auto &l) { l.insert(3, QByteArray()); }), 3, 1},
     };
@@ -356,6 +360,23 @@ TEST_F(Import, TheDuplicateRule)
         EXPECT_EQ(r.skipped, c.skipped);
         EXPECT_EQ(r.imported, 1 - c.skipped);
     }
+}
+
+// The same declarant's same local unit twice in one file: the first comes in, the
+// second is passed over with its cards.
+TEST_F(Import, TheSameLocalUnitTwiceInOneFile)
+{
+    QList<QByteArray> lines = split(sample());
+    const int second = indexOf(lines, "AA", 2);
+    lines << lines.mid(1, second - 1);
+    recount(lines);
+    ASSERT_EQ(check(join(lines)).faultLine, 0);
+    const ImportRun::Result r = importBytes(join(lines));
+    EXPECT_EQ(r.outcome, ImportRun::Outcome::Completed);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(target->count("SezAnag"), 2);
+    EXPECT_EQ(target->count("SezRif"), 2);
 }
 
 // Counterparties reach the firm registry: carriers by tax code and name, others

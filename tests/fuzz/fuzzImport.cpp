@@ -5,7 +5,8 @@
 // copy of a small database that already holds declarations, some cases with a
 // cancel or a database failure at a random line. Asserts: no crash, no hang (a
 // watchdog aborts a case that runs too long), rows there before unchanged, nothing
-// added outside the declarations the run counted, foreign keys and integrity clean.
+// added outside the declarations the run counted, every declaration added with
+// exactly the cards its card lines name, foreign keys and integrity clean.
 // A failing case is saved as fuzz-failure-SEED-CASE.000 in the current folder.
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
@@ -54,6 +55,34 @@ QString dump(db::Connection &c, const QString &sql)
         for (int i = 0; i < rs.fieldCount(); ++i)
             out += rs.value(i).toString() + QLatin1Char('|');
         out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+// The card tables, by the type of the line that makes each card.
+const struct { const char *type, *table; } CardTables[] = {
+    {"BA", "SezRif"}, {"DA", "SezInt"}, {"RA", "SezRaee"}, {"VC", "SezVfu"}};
+
+// One declaration of a file: the number of its "AA" line and its card lines of
+// each kind.
+struct FileDeclaration
+{
+    int line = 0;
+    int cards[std::size(CardTables)] = {};
+};
+
+QList<FileDeclaration> declarationsOf(const QList<QByteArray> &lines)
+{
+    QList<FileDeclaration> out;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].startsWith("AA")) {
+            out.append(FileDeclaration());
+            out.last().line = i + 1;
+        } else if (!out.isEmpty()) {
+            for (size_t k = 0; k < std::size(CardTables); ++k)
+                if (lines[i].startsWith(CardTables[k].type))
+                    ++out.last().cards[k];
+        }
     }
     return out;
 }
@@ -356,14 +385,29 @@ int main(int argc, char **argv)
         const int stopAt = m.chance(20) ? 2 + m.below(checked.total + 1) : 0;
         const bool failDb = stopAt != 0 && m.chance(50);
         ImportRun run(cnn, 2012);
-        if (stopAt != 0) {
-            run.onLine = [&](int line) {
-                if (line == stopAt && failDb)
-                    cnn.execute(QStringLiteral("CREATE TEMP TRIGGER f BEFORE INSERT ON ModRif BEGIN "
-                                               "SELECT RAISE(ABORT, 'guasto'); END"));
-                return failDb || line != stopAt;
-            };
-        }
+        // The declarations each counter step names: a commit is of the latest
+        // declaration begun up to the last line read, a pass-over of the one whose
+        // "AA" line is being read.
+        const QList<FileDeclaration> inFile = declarationsOf(Mutator::lines(file));
+        QList<FileDeclaration> committed;
+        int lastLine = 0, countedImported = 0;
+        run.onLine = [&](int line) {
+            lastLine = line;
+            if (line == stopAt && failDb)
+                cnn.execute(QStringLiteral("CREATE TEMP TRIGGER f BEFORE INSERT ON ModRif BEGIN "
+                                           "SELECT RAISE(ABORT, 'guasto'); END"));
+            return failDb || line != stopAt;
+        };
+        run.onCounters = [&](int imported, int) {
+            if (imported == countedImported)
+                return;
+            countedImported = imported;
+            const FileDeclaration *latest = nullptr;
+            for (const FileDeclaration &d : inFile)
+                if (d.line <= lastLine)
+                    latest = &d;
+            committed.append(latest ? *latest : FileDeclaration());
+        };
         buffer.seek(0);
         const ImportRun::Result r = run.run(&buffer);
         imported += r.imported;
@@ -375,6 +419,25 @@ int main(int argc, char **argv)
                                  .toLongLong();
         if (added != r.imported)
             fail(QStringLiteral("%1 declarations added, %2 counted").arg(added).arg(r.imported));
+        // Each declaration added, in the order of its key, has the cards of its lines.
+        db::Recordset newIds;
+        newIds.open(cnn, QStringLiteral("SELECT saID FROM SezAnag WHERE saID > ? ORDER BY saID"), {maxKey[0]});
+        for (int k = 0; !newIds.eof(); newIds.moveNext(), ++k) {
+            if (k >= committed.size()) {
+                fail(QStringLiteral("declaration %1 added without a commit").arg(newIds.value(0).toLongLong()));
+                break;
+            }
+            for (size_t t = 0; t < std::size(CardTables); ++t) {
+                const qint64 cards = cnn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE saID = ?")
+                                                    .arg(QLatin1String(CardTables[t].table)),
+                                                {newIds.value(0)})
+                                         .toLongLong();
+                if (cards != committed[k].cards[t])
+                    fail(QStringLiteral("declaration of line %1: %2 rows of %3, %4 lines %5")
+                             .arg(committed[k].line).arg(cards).arg(QLatin1String(CardTables[t].table))
+                             .arg(committed[k].cards[t]).arg(QLatin1String(CardTables[t].type)));
+            }
+        }
         for (size_t t = 1; t < std::size(Tables); ++t) {
             size_t p = 0;
             while (QLatin1String(Tables[p].name) != QLatin1String(Tables[t].parent))

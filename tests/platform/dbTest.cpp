@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ErrorText.h"
 #include "platform/db/Like.h"
+#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TemplateBuilder.h"
 #include "platform/text/Currency.h"
@@ -279,6 +280,67 @@ TEST(DbValues, WrongNumberOfValuesIsAnError)
     EXPECT_FALSE(f.c().execute("DELETE FROM Ditte WHERE codFisc = ?", {}));
     EXPECT_TRUE(f.c().lastError().isError());
     EXPECT_FALSE(f.c().execute("DELETE FROM Ditte; DELETE FROM Setup"));
+}
+
+// --- Prepared statements ------------------------------------------------------
+
+// One statement run row after row: each run takes its own values, a failed run
+// leaves the next one free to succeed, and no run keeps the statement open.
+TEST(DbPrepared, RunsAgainAndAgainWithNewValues)
+{
+    Fixture f;
+    db::PreparedStatement insert(f.c());
+    db::PreparedStatement lookup(f.c());
+    ASSERT_TRUE(insert.prepare("INSERT INTO Ditte (codFisc, cap) VALUES (?, ?)"));
+    ASSERT_TRUE(lookup.prepare("SELECT cap FROM Ditte WHERE codFisc = ?"));
+    struct Case
+    {
+        const char *codFisc;
+        QVariant cap;
+        bool inserted;
+    };
+    const Case cases[] = {
+        {"A", "10121", true},
+        {"B", "123456", false}, // too long: refused
+        {"C", QVariant(), true},
+        {"A", "20100", false}, // the key is there
+        {"D", "00100", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.codFisc);
+        EXPECT_EQ(insert.execute({c.codFisc, c.cap}), c.inserted);
+        EXPECT_EQ(f.c().lastError().isError(), !c.inserted);
+    }
+    EXPECT_EQ(lookup.scalar({"A"}).toString(), "10121");
+    EXPECT_FALSE(lookup.scalar({"B"}).isValid());
+    EXPECT_FALSE(f.c().lastError().isError());
+    EXPECT_FALSE(lookup.scalar({"C"}).isValid());
+    EXPECT_EQ(lookup.scalar({"D"}).toString(), "00100");
+    EXPECT_EQ(f.db.count("Ditte"), 3);
+    // A look-up that stopped at its first row holds no lock: the table can go.
+    ASSERT_TRUE(f.c().execute("CREATE TABLE t (x)"));
+    ASSERT_TRUE(f.c().execute("INSERT INTO t VALUES (1), (2)"));
+    db::PreparedStatement first(f.c());
+    ASSERT_TRUE(first.prepare("SELECT x FROM t ORDER BY x"));
+    EXPECT_EQ(first.scalar({}).toInt(), 1);
+    EXPECT_TRUE(f.c().execute("DROP TABLE t")) << f.c().lastError().description.toStdString();
+}
+
+TEST(DbPrepared, AStatementThatCannotBePreparedFailsEveryRunWithItsReason)
+{
+    Fixture f;
+    db::PreparedStatement st(f.c());
+    EXPECT_FALSE(st.prepare("INSERT INTO Mancante (x) VALUES (?)"));
+    const ErrorInfo reason = f.c().lastError();
+    ASSERT_TRUE(reason.isError());
+    EXPECT_FALSE(st.isPrepared());
+    for (int run = 0; run < 2; ++run) {
+        f.c().clearError();
+        EXPECT_FALSE(st.execute({1}));
+        EXPECT_EQ(f.c().lastError().description, reason.description);
+        EXPECT_FALSE(st.scalar({1}).isValid());
+        EXPECT_EQ(f.c().lastError().number, reason.number);
+    }
 }
 
 // --- LIKE and ordering ------------------------------------------------------------

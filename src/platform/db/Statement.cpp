@@ -192,6 +192,15 @@ bool Statement::run()
     return !m_failed;
 }
 
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    m_failed = false;
+}
+
 int Statement::columnCount() const
 {
     return sqlite3_column_count(m_stmt);

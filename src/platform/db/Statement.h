@@ -37,6 +37,8 @@ public:
     bool failed() const { return m_failed; }
     // Steps to the end; false on error.
     bool run();
+    // Back to before the first step, values unbound, ready to bind again.
+    void reset();
 
     int columnCount() const;
     QString columnName(int i) const;

@@ -1,0 +1,43 @@
+#include "controls/form/FixedDialog.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+FixedDialog::FixedDialog(QWidget *parent, Qt::WindowFlags flags, Centre centre)
+    : QDialog(parent, flags), m_centre(centre)
+{
+}
+
+void FixedDialog::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (escapeCloses())
+            break;
+        [[fallthrough]];
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        e->accept();
+        return;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void FixedDialog::showEvent(QShowEvent *e)
+{
+    QRect area;
+    if (m_centre == Centre::Screen) {
+        if (QScreen *s = screen())
+            area = s->availableGeometry();
+    } else if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        area = owner->frameGeometry();
+    }
+    if (area.isValid()) {
+        QRect r = frameGeometry();
+        r.moveCenter(area.center());
+        move(r.topLeft());
+    }
+    QDialog::showEvent(e);
+}
