@@ -3,6 +3,7 @@
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "registry/RegistryForms.h"
+#include "rif/RifForms.h"
 #include "verify/Verifica.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     ui::installItalianTranslation();
     registerShellForms();
     registerRegistryForms();
+    registerRifForms();
     registerVerifyForms();
     registerImportForms();
     registerPrintForms();
