@@ -342,3 +342,57 @@ TEST(FocusArbiter, GridThatHandlesTabKeepsItsKeys)
     EXPECT_EQ(gridValidations, 1);
     EXPECT_EQ(f.focus(), table);
 }
+
+// A frame (zebLabel) that holds buttons takes no focus: the button clicked decides
+// whether the field being left is validated, as it does outside a frame.
+TEST(FocusArbiter, AButtonInsideAFrameDecidesByItsOwnSetting)
+{
+    const QByteArray xml = R"(<form name="Prova">
+  <property name="Width">6000</property>
+  <property name="Height">4500</property>
+  <control kind="EditControl" name="zbt" index="0">
+    <property name="Left">150</property><property name="Top">150</property>
+    <property name="Width">1500</property><property name="Height">300</property>
+  </control>
+  <control kind="zebLabel" name="zbl" index="0">
+    <property name="Top">3000</property><property name="Width">6000</property><property name="Height">900</property>
+    <property name="Align">2</property>
+    <control kind="zebButton" name="zbb" index="0">
+      <property name="Left">150</property><property name="Top">150</property>
+      <property name="Width">1500</property><property name="Height">450</property>
+      <property name="Caption">Salva</property>
+    </control>
+    <control kind="zebButton" name="zbb" index="1">
+      <property name="Left">1800</property><property name="Top">150</property>
+      <property name="Width">1500</property><property name="Height">450</property>
+      <property name="CausesValidation">False</property>
+      <property name="Caption">Chiudi</property>
+    </control>
+  </control>
+</form>)";
+    TestForm f;
+    ASSERT_TRUE(f.open(xml));
+    auto *box = dynamic_cast<EditControl *>(f.host.control("zbt", 0));
+    int validations = 0;
+    QObject::connect(box, &Control::Validate, [&](bool &Cancel) {
+        ++validations;
+        Cancel = true;
+    });
+    box->edit->setFocus();
+    const struct
+    {
+        int button;
+        int validations;
+        int clicks;
+    } cases[] = {{1, 0, 1}, {0, 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *button = f.host.control<zebButton>("zbb", c.button);
+        QSignalSpy clicks(button, &zebButton::Click);
+        validations = 0;
+        box->edit->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(validations, c.validations);
+        EXPECT_EQ(clicks.count(), c.clicks);
+    }
+}

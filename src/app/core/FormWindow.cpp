@@ -2,6 +2,7 @@
 
 #include "app/core/Globals.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -129,6 +130,10 @@ void FormWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The form goes without validating the control that has the focus: hiding it
+    // would hand the focus on to another form of the window.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "controls/form/OleDrag.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebModule/zebModule.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -43,6 +44,9 @@ QRect labelCaptionRect(const LabelLayoutInput &in, const std::function<int(int)>
 zebLabel::zebLabel(QWidget *parent)
     : Control(parent), m_drop(std::make_unique<oledrag::DropEvents>())
 {
+    // A frame never takes the focus: the controls it holds take part in the
+    // validation protocol each by its own CausesValidation, not by the frame's.
+    ui::FocusArbiter::instance().withdraw(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     m_drop->scaleX = twipsPerPixelX;

@@ -1,0 +1,218 @@
+#include "RifFixture.h"
+
+#include <QTimer>
+
+namespace {
+
+struct ProtocolTest : RifFixture
+{
+    qint64 first = 0, second = 0;
+
+    void SetUp() override
+    {
+        RifFixture::SetUp();
+        first = addCard(QStringLiteral("010101"), {{"qtaProd", qty(1)}});
+        second = addCard(QStringLiteral("160104"), {{"qtaProd", qty(2)}});
+    }
+    int fullHeight() const { return mdiClientSize().height(); }
+    int frameHeight() const { return FormWindow::find(card)->height(); }
+};
+
+TEST_F(ProtocolTest, AModuleGetsTheCardKeyAndTheSpaceBelowTheCollapsedCard)
+{
+    registerModules({1});
+    openCard(int(first));
+    ASSERT_EQ(card->idScheda(), first);
+    press(3); // Moduli RT-SP
+    ASSERT_EQ(openModules(), 1);
+    TestModule *module = modules.first();
+    EXPECT_EQ(module->rifID, first);
+    EXPECT_EQ(moduloAperto, 1);
+
+    // Collapsed to the header: the first panel's top plus the frame's caption and border.
+    const FormWindow *frame = FormWindow::find(card);
+    EXPECT_EQ(card->altezzaRidotta(),
+              card->zbl(1)->Top() + (frame->captionHeight() + frame->borderHeight()) * twipsPerPixelY);
+    EXPECT_EQ(frameHeight() * twipsPerPixelY, card->altezzaRidotta());
+    EXPECT_FALSE(card->zbl(5)->isVisible());
+    EXPECT_FALSE(card->zbb(0)->isEnabled());
+    EXPECT_FALSE(card->zbb(1)->isEnabled());
+    EXPECT_FALSE(card->nav()->isEnabled());
+    EXPECT_FALSE(card->isEnabled());
+    const QSize client = mdiClientSize();
+    EXPECT_EQ(FormWindow::find(module)->geometry(),
+              QRect(0, frameHeight(), client.width(), client.height() - frameHeight()));
+    shot(mdiClientArea(), QStringLiteral("rif-collapsed.png"));
+
+    FormWindow::find(module)->unload(0);
+    settle();
+    EXPECT_EQ(moduloAperto, 0);
+    EXPECT_TRUE(card->isEnabled());
+    EXPECT_EQ(frameHeight(), fullHeight());
+    EXPECT_TRUE(card->zbl(5)->isVisible());
+    EXPECT_TRUE(card->zbb(0)->isEnabled());
+    EXPECT_TRUE(card->nav()->isEnabled());
+    EXPECT_EQ(card->idScheda(), first);
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(ProtocolTest, SwitchingFormsWithAModuleOpenUnloadsModuleThenCardWithoutPrompts)
+{
+    registerModules({2});
+    openCard(int(first));
+    type(card->zbt(2), QStringLiteral("5"));
+    ASSERT_TRUE(card->modified());
+    press(5); // Moduli DR-SP: a changed card opens its module all the same
+    ASSERT_EQ(openModules(), 1);
+    QPointer<TestModule> module = modules.first();
+    QStringList gone;
+    QObject::connect(module, &QObject::destroyed, [&] { gone << QStringLiteral("modulo"); });
+    QObject::connect(card, &QObject::destroyed, [&] { gone << QStringLiteral("scheda"); });
+
+    ASSERT_TRUE(cambiaForm(FormId::SA1));
+    settle();
+    EXPECT_EQ(gone, (QStringList{QStringLiteral("modulo"), QStringLiteral("scheda")}));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(raw(first, QStringLiteral("qtaProd")), 10000);
+    EXPECT_EQ(quvClass->RifID, first);
+}
+
+TEST_F(ProtocolTest, AModuleRequestWaitingInTheQueueWhileAnotherOpensIsIgnored)
+{
+    registerModules({1, 2});
+    openCard(int(first));
+    // The DR press waits in the queue; the RT press pumps it while it opens.
+    QTimer::singleShot(0, card->zbb(5), [this] { click(card->zbb(5)); });
+    card->apriModulo(1);
+    settle();
+    EXPECT_EQ(openModules(), 1);
+    EXPECT_EQ(modules.first()->code, 1);
+    EXPECT_EQ(moduloAperto, 1);
+    EXPECT_FALSE(card->isEnabled());
+}
+
+TEST_F(ProtocolTest, AListOrTreeClosedWithoutAChoiceChangesNothingAndAsksNothing)
+{
+    registerModules({80, 90});
+    openCard(int(first));
+    for (int button : {0, 1}) {
+        SCOPED_TRACE(button);
+        type(card->zbt(2), QStringLiteral("7"));
+        ASSERT_TRUE(card->modified());
+        press(button);
+        ASSERT_TRUE(modules.last());
+        EXPECT_EQ(moduloAperto, button == 0 ? 80 : 90);
+        FormWindow::find(modules.last())->unload(0);
+        settle();
+        EXPECT_EQ(moduloAperto, 0);
+        EXPECT_EQ(frameHeight(), fullHeight());
+        EXPECT_EQ(card->idScheda(), first);
+        EXPECT_TRUE(card->modified());
+        EXPECT_EQ(card->zbt(2)->Value().toDouble(), 7.0);
+        EXPECT_TRUE(script.shown().isEmpty());
+    }
+}
+
+TEST_F(ProtocolTest, AChoiceFromTheListOnAChangedCardAsksAndCancelKeepsTheChanges)
+{
+    registerModules({80});
+    openCard(int(first));
+    type(card->zbt(2), QStringLiteral("7"));
+    struct
+    {
+        int answer;
+        qint64 shownAfter;
+    } cases[] = {{ui::IdCancel, first}, {ui::IdNo, second}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        press(0);
+        ASSERT_TRUE(modules.last());
+        modalClass->Status = true;
+        modalClass->Key = int(second);
+        script.expect(c.answer);
+        FormWindow::find(modules.last())->unload(0);
+        settle();
+        EXPECT_EQ(texts().last(), QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
+        EXPECT_EQ(card->idScheda(), c.shownAfter);
+        EXPECT_EQ(raw(first, QStringLiteral("qtaProd")), 10000);
+        EXPECT_EQ(moduloAperto, 0);
+    }
+    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 2 di 2"));
+}
+
+TEST_F(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
+{
+    registerModules({90});
+    openCard(int(first));
+    struct
+    {
+        QString code;
+        int answer; // to "già presente"; 0 none asked
+        qint64 shown;
+        QString nav;
+    } cases[] = {
+        {QStringLiteral("160104"), ui::IdNo, second, QStringLiteral("Scheda RIF 2 di 2")},
+        {QStringLiteral("160106"), 0, 0, QStringLiteral("Nuova scheda RIF")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        script.clear();
+        press(1);
+        ASSERT_TRUE(modules.last());
+        modalClass->Status = true;
+        modalClass->codiceRifiuto = c.code;
+        modalClass->descRifiuto = QStringLiteral("descrizione scelta");
+        if (c.answer)
+            script.expect(c.answer);
+        FormWindow::find(modules.last())->unload(0);
+        settle();
+        EXPECT_EQ(card->idScheda(), c.shown);
+        EXPECT_EQ(card->zbt(0)->Text(), c.code);
+        EXPECT_EQ(navText(), c.nav);
+        EXPECT_EQ(script.shown().size(), c.answer ? 1 : 0);
+    }
+    EXPECT_EQ(card->zbt(1)->Text(), QStringLiteral("descrizione scelta"));
+    EXPECT_TRUE(card->zbb(6)->isEnabled()); // MG on a new card with a code
+    EXPECT_FALSE(card->zbb(3)->isEnabled());
+}
+
+TEST_F(ProtocolTest, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing)
+{
+    registerModules({4});
+    openCard(int(first));
+    press(8); // Nuova scheda
+    type(card->zbt(0), QStringLiteral("010304"));
+    ASSERT_EQ(card->codScheda(), QStringLiteral("010304"));
+    const QString empty = QStringLiteral("Attenzione, nessuna quantità inserita, salvo lo stesso la scheda?");
+
+    script.expect(ui::IdNo);
+    press(6);
+    EXPECT_EQ(texts(), QStringList{empty});
+    EXPECT_EQ(openModules(), 0);
+    EXPECT_EQ(moduloAperto, 0);
+    EXPECT_FALSE(card->collapsed());
+    EXPECT_EQ(db.count(QStringLiteral("SezRif")), 2);
+
+    script.expect(ui::IdYes);
+    press(6);
+    ASSERT_EQ(openModules(), 1);
+    EXPECT_EQ(db.count(QStringLiteral("SezRif")), 3);
+    EXPECT_NE(card->idScheda(), 0);
+    EXPECT_EQ(modules.first()->rifID, card->idScheda());
+    EXPECT_EQ(raw(card->idScheda(), QStringLiteral("qtaProd")), 0);
+}
+
+TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
+{
+    openCard(int(first));
+    for (int button : {0, 1, 3, 4, 5, 6, 10}) {
+        SCOPED_TRACE(button);
+        press(button);
+        EXPECT_EQ(moduloAperto, 0);
+        EXPECT_FALSE(card->collapsed());
+        EXPECT_TRUE(card->isEnabled());
+        EXPECT_TRUE(card->zbl(5)->isVisible());
+    }
+}
+
+} // namespace

@@ -1,0 +1,455 @@
+#include "RifFixture.h"
+
+#include "controls/Label/Label.h"
+#include "controls/tbButton/tbButton.h"
+#include "platform/db/Connection.h"
+#include "support/DeclarationBuilder.h"
+
+
+namespace {
+
+const QString Modified = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+const QString Required = QStringLiteral("Attenzione, codice rifiuto obbligatorio.");
+const QString Empty = QStringLiteral("Attenzione, nessuna quantità inserita, salvo lo stesso la scheda?");
+const QString Exists = QStringLiteral("Attenzione, scheda rifiuto già presente,\nvuoi inserirne una nuova?");
+
+const char *const QuantityColumns[] = {"qtaProd", "qtaTerzi", "qtaFuori", "qtaTras",
+                                       "qtaCons", "qtaGiac",  "qtaRec",   "qtaSmalt"};
+
+using SezRifTest = RifFixture;
+
+TEST_F(SezRifTest, OpeningPositionsOnTheHandedOverCardOrTheLast)
+{
+    const qint64 other = db.addDeclaration({{"codFisc", "00743110157"}});
+    const qint64 elsewhere = addCard(QStringLiteral("010101"), {}, other);
+    const qint64 a = addCard(QStringLiteral("160104"));
+    const qint64 b = addCard(QStringLiteral("010101"));
+    const qint64 c = addCard(QStringLiteral("010304"));
+    // Rows in code order: b (010101), c (010304), a (160104).
+    const struct
+    {
+        const char *name;
+        qint64 rifID;
+        qint64 shown;
+        QString nav;
+    } cases[] = {
+        {"its own card", c, c, QStringLiteral("Scheda RIF 2 di 3")},
+        {"none", 0, a, QStringLiteral("Scheda RIF 3 di 3")},
+        {"a card of another declaration", elsewhere, a, QStringLiteral("Scheda RIF 3 di 3")},
+    };
+    ASSERT_TRUE(open());
+    quvClass->Utente = QStringLiteral("Studio");
+    quvClass->Sa1ID = int(saID);
+    form->abilitaMenu();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        quvClass->RifID = int(k.rifID);
+        reopen();
+        EXPECT_EQ(formAttivo, FormId::RIF);
+        EXPECT_EQ(card->idScheda(), k.shown);
+        EXPECT_EQ(quvClass->RifID, k.shown);
+        EXPECT_EQ(navText(), k.nav);
+        EXPECT_EQ(card->windowTitle(), QStringLiteral("Scheda RIF - Rifiuti Speciali"));
+        unloadAllForms();
+        showForm(FormId::Logo);
+    }
+    Q_UNUSED(b);
+}
+
+TEST_F(SezRifTest, ADeclarationWithoutCardsOpensOnANewCardWithoutCode)
+{
+    registerModules({80});
+    openCard();
+    EXPECT_EQ(navText(), QStringLiteral("Nuova scheda RIF"));
+    EXPECT_EQ(card->idScheda(), 0);
+    EXPECT_TRUE(card->zbt(0)->isEmpty());
+    for (int button : {3, 4, 5, 6, 10, 7, 9})
+        EXPECT_FALSE(card->zbb(button)->isEnabled()) << button;
+    EXPECT_TRUE(card->zbb(8)->isEnabled());
+    press(0);
+    EXPECT_EQ(openModules(), 0);
+    EXPECT_EQ(moduloAperto, 0);
+}
+
+// The enabled buttons over the card's four states.
+TEST_F(SezRifTest, ButtonsFollowTheStateOfTheCard)
+{
+    addCard(QStringLiteral("010101"));
+    openCard();
+    struct State
+    {
+        const char *name;
+        std::function<void()> reach;
+        bool modules, mg, save, nuova, elimina;
+    } states[] = {
+        {"saved, unchanged", [] {}, true, true, false, true, true},
+        {"saved, changed", [this] { type(card->zbt(3), QStringLiteral("2")); }, true, true, true, true, true},
+        {"new without code",
+         [this] {
+             script.expect(ui::IdNo);
+             press(8);
+         },
+         false, false, false, true, false},
+        {"new with a valid code", [this] { type(card->zbt(0), QStringLiteral("160104")); }, false, true, false, true,
+         false},
+    };
+    for (const State &s : states) {
+        SCOPED_TRACE(s.name);
+        s.reach();
+        for (int button : {3, 4, 5, 10})
+            EXPECT_EQ(card->zbb(button)->isEnabled(), s.modules) << button;
+        EXPECT_EQ(card->zbb(6)->isEnabled(), s.mg);
+        EXPECT_EQ(card->zbb(7)->isEnabled(), s.save);
+        EXPECT_EQ(card->zbb(8)->isEnabled(), s.nuova);
+        EXPECT_EQ(card->zbb(9)->isEnabled(), s.elimina);
+    }
+    EXPECT_EQ(texts(), QStringList{Modified});
+    // A new card with a code is changed only by a quantity or a unit.
+    type(card->zbt(4), QStringLiteral("1"));
+    EXPECT_TRUE(card->zbb(7)->isEnabled());
+}
+
+TEST_F(SezRifTest, TheBottomStripSpreadsItsButtonsOverTheWidth)
+{
+    // G = (W - 2L - 4B) rounded, divided by 3 without remainder.
+    const struct
+    {
+        double w;
+        int l, b, close;
+        StripLayout expected;
+    } cases[] = {
+        {12900, 120, 2040, 2040, {120 + 2040 + 1500, 120 + 2 * (2040 + 1500), 12900 - 2040 - 120}},
+        {16500.4, 120, 2040, 2040, {2160 + 2700, 120 + 2 * (2040 + 2700), 16500 - 2160}},
+        {12901, 120, 2040, 2040, {2160 + 1500, 120 + 2 * 3540, 12901 - 2160}},
+        // Narrower than the four buttons: G is negative, divided towards zero.
+        {8000, 120, 2040, 1800, {2160 - 133, 120 + 2 * (2040 - 133), 8000 - 1920}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.w);
+        const StripLayout s = stripLayout(c.w, c.l, c.b, c.close);
+        EXPECT_EQ(s.nuova, c.expected.nuova);
+        EXPECT_EQ(s.elimina, c.expected.elimina);
+        EXPECT_EQ(s.chiudi, c.expected.chiudi);
+    }
+
+    // The card itself at two client widths.
+    addCard(QStringLiteral("010101"));
+    ASSERT_TRUE(open());
+    quvClass->Utente = QStringLiteral("Studio");
+    quvClass->Sa1ID = int(saID);
+    form->abilitaMenu();
+    for (int width : {1000, 1300}) {
+        SCOPED_TRACE(width);
+        form->resize(width, 760);
+        settle();
+        reopen();
+        const int inner = card->width() * twipsPerPixelX;
+        const StripLayout s = stripLayout(inner, card->zbb(7)->Left(), card->zbb(7)->Width(), card->zbb(2)->Width());
+        EXPECT_EQ(card->zbb(8)->Left(), s.nuova);
+        EXPECT_EQ(card->zbb(9)->Left(), s.elimina);
+        EXPECT_EQ(card->zbb(2)->Left(), s.chiudi);
+        EXPECT_EQ(card->zbl(1)->Width(), inner);
+        EXPECT_EQ(card->nav()->Left() + card->nav()->Width(), inner - 4 * twipsPerPixelX);
+        EXPECT_EQ(FormWindow::find(card)->geometry(), QRect(QPoint(0, 0), mdiClientSize()));
+        unloadAllForms();
+        showForm(FormId::Logo);
+    }
+}
+
+TEST_F(SezRifTest, SavingWritesTheSixteenColumnsAndNeverTheCode)
+{
+    const qint64 existing = addCard(QStringLiteral("010101"), {{"qtaProd", qty(9)}, {"umiProd", 2}});
+    openCard(int(existing));
+    // A new card of another code: every box typed, units to "t".
+    press(8);
+    type(card->zbt(0), QStringLiteral("160104"));
+    const QStringList typed = {QStringLiteral("1234,5"), QStringLiteral("0,1"), QStringLiteral("2"),
+                               QStringLiteral("3,25"), QStringLiteral("0"), QStringLiteral("9999999,999"),
+                               QStringLiteral("4"), QStringLiteral("5")};
+    for (int i = 0; i < 8; ++i)
+        type(card->zbt(2 + i), typed.at(i));
+    card->kgt(0)->setValue(2);
+    card->kgt(7)->setValue(2);
+    press(7);
+    const qint64 added = card->idScheda();
+    ASSERT_NE(added, 0);
+    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 2 di 2"));
+    EXPECT_EQ(quvClass->RifID, added);
+    EXPECT_EQ(column(added, QStringLiteral("saID")).toLongLong(), saID);
+    EXPECT_EQ(column(added, QStringLiteral("rifCod")).toString(), QStringLiteral("160104"));
+    const qint64 raws[] = {12345000, 1000, 20000, 32500, 0, 99999999990, 40000, 50000};
+    const int units[] = {2, 1, 1, 1, 1, 1, 1, 2};
+    for (int i = 0; i < 8; ++i) {
+        const QString q = QLatin1String(QuantityColumns[i]);
+        EXPECT_EQ(raw(added, q), raws[i]) << QuantityColumns[i];
+        EXPECT_EQ(column(added, QStringLiteral("umi") + q.mid(3)).toInt(), units[i]) << QuantityColumns[i];
+    }
+    EXPECT_FALSE(card->zbb(7)->isEnabled());
+    EXPECT_TRUE(card->zbb(9)->isEnabled());
+
+    // An update rewrites all sixteen columns, never the code: what changed under the
+    // card goes back to the card's values, except the code.
+    ASSERT_TRUE(db.connection().execute(
+        QStringLiteral("UPDATE SezRif SET rifCod = '010304', qtaGiac = 1, umiSmalt = 1 WHERE rifID = ?"), {added}));
+    type(card->zbt(2), QStringLiteral("7"));
+    press(7);
+    EXPECT_EQ(raw(added, QStringLiteral("qtaProd")), 70000);
+    EXPECT_EQ(column(added, QStringLiteral("umiProd")).toInt(), 2);
+    EXPECT_EQ(raw(added, QStringLiteral("qtaGiac")), 99999999990);
+    EXPECT_EQ(column(added, QStringLiteral("umiSmalt")).toInt(), 2);
+    EXPECT_EQ(column(added, QStringLiteral("rifCod")).toString(), QStringLiteral("010304"));
+    EXPECT_EQ(raw(existing, QStringLiteral("qtaProd")), 90000);
+}
+
+TEST_F(SezRifTest, TypedCodesAreCheckedWithTheirMessages)
+{
+    const qint64 shown = addCard(QStringLiteral("010101"), {{"qtaProd", qty(3)}});
+    openCard(int(shown));
+    // Digits only, six at most.
+    card->zbt(0)->SetFocus();
+    card->zbt(0)->SelectAll();
+    QTest::keyClicks(card->zbt(0)->editBox(), QStringLiteral("16a01-0456"));
+    EXPECT_EQ(card->zbt(0)->Text(), QStringLiteral("160104"));
+
+    const struct
+    {
+        const char *name;
+        int filter;
+        QString code;
+        QString message; // empty: none
+        bool staysOnCode;
+        qint64 idAfter;
+        QString description;
+    } cases[] = {
+        {"the code already shown", 0, QStringLiteral("010101"), {}, false, shown,
+         QStringLiteral("rifiuti da estrazione di minerali metalliferi")},
+        {"empty", 0, QString(), Required, true, shown, QStringLiteral("rifiuti da estrazione di minerali metalliferi")},
+        {"not in Rifiuti", 0, QStringLiteral("999999"), QStringLiteral("Attenzione, codice rifiuto non trovato: 999999"),
+         true, 0, QString()},
+        {"a sub-chapter at filter 0", 0, QStringLiteral("010100"),
+         QStringLiteral("Attenzione, codice rifiuto non selezionabile: 010100"), true, 0, QString()},
+        {"a chapter at filter 2", 2, QStringLiteral("160000"),
+         QStringLiteral("Attenzione, codice rifiuto non selezionabile: 160000"), true, 0, QString()},
+        {"a sub-chapter at filter 2", 2, QStringLiteral("160100"), {}, false, 0,
+         QStringLiteral("veicoli fuori uso appartenenti a diversi modi di trasporto")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unloadAllForms();
+        showForm(FormId::Logo);
+        quvClass->RifID = int(shown);
+        reopen();
+        filtroRifiuto = c.filter;
+        script.clear();
+        const bool refused = c.idAfter == 0 && !c.message.isEmpty();
+        if (refused) // a changed card: dropped without a prompt
+            type(card->zbt(2), QStringLiteral("8"));
+        if (!c.message.isEmpty())
+            script.expect(ui::IdOk);
+        type(card->zbt(0), c.code);
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(card->zbt(0)->editBox()->hasFocus(), c.staysOnCode);
+        EXPECT_EQ(card->idScheda(), c.idAfter);
+        EXPECT_EQ(card->zbt(0)->Text(), c.code);
+        EXPECT_EQ(card->zbt(1)->Text(), c.description);
+        if (refused) {
+            EXPECT_EQ(card->zbt(2)->Value().toDouble(), 0.0);
+            EXPECT_FALSE(card->modified());
+        }
+    }
+    filtroRifiuto = 0;
+    EXPECT_EQ(raw(shown, QStringLiteral("qtaProd")), 30000);
+}
+
+TEST_F(SezRifTest, TheCodeOfAnExistingCardAsksWhetherToAddAnother)
+{
+    const qint64 a = addCard(QStringLiteral("010101"));
+    const qint64 b = addCard(QStringLiteral("160104"));
+    addCard(QStringLiteral("010101"));
+    openCard(int(b));
+    // No: the first card of that code in the navigator's order.
+    script.expect(ui::IdNo);
+    type(card->zbt(0), QStringLiteral("010101"));
+    EXPECT_EQ(texts(), QStringList{Exists});
+    EXPECT_EQ(card->idScheda(), a);
+    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 1 di 3"));
+    // Yes: a further card of the same code, appended last when saved.
+    script.expect(ui::IdYes);
+    type(card->zbt(0), QStringLiteral("160104"));
+    EXPECT_EQ(card->idScheda(), 0);
+    EXPECT_EQ(navText(), QStringLiteral("Nuova scheda RIF"));
+    type(card->zbt(2), QStringLiteral("1"));
+    press(7);
+    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 4 di 4"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SezRif WHERE rifCod = '160104'")).toInt(), 2);
+}
+
+TEST_F(SezRifTest, ACancelledPromptPutsThePreviousCodeBack)
+{
+    const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", qty(1)}});
+    openCard(int(a));
+    type(card->zbt(2), QStringLiteral("5"));
+    script.expect(ui::IdCancel);
+    type(card->zbt(0), QStringLiteral("160104"));
+    EXPECT_EQ(texts(), QStringList{Modified});
+    EXPECT_EQ(card->zbt(0)->Text(), QStringLiteral("010101"));
+    EXPECT_TRUE(card->zbt(0)->editBox()->hasFocus());
+    EXPECT_EQ(card->idScheda(), a);
+    EXPECT_TRUE(card->modified());
+    EXPECT_EQ(card->zbt(2)->Value().toDouble(), 5.0);
+}
+
+TEST_F(SezRifTest, DeletingMovesToTheNeighbourAndTakesTheModulesAlong)
+{
+    fx::Declaration d;
+    fx::Module mg{fx::MG, fx::Fields().qty("qtaMod", 1, fx::T), {fx::operationRow(1, "R1", 1)}};
+    fx::Module rt{fx::RT, fx::Fields().set("codFisc", "00743110157"), {}};
+    d.rif = {{"010101", fx::Fields().qty("qtaProd", 1), {mg, rt}},
+             {"010304", fx::Fields().qty("qtaProd", 2), {}},
+             {"160104", fx::Fields().qty("qtaProd", 3), {rt}}};
+    fx::Written w;
+    QString error;
+    ASSERT_TRUE(fx::addDeclaration(db.connection(), d, &w, &error)) << error.toStdString();
+    saID = w.saID;
+    const qint64 first = w.rifIDs.at(0), middle = w.rifIDs.at(1), last = w.rifIDs.at(2);
+    const struct
+    {
+        const char *name;
+        qint64 shown;
+        qint64 after; // 0: a new empty card
+        QString nav;
+    } cases[] = {
+        {"the last card", last, middle, QStringLiteral("Scheda RIF 2 di 2")},
+        {"the first card", first, middle, QStringLiteral("Scheda RIF 1 di 1")},
+        {"the only card", middle, 0, QStringLiteral("Nuova scheda RIF")},
+    };
+    openCard(int(last));
+    const QString confirm = QStringLiteral("Elimino scheda RIF e relativi moduli,\nsei sicuro?");
+    // No leaves the card.
+    script.expect(ui::IdNo);
+    press(9);
+    EXPECT_EQ(db.count(QStringLiteral("SezRif")), 3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (card->idScheda() != c.shown) {
+            modalClass->Key = int(c.shown);
+            card->posizionaScheda();
+        }
+        ASSERT_EQ(card->idScheda(), c.shown);
+        script.expect(ui::IdYes);
+        press(9);
+        EXPECT_EQ(texts().last(), confirm);
+        EXPECT_EQ(card->idScheda(), c.after);
+        EXPECT_EQ(navText(), c.nav);
+        EXPECT_EQ(column(c.shown, QStringLiteral("COUNT(*)")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = ?"), {c.shown}).toInt(), 0);
+    }
+    EXPECT_EQ(db.count(QStringLiteral("ModRif")), 0);
+    EXPECT_EQ(db.count(QStringLiteral("RecRif")), 0);
+    EXPECT_TRUE(card->zbt(0)->isEmpty());
+    EXPECT_TRUE(card->zbt(0)->editBox()->hasFocus());
+}
+
+TEST_F(SezRifTest, ClosingAsksOnlyForAChangedCardAndLeavesTheCardInTheSettings)
+{
+    const qint64 a = addCard(QStringLiteral("010101"));
+    const qint64 b = addCard(QStringLiteral("160104"));
+    openCard(int(a));
+    type(card->zbt(2), QStringLiteral("4"));
+    script.expect(ui::IdCancel);
+    press(2);
+    EXPECT_TRUE(card);
+    EXPECT_EQ(texts(), QStringList{Modified});
+    script.expect(ui::IdYes);
+    press(2);
+    EXPECT_FALSE(card);
+    EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), 40000);
+    EXPECT_EQ(quvClass->RifID, a);
+    EXPECT_EQ(formAttivo, FormId::Logo);
+
+    // A new card being prepared leaves 0: the next opening shows the last card.
+    reopen();
+    press(8);
+    press(2);
+    EXPECT_EQ(quvClass->RifID, 0);
+    reopen();
+    EXPECT_EQ(card->idScheda(), b);
+}
+
+TEST_F(SezRifTest, AnImportedCodeMissingFromRifiutiShowsNoDescription)
+{
+    const qint64 known = addCard(QStringLiteral("010101"));
+    const qint64 unknown = addCard(QStringLiteral("999998"));
+    openCard(int(known));
+    ASSERT_EQ(card->zbt(1)->Text(), QStringLiteral("rifiuti da estrazione di minerali metalliferi"));
+    modalClass->Key = int(unknown);
+    card->posizionaScheda();
+    EXPECT_EQ(card->idScheda(), unknown);
+    EXPECT_EQ(card->zbt(0)->Text(), QStringLiteral("999998"));
+    EXPECT_EQ(card->zbt(1)->Text(), QString());
+}
+
+TEST_F(SezRifTest, ASavedCardWithoutCodeIsCheckedNotSilentlySkipped)
+{
+    // An imported card may hold no code. Its changes are not dropped by a Yes at the
+    // save prompt: the save reports the missing code and refuses.
+    const qint64 blank = addCard(QVariant(), {{"qtaProd", qty(1)}});
+    const qint64 next = addCard(QStringLiteral("160104"));
+    openCard(int(blank));
+    ASSERT_EQ(card->idScheda(), blank);
+    EXPECT_TRUE(card->zbt(0)->isEmpty());
+    card->zbt(3)->setValue(6); // a quantity changed on the card
+    card->segnaModificato();
+
+    script.expect(ui::IdYes);
+    script.expect(ui::IdOk);
+    click(card->nav()->tbn(2));
+    settle();
+    EXPECT_EQ(texts(), (QStringList{Modified, Required}));
+    EXPECT_EQ(card->idScheda(), blank);
+    EXPECT_EQ(form->focusWidget(), card->zbt(0)->editBox());
+    EXPECT_EQ(raw(blank, QStringLiteral("qtaTerzi")), 0);
+    EXPECT_TRUE(card->modified());
+
+    script.expect(ui::IdOk);
+    EXPECT_TRUE(card->salvaScheda());
+    EXPECT_EQ(raw(blank, QStringLiteral("qtaTerzi")), 0);
+    EXPECT_TRUE(card->modified());
+    EXPECT_NE(card->idScheda(), next);
+}
+
+TEST_F(SezRifTest, NavigatingAsksForAChangedCard)
+{
+    const qint64 a = addCard(QStringLiteral("010101"));
+    const qint64 b = addCard(QStringLiteral("160104"));
+    openCard(int(a));
+    type(card->zbt(2), QStringLiteral("3"));
+    const struct
+    {
+        int answer;
+        qint64 shownAfter;
+        qint64 rawA;
+    } cases[] = {{ui::IdCancel, a, 0}, {ui::IdYes, b, 30000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        script.expect(c.answer);
+        click(card->nav()->tbn(2));
+        settle();
+        EXPECT_EQ(card->idScheda(), c.shownAfter);
+        EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.rawA);
+    }
+    EXPECT_EQ(texts(), (QStringList{Modified, Modified}));
+    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 2 di 2"));
+    EXPECT_FALSE(card->modified());
+}
+
+TEST_F(SezRifTest, ACardShowsItsStoredQuantityAndUnit)
+{
+    addCard(QStringLiteral("010304"), {{"qtaProd", qty(1234.5)}, {"umiProd", 2}});
+    openCard();
+    shot(FormWindow::find(card), QStringLiteral("rif-card.png"));
+    EXPECT_EQ(card->zbt(2)->Text(), QStringLiteral("1.234,500"));
+    EXPECT_EQ(card->kgt(0)->Value(), 2);
+}
+
+} // namespace
