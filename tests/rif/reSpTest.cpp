@@ -20,7 +20,7 @@ struct ReSpTest : RifModuleFixture
     void SetUp() override
     {
         RifModuleFixture::SetUp();
-        rifID = addCard();
+        rifID = addCard("010101");
         RE_SP::idModulo = 0;
     }
     qint64 addRe(int prv, int com, const QVariant &privati, const QVariant &qta, const QVariant &umi)
@@ -29,7 +29,7 @@ struct ReSpTest : RifModuleFixture
                                     {"qtaMod", qta.isNull() ? QVariant() : fx::currency(qta.toDouble())},
                                     {"umiMod", umi}});
     }
-    RE_SP *openRe() { return openModule<RE_SP>(5, rifID); }
+    RE_SP *openRe() { return openModule<RE_SP>(10, rifID); }
     static void pick(RE_SP *re, const QString &name)
     {
         re->cmbComune()->SetFocus();
@@ -91,7 +91,7 @@ TEST_F(ReSpTest, SavingANewEntryWritesItsColumnsAndItsRow)
     QTest::keyClick(re->kgt()->cmb(), Qt::Key_Tab);
     EXPECT_TRUE(re->zbb(0)->Enabled());
     click(re->zbb(0));
-    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
     const qint64 mrID = db.scalar("SELECT mrID FROM ModRif WHERE tipoMod = 5").toLongLong();
     EXPECT_EQ(row(mrID), (QVariantList{5, Torino, ComTorino, 2, 12345000, 2}));
     EXPECT_EQ(db.scalar("SELECT rifID FROM ModRif WHERE mrID = ?", {mrID}).toLongLong(), rifID);
@@ -149,7 +149,7 @@ TEST_F(ReSpTest, NullQuantityShowsZeroAndIsAskedForAtSaving)
     ASSERT_TRUE(re->zbb(0)->Enabled());
     script.expect(1);
     click(re->zbb(0));
-    EXPECT_EQ(shownTexts(), QStringList{"Attenzione, quantità richiesta."});
+    EXPECT_EQ(texts(), QStringList{"Attenzione, quantità richiesta."});
     EXPECT_EQ(QApplication::focusWidget(), re->zbt(1)->editBox());
     EXPECT_TRUE(db.scalar("SELECT qtaMod FROM ModRif WHERE mrID = ?", {id}).isNull());
 }
@@ -164,19 +164,19 @@ TEST_F(ReSpTest, AListedMunicipalityIsRefusedButARowKeepsItsOwn)
     clickRow(re->lv(), 0);
     type(re->zbt(1), "3");
     click(re->zbb(0));
-    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
     EXPECT_EQ(db.scalar("SELECT qtaMod FROM ModRif WHERE mrID = ?", {torino}).toLongLong(), 30000);
 
     // Another row's municipality: refused, also through the prompt of a click.
     pick(re, "cuneo");
     script.expect(1);
     click(re->zbb(0));
-    EXPECT_EQ(shownTexts(), QStringList{Duplicate});
+    EXPECT_EQ(texts(), QStringList{Duplicate});
     script.clear();
     script.expect(Yes);
     script.expect(1);
     clickRow(re->lv(), 2);
-    EXPECT_EQ(shownTexts(), (QStringList{Prompt, Duplicate}));
+    EXPECT_EQ(texts(), (QStringList{Prompt, Duplicate}));
     EXPECT_EQ(re->lv()->selectedItem(), re->lv()->item(0));
     EXPECT_EQ(row(torino).mid(1, 2), (QVariantList{Torino, ComTorino}));
 
@@ -229,7 +229,7 @@ TEST_F(ReSpTest, NewModuleButtonAsksAndMovesToThePicker)
     EXPECT_EQ(re->chiaveCorrente(), ListView::key(re->lv()->item(0)));
     script.expect(No);
     click(re->zbb(1));
-    EXPECT_EQ(shownTexts(), (QStringList{Prompt, Prompt}));
+    EXPECT_EQ(texts(), (QStringList{Prompt, Prompt}));
     EXPECT_EQ(re->chiaveCorrente(), "K0");
     EXPECT_EQ(re->cmbComune()->Value(), 0);
     EXPECT_TRUE(re->cmbComune()->isAncestorOf(QApplication::focusWidget()));

@@ -13,14 +13,14 @@ struct TeSpTest : RifModuleFixture
     void SetUp() override
     {
         RifModuleFixture::SetUp();
-        rifID = addCard();
+        rifID = addCard("010101");
         TE_SP::idModulo = 0;
     }
     qint64 addTe(const QVariant &codFisc, const QVariant &ragSoc, qint64 rif = 0)
     {
         return addModule(rif ? rif : rifID, 3, {{"codFisc", codFisc}, {"ragSoc", ragSoc}});
     }
-    TE_SP *openTe(qint64 rif = 0) { return openModule<TE_SP>(3, rif ? rif : rifID); }
+    TE_SP *openTe(qint64 rif = 0) { return openModule<TE_SP>(4, rif ? rif : rifID); }
     qint64 teCount() { return db.scalar("SELECT COUNT(*) FROM ModRif WHERE tipoMod = 3").toLongLong(); }
     QVariant ragSocOf(const QString &code)
     {
@@ -87,7 +87,7 @@ TEST_F(TeSpTest, RowsAreNumberedFirstWithTheThousandthAsOnePointZeroZeroZero)
     click(te->zbb(1));
     EXPECT_EQ(db.scalar("SELECT ragSoc FROM ModRif WHERE tipoMod = 3 ORDER BY mrID").toString(), "ALFA");
     EXPECT_TRUE(db.scalar("SELECT codFisc FROM ModRif WHERE tipoMod = 3 ORDER BY mrID").isNull());
-    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
 }
 
 TEST_F(TeSpTest, TypedCodeFillsTheNameAsTheRegistryKnowsIt)
@@ -188,7 +188,7 @@ TEST_F(TeSpTest, NewCodeAfterAChangedSavedModuleAsksFirst)
         script.clear();
         script.expect(c.answer);
         type(te->zbt(0), "RSSMRA70A01L219X");
-        EXPECT_EQ(shownTexts(), QStringList{Prompt}) << c.answer;
+        EXPECT_EQ(texts(), QStringList{Prompt}) << c.answer;
         EXPECT_EQ(ragSocOf("01234567890").toString(), c.ragSoc) << c.answer;
         EXPECT_EQ(teCount(), 1) << c.answer;
         EXPECT_EQ(te->zbt(0)->Text(), c.codeBox) << c.answer;
@@ -216,14 +216,14 @@ TEST_F(TeSpTest, ListedCodeShowsItsRowAfterThePrompt)
     EXPECT_EQ(te->lv()->selectedItem(), te->lv()->item(1));
     EXPECT_EQ(te->zbt(1)->Text(), "BETA");
     EXPECT_FALSE(te->zbb(1)->Enabled());
-    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
 
     // With a name typed first, Yes stores a further module of that code.
     click(te->zbb(2));
     type(te->zbt(1), "GAMMA");
     script.expect(Yes);
     type(te->zbt(0), "01234567890");
-    EXPECT_EQ(shownTexts(), QStringList{Prompt});
+    EXPECT_EQ(texts(), QStringList{Prompt});
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ModRif WHERE codFisc = '01234567890'").toLongLong(), 2);
     EXPECT_EQ(te->lv()->selectedItem(), te->lv()->item(0));
     EXPECT_EQ(te->zbt(1)->Text(), "ALFA");
@@ -237,7 +237,7 @@ TEST_F(TeSpTest, MissingCodeOrNameIsAskedForWithFocusOnTheBox)
     type(te->zbt(1), "SOLO NOME");
     script.expect(1);
     click(te->zbb(1));
-    EXPECT_EQ(shownTexts(), QStringList{"Attenzione, Codice fiscale richiesto."});
+    EXPECT_EQ(texts(), QStringList{"Attenzione, Codice fiscale richiesto."});
     EXPECT_EQ(QApplication::focusWidget(), te->zbt(0)->editBox());
     EXPECT_EQ(teCount(), 1);
 
@@ -245,7 +245,7 @@ TEST_F(TeSpTest, MissingCodeOrNameIsAskedForWithFocusOnTheBox)
     script.clear();
     script.expect(No);
     clickRow(te->lv(), 0);
-    EXPECT_EQ(shownTexts(), QStringList{Prompt});
+    EXPECT_EQ(texts(), QStringList{Prompt});
     EXPECT_EQ(te->zbt(1)->Text(), "SENZA CODICE");
     script.clear();
     te->zbt(1)->setValue(QVariant());
@@ -253,7 +253,7 @@ TEST_F(TeSpTest, MissingCodeOrNameIsAskedForWithFocusOnTheBox)
     te->zbb(1)->setEnabled(true);
     script.expect(1);
     click(te->zbb(1));
-    EXPECT_EQ(shownTexts(), QStringList{"Attenzione, campo nome o ragione sociale richiesto."});
+    EXPECT_EQ(texts(), QStringList{"Attenzione, campo nome o ragione sociale richiesto."});
     EXPECT_EQ(QApplication::focusWidget(), te->zbt(1)->editBox());
     EXPECT_EQ(db.scalar("SELECT ragSoc FROM ModRif").toString(), "SENZA CODICE");
 }
@@ -290,7 +290,7 @@ TEST_F(TeSpTest, ClosingAsksOnlyForAChangedModule)
         QPointer<TE_SP> alive(te);
         click(te->zbb(4));
         settle();
-        EXPECT_EQ(shownTexts().value(0), Prompt);
+        EXPECT_EQ(texts().value(0), Prompt);
         EXPECT_EQ(alive.isNull(), c.closed) << c.name << c.answers.first();
         EXPECT_EQ(db.scalar("SELECT ragSoc FROM ModRif").toString(), c.stored) << c.answers.first();
         if (c.closed) {
@@ -310,7 +310,7 @@ TEST_F(TeSpTest, ClosingAsksOnlyForAChangedModule)
     type(te->zbt(1), "CAMBIATO");
     cambiaForm(FormId::Logo);
     settle();
-    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
 }
 
 TEST_F(TeSpTest, DeletingRenumbersAndShowsTheRowInItsPlace)
@@ -323,7 +323,7 @@ TEST_F(TeSpTest, DeletingRenumbersAndShowsTheRowInItsPlace)
     type(te->zbt(1), "DUE CAMBIATO");
     script.expect(Yes);
     click(te->zbb(3));
-    EXPECT_EQ(shownTexts(), QStringList{"Elimino modulo selezionato\nsei sicuro?"});
+    EXPECT_EQ(texts(), QStringList{"Elimino modulo selezionato\nsei sicuro?"});
     ListView *lv = te->lv();
     ASSERT_EQ(lv->count(), 3);
     EXPECT_EQ(rowTexts(lv, 1), (QStringList{"2", "TREXXXXXXXX", "TRE"}));
@@ -349,7 +349,7 @@ TEST_F(TeSpTest, ArrowKeysShowRowsThroughThePrompt)
     script.expect(Cancel);
     lv->view()->setFocus();
     QTest::keyClick(lv->view(), Qt::Key_Down);
-    EXPECT_EQ(shownTexts(), QStringList{Prompt});
+    EXPECT_EQ(texts(), QStringList{Prompt});
     EXPECT_EQ(lv->selectedItem(), lv->item(0));
     EXPECT_EQ(te->zbt(1)->Text(), "ALFA DUE");
     script.clear();
