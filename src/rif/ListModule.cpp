@@ -30,7 +30,7 @@ constexpr int IdRole = Qt::UserRole + 7;
 // "#,###": no text for 0.
 QString posizione(int n)
 {
-    return n > 0 ? formatInteger(n) : QString();
+    return n > 0 ? italian::formatInteger(n) : QString();
 }
 
 } // namespace
@@ -165,10 +165,10 @@ void ListModule::mostraRiga(QTreeWidgetItem *item, bool prompt)
     if (key == m_chiaveCorrente)
         return;
     if (prompt && !chiediSalvataggio()) {
-        if (QTreeWidgetItem *current = rigaDi(m_chiaveCorrente)) {
-            lv()->setSelectedItem(current);
-            lv()->ensureVisible(current);
-        }
+        // Again once the click or key that chose the row is over: the list
+        // selects the clicked row after raising its click.
+        riselezionaCorrente();
+        QMetaObject::invokeMethod(this, &ListModule::riselezionaCorrente, Qt::QueuedConnection);
         return;
     }
     m_inCaricamento = true;
@@ -186,6 +186,14 @@ void ListModule::mostraRiga(QTreeWidgetItem *item, bool prompt)
     zbb(m_spec.save)->setEnabled(false);
     m_inCaricamento = false;
     dopoMostra();
+}
+
+void ListModule::riselezionaCorrente()
+{
+    if (QTreeWidgetItem *current = rigaDi(m_chiaveCorrente)) {
+        lv()->setSelectedItem(current);
+        lv()->ensureVisible(current);
+    }
 }
 
 void ListModule::segnaModificato()

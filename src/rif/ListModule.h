@@ -114,6 +114,7 @@ protected:
 
 private:
     void disponi();
+    void riselezionaCorrente();
     void aggiungiVoceNuovo();
     void numera(int from);
     void riempiLista();

@@ -7,6 +7,18 @@
 
 #include <QTreeWidget>
 
+#include <ostream>
+
+// Failures show texts and values as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isNull() ? std::string("Null") : v.toString().toStdString());
+}
+
 // A RIF card with its list modules opened through the card's buttons.
 struct RifModuleFixture : RifFixture
 {
@@ -31,6 +43,8 @@ struct RifModuleFixture : RifFixture
         }
         if (!card)
             return nullptr;
+        form->activateWindow();
+        QTest::qWaitForWindowActive(form.get());
         press(button);
         return form->findChild<M *>();
     }
@@ -38,6 +52,19 @@ struct RifModuleFixture : RifFixture
     void close(zebButton *chiudi)
     {
         click(chiudi);
+        settle();
+    }
+    // Types into a box and leaves it with Tab, unless the box moved on by itself
+    // when it was full.
+    static void type(zebText *box, const QString &text)
+    {
+        box->SetFocus();
+        box->SelectAll();
+        QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        QTest::keyClicks(box->editBox(), text);
+        settle();
+        if (box->window()->focusWidget() == box->editBox())
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
         settle();
     }
     // A click on list row `index`.

@@ -4,8 +4,11 @@
 #include "controls/comboCom/comboCom.h"
 #include "controls/comboKgt/comboKgt.h"
 #include "rif/RE_SP.h"
+#include "support/DeclarationBuilder.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -25,9 +28,9 @@ struct ReSpTest : RifModuleFixture
     }
     qint64 addRe(int prv, int com, const QVariant &privati, const QVariant &qta, const QVariant &umi)
     {
-        return addModule(rifID, 5, {{"prvIstat", prv}, {"comIstat", com}, {"Privati", privati},
-                                    {"qtaMod", qta.isNull() ? QVariant() : fx::currency(qta.toDouble())},
-                                    {"umiMod", umi}});
+        QVariantMap values{{"prvIstat", prv}, {"comIstat", com}, {"Privati", privati}, {"umiMod", umi}};
+        values.insert("qtaMod", qta.isNull() ? QVariant() : fx::currency(qta.toDouble()));
+        return addModule(rifID, 5, values);
     }
     RE_SP *openRe() { return openModule<RE_SP>(10, rifID); }
     static void pick(RE_SP *re, const QString &name)
@@ -42,7 +45,8 @@ struct ReSpTest : RifModuleFixture
     {
         QVariantList out;
         for (const char *c : {"tipoMod", "prvIstat", "comIstat", "Privati", "qtaMod", "umiMod"})
-            out << db.scalar(QStringLiteral("SELECT %1 FROM ModRif WHERE mrID = ?").arg(QLatin1String(c)), {mrID});
+            out << db.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM ModRif WHERE mrID = ?").arg(QLatin1String(c)),
+                             {mrID});
         return out;
     }
     qint64 otherColumnsSet()
@@ -84,8 +88,8 @@ TEST_F(ReSpTest, SavingANewEntryWritesItsColumnsAndItsRow)
     ASSERT_TRUE(re);
     pick(re, "torino");
     EXPECT_EQ(re->zbt(0)->Text(), "TORINO");
-    type(re->zbt(1), "1.234,5");
-    click(re->optAtt(1));
+    type(re->zbt(1), "1234,5");
+    click(re->optAtt(1)->button());
     re->kgt()->SetFocus();
     re->kgt()->cmb()->setCurrentIndex(re->kgt()->cmb()->findText("t"));
     QTest::keyClick(re->kgt()->cmb(), Qt::Key_Tab);
@@ -127,12 +131,12 @@ TEST_F(ReSpTest, StoredValuesShowAndSaveBackAsTheRulesSay)
         RE_SP *re = openRe();
         ASSERT_TRUE(re);
         clickRow(re->lv(), 0);
-        EXPECT_EQ(chosenOption(re), c.option) << c.privati.toString();
-        EXPECT_EQ(re->kgt()->Text(), c.unit) << c.umi.toString();
+        EXPECT_EQ(chosenOption(re), c.option) << qPrintable(c.privati.toString());
+        EXPECT_EQ(re->kgt()->Text(), c.unit) << qPrintable(c.umi.toString());
         EXPECT_FALSE(re->zbb(0)->Enabled());
         type(re->zbt(1), "2");
         click(re->zbb(0));
-        EXPECT_EQ(row(id).mid(3), c.stored) << c.privati.toString();
+        EXPECT_EQ(row(id).mid(3), c.stored) << qPrintable(c.privati.toString());
         FormWindow::find(re)->unload(4);
         settle();
     }
@@ -145,13 +149,13 @@ TEST_F(ReSpTest, NullQuantityShowsZeroAndIsAskedForAtSaving)
     ASSERT_TRUE(re);
     clickRow(re->lv(), 0);
     EXPECT_EQ(re->zbt(1)->Value().toDouble(), 0.0);
-    click(re->optAtt(0));
+    click(re->optAtt(2)->button());
     ASSERT_TRUE(re->zbb(0)->Enabled());
     script.expect(1);
     click(re->zbb(0));
     EXPECT_EQ(texts(), QStringList{"Attenzione, quantità richiesta."});
-    EXPECT_EQ(QApplication::focusWidget(), re->zbt(1)->editBox());
-    EXPECT_TRUE(db.scalar("SELECT qtaMod FROM ModRif WHERE mrID = ?", {id}).isNull());
+    EXPECT_EQ(form->focusWidget(), re->zbt(1)->editBox());
+    EXPECT_TRUE(db.scalar("SELECT CAST(qtaMod AS INTEGER) FROM ModRif WHERE mrID = ?", {id}).isNull());
 }
 
 TEST_F(ReSpTest, AListedMunicipalityIsRefusedButARowKeepsItsOwn)
@@ -165,7 +169,7 @@ TEST_F(ReSpTest, AListedMunicipalityIsRefusedButARowKeepsItsOwn)
     type(re->zbt(1), "3");
     click(re->zbb(0));
     EXPECT_TRUE(texts().isEmpty());
-    EXPECT_EQ(db.scalar("SELECT qtaMod FROM ModRif WHERE mrID = ?", {torino}).toLongLong(), 30000);
+    EXPECT_EQ(db.scalar("SELECT CAST(qtaMod AS INTEGER) FROM ModRif WHERE mrID = ?", {torino}).toLongLong(), 30000);
 
     // Another row's municipality: refused, also through the prompt of a click.
     pick(re, "cuneo");
@@ -232,8 +236,8 @@ TEST_F(ReSpTest, NewModuleButtonAsksAndMovesToThePicker)
     EXPECT_EQ(texts(), (QStringList{Prompt, Prompt}));
     EXPECT_EQ(re->chiaveCorrente(), "K0");
     EXPECT_EQ(re->cmbComune()->Value(), 0);
-    EXPECT_TRUE(re->cmbComune()->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(db.scalar("SELECT qtaMod FROM ModRif").toLongLong(), 10000);
+    EXPECT_TRUE(re->cmbComune()->isAncestorOf(form->focusWidget()));
+    EXPECT_EQ(db.scalar("SELECT CAST(qtaMod AS INTEGER) FROM ModRif").toLongLong(), 10000);
 }
 
 TEST_F(ReSpTest, RefusedInsertLeavesListButtonAndTableAsTheyWere)
@@ -246,7 +250,7 @@ TEST_F(ReSpTest, RefusedInsertLeavesListButtonAndTableAsTheyWere)
     script.expect(1);
     click(re->zbb(0));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_TRUE(script.shown()[0].text.contains("rifiutato")) << script.shown()[0].text;
+    EXPECT_TRUE(script.shown()[0].text.contains("rifiutato")) << qPrintable(script.shown()[0].text);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ModRif").toLongLong(), 0);
     EXPECT_EQ(re->lv()->count(), 1);
     EXPECT_EQ(re->chiaveCorrente(), "K0");

@@ -113,15 +113,15 @@ TEST_F(TeSpTest, TypedCodeFillsTheNameAsTheRegistryKnowsIt)
         if (c.confirm)
             script.expect(c.confirm);
         type(te->zbt(0), c.code);
-        EXPECT_EQ(te->zbt(1)->Text(), c.nameAfter) << c.code;
-        EXPECT_TRUE(te->zbb(1)->Enabled()) << c.code;
+        EXPECT_EQ(te->zbt(1)->Text(), c.nameAfter) << qPrintable(c.code);
+        EXPECT_TRUE(te->zbb(1)->Enabled()) << qPrintable(c.code);
         if (c.nameAfter.isEmpty())
             type(te->zbt(1), "NUOVA DITTA");
         const QString name = te->zbt(1)->Text();
         click(te->zbb(1));
-        EXPECT_EQ(ragSocOf(c.code).toString(), name) << c.code;
+        EXPECT_EQ(ragSocOf(c.code).toString(), name) << qPrintable(c.code);
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Ditte WHERE codFisc = ?", {c.code}).toLongLong(), c.registered ? 1 : 0)
-            << c.code;
+            << qPrintable(c.code);
         // A new entry for the next case.
         click(te->zbb(2));
     }
@@ -196,7 +196,7 @@ TEST_F(TeSpTest, NewCodeAfterAChangedSavedModuleAsksFirst)
         EXPECT_EQ(te->lv()->count(), 2) << c.answer;
         if (c.answer == Cancel) {
             EXPECT_EQ(te->chiaveCorrente(), te->lv()->key(te->lv()->item(0)));
-            EXPECT_EQ(QApplication::focusWidget(), te->zbt(0)->editBox());
+            EXPECT_EQ(form->focusWidget(), te->zbt(0)->editBox());
         } else {
             EXPECT_EQ(te->chiaveCorrente(), "K0");
             EXPECT_EQ(te->lv()->selectedItem(), te->lv()->item(1));
@@ -220,6 +220,7 @@ TEST_F(TeSpTest, ListedCodeShowsItsRowAfterThePrompt)
 
     // With a name typed first, Yes stores a further module of that code.
     click(te->zbb(2));
+    te->lv()->view()->setFocus(); // the empty code box refuses every exit that validates
     type(te->zbt(1), "GAMMA");
     script.expect(Yes);
     type(te->zbt(0), "01234567890");
@@ -238,7 +239,7 @@ TEST_F(TeSpTest, MissingCodeOrNameIsAskedForWithFocusOnTheBox)
     script.expect(1);
     click(te->zbb(1));
     EXPECT_EQ(texts(), QStringList{"Attenzione, Codice fiscale richiesto."});
-    EXPECT_EQ(QApplication::focusWidget(), te->zbt(0)->editBox());
+    EXPECT_EQ(form->focusWidget(), te->zbt(0)->editBox());
     EXPECT_EQ(teCount(), 1);
 
     // A saved module without a code: only its name is asked for.
@@ -254,7 +255,7 @@ TEST_F(TeSpTest, MissingCodeOrNameIsAskedForWithFocusOnTheBox)
     script.expect(1);
     click(te->zbb(1));
     EXPECT_EQ(texts(), QStringList{"Attenzione, campo nome o ragione sociale richiesto."});
-    EXPECT_EQ(QApplication::focusWidget(), te->zbt(1)->editBox());
+    EXPECT_EQ(form->focusWidget(), te->zbt(1)->editBox());
     EXPECT_EQ(db.scalar("SELECT ragSoc FROM ModRif").toString(), "SENZA CODICE");
 }
 
@@ -291,7 +292,7 @@ TEST_F(TeSpTest, ClosingAsksOnlyForAChangedModule)
         click(te->zbb(4));
         settle();
         EXPECT_EQ(texts().value(0), Prompt);
-        EXPECT_EQ(alive.isNull(), c.closed) << c.name << c.answers.first();
+        EXPECT_EQ(alive.isNull(), c.closed) << qPrintable(c.name) << c.answers.first();
         EXPECT_EQ(db.scalar("SELECT ragSoc FROM ModRif").toString(), c.stored) << c.answers.first();
         if (c.closed) {
             EXPECT_EQ(moduloAperto, 0);
@@ -388,7 +389,7 @@ TEST_F(TeSpTest, RefusedInsertLeavesListButtonAndTableAsTheyWere)
     script.expect(1);
     click(te->zbb(1));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_TRUE(script.shown()[0].text.contains("rifiutato")) << script.shown()[0].text;
+    EXPECT_TRUE(script.shown()[0].text.contains("rifiutato")) << qPrintable(script.shown()[0].text);
     EXPECT_EQ(teCount(), 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Ditte").toLongLong(), 0);
     EXPECT_EQ(te->lv()->count(), 1);
