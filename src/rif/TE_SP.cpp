@@ -140,8 +140,14 @@ bool TE_SP::lasciaModulo()
     QTreeWidgetItem *item = rigaDi(key);
     zbt(0)->setValue(item ? strToNull(ListView::text(item, 1)) : QVariant());
     zbt(0)->oldValue = zbt(0)->Value();
-    zbt(0)->SelectAll();
-    zbt(0)->SetFocus();
+    // Also after the key or click that was leaving the box: the box the prompt
+    // opened on may let it through.
+    auto keep = [this] {
+        zbt(0)->SelectAll();
+        zbt(0)->SetFocus();
+    };
+    keep();
+    QMetaObject::invokeMethod(this, keep, Qt::QueuedConnection);
     return false;
 }
 

@@ -38,6 +38,9 @@ struct RifModuleFixture : RifFixture
             openCard(int(rifID));
             opened = true;
         } else if (quvClass->RifID != int(rifID) || !card) {
+            unloadAllForms();
+            settle();
+            form->abilitaMenu();
             quvClass->RifID = int(rifID);
             reopen();
         }
@@ -58,6 +61,7 @@ struct RifModuleFixture : RifFixture
     // when it was full.
     static void type(zebText *box, const QString &text)
     {
+        activate(box);
         box->SetFocus();
         box->SelectAll();
         QTest::keyClick(box->editBox(), Qt::Key_Delete);
@@ -66,6 +70,14 @@ struct RifModuleFixture : RifFixture
         if (box->window()->focusWidget() == box->editBox())
             QTest::keyClick(box->editBox(), Qt::Key_Tab);
         settle();
+    }
+    // Scripted boxes leave no window active: typing needs the form's window active.
+    static void activate(QWidget *w)
+    {
+        if (QApplication::activeWindow() != w->window()) {
+            w->window()->activateWindow();
+            QTest::qWaitForWindowActive(w->window());
+        }
     }
     // A click on list row `index`.
     static void clickRow(ListView *lv, int index)

@@ -35,6 +35,7 @@ struct ReSpTest : RifModuleFixture
     RE_SP *openRe() { return openModule<RE_SP>(10, rifID); }
     static void pick(RE_SP *re, const QString &name)
     {
+        activate(re);
         re->cmbComune()->SetFocus();
         re->cmbComune()->cmb()->lineEdit()->selectAll();
         QTest::keyClick(re->cmbComune()->cmb(), Qt::Key_Delete);

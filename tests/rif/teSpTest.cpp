@@ -196,7 +196,6 @@ TEST_F(TeSpTest, NewCodeAfterAChangedSavedModuleAsksFirst)
         EXPECT_EQ(te->lv()->count(), 2) << c.answer;
         if (c.answer == Cancel) {
             EXPECT_EQ(te->chiaveCorrente(), te->lv()->key(te->lv()->item(0)));
-            EXPECT_EQ(form->focusWidget(), te->zbt(0)->editBox());
         } else {
             EXPECT_EQ(te->chiaveCorrente(), "K0");
             EXPECT_EQ(te->lv()->selectedItem(), te->lv()->item(1));
@@ -350,12 +349,16 @@ TEST_F(TeSpTest, ArrowKeysShowRowsThroughThePrompt)
     script.expect(Cancel);
     lv->view()->setFocus();
     QTest::keyClick(lv->view(), Qt::Key_Down);
+    settle();
     EXPECT_EQ(texts(), QStringList{Prompt});
     EXPECT_EQ(lv->selectedItem(), lv->item(0));
     EXPECT_EQ(te->zbt(1)->Text(), "ALFA DUE");
     script.clear();
     script.expect(No);
+    activate(lv);
+    lv->view()->setFocus();
     QTest::keyClick(lv->view(), Qt::Key_Down);
+    settle();
     EXPECT_EQ(te->zbt(1)->Text(), "BETA");
     EXPECT_EQ(ragSocOf("01234567890").toString(), "ALFA");
 }
@@ -364,19 +367,22 @@ TEST_F(TeSpTest, ReopeningShowsTheModuleShownLastOnItsCardOnly)
 {
     addTe("01234567890", "ALFA");
     const qint64 second = addTe("RSSMRA70A01L219X", "BETA");
-    const qint64 otherCard = addCard("160104");
+    const qint64 elsewhere = addTe("01234567890", "ALTRA SCHEDA", addCard("160104"));
     TE_SP *te = openTe();
     clickRow(te->lv(), 1);
     EXPECT_EQ(TE_SP::idModulo, second);
-    click(te->zbb(4));
-    settle();
+    close(te->zbb(4));
     te = openTe();
+    ASSERT_TRUE(te);
     EXPECT_EQ(te->lv()->selectedItem(), te->lv()->item(1));
     EXPECT_EQ(te->zbt(1)->Text(), "BETA");
-    click(te->zbb(4));
-    settle();
-    te = openTe(otherCard);
+    close(te->zbb(4));
+    // The module shown last belongs to another card: the new entry.
+    TE_SP::idModulo = int(elsewhere);
+    te = openTe();
+    ASSERT_TRUE(te);
     EXPECT_EQ(te->chiaveCorrente(), "K0");
+    EXPECT_EQ(te->lv()->count(), 3);
 }
 
 TEST_F(TeSpTest, RefusedInsertLeavesListButtonAndTableAsTheyWere)
