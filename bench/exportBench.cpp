@@ -1,12 +1,20 @@
-// Writes the benchmark workload (2,000 declarations of every communication) into one
-// submission file and prints the time, lines, bytes and lines per second; then
-// times the sqlite3 shell selecting the same rows, joined as the writer reads
-// them, into a CSV file, and prints the ratio.
+// Writes the benchmark workload (2,000 declarations of every communication, one
+// chamber of commerce) into one submission file and prints the time, lines, bytes
+// and lines per second; then times the sqlite3 shell selecting the same rows, joined
+// as the writer reads them, into a CSV file, and prints the ratio. Second figure: the
+// whole export of that chamber through the run classes (marking verification,
+// writing, logging and stamping), each phase, the total and its ratio to the same
+// baseline.
 //   bench_export [FILE]   (default: a file in a temporary folder, removed after)
+#include "app/core/DbClass.h"
+#include "app/core/QuvClass.h"
+#include "exchange/EsportazioneRun.h"
 #include "exchange/ExpClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "support/Workload.h"
+#include "verify/VerificaReport.h"
+#include "verify/VerificaRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +28,7 @@
 namespace {
 
 constexpr int Declarations = 2000;
-constexpr int Chambers = 10;
+constexpr int Chambers = 1;
 
 // The rows the writer reads, in its order: cards, modules with their countries,
 // operation rows and waste rows.
@@ -115,5 +123,46 @@ int main(int argc, char **argv)
                 static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("baseline.csv"))).size()),
                 static_cast<long long>(baselineMs));
     std::printf("ratio export / baseline: %.2f\n", baselineMs > 0 ? double(exportMs) / baselineMs : 0.0);
+
+    // The whole export of the chamber, as the export dialog runs it.
+    quvClass = new QuvClass(tmp.path());
+    dbClass = new DbClass;
+    dbClass->quvDbFilename = dbPath;
+    if (!dbClass->openQuvDb()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
+        return 1;
+    }
+    const QList<fx::Chamber> chamber = fx::chambers(dbClass->quvCnn, 1);
+    if (chamber.isEmpty()) {
+        std::fprintf(stderr, "no chamber of commerce in the reference tables\n");
+        return 1;
+    }
+    VerificaReport::setFolder(tmp.path());
+    VerificaRun verification;
+    EsportazioneRun run;
+    qint64 writtenAt = 0;
+    QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { writtenAt = timer.elapsed(); });
+    timer.restart();
+    verification.preparaVerifica();
+    const VerificaRun::Esito checked = verification.verificaDichiarazioni(1, chamber.first().code, true, true);
+    const qint64 verifyMs = timer.elapsed();
+    const EsportazioneRun::Esito esito =
+        run.esegui(tmp.filePath(QStringLiteral("Quv2012-run.000")), 0, chamber.first().code);
+    const qint64 totalMs = timer.elapsed();
+    delete dbClass;
+    dbClass = nullptr;
+    delete quvClass;
+    quvClass = nullptr;
+    if (checked != VerificaRun::Esito::Terminata || esito != EsportazioneRun::Esito::Terminata) {
+        std::fprintf(stderr, "the export run did not finish\n");
+        return 1;
+    }
+    std::printf("run: verification with marking, %d declarations (%d fit) in %lld ms\n", verification.elaborate(),
+                verification.corrette() + verification.daControllare(), static_cast<long long>(verifyMs));
+    std::printf("run: writing, %d declarations in %lld ms\n", run.scritte(),
+                static_cast<long long>(writtenAt - verifyMs));
+    std::printf("run: log row and stamp in %lld ms\n", static_cast<long long>(totalMs - writtenAt));
+    std::printf("run: total %lld ms; ratio run / baseline: %.2f\n", static_cast<long long>(totalMs),
+                baselineMs > 0 ? double(totalMs) / baselineMs : 0.0);
     return 0;
 }

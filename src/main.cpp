@@ -1,4 +1,5 @@
 #include "app/shell/Main.h"
+#include "exchange/ExportForms.h"
 #include "exchange/Importa.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
     registerVerifyForms();
     registerImportForms();
     registerPrintForms();
+    registerExportForms();
     return Main(app.arguments().mid(1), QCoreApplication::applicationDirPath(), QDir::homePath());
 }

@@ -71,6 +71,8 @@ bool ExpClass::startExport(const QString &pFileName)
 {
     lastError.clear();
     m_failed = false;
+    m_dbError = ErrorInfo();
+    m_path = pFileName;
     m_contatori.fill(0);
     m_file = m_fileFactory();
     if (!m_file->open(pFileName)) {
@@ -92,6 +94,13 @@ bool ExpClass::startExport(const QString &pFileName)
         return false;
     }
     return true;
+}
+
+// "Errore scrittura file di esportazione: " + path + CR LF + the system's description.
+bool ExpClass::failWriting()
+{
+    return fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_path + QStringLiteral("\r\n") +
+                m_file->errorString());
 }
 
 bool ExpClass::fail(const QString &reason)
@@ -145,7 +154,7 @@ bool ExpClass::endExport(bool flagAbort)
                                   : v(h.fields[i]));
     }
     if (!m_file->overwrite(0, m_buf) || !m_file->commit())
-        return fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
+        return failWriting();
     m_file.reset();
     return true;
 }
@@ -218,7 +227,7 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
     }
     if (!m_file->append(m_buf)) {
         m_contatori = saved;
-        fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_file->errorString());
+        failWriting();
         return Outcome::Failed;
     }
     m_buf.clear();
@@ -533,6 +542,7 @@ bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList 
     if (rs.open(m_cnn, sql, params))
         return true;
     const ErrorInfo e = rs.lastError();
+    m_dbError = e;
     return fail(QStringLiteral("Errore lettura database: ") +
                 (e.description.isEmpty() ? QString::number(e.number) : e.description));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/Currency.h"
+#include "platform/text/ErrorInfo.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -64,6 +65,8 @@ public:
     Outcome addDichiarazione(qint64 idDichiarazione);
     // The reason of the last Refused outcome.
     const Refusal &refusal() const { return m_refusal; }
+    // The database error that made the last operation fail; none for a file error.
+    const ErrorInfo &dbError() const { return m_dbError; }
 
     // The clock of the declaration keys and of the header; the system clock by default.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -161,13 +164,16 @@ private:
     bool openRs(db::Recordset &rs, const QString &sql, const QVariantList &params);
     bool caricaCodiciStandard();
     bool fail(const QString &reason);
+    bool failWriting();
 
     db::Connection &m_cnn;
     int m_anno = 0;
     std::function<QDateTime()> m_clock;
     std::function<std::unique_ptr<ExportFile>()> m_fileFactory;
     std::unique_ptr<ExportFile> m_file;
+    QString m_path;
     bool m_failed = false;
+    ErrorInfo m_dbError;
 
     // The declaration being written, its write position and record prefix (the 39
     // characters after the type).

@@ -4,6 +4,7 @@
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/ModalClass.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
 #include "verify/RaeeChecks.h"
@@ -12,6 +13,8 @@
 #include "verify/VfuChecks.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 // A well-formed personal tax code with its check letter.
 const QString VerificaRun::CodiceFiscaleSviluppo = QStringLiteral("SVLPRV80A01L219J");
@@ -106,14 +109,26 @@ VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
 VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool includeExported, bool marking)
 {
     m_running = true;
-    if (marking)
+    // The marks of one run are written in one transaction: a commit per declaration
+    // would wait for the disk each time. Every way out commits what was marked.
+    std::optional<db::Transaction> marks;
+    if (marking) {
+        marks.emplace(dbClass->quvCnn);
         dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = 0"));
+    }
+    const auto commitMarks = [&marks] {
+        if (marks && marks->isActive())
+            marks->commit();
+    };
     QVariantList params;
     if (mode != 0)
         params << code;
     db::Recordset &list = dbClass->listRs;
-    if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen())
-        return fail(list.lastError());
+    if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen()) {
+        const ErrorInfo error = list.lastError();
+        commitMarks();
+        return fail(error);
+    }
 
     emit selezionate(list.isOpen() ? list.recordCount() : 0);
     for (; list.isOpen() && !list.eof(); list.moveNext()) {
@@ -123,6 +138,8 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         try {
             checkDeclaration();
         } catch (const CheckFailure &failure) {
+            list.close();
+            commitMarks();
             return fail(failure.error);
         }
         m_report.flush();
@@ -139,6 +156,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     }
 
     list.close();
+    commitMarks();
     if (m_report.isOpen()) {
         QCoreApplication::processEvents();
         m_report.close();

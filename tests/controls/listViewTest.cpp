@@ -76,6 +76,24 @@ TEST(Label, StoredSettingsReadBackAndDefaultsAreNotStored)
     EXPECT_EQ(bag.text("BackStyle"), QStringLiteral("0"));
 }
 
+TEST(Label, ACarriageReturnBreaksTheLineAndTheCaptionKeepsIt)
+{
+    TestForm form;
+    ASSERT_TRUE(form.open(kForm));
+    auto *label = form.host.control<Label>("Label1");
+    struct Case { const char *caption; const char *shown; };
+    const Case cases[] = {
+        {"uno\rdue", "uno\ndue"},
+        {"uno\r\ndue\r\n", "uno\ndue\n"},
+        {"uno\ndue", "uno\ndue"},
+    };
+    for (const Case &c : cases) {
+        label->setCaption(c.caption);
+        EXPECT_EQ(label->Caption(), QString(c.caption));
+        EXPECT_EQ(label->label()->text(), QString(c.shown));
+    }
+}
+
 TEST(Label, TransparentShowsTheFormAndOpaqueItsBackColor)
 {
     TestForm form;

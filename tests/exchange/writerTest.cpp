@@ -157,7 +157,8 @@ TEST_F(Writer, OnlyACompletedExportReplacesTheFileAtTheChosenName)
         const ExpClass::Outcome outcome = exp->addDichiarazione(id);
         if (c.failAfter >= 0) {
             EXPECT_EQ(outcome, ExpClass::Outcome::Failed);
-            EXPECT_EQ(exp->lastError, QStringLiteral("Errore scrittura file di esportazione: No space left on device"));
+            EXPECT_EQ(exp->lastError, "Errore scrittura file di esportazione: " + path() + "\r\nNo space left on device");
+            EXPECT_FALSE(exp->dbError().isError());
             EXPECT_FALSE(exp->endExport(false));
         } else {
             EXPECT_EQ(outcome, ExpClass::Outcome::Written);
@@ -186,6 +187,7 @@ TEST_F(Writer, ADatabaseErrorEndsTheExportWithItsReason)
     EXPECT_EQ(exp->addDichiarazione(id), ExpClass::Outcome::Failed);
     EXPECT_TRUE(exp->lastError.startsWith("Errore lettura database: ")) << exp->lastError.toStdString();
     EXPECT_TRUE(exp->lastError.contains("RecRaee")) << exp->lastError.toStdString();
+    EXPECT_TRUE(exp->dbError().description.contains("RecRaee"));
     EXPECT_FALSE(exp->endExport(false));
     EXPECT_EQ(readFileBytes(path()), "earlier");
 }

@@ -1,6 +1,9 @@
 #include "platform/ui/Desktop.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Translation.h"
+
+#include "support/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -241,3 +245,38 @@ TEST(Desktop, AltDownReachesTheFocusedWidget)
 }
 
 } // namespace
+
+// The Save dialog itself: the first filter selected, a name typed without extension
+// gets the default suffix, and an existing file is replaced only after asking.
+TEST(FileDialog, SaveAddsTheDefaultSuffixAndAsksBeforeReplacing)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.path();
+    QFile old(folder + "/vecchio.000");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    struct Case { const char *typed; const char *expected; bool asked; };
+    for (const Case c : {Case{"nuovo", "nuovo.000", false}, Case{"vecchio", "vecchio.000", true}}) {
+        SCOPED_TRACE(c.typed);
+        bool typed = false, asked = false, filterFirst = false;
+        TopLevelPoller driver([&](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                asked = true;
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            auto *fd = qobject_cast<QFileDialog *>(w);
+            if (!fd || typed)
+                return;
+            typed = true;
+            filterFirst = fd->selectedNameFilter() == "Esportazione QUV (Quv2012.000)";
+            fd->selectFile(c.typed);
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        });
+        const QString chosen = ui::saveFileName(nullptr, "Salva", folder + "/Quv2012.000",
+                                                {"Esportazione QUV (Quv2012.000)", "Tutti i files (*.*)"}, "000");
+        EXPECT_EQ(chosen, folder + "/" + c.expected);
+        EXPECT_TRUE(filterFirst);
+        EXPECT_EQ(asked, c.asked);
+    }
+}

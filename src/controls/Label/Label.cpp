@@ -26,7 +26,10 @@ void Label::apply()
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, screenColor(m_foreColor));
     m_label->setPalette(pal);
-    m_label->setText(m_caption);
+    // A carriage return, alone or before a line feed, breaks the line.
+    QString shown = m_caption;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_label->setText(shown);
     m_label->setGeometry(rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle));
     update();
 }

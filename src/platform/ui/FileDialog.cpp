@@ -16,8 +16,13 @@ QString show(QWidget *parent, const FileRequest &r)
     switch (r.kind) {
     case FileRequest::OpenFile:
         return QFileDialog::getOpenFileName(parent, r.title, r.startPath, filter);
-    case FileRequest::SaveFile:
-        return QFileDialog::getSaveFileName(parent, r.title, r.startPath, filter);
+    case FileRequest::SaveFile: {
+        QFileDialog dialog(parent, r.title, r.startPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
     case FileRequest::Folder:
         return QFileDialog::getExistingDirectory(parent, r.title, r.startPath);
     }
@@ -31,9 +36,10 @@ QString openFileName(QWidget *parent, const QString &title, const QString &start
     return show(parent, {FileRequest::OpenFile, title, startPath, filters});
 }
 
-QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters)
+QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters,
+                     const QString &defaultSuffix)
 {
-    return show(parent, {FileRequest::SaveFile, title, startPath, filters});
+    return show(parent, {FileRequest::SaveFile, title, startPath, filters, defaultSuffix});
 }
 
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder)

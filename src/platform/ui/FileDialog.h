@@ -14,7 +14,8 @@ struct FileRequest
     enum Kind { OpenFile, SaveFile, Folder } kind = OpenFile;
     QString title;
     QString startPath; // the folder, or the file, the dialog starts on
-    QStringList filters; // "Name (*.a *.b)"
+    QStringList filters; // "Name (*.a *.b)", the first one selected
+    QString defaultSuffix; // save: added to a name typed without extension
 };
 
 class FileAnswerer
@@ -27,8 +28,10 @@ public:
 
 // The chosen file to open (it must exist); empty when cancelled.
 QString openFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters);
-// The chosen file to write; empty when cancelled.
-QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters);
+// The chosen file to write, after asking before an existing file is replaced; empty
+// when cancelled.
+QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters,
+                     const QString &defaultSuffix = QString());
 // The chosen folder; empty when cancelled.
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder);
 

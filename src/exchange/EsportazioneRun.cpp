@@ -1,0 +1,137 @@
+#include "exchange/EsportazioneRun.h"
+
+#include "app/core/DbClass.h"
+#include "app/core/Messages.h"
+#include "app/core/QuvClass.h"
+#include "exchange/ExpClass.h"
+#include "exchange/ExportFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoreApplication>
+
+const QString EsportazioneRun::SelectionSql = QStringLiteral(
+    "SELECT saID, CodFisc, RagSoc FROM SezAnag WHERE (saExp <> 0) ORDER BY CodFisc, saID");
+
+namespace {
+
+const QString Interrotta = QStringLiteral("Esportazione interrotta per errore");
+
+QVariant orNull(qint64 value)
+{
+    return value != 0 ? QVariant(value) : QVariant();
+}
+
+} // namespace
+
+EsportazioneRun::EsportazioneRun(QObject *parent)
+    : QObject(parent)
+{
+    m_fileFactory = [] { return makeDiskExportFile(); };
+    m_clock = [] { return QDateTime::currentDateTime(); };
+}
+
+EsportazioneRun::~EsportazioneRun() = default;
+
+EsportazioneRun::Esito EsportazioneRun::fine(Esito esito)
+{
+    m_running = false;
+    return esito;
+}
+
+EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSaID, int expProv)
+{
+    m_cancel = false;
+    m_running = true;
+    m_scritte = 0;
+    m_escluse.clear();
+    m_expID = 0;
+    m_lastError.clear();
+
+    ExpClass writer(dbClass->quvCnn, quvClass->AnnoDichiarazione());
+    writer.setFileFactory(m_fileFactory);
+    writer.setClock(m_clock);
+    // The writer's database errors are shown as dbClass shows its own.
+    auto failed = [this, &writer] {
+        if (writer.dbError().isError()) {
+            showError(QString(), writer.dbError());
+            m_lastError = Interrotta;
+        } else {
+            m_lastError = writer.lastError;
+        }
+        return fine(Esito::Errore);
+    };
+    if (!writer.startExport(path))
+        return failed();
+
+    db::Recordset marked;
+    if (!marked.open(dbClass->quvCnn, SelectionSql)) {
+        writer.endExport(true);
+        showError(QString(), marked.lastError());
+        m_lastError = Interrotta;
+        return fine(Esito::Errore);
+    }
+    emit selezionate(marked.recordCount());
+    int n = 0;
+    for (; !marked.eof(); marked.moveNext()) {
+        emit dichiarazioneIniziata(++n);
+        const qint64 saID = marked.value(QStringLiteral("saID")).toLongLong();
+        switch (writer.addDichiarazione(saID)) {
+        case ExpClass::Outcome::Written:
+            ++m_scritte;
+            break;
+        case ExpClass::Outcome::Refused: {
+            const ExpClass::Refusal &r = writer.refusal();
+            m_escluse << Esclusa{saID, marked.value(QStringLiteral("CodFisc")).toString(),
+                                 marked.value(QStringLiteral("RagSoc")).toString(),
+                                 QStringLiteral("valore \"%1\" non ammesso nel campo %2 del record %3")
+                                     .arg(r.value, r.field, r.recordType)};
+            break;
+        }
+        case ExpClass::Outcome::NotFound:
+            break; // deleted since the verification: nothing to write or stamp
+        case ExpClass::Outcome::Failed:
+            writer.endExport(true);
+            return failed();
+        }
+        QCoreApplication::processEvents();
+        if (m_cancel)
+            break;
+    }
+    marked.close();
+
+    if (m_cancel) {
+        writer.endExport(true);
+        return fine(Esito::Annullata);
+    }
+    if (m_scritte == 0) {
+        writer.endExport(true);
+        return fine(Esito::Vuota);
+    }
+    if (!writer.endExport(false))
+        return failed();
+    emit fileScritto();
+    return fine(registra(expSaID, expProv) ? Esito::Terminata : Esito::NonRegistrata);
+}
+
+// The log row and the stamp, all or nothing.
+bool EsportazioneRun::registra(qint64 expSaID, int expProv)
+{
+    db::Connection &cnn = dbClass->quvCnn;
+    db::Transaction transaction(cnn);
+    if (!transaction.isActive())
+        return showError(QString(), cnn.lastError());
+    for (const Esclusa &e : std::as_const(m_escluse))
+        if (!dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saID = ?)"), {e.saID}))
+            return false;
+    if (!dbClass->Execute(QStringLiteral("INSERT INTO expTab (expData, expSaID, expProv, expDic) VALUES (?, ?, ?, ?)"),
+                          {m_clock(), orNull(expSaID), orNull(expProv), m_scritte}))
+        return false;
+    const qint64 expID = cnn.lastInsertRowId();
+    if (!dbClass->Execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp <> 0)"), {expID}))
+        return false;
+    if (!transaction.commit())
+        return showError(QString(), cnn.lastError());
+    m_expID = expID;
+    return true;
+}

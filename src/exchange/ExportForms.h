@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the export dialog (FormId::Export) and the export log (FormId::ExpList).
+void registerExportForms();

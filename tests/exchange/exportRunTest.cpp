@@ -1,0 +1,87 @@
+// The export run without its dialog: what it logs and stamps, and a database error
+// while the declarations are written.
+#include "SubmissionCheck.h"
+#include "support/FormTestFixture.h"
+
+#include "exchange/EsportazioneRun.h"
+#include "platform/db/Connection.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+
+struct ExportRun : FormTestFixture
+{
+    EsportazioneRun run;
+    QDateTime now{QDate(2013, 2, 8), QTime(10, 15, 30)};
+
+    void SetUp() override
+    {
+        FormTestFixture::SetUp();
+        run.setClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        recorded.expectAllAnswered();
+        FormTestFixture::TearDown();
+    }
+    QString path() const { return dir.file("Quv2012.000"); }
+    QString sql(const QString &query)
+    {
+        QProcess p;
+        p.start("sqlite3", {db.path(), query});
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(ExportRun, WritesTheMarkedDeclarationsLogsAndStampsThem)
+{
+    const qint64 a = db.addDeclaration({{"codFisc", "22222222222"}, {"saExp", -1}});
+    db.addDeclaration({{"codFisc", "11111111111"}, {"saExp", 0}, {"ExpID", 5}});
+    db.addDeclaration({{"codFisc", "11111111111"}, {"saExp", -1}});
+    ASSERT_TRUE(open());
+    QSignalSpy selected(&run, &EsportazioneRun::selezionate);
+    QSignalSpy started(&run, &EsportazioneRun::dichiarazioneIniziata);
+    QSignalSpy written(&run, &EsportazioneRun::fileScritto);
+
+    EXPECT_EQ(run.esegui(path(), a, 0), EsportazioneRun::Esito::Terminata);
+    EXPECT_FALSE(run.running());
+    EXPECT_EQ(run.scritte(), 2);
+    EXPECT_EQ(run.expID(), 1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].toInt(), 2);
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(written.size(), 1);
+    EXPECT_EQ(sql("SELECT expID || '|' || expData || '|' || expSaID || '|' || ifnull(expProv, '-') || '|' || expDic "
+                  "FROM expTab"),
+              QString("1|2013-02-08 10:15:30|%1|-|2").arg(a));
+    EXPECT_EQ(sql("SELECT group_concat(ExpID) FROM (SELECT ExpID FROM SezAnag ORDER BY saID)"), "1,5,1");
+    const QByteArray bytes = readFileBytes(path());
+    EXPECT_EQ(checkSubmissionFile(bytes), QStringList());
+    // By tax code, then saID: the third declaration before the first.
+    EXPECT_LT(bytes.indexOf("11111111111"), bytes.indexOf("22222222222"));
+}
+
+TEST_F(ExportRun, ADatabaseErrorWhileWritingIsShownAndLeavesNoFileNorLog)
+{
+    db.addDeclaration({{"codFisc", "11111111111"}, {"saExp", -1}});
+    const qint64 b = db.addDeclaration({{"codFisc", "22222222222"}, {"saExp", -1}});
+    db.insert("SezRaee", {{"saID", b}, {"srTipo", 1}, {"srRAEE", 1}});
+    ASSERT_TRUE(db.connection().execute("DROP TABLE RecRaee"));
+    ASSERT_TRUE(open());
+    script.expect(ui::IdOk);
+    QSignalSpy written(&run, &EsportazioneRun::fileScritto);
+    EXPECT_EQ(run.esegui(path(), 0, 90), EsportazioneRun::Esito::Errore);
+    EXPECT_EQ(written.size(), 0);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].title.startsWith("Errore codice: ")) << script.shown()[0].title.toStdString();
+    EXPECT_TRUE(script.shown()[0].text.contains("RecRaee")) << script.shown()[0].text.toStdString();
+    EXPECT_EQ(run.lastError(), "Esportazione interrotta per errore");
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
+    EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1,0:-1");
+}
