@@ -3,9 +3,15 @@
 // same read on the same file, with the ratio:
 // - the RIF card over one declaration of 2,000 cards, opened on its first and on
 //   its last card (the row set "SELECT * FROM SezRif WHERE saID = ... ORDER BY
-//   rifCod, rifID", the walk to the handed-over card, the card shown).
+//   rifCod, rifID", the walk to the handed-over card, the card shown), after one
+//   untimed opening; the shell's figure includes its own start;
+// - from that last card, the waste-code tree opened on the card's code (in the last
+//   chapter) until its panel shows the code (the read "SELECT RifCod, RifClass,
+//   RifDesc FROM Rifiuti ORDER BY RifCod", the 970 nodes, the positioning);
+// - from the same card, the list of its 2,000 cards (the card's list query).
 //   bench_cards [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
+#include "app/core/FormWindow.h"
 #include "app/core/FormSwitch.h"
 #include "app/core/Globals.h"
 #include "app/core/ModalClass.h"
@@ -13,13 +19,20 @@
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
 #include "platform/db/Connection.h"
+#include "controls/ListView/ListView.h"
+#include "controls/zebText/zebText.h"
+#include "registry/PickFrame.h"
 #include "registry/RegistryForms.h"
+#include "registry/listRif.h"
+#include "registry/rifTree.h"
 #include "rif/RifForms.h"
 #include "rif/SezRif.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,6 +41,22 @@
 namespace {
 
 constexpr int Cards = 2000;
+
+// The form docked below the card, once opened.
+template<class Form> Form *dockedForm()
+{
+    QMdiArea *area = mdiClientArea();
+    QMdiSubWindow *w = area ? area->activeSubWindow() : nullptr;
+    return w ? qobject_cast<Form *>(w->widget()) : nullptr;
+}
+
+void closeDocked(QWidget *form)
+{
+    FormWindow::find(form)->unload(1);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
 
 // One declaration with `Cards` RIF cards over the codes of the third level, in turn.
 qint64 fill(db::Connection &c)
@@ -81,6 +110,40 @@ void report(const char *what, double took, double shell)
 
 } // namespace
 
+// The tree and the list opened from the card, as its two buttons open them.
+bool dockedLists(const QString &file, qint64 saID, SezRif *card)
+{
+    const QString code = card->zbt(0)->Text().trimmed();
+    QElapsedTimer t;
+    t.start();
+    card->apriModulo(90);
+    auto *tree = dockedForm<rifTree>();
+    const double treeTook = ms(t);
+    if (!tree || tree->zbt(0)->Text() != code) {
+        std::fprintf(stderr, "the tree did not open on %s\n", qPrintable(code));
+        return false;
+    }
+    report(qPrintable(QStringLiteral("waste-code tree on %1").arg(code)), treeTook,
+           shellMs(file, QStringLiteral("SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod")));
+    closeDocked(tree);
+
+    t.restart();
+    card->apriModulo(80);
+    auto *list = dockedForm<listRif>();
+    const double listTook = ms(t);
+    if (!list || list->frame().lv()->count() != Cards) {
+        std::fprintf(stderr, "the list of cards did not open with %d rows\n", Cards);
+        return false;
+    }
+    report("list of the cards", listTook,
+           shellMs(file, QStringLiteral("SELECT SezRif.rifID, SezRif.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
+                                        "FROM SezRif LEFT JOIN Rifiuti ON SezRif.rifCod = Rifiuti.rifCod "
+                                        "WHERE (SezRif.saID = %1) ORDER BY SezRif.rifCod, SezRif.rifID")
+                                 .arg(saID)));
+    closeDocked(list);
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -127,6 +190,11 @@ int main(int argc, char **argv)
         const char *direction;
     } ends[] = {{"RIF card on its first card", "ASC"}, {"RIF card on its last card", "DESC"}};
     const double shell = shellMs(file, rowSet);
+    // One opening first, untimed: the fonts, pictures and definitions are loaded once.
+    cambiaForm(FormId::RIF);
+    showForm(FormId::RIF);
+    QApplication::processEvents();
+    unloadAllForms();
     for (const auto &end : ends) {
         quvClass->RifID =
             dbClass->quvCnn.scalar(order.arg(QLatin1String(end.direction)) + QStringLiteral(" LIMIT 1"), {saID})
@@ -143,6 +211,8 @@ int main(int argc, char **argv)
             return 1;
         }
         report(end.name, took, shell);
+        if (end.direction == QLatin1String("DESC") && !dockedLists(file, saID, card))
+            return 1;
         unloadAllForms();
     }
 

@@ -1,5 +1,6 @@
 #include "RifFixture.h"
 
+#include <QMdiArea>
 #include <QTimer>
 
 namespace {
