@@ -105,6 +105,7 @@ TEST_F(ReSpTest, SavingANewEntryWritesItsColumnsAndItsRow)
     ASSERT_EQ(lv->count(), 2);
     EXPECT_EQ(rowTexts(lv, 0), (QStringList{"1", "TORINO", "TORINO"}));
     EXPECT_EQ(ListView::tag(lv->item(0)), "1;272");
+    shot(mdiClientArea(), QStringLiteral("re-sp.png"));
     EXPECT_EQ(re->cmbComune()->Text(), "TORINO");
     EXPECT_EQ(RE_SP::idModulo, mrID);
     EXPECT_FALSE(re->zbb(0)->Enabled());

@@ -77,6 +77,7 @@ TEST_F(TeSpTest, RowsAreNumberedFirstWithTheThousandthAsOnePointZeroZeroZero)
     EXPECT_EQ(rowTexts(lv, 0), (QStringList{"1", "", ""}));
     EXPECT_EQ(rowTexts(lv, 999), (QStringList{"1.000", "00000001000", "DITTA 1000"}));
     EXPECT_EQ(rowTexts(lv, 1000), (QStringList{"*", "[Nuovo]", " "}));
+    shot(mdiClientArea(), QStringLiteral("te-sp.png"));
 
     // The imported row: empty, disabled code box; its name can be given and saved.
     clickRow(lv, 0);
