@@ -47,7 +47,7 @@ struct RifModuleFixture : RifFixture
         if (!card)
             return nullptr;
         form->activateWindow();
-        QTest::qWaitForWindowActive(form.get());
+        (void)QTest::qWaitForWindowActive(form.get());
         press(button);
         return form->findChild<M *>();
     }
@@ -76,7 +76,7 @@ struct RifModuleFixture : RifFixture
     {
         if (QApplication::activeWindow() != w->window()) {
             w->window()->activateWindow();
-            QTest::qWaitForWindowActive(w->window());
+            (void)QTest::qWaitForWindowActive(w->window());
         }
     }
     // A click on list row `index`.

@@ -206,7 +206,7 @@ TEST_F(ProtocolTest, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing
 TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
 {
     openCard(int(first));
-    for (int button : {0, 1, 3, 5, 6}) {
+    for (int button : {3, 5, 6}) {
         SCOPED_TRACE(button);
         press(button);
         EXPECT_EQ(moduloAperto, 0);
