@@ -296,6 +296,10 @@ void ListModule::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     disponi();
+    // The docked size arrives when the frame is shown: the rows that fit are
+    // measured again there.
+    if (ListView *list = lv(); list && list->count() > 0)
+        m_righeVisibili = adattaColonna(list->view(), m_spec.fittedColumn, 0, false, 3);
 }
 
 // The panel right above the bottom strip over the whole width, the list from its

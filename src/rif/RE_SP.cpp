@@ -26,7 +26,7 @@ const ListModuleSpec Spec = [] {
                              "WHERE (rifID = ? AND tipoMod = 5) ORDER BY mrID");
     s.columns[0] = {QStringLiteral("Comune"), 4000};
     s.columns[1] = {QStringLiteral("Provincia"), 2700};
-    s.columns[2] = {QStringLiteral("N°"), 600};
+    s.columns[2] = {QStringLiteral("N°"), 750};
     s.fittedColumn = 1;
     s.save = 0;
     s.nuovo = 1;

@@ -23,7 +23,7 @@ const ListModuleSpec Spec = [] {
     s.query = QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 3) ORDER BY mrID");
     s.columns[0] = {QStringLiteral("Codice fiscale"), 2700};
     s.columns[1] = {QStringLiteral("Ragione sociale"), 4000};
-    s.columns[2] = {QStringLiteral("N°"), 600};
+    s.columns[2] = {QStringLiteral("N°"), 750};
     s.fittedColumn = 2;
     s.save = 1;
     s.nuovo = 2;
