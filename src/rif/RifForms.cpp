@@ -6,7 +6,9 @@
 #include "rif/RT_SP.h"
 #include "rif/SK_INT.h"
 #include "rif/UO_UD.h"
+#include "rif/RE_SP.h"
 #include "rif/SezRif.h"
+#include "rif/TE_SP.h"
 
 #include <QtGlobal>
 
@@ -25,4 +27,6 @@ void registerRifForms()
     registerDocked(2, [](QWidget *parent) -> QWidget * { return new DR_SP(parent); });
     for (int code : {11, 12})
         registerDocked(code, [](QWidget *parent) -> QWidget * { return new UO_UD(parent); });
+    registerDocked(3, [](QWidget *parent) -> QWidget * { return new TE_SP(parent); });
+    registerDocked(5, [](QWidget *parent) -> QWidget * { return new RE_SP(parent); });
 }

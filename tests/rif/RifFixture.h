@@ -15,6 +15,7 @@
 #include "support/FormTestFixture.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QPointer>
 
 // A module form for the protocol tests: notes the card key it finds when it loads.

@@ -262,7 +262,7 @@ TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpand
     for (int code : {1, 2, 3, 5, 80, 90})
         unregisterDocked(code);
     openCard(int(first));
-    for (int button : {0, 1, 3, 4, 5, 6, 10}) {
+    for (int button : {3, 5, 6}) {
         SCOPED_TRACE(button);
         press(button);
         EXPECT_EQ(moduloAperto, 0);

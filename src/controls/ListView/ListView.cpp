@@ -257,6 +257,24 @@ int ListView::indexOf(QTreeWidgetItem *item) const
     return m_view->indexOfTopLevelItem(item);
 }
 
+void ListView::setKey(QTreeWidgetItem *item, const QString &key)
+{
+    if (item)
+        item->setData(0, KeyRole, key);
+}
+
+void ListView::setTag(QTreeWidgetItem *item, const QString &tag)
+{
+    if (item)
+        item->setData(0, TagRole, tag);
+}
+
+void ListView::setText(QTreeWidgetItem *item, int column, const QString &text)
+{
+    if (item && column >= 1)
+        item->setText(column - 1, text);
+}
+
 QString ListView::key(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, KeyRole).toString() : QString();

@@ -65,6 +65,9 @@ public:
     static QString tag(const QTreeWidgetItem *item);
     // The text of `column` (1 the row text).
     static QString text(const QTreeWidgetItem *item, int column);
+    static void setKey(QTreeWidgetItem *item, const QString &key);
+    static void setTag(QTreeWidgetItem *item, const QString &tag);
+    static void setText(QTreeWidgetItem *item, int column, const QString &text);
 
     // The selected row, nullptr when no row is selected.
     QTreeWidgetItem *selectedItem() const;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "RifFixture.h"
+
+#include "controls/ListView/ListView.h"
+#include "platform/db/Connection.h"
+
+#include <QTreeWidget>
+
+#include <ostream>
+
+// Failures show texts and values as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isNull() ? std::string("Null") : v.toString().toStdString());
+}
+
+// A RIF card with its list modules opened through the card's buttons.
+struct RifModuleFixture : RifFixture
+{
+    static constexpr int Yes = 6, No = 7, Cancel = 2;
+    bool opened = false;
+
+    qint64 addModule(qint64 rifID, int tipoMod, QVariantMap values = {})
+    {
+        values.insert(QStringLiteral("rifID"), rifID);
+        values.insert(QStringLiteral("tipoMod"), tipoMod);
+        return db.insert(QStringLiteral("ModRif"), values);
+    }
+    // Shows card `rifID` and presses its module button `button`: the module form.
+    template<class M> M *openModule(int button, qint64 rifID)
+    {
+        if (!opened) {
+            openCard(int(rifID));
+            opened = true;
+        } else if (quvClass->RifID != int(rifID) || !card) {
+            unloadAllForms();
+            settle();
+            form->abilitaMenu();
+            quvClass->RifID = int(rifID);
+            reopen();
+        }
+        if (!card)
+            return nullptr;
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form.get());
+        press(button);
+        return form->findChild<M *>();
+    }
+    // Closes a module with its "Chiudi" button.
+    void close(zebButton *chiudi)
+    {
+        click(chiudi);
+        settle();
+    }
+    // Types into a box and leaves it with Tab, unless the box moved on by itself
+    // when it was full.
+    static void type(zebText *box, const QString &text)
+    {
+        activate(box);
+        box->SetFocus();
+        box->SelectAll();
+        QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        QTest::keyClicks(box->editBox(), text);
+        settle();
+        if (box->window()->focusWidget() == box->editBox())
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+    }
+    // Scripted boxes leave no window active: typing needs the form's window active.
+    static void activate(QWidget *w)
+    {
+        if (QApplication::activeWindow() != w->window()) {
+            w->window()->activateWindow();
+            (void)QTest::qWaitForWindowActive(w->window());
+        }
+    }
+    // A click on list row `index`.
+    static void clickRow(ListView *lv, int index)
+    {
+        QTreeWidget *view = lv->view();
+        QTreeWidgetItem *item = lv->item(index);
+        view->scrollToItem(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+        settle();
+    }
+    // The shown texts of a list row, "N°" first as on screen.
+    static QStringList rowTexts(ListView *lv, int index)
+    {
+        QStringList out;
+        for (int pos = 0; pos < lv->columnCount(); ++pos)
+            out << ListView::text(lv->item(index), lv->columnAt(pos));
+        return out;
+    }
+    // A trigger that refuses every insert into `table`.
+    void refuseInserts(const QString &table)
+    {
+        ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 "
+                                                           "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")
+                                                .arg(table)));
+    }
+};
