@@ -364,6 +364,23 @@ void stampaAut()
     s.moduli(1);
 }
 
+// The produced part of the ROT and FRA cards below row r: its heading, the codes of
+// the list and their quantities. Gives the last row drawn.
+static int parteProdotta(db::Recordset &card, Lista &lista, int r, const QString &titolo)
+{
+    etichetta(titolo, r + 3, 1.6f, Fnt2);
+    etichetta(QStringLiteral("Codice CER"), r + 4, 3, Fnt1, 2);
+    etichetta(QStringLiteral("Quantità"), r + 4, 8.2f, Fnt1, 2);
+    Righe righe;
+    int row = r + 5;
+    lista.parte(QString(), row, [&](const QVariant &codAlfa, int, int n) {
+        valore(codAlfa, n, 3, 2);
+        righe.ricorda(codAlfa, n);
+    });
+    righe.colloca(card, 2, 8, 8.5f);
+    return row - 1;
+}
+
 void stampaRot()
 {
     Scheda s;
@@ -376,17 +393,7 @@ void stampaRot()
     iniziaPagina(frame);
     const int r = origineRotFra(card, lista);
     conteggio("RT-VEIC", s.conteggi[0], r + 1);
-    etichetta(QStringLiteral("Rifiuto prodotto nell'Unità locale"), r + 3, 1.6f, Fnt2);
-    etichetta(QStringLiteral("Codice CER"), r + 4, 3, Fnt1, 2);
-    etichetta(QStringLiteral("Quantità"), r + 4, 8.2f, Fnt1, 2);
-    Righe righe;
-    int row = r + 5;
-    lista.parte(QString(), row, [&](const QVariant &codAlfa, int, int n) {
-        valore(codAlfa, n, 3, 2);
-        righe.ricorda(codAlfa, n);
-    });
-    righe.colloca(card, 2, 8, 8.5f);
-    const int p = row - 1;
+    const int p = parteProdotta(card, lista, r, QStringLiteral("Rifiuto prodotto nell'Unità locale"));
     regola(p);
     static const Riepilogo rot{9,
                                9.5f,
@@ -415,17 +422,7 @@ void stampaFra()
     iniziaPagina(frame);
     const int r = origineRotFra(card, lista);
     conteggio("RT-VEIC", s.conteggi[0], r + 1);
-    etichetta(QStringLiteral("Rifiuto prodotto nell'Unità Locale"), r + 3, 1.6f, Fnt2);
-    etichetta(QStringLiteral("Codice CER"), r + 4, 3, Fnt1, 2);
-    etichetta(QStringLiteral("Quantità"), r + 4, 8.2f, Fnt1, 2);
-    Righe righe;
-    int row = r + 5;
-    lista.parte(QString(), row, [&](const QVariant &codAlfa, int, int n) {
-        valore(codAlfa, n, 3, 2);
-        righe.ricorda(codAlfa, n);
-    });
-    righe.colloca(card, 2, 8, 8.5f);
-    const int p = row - 1;
+    const int p = parteProdotta(card, lista, r, QStringLiteral("Rifiuto prodotto nell'Unità Locale"));
     card.moveFirst();
     etichetta(QStringLiteral("Quantità rottame"), p + 1, 1.6f);
     coppia(card.value(QStringLiteral("qtaPre80")), card.value(QStringLiteral("umiPre80")), p + 1, 8, 8.5f);
