@@ -59,6 +59,9 @@ public:
     Control *controllo(const QString &ref) const;
     // False while the list is empty.
     bool listaPiena() const { return m_piena; }
+    // The entry of the code shown: its mark once its first module is saved
+    // (true: 20 or 21, by what the card holds) or after its last is deleted.
+    void marcaRifiuto(bool conModuli);
 
     FormHost &host() { return m_host; }
 

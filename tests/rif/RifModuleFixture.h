@@ -4,6 +4,7 @@
 
 #include "controls/ListView/ListView.h"
 #include "platform/db/Connection.h"
+#include "support/ListRows.h"
 
 #include <QTreeWidget>
 
@@ -82,20 +83,11 @@ struct RifModuleFixture : RifFixture
     // A click on list row `index`.
     static void clickRow(ListView *lv, int index)
     {
-        QTreeWidget *view = lv->view();
-        QTreeWidgetItem *item = lv->item(index);
-        view->scrollToItem(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+        listrows::click(lv, index);
         settle();
     }
     // The shown texts of a list row, "N°" first as on screen.
-    static QStringList rowTexts(ListView *lv, int index)
-    {
-        QStringList out;
-        for (int pos = 0; pos < lv->columnCount(); ++pos)
-            out << ListView::text(lv->item(index), lv->columnAt(pos));
-        return out;
-    }
+    static QStringList rowTexts(ListView *lv, int index) { return listrows::texts(lv, index); }
     // A trigger that refuses every insert into `table`.
     void refuseInserts(const QString &table)
     {
