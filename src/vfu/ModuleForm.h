@@ -84,12 +84,13 @@ protected:
 
     // The form's recordset over the modules of the code shown.
     std::unique_ptr<db::Recordset> &rsModuli() { return m_rsModuli; }
+    // Switches the controls of the family row with the list's state.
+    virtual void abilitaComandi(bool on);
 
 private:
     void costruisciLista();
     void costruisciRicevuti();
     void riempi(const QList<modulelist::Entry> &entries, int notable = INT_MAX);
-    void abilitaComandi(bool on);
 
     const ModuleFamily &m_family;
     FormHost m_host{this};

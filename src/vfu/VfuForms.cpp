@@ -2,6 +2,7 @@
 
 #include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
+#include "vfu/MG_VEIC.h"
 #include "vfu/TE_VEIC.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuKind.h"
@@ -22,4 +23,5 @@ void registerVfuForms()
         registerForm(id, [kind](QWidget *parent) { return new VfuCard(*kind, parent); });
     }
     registerDocked(23, [](QWidget *parent) -> QWidget * { return new TE_VEIC(teVeic(), parent); });
+    registerDocked(24, [](QWidget *parent) -> QWidget * { return new MG_VEIC(mgVeic(), parent); });
 }

@@ -2,6 +2,7 @@
 
 #include "VfuFixture.h"
 
+#include "controls/CheckBox/CheckBox.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/ListView/ListView.h"
 #include "support/ListRows.h"
