@@ -57,10 +57,25 @@ void Trasportatori::collega()
             if (kgt()->Changed())
                 m_part.segnaModificato();
         });
+        // A key that edits the quantity: any character but Tab and Enter, or Delete.
+        connect(zbt(2), &zebText::KeyPress, this, [this](int &key) {
+            if (key != 9 && key != 13)
+                m_qtaToccata = true;
+        });
+        connect(zbt(2), &zebText::KeyDown, this, [this](int &keyCode, int &) {
+            if (keyCode == 46) // the Delete key
+                m_qtaToccata = true;
+        });
     }
     for (zebText *box : boxes) {
         if (box != zbt(0))
             connect(box, &Control::Validate, this, [this, box](bool &cancel) {
+                // A stored quantity the box cannot hold reads back otherwise:
+                // untouched, it stays as shown.
+                if (m_quantita && box == zbt(2) && !m_qtaToccata) {
+                    box->setValue(m_qtaMostrata);
+                    return;
+                }
                 bool changed = false;
                 if (!box->Match(changed))
                     cancel = true;
@@ -112,6 +127,7 @@ void Trasportatori::mostraQuantita(const QVariant &qta, const QVariant &umi)
     m_qtaLetta = qta.isNull() ? Currency() : currencyOf(qta);
     zbt(2)->setValue(m_qtaLetta.toDouble());
     m_qtaMostrata = zbt(2)->Value();
+    m_qtaToccata = false;
     kgt()->setValue(umi);
 }
 
@@ -247,7 +263,7 @@ void Trasportatori::scriviModulo(bool nuovo)
         rs.setValue(QStringLiteral("codFisc"), strToNull(nullToStr(zbt(0)->Value())));
     rs.setValue(QStringLiteral("ragSoc"), strToNull(nullToStr(zbt(1)->Value())));
     if (m_quantita) {
-        const Currency qta = zbt(2)->Value() == m_qtaMostrata ? m_qtaLetta : Currency::fromDouble(zbt(2)->Value().toDouble());
+        const Currency qta = m_qtaToccata ? Currency::fromDouble(zbt(2)->Value().toDouble()) : m_qtaLetta;
         rs.setValue(QStringLiteral("qtaMod"), QVariant::fromValue(qta));
         rs.setValue(QStringLiteral("umiMod"), kgt()->Value());
     }
@@ -268,6 +284,7 @@ void Trasportatori::dopoSalvataggio()
     if (m_quantita) {
         m_qtaLetta = currencyOf(m_part.rs().value(QStringLiteral("qtaMod")));
         m_qtaMostrata = zbt(2)->Value();
+        m_qtaToccata = false;
     }
     if (m_dittaTrovata)
         return;

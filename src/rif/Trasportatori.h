@@ -55,7 +55,8 @@ private:
     const bool m_quantita;
     bool m_dittaTrovata = false;
     // The stored quantity and what the box showed of it: written back as stored
-    // while the box still shows it (the box may not hold every stored value).
+    // until a key edits the box (it may not hold every stored value).
     Currency m_qtaLetta;
     QVariant m_qtaMostrata;
+    bool m_qtaToccata = false;
 };

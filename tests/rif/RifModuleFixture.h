@@ -5,20 +5,9 @@
 #include "controls/ListView/ListView.h"
 #include "platform/db/Connection.h"
 #include "support/ListRows.h"
+#include "support/QtPrinters.h"
 
 #include <QTreeWidget>
-
-#include <ostream>
-
-// Failures show texts and values as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? std::string("Null") : v.toString().toStdString());
-}
 
 // A RIF card with its list modules opened through the card's buttons.
 struct RifModuleFixture : RifFixture

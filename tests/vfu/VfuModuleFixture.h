@@ -6,6 +6,7 @@
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/ListView/ListView.h"
 #include "support/ListRows.h"
+#include "support/QtPrinters.h"
 #include "vfu/ModuleForm.h"
 
 #include <QStringList>
@@ -47,6 +48,15 @@ struct VfuModuleFixture : VfuFixture
         settle();
     }
     static QStringList rowTexts(ListView *lv, int index) { return listrows::texts(lv, index); }
+    // A click through the window, as the user's: the focus arbiter sees it (a click
+    // sent to the widget itself validates nothing). `at` in w's coordinates.
+    static void windowClick(QWidget *w, QPoint at = {-1, -1})
+    {
+        activate();
+        QWidget *top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.x() < 0 ? w->rect().center() : at));
+        settle();
+    }
     // Types into a box and leaves it with Tab, unless the box moved on by itself
     // when it was full.
     static void type(zebText *box, const QString &text)

@@ -36,7 +36,7 @@ struct TeVeicTest : VfuModuleFixture
         } else {
             unloadAllForms();
             settle();
-            form->abilitaMenu();
+            showForm(FormId::Logo);
         }
         VfuCard *c = openCard(FormId::AUT);
         return c ? openModule<TE_VEIC>(c, 5) : nullptr;
@@ -50,6 +50,7 @@ struct TeVeicTest : VfuModuleFixture
     // A new transporter typed and saved on the code shown.
     void addTransporter(TE_VEIC *te, const QString &code, const QString &name, const QString &qty)
     {
+        te->lv()->view()->setFocus(); // an empty name box asks for its name when left
         if (te->chiaveCorrente() != "K0")
             click(te->zbb(2));
         type(te->zbt(0), code);
@@ -158,7 +159,7 @@ TEST_F(TeVeicTest, ATypedCodeAlreadyListedMovesToItsModuleAskingFirstWhenChanged
         click(te->zbb(2));
         if (!c.name.isEmpty()) {
             te->lv()->view()->setFocus(); // the empty code box refuses every exit that validates
-            type(te->zbt(1), c.name);
+            typeOnly(te->zbt(1), c.name);
         }
         if (c.answer)
             script.expect(c.answer);
@@ -196,7 +197,7 @@ TEST_F(TeVeicTest, ATypedCodeTakesTheRegistryNameAndAnUnknownOneIsRegisteredOnce
         if (te->chiaveCorrente() != "K0")
             click(te->zbb(2));
         te->lv()->view()->setFocus();
-        type(te->zbt(1), "PRIMA");
+        typeOnly(te->zbt(1), "PRIMA");
         if (c.confirm)
             script.expect(c.confirm);
         type(te->zbt(0), c.code);
@@ -357,7 +358,7 @@ TEST_F(TeVeicTest, ARegistryPickPutsTheFocusInTheQuantity)
     settle();
     EXPECT_EQ(te->zbt(0)->Text(), "01234567890");
     EXPECT_EQ(te->zbt(1)->Text(), "DAL REGISTRO");
-    EXPECT_EQ(QApplication::focusWidget(), te->zbt(2)->editBox());
+    EXPECT_EQ(form->focusWidget(), te->zbt(2)->editBox());
     EXPECT_TRUE(te->zbb(1)->Enabled());
 }
 
@@ -376,6 +377,7 @@ TEST_F(TeVeicTest, StoredValuesTheBoxesCannotHoldAreWrittenBackUnchanged)
         SCOPED_TRACE(row);
         clickRow(lv, row);
         type(te->zbt(1), QStringLiteral("NOME %1").arg(row));
+        EXPECT_EQ(form->focusWidget(), te->zbt(2)->editBox());
         click(te->zbb(1));
         EXPECT_FALSE(te->zbb(1)->Enabled());
     }
@@ -415,15 +417,18 @@ TEST_F(TeVeicTest, AChangeOfCodeAsksAndCancelPutsThePreviousCodeBack)
 }
 
 // Which clicks make the field being left validate: a malformed code answered No
-// keeps the focus and swallows the click.
+// keeps the focus and swallows the click; the others go on (Cancel to their
+// save question).
 TEST_F(TeVeicTest, TheButtonsThatValidateTheFieldBeingLeft)
 {
+    const QString Malformed = QStringLiteral("Attenzione, codice fiscale formalmente errato,\nconfermi codice digiato?");
     const struct {
         const char *what;
         bool validates;
+        bool asks;  // the save question when it does not validate
     } cases[] = {
-        {"zbb(1)", true}, {"zbb(2)", true}, {"zbb(3)", true}, {"cmbRif", true},
-        {"zbb(0)", false}, {"zbb(4)", false}, {"lv", false},
+        {"zbb(1)", true, false}, {"zbb(2)", true, false}, {"zbb(3)", true, false}, {"cmbRif", true, false},
+        {"zbb(0)", false, false}, {"zbb(4)", false, true}, {"lv", false, true},
     };
     registerForm(FormId::Anagrafiche, [](QWidget *parent) {
         auto *dialog = new QDialog(parent);
@@ -432,30 +437,37 @@ TEST_F(TeVeicTest, TheButtonsThatValidateTheFieldBeingLeft)
     });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        TE_VEIC *te = openTe();
+        TE_VEIC *te = openTe(card({}));
         ASSERT_TRUE(te);
+        db.connection().execute("DELETE FROM ModVfu");
         choose(te, "160117");
-        click(te->zbb(2));
-        typeOnly(te->zbt(0), "ABC");
-        script.clear();
-        if (c.validates)
-            script.expect(No);
-        QPointer<TE_VEIC> alive(te);
-        const QString what = QString::fromLatin1(c.what);
-        QWidget *target = what == "lv" ? te->lv()->view()->viewport()
-                          : what == "cmbRif" ? static_cast<QWidget *>(te->cmbRif())
-                                             : te->zbb(what.mid(4, 1).toInt());
-        if (what == "lv")
-            clickRow(te->lv(), 0);
-        else
-            click(target);
+        choose(te, "160106");
+        // A module just saved, its name changed, a malformed code being typed.
+        addTransporter(te, "01234567890", "ALFA", "1");
+        typeOnly(te->zbt(1), "ALFA DUE");
+        te->zbt(0)->SetFocus();
         settle();
-        EXPECT_EQ(texts(), c.validates ? QStringList{"Attenzione, codice fiscale formalmente errato,\nconfermi codice digiato?"}
-                                       : QStringList{});
+        typeOnly(te->zbt(0), "ABC");
+        ASSERT_EQ(te->zbt(0)->Text(), "ABC");
+        ASSERT_EQ(form->focusWidget(), te->zbt(0)->editBox());
+        for (int b = 1; b <= 3; ++b)
+            ASSERT_TRUE(te->zbb(b)->Enabled()) << b;
+        script.clear();
+        script.expect(c.validates ? No : Cancel);
+        const QString what = QString::fromLatin1(c.what);
+        if (what == "lv") {
+            QTreeWidget *view = te->lv()->view();
+            windowClick(view->viewport(), view->visualItemRect(te->lv()->item(1)).center());
+        } else {
+            windowClick(what == "cmbRif" ? static_cast<QWidget *>(te->cmbRif()) : te->zbb(what.mid(4, 1).toInt()));
+        }
+        settle();
+        EXPECT_EQ(texts().value(0), c.validates ? Malformed : c.asks ? Prompt : QString());
+        EXPECT_EQ(texts().size(), c.validates || c.asks ? 1 : 0);
         if (c.validates) {
-            ASSERT_TRUE(alive);
-            EXPECT_EQ(QApplication::focusWidget(), te->zbt(0)->editBox());
-            EXPECT_EQ(te->chiaveCorrente(), "K0");
+            EXPECT_EQ(form->focusWidget(), te->zbt(0)->editBox());
+            EXPECT_EQ(te->zbt(0)->Text(), "ABC");
+            EXPECT_TRUE(te->zbb(1)->Enabled());
         }
         script.clear();
     }
