@@ -125,6 +125,8 @@ struct MgVeicTest : VfuModuleFixture
 
 TEST_F(MgVeicTest, ACodeWithoutModuleShowsTheEmptyModule)
 {
+    form->resize(1024, 720);
+    settle();
     MG_VEIC *m = openMg();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->windowTitle(), "Modulo MG-VEIC");
@@ -136,8 +138,6 @@ TEST_F(MgVeicTest, ACodeWithoutModuleShowsTheEmptyModule)
     EXPECT_EQ(m->panel().zbg(0)->Row(), 1);
     EXPECT_EQ(m->panel().zbg(0)->Col(), 2);
     expectEmptyModule(m);
-    form->resize(1024, 720);
-    settle();
     for (int t = 1; t <= 4; ++t) {
         m->panel().ts()->setSelectedIndex(t);
         settle();

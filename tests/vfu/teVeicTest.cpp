@@ -500,10 +500,11 @@ TEST_F(TeVeicTest, ClosingAModifiedModuleAsks)
 
 TEST_F(TeVeicTest, Render)
 {
+    form->resize(1024, 720);
+    settle();
     TE_VEIC *te = openTe();
     ASSERT_TRUE(te);
     choose(te, "160117");
-    form->resize(1024, 720);
     settle();
     shot(form.get(), "te-veic.png");
 }
