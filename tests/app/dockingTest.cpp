@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
@@ -130,6 +131,20 @@ TEST_F(DockingTest, ADockedFormFillsTheClientAreaBelowTheCardAndKnowsItsCaller)
     EXPECT_EQ(loadedFormCount(), 2);
     EXPECT_FALSE(card->isEnabled());
     EXPECT_FALSE(FormWindow::find(card)->isEnabled());
+}
+
+// A module's caption shows no icon (the frame drew the toolkit's logo without one).
+TEST_F(DockingTest, AModuleCaptionHasNoIcon)
+{
+    QWidget *module = openBelowCard(1, 120);
+    ASSERT_TRUE(module);
+    const QImage icon = FormWindow::find(module)->windowIcon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(icon.isNull());
+    int opaque = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            opaque += qAlpha(icon.pixel(x, y)) != 0;
+    EXPECT_EQ(opaque, 0);
 }
 
 TEST_F(DockingTest, TheRequestReachesTheListFactory)

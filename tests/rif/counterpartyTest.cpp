@@ -23,6 +23,7 @@
 #include "support/FormTestFixture.h"
 
 #include <QAbstractButton>
+#include <QMdiArea>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -738,6 +739,8 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         zebLabel *italy = m->zbl(d().panelItaly);
         zebLabel *abroadPanel = m->zbl(d().panelAbroad);
         zebLabel *quantity = m->zbl(d().panelQuantity);
+        const QString name = QStringLiteral("%1-%2").arg(kind() == fx::RT ? "rt-sp" : "dr-sp").arg(available);
+        shot(mdiClientArea(), name + QStringLiteral("-estero.png"));
         // The last module is abroad.
         EXPECT_EQ(italy->Visible(), !compact);
         EXPECT_TRUE(abroadPanel->Visible());
@@ -748,6 +751,7 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         }
         script.expect(ui::IdNo);
         click(m->nav()->tbn(0));
+        shot(mdiClientArea(), name + QStringLiteral("-italia.png"));
         EXPECT_TRUE(italy->Visible());
         EXPECT_EQ(abroadPanel->Visible(), !compact);
         if (compact && kind() == fx::DR)

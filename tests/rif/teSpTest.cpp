@@ -172,6 +172,7 @@ TEST_F(TeSpTest, SavingWritesTheRowOnceAndTheRegistryOnce)
     type(te->zbt(0), "RSSMRA70A01L219X");
     type(te->zbt(1), "ALFA 'S' %; SRL");
     click(te->zbb(1));
+    shot(mdiClientArea(), QStringLiteral("te-sp-saved.png"));
     EXPECT_FALSE(te->zbb(1)->Enabled());
     EXPECT_EQ(teCount(), 1);
     const qint64 mrID = db.scalar("SELECT mrID FROM ModRif WHERE tipoMod = 3").toLongLong();

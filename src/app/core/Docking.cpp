@@ -5,8 +5,10 @@
 #include "app/core/Globals.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -123,6 +125,12 @@ QWidget *dock(QWidget *form, DockKind kind)
     FormWindow *frame = FormWindow::of(form);
     frame->setFixed(true);
     frame->setMovable(false);
+    // A module's tool-window caption has no icon; without one the frame would draw the toolkit's logo.
+    if (kind == DockKind::Module && !form->testAttribute(Qt::WA_SetWindowIcon)) {
+        QPixmap none(16, 16);
+        none.fill(Qt::transparent);
+        frame->setWindowIcon(QIcon(none));
+    }
     int top = 0;
     if (caller) {
         const FormWindow *callerFrame = FormWindow::find(caller);
