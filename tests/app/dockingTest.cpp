@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 
@@ -24,6 +25,9 @@ struct TestCard : QWidget, DockHost
     {
         formAttivo = FormId::RIF;
         setWindowTitle(QStringLiteral("Scheda"));
+        QPixmap icon(16, 16);
+        icon.fill(Qt::red);
+        setWindowIcon(QIcon(icon));
         FormWindow *w = FormWindow::of(this);
         w->setMovable(false);
         const QSize client = mdiClientSize();
@@ -131,20 +135,8 @@ TEST_F(DockingTest, ADockedFormFillsTheClientAreaBelowTheCardAndKnowsItsCaller)
     EXPECT_EQ(loadedFormCount(), 2);
     EXPECT_FALSE(card->isEnabled());
     EXPECT_FALSE(FormWindow::find(card)->isEnabled());
-}
-
-// A module's caption shows no icon (the frame drew the toolkit's logo without one).
-TEST_F(DockingTest, AModuleCaptionHasNoIcon)
-{
-    QWidget *module = openBelowCard(1, 120);
-    ASSERT_TRUE(module);
-    const QImage icon = FormWindow::find(module)->windowIcon().pixmap(16, 16).toImage();
-    ASSERT_FALSE(icon.isNull());
-    int opaque = 0;
-    for (int y = 0; y < icon.height(); ++y)
-        for (int x = 0; x < icon.width(); ++x)
-            opaque += qAlpha(icon.pixel(x, y)) != 0;
-    EXPECT_EQ(opaque, 0);
+    // Without an icon of its own it shows the card's.
+    EXPECT_EQ(FormWindow::find(module)->windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 TEST_F(DockingTest, TheRequestReachesTheListFactory)

@@ -5,10 +5,8 @@
 #include "app/core/Globals.h"
 
 #include <QHash>
-#include <QIcon>
 #include <QMdiArea>
 #include <QMetaObject>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -125,12 +123,9 @@ QWidget *dock(QWidget *form, DockKind kind)
     FormWindow *frame = FormWindow::of(form);
     frame->setFixed(true);
     frame->setMovable(false);
-    // A module's tool-window caption has no icon; without one the frame would draw the toolkit's logo.
-    if (kind == DockKind::Module && !form->testAttribute(Qt::WA_SetWindowIcon)) {
-        QPixmap none(16, 16);
-        none.fill(Qt::transparent);
-        frame->setWindowIcon(QIcon(none));
-    }
+    // A form without an icon of its own shows its card's.
+    if (caller && !form->testAttribute(Qt::WA_SetWindowIcon))
+        frame->setWindowIcon(caller->windowIcon());
     int top = 0;
     if (caller) {
         const FormWindow *callerFrame = FormWindow::find(caller);
