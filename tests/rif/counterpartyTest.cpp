@@ -558,20 +558,38 @@ TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
 
 TEST_P(SharedTest, ARefusedSaveCancelsTheMoveAtTheFirstGap)
 {
-    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
-    openModule(kind());
-    // The street emptied by code (required once at the box), then a change.
-    m->zbt(3)->setValue(QVariant());
-    type(m->zbt(4), QStringLiteral("7"));
-    script.expect(ui::IdYes);
-    script.expect(ui::IdOk);
-    click(m->nav()->tbn(0));
-    EXPECT_EQ(texts(), (QStringList{Asked, "Attenzione, campo via richiesto."}));
-    EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
-    EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
-    EXPECT_TRUE(focused(m->zbt(3)));
-    EXPECT_TRUE(m->modified());
-    EXPECT_EQ(col(moduleIDs.at(1), "civico").toString(), QStringLiteral("1"));
+    enum Move { Navigate, TypedCode };
+    for (Move move : {Navigate, TypedCode}) {
+        SCOPED_TRACE(int(move));
+        card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+        openModule(kind());
+        // The street emptied by code (required once at the box), then a change.
+        m->zbt(3)->setValue(QVariant());
+        type(m->zbt(4), QStringLiteral("7"));
+        script.clear();
+        script.expect(ui::IdYes);
+        script.expect(ui::IdOk);
+        if (move == Navigate)
+            click(m->nav()->tbn(0));
+        else
+            type(m->zbt(0), CodeC);
+        EXPECT_EQ(texts(), (QStringList{Asked, "Attenzione, campo via richiesto."}));
+        EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+        EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
+        if (move == Navigate) {
+            EXPECT_TRUE(focused(m->zbt(3)));
+        } else {
+            // The module's own code is put back, the focus stays on it.
+            EXPECT_EQ(m->zbt(0)->Text(), CodeB);
+            EXPECT_EQ(m->codFiscModulo(), CodeB);
+            EXPECT_TRUE(focused(m->zbt(0)));
+        }
+        EXPECT_TRUE(m->modified());
+        EXPECT_EQ(col(moduleIDs.at(1), "civico").toString(), QStringLiteral("1"));
+        EXPECT_EQ(modules(kind()), 2);
+        unloadAllForms();
+        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+    }
     recorded.expectAllAnswered();
 }
 
