@@ -297,6 +297,9 @@ TEST_F(MgSpTest, AQuantityTo0AndAnotherTo5ReuseTheStoredRows)
     const qint64 b = addOp(mrID, 2, "D1", 3, 1);
     MG_SP *mg = openMg();
     ASSERT_TRUE(mg);
+    // The value the cell had is no change.
+    typeCell(mg, 0, rowOf(mg->panel().zbg(0), "R1"), 2, "2");
+    EXPECT_FALSE(mg->zbb(0)->Enabled());
     typeCell(mg, 0, rowOf(mg->panel().zbg(0), "R1"), 2, "0");
     typeCell(mg, 0, rowOf(mg->panel().zbg(0), "R13"), 2, "5");
     EXPECT_TRUE(mg->zbb(0)->Enabled());
@@ -514,6 +517,64 @@ TEST_F(MgSpTest, LookLayoutAndHelp)
     key(Qt::Key_Delete);
     EXPECT_EQ(p.zbg(0)->Rows(), rows);
     EXPECT_FALSE(mg->zbb(0)->Enabled());
+}
+
+// A list row without a code shows nothing stored and stores nothing: a row written
+// without a code could never be shown again.
+TEST_F(MgSpTest, AListRowWithoutCodeMatchesNoStoredRow)
+{
+    db.insert("Codici", {{"codType", 2}, {"codNumb", 20}, {"codAlfa", QVariant()}, {"codDesc", "Senza codice"}});
+    const qint64 mrID = addMg();
+    const qint64 blank = addOp(mrID, 2, "", 5, 1);
+    const qint64 null = addOp(mrID, 2, QVariant(), 6, 1);
+    MG_SP *mg = openMg();
+    ASSERT_TRUE(mg);
+    zebGrid *disposal = mg->panel().zbg(1);
+    ASSERT_EQ(disposal->Rows(), 5);
+    EXPECT_EQ(cell(disposal, 5, 0), "");
+    EXPECT_EQ(cell(disposal, 5, 1), "Senza codice");
+    EXPECT_EQ(cell(disposal, 5, 2), "0,000");
+    typeCell(mg, 1, 5, 2, "7");
+    click(mg->zbb(0));
+    EXPECT_EQ(db.count("RecRif"), 2);
+    EXPECT_EQ(db.scalar("SELECT CAST(qta AS INTEGER) FROM RecRif WHERE rrID = ?", {blank}).toLongLong(), 50000);
+    EXPECT_EQ(db.scalar("SELECT CAST(qta AS INTEGER) FROM RecRif WHERE rrID = ?", {null}).toLongLong(), 60000);
+}
+
+// Two MG rows under one card (never written by the form): the first shows and is saved.
+TEST_F(MgSpTest, TwoModulesOfOneCardShowTheFirst)
+{
+    const qint64 first = addMg({{"qtaMod", fx::currency(1)}});
+    const qint64 second = addMg({{"qtaMod", fx::currency(2)}});
+    MG_SP *mg = openMg();
+    ASSERT_TRUE(mg);
+    EXPECT_EQ(mg->idModulo(), first);
+    EXPECT_EQ(mg->panel().zbt(2)->Value().toDouble(), 1.0);
+    typeBox(mg, 2, "3");
+    click(mg->zbb(0));
+    EXPECT_EQ(header(first)[7], 30000);
+    EXPECT_EQ(header(second)[7], 20000);
+}
+
+TEST_F(MgSpTest, ARefusedDeleteLeavesTheModuleShown)
+{
+    const qint64 mrID = addMg();
+    addOp(mrID, 1, "R1", 2, 1);
+    MG_SP *mg = openMg();
+    ASSERT_TRUE(mg);
+    QPointer<MG_SP> guard(mg);
+    ASSERT_TRUE(dbClass->quvCnn.execute(
+        "CREATE TRIGGER keep BEFORE DELETE ON ModRif BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    script.expect(Yes);
+    script.expect(1);
+    click(mg->zbb(1));
+    ASSERT_EQ(texts().size(), 2);
+    EXPECT_TRUE(texts()[1].contains("rifiutato")) << qPrintable(texts()[1]);
+    EXPECT_TRUE(guard);
+    EXPECT_EQ(mg->idModulo(), mrID);
+    EXPECT_TRUE(mg->zbb(1)->Enabled());
+    EXPECT_EQ(db.count("RecRif"), 1);
+    EXPECT_EQ(moduloAperto, 4);
 }
 
 } // namespace
