@@ -203,6 +203,8 @@ TEST_F(MgSpTest, SavingWritesTheHeaderInTonnesAndOneRowPerQuantity)
     EXPECT_EQ(rows[2].mid(1), (QVariantList{3, "D1", 40000, 1}));
     EXPECT_FALSE(mg->zbb(0)->Enabled());
     EXPECT_TRUE(mg->zbb(1)->Enabled());
+    showTabOf(mg, mg->panel().zbg(1));
+    shot(mdiClientArea(), QStringLiteral("mg-sp-saved.png"));
 
     // Saving again with every quantity at 0 keeps the module and drops its rows.
     for (const char *code : {"D1"}) {
@@ -444,6 +446,11 @@ TEST_F(MgSpTest, ARefusedOperationRowLeavesModuleAndRowsAsTheyWere)
     EXPECT_EQ(db.count("ModRif"), 1);
     EXPECT_EQ(ops(mg->idModulo()).value(0).mid(1), (QVariantList{1, "R1", 30000, 1}));
     EXPECT_TRUE(mg->zbb(1)->Enabled());
+    // ... and deletes that module.
+    script.expect(Yes);
+    click(mg->zbb(1));
+    EXPECT_EQ(db.count("ModRif"), 0);
+    EXPECT_EQ(db.count("RecRif"), 0);
 }
 
 TEST_F(MgSpTest, TheShippedListsFillTheGrids)
