@@ -160,4 +160,41 @@ TEST_F(OperationRowsTest, ARefusedWriteReportsTheDatabaseReason)
     EXPECT_TRUE(error.description.contains("rifiutato")) << error.description.toStdString();
 }
 
+// The vehicle and WEEE modules keep their rows in tables of their own, under their own keys.
+TEST_F(OperationRowsTest, EveryOperationTableIsRewrittenTheSameWay)
+{
+    const qint64 saID = db.addDeclaration();
+    const qint64 mvID = db.insert("ModVfu", {{"vfuID", db.insert("SezVfu", {{"saID", saID}})}, {"tipoMod", 4}});
+    const qint64 msrID = db.insert("ModRaee", {{"srID", db.insert("SezRaee", {{"saID", saID}})}, {"tipoMod", 4}});
+    const struct
+    {
+        OperationTable table;
+        const char *key;
+        qint64 id;
+    } cases[] = {{{"RecRif", "mrID"}, "rrID", mrID}, {{"RecModVfu", "mvID"}, "rmvID", mvID},
+                 {{"RecModRaee", "msrID"}, "rmrID", msrID}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table.table.toStdString());
+        const auto insert = [&](int pos, const char *code, double qta) {
+            return db.insert(c.table.table, {{c.table.parentKey, c.id}, {"Posizione", pos}, {"Codice", code},
+                                             {"qta", fx::currency(qta)}, {"Umi", 1}});
+        };
+        const qint64 reused = insert(1, "R1", 2);
+        const qint64 kept = insert(2, "D99", 3);
+        insert(2, "D1", 4);
+        ErrorInfo error;
+        ASSERT_TRUE(rewriteOperationRows(db.connection(), c.table, c.id,
+                                         {{1, "R1", Currency(), 1}, {1, "R13", Currency::fromDouble(5), 2},
+                                          {2, "D1", Currency(), 1}},
+                                         error))
+            << error.description.toStdString();
+        const QString sql = QStringLiteral("SELECT group_concat(%1 || ' ' || Posizione || ' ' || Codice || ' ' || "
+                                           "CAST(qta AS INTEGER) || ' ' || Umi, '; ') FROM (SELECT * FROM %2 "
+                                           "WHERE %3 = ? ORDER BY %1)")
+                                .arg(QLatin1String(c.key), c.table.table, c.table.parentKey);
+        EXPECT_EQ(db.scalar(sql, {c.id}).toString(),
+                  QStringLiteral("%1 1 R13 50000 2; %2 2 D99 30000 1").arg(reused).arg(kept));
+    }
+}
+
 } // namespace
