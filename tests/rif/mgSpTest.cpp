@@ -38,7 +38,6 @@ struct MgSpTest : RifModuleFixture
     QList<QVariantList> ops(qint64 mrID)
     {
         QList<QVariantList> out;
-        db::Connection &c = db.connection();
         const qint64 n = db.scalar("SELECT COUNT(*) FROM RecRif WHERE mrID = ?", {mrID}).toLongLong();
         for (qint64 i = 0; i < n; ++i) {
             QVariantList row;
@@ -48,7 +47,6 @@ struct MgSpTest : RifModuleFixture
                                  {mrID, i});
             out << row;
         }
-        (void)c;
         return out;
     }
     // The module's header: tipoMod, qtaDep, umiDep, discDep, qta191, umi191, disc191, qtaMod, umiMod (raw).

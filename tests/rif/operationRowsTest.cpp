@@ -135,8 +135,7 @@ TEST_F(OperationRowsTest, StoredRowsAreReusedInOrderAndRowsNoGridShowsStay)
             << error.description.toStdString();
         const QList<QVariantList> got = rows(mrID);
         ASSERT_EQ(got.size(), c.expected.size());
-        const qint64 lastStored = db.scalar("SELECT MAX(rrID) FROM RecRif WHERE rrID <= ?",
-                                            {ids.isEmpty() ? untouched : ids.last()}).toLongLong();
+        const qint64 lastStored = ids.isEmpty() ? untouched : ids.last();
         for (int i = 0; i < got.size(); ++i) {
             const Expected &e = c.expected.at(i);
             if (e.from >= 0)
