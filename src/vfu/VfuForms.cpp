@@ -1,6 +1,8 @@
 #include "vfu/VfuForms.h"
 
+#include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
+#include "vfu/RT_VEIC.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuKind.h"
 
@@ -19,4 +21,5 @@ void registerVfuForms()
         const VfuKind *kind = vfuKind(id);
         registerForm(id, [kind](QWidget *parent) { return new VfuCard(*kind, parent); });
     }
+    registerDocked(21, [](QWidget *parent) -> QWidget * { return new RT_VEIC(RT_VEIC::veicoli(), parent); });
 }
