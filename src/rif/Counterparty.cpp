@@ -4,6 +4,7 @@
 #include "app/core/Docking.h"
 #include "app/core/FormProcedures.h"
 #include "app/core/FormWindow.h"
+#include "app/core/Messages.h"
 #include "controls/hNav/hNav.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebModule/zebModule.h"

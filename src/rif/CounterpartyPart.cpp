@@ -635,7 +635,9 @@ bool CounterpartyPart::salvaModulo()
     zbb(m_d.btnSave)->setEnabled(false);
     zbb(m_d.btnNew)->setEnabled(true);
     zbb(m_d.btnDelete)->setEnabled(true);
-    focusAfterSave()->SetFocus();
+    // Only while its tab is shown.
+    if (focusAfterSave()->isVisible())
+        focusAfterSave()->SetFocus();
     return false;
 }
 

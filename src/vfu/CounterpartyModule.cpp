@@ -2,6 +2,7 @@
 
 #include "app/core/FormProcedures.h"
 #include "app/core/FormWindow.h"
+#include "app/core/Messages.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/zebModule/zebModule.h"
 #include "platform/db/Recordset.h"

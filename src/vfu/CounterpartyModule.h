@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rif/CounterpartyPart.h"
+#include "rif/OperationRows.h"
 #include "vfu/ModuleForm.h"
 
 #include <functional>
@@ -14,6 +15,9 @@ struct CounterpartyModuleDescriptor
     QString codeColumn;           // the waste code of a module row
     // The picture of the code's entry once its first module is saved (20 or 21).
     std::function<int(qint64 idScheda, const QString &codice)> figuraPrimoModulo;
+    // Forms with operations at destination: their rows and the code list of each grid.
+    OperationTable righe;
+    QList<int> listeOperazioni;
 };
 
 // A module form of the vehicle and WEEE cards whose modules are counterparties:

@@ -104,6 +104,17 @@ struct CounterpartyModuleFixture : VfuFixture
         moduloAperto = 0;
         VfuFixture::TearDown();
     }
+    // Everything closed and the declarations gone, for the next case of a table.
+    void reset()
+    {
+        unloadAllForms();
+        formAttivo = 0;
+        moduloAperto = 0;
+        script.clear();
+        written = {};
+        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        db.connection().execute(QStringLiteral("DELETE FROM Ditte"));
+    }
     // One AUT card (and more cards when given) with the declaration's defaults.
     void cards(const QList<fx::VfuCard> &list)
     {
@@ -167,6 +178,14 @@ struct CounterpartyModuleFixture : VfuFixture
         settle();
         if (box->window()->focusWidget() == box->editBox())
             QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+    }
+    // A click that reaches the widget through its window, as the user's does (the
+    // focus arbiter sees it before the widget).
+    static void clickInWindow(QWidget *w, QPoint at = QPoint(5, 5))
+    {
+        QWidget *top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
         settle();
     }
     static bool focused(const QWidget *w)

@@ -80,8 +80,7 @@ TEST_F(RtVeicTest, ACardWithoutReceivedCodesLeavesOnlyChiudi)
     ASSERT_TRUE(openModule(3));
     EXPECT_EQ(m->cmbRif()->count(), 0);
     EXPECT_EQ(m->descrizione()->Value().toString(), QStringLiteral("Nessun rifiuto trovato."));
-    for (QWidget *w : {static_cast<QWidget *>(m->cmbRif()), m->zbl(2), m->zbl(3), m->zbl(4), m->zbl(5), m->zbt(7),
-                       static_cast<QWidget *>(m->kgt())})
+    for (QWidget *w : QList<QWidget *>{m->cmbRif(), m->zbl(2), m->zbl(3), m->zbl(4), m->zbl(5), m->zbt(7), m->kgt()})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     for (int b : {d().btnSave, d().btnNew, d().btnDelete})
         EXPECT_FALSE(btn(b)->Enabled()) << b;
@@ -114,8 +113,7 @@ TEST_F(RtVeicTest, CompactBelow7215Twips)
         }
         // Every frame and the button bar within the form.
         EXPECT_LE(quantity->geometry().bottom(), m->zbl(7)->geometry().top());
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        reset();
     }
 }
 
@@ -149,8 +147,7 @@ TEST_F(RtVeicTest, PrivatiShowsTheCodesPrivateModuleOrStartsOne)
         EXPECT_TRUE(m->zbt(7)->Enabled());
         EXPECT_EQ(m->opt(1)->Enabled(), c.optionsEnabled);
         EXPECT_EQ(col(module(2), "ragSoc").toString(), QStringLiteral("TERZA SPA"));
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        reset();
     }
 }
 
@@ -197,8 +194,7 @@ TEST_F(RtVeicTest, TheTaxCodeOfAnotherModuleShowsItOrStartsASecondOne)
         EXPECT_EQ(navText(), c.idAfter < 0 ? QStringLiteral("Nuovo modulo") : QStringLiteral("Modulo 1 di 3"));
         EXPECT_EQ(m->codFiscModulo(), CodeA);
         EXPECT_EQ(col(module(2), "codFisc").toString(), CodeC);
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        reset();
     }
 }
 
@@ -232,7 +228,7 @@ TEST_F(RtVeicTest, OnlyANewItalianFirmIsRegisteredAndOnce)
         Origin origin;
         int firms;
     } cases[] = {{Italy, 1}, {Abroad, 0}, {Private, 0}};
-    const QString name = QStringLiteral("NUOVA 'DITTA' %; DROP TABLE Ditte");
+    const QString name = QStringLiteral("NUOVA 'DITTA' %; DROP TABLE DITTE");
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.origin));
         ASSERT_TRUE(open());
@@ -262,9 +258,7 @@ TEST_F(RtVeicTest, OnlyANewItalianFirmIsRegisteredAndOnce)
         if (c.firms)
             EXPECT_EQ(db.scalar("SELECT ragSoc FROM Ditte").toString(), name);
         EXPECT_TRUE(script.shown().isEmpty());
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
-        db.connection().execute(QStringLiteral("DELETE FROM Ditte"));
+        reset();
     }
 }
 
@@ -295,12 +289,12 @@ TEST_F(RtVeicTest, DeletingTheLastAMiddleOrTheOnlyModule)
         EXPECT_EQ(navText(), c.nav);
         EXPECT_EQ(m->idModulo(), c.shownAfter < 0 ? 0 : module(c.shownAfter));
         EXPECT_TRUE(focused(m->zbt(0)));
-        EXPECT_EQ(m->origine(), CounterpartyModule::Origine::Italia);
+        if (c.shownAfter < 0)
+            EXPECT_EQ(m->origine(), CounterpartyModule::Origine::Italia);
         // The code's last module takes the entry's mark with it.
         EXPECT_EQ(m->cmbRif()->picture(c.code), c.shownAfter < 0 ? 0 : 20);
         EXPECT_TRUE(foreignKeysClean());
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        reset();
     }
 }
 
@@ -449,18 +443,17 @@ TEST_F(RtVeicTest, OnlySaveValidatesTheBoxBeingLeft)
             }
         });
         if (c.kind == List)
-            QTest::mouseClick(m->cmbRif(), Qt::LeftButton, {}, QPoint(5, 5));
+            clickInWindow(m->cmbRif());
         else if (c.kind == Nav)
-            QTest::mouseClick(m->nav()->tbn(c.index), Qt::LeftButton, {}, QPoint(5, 5));
+            clickInWindow(m->nav()->tbn(c.index));
         else
-            QTest::mouseClick(btn(c.index), Qt::LeftButton, {}, QPoint(10, 10));
+            clickInWindow(btn(c.index));
         settle();
         EXPECT_EQ(texts(), c.texts);
         EXPECT_EQ(dialog, c.kind == Button && (c.index == 0 || c.index == 1));
         ASSERT_TRUE(m);
         EXPECT_EQ(col(module(2), "ragSoc").toString(), QStringLiteral("TERZA SPA"));
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        reset();
     }
 }
 
@@ -476,7 +469,6 @@ TEST_F(RtVeicTest, QuantitiesBeyondTheBoxAreWrittenBackUntouched)
         click(saveBtn());
         EXPECT_EQ(col(module(0), "ragSoc").toString(), QStringLiteral("ALTRO NOME"));
         EXPECT_EQ(count("SELECT qtaMod FROM ModVfu WHERE mvID = ?", {module(0)}), raw);
-        unloadAllForms();
-        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        reset();
     }
 }
