@@ -94,6 +94,8 @@ struct CounterpartyModuleFixture : VfuFixture
     void SetUp() override
     {
         VfuFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {11, 12}, &error)) << error.toStdString();
         for (const char *name : {"RT_VEIC", "DR_VEIC"})
             moduleState(QString::fromLatin1(name)) = {};
         form->resize(1100, 900);
