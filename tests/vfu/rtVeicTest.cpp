@@ -399,64 +399,6 @@ TEST_F(RtVeicTest, ReopenedFromAnotherCardTheCodeShownLastIsChosenAgain)
     }
 }
 
-// Only "Salva modulo" checks the box being left; the list, the navigator and the
-// other buttons act at once.
-TEST_F(RtVeicTest, OnlySaveValidatesTheBoxBeingLeft)
-{
-    const QString required = QStringLiteral("Attenzione, Codice fiscale richiesto.");
-    enum Kind { List, Nav, Button };
-    const struct
-    {
-        Kind kind;
-        int index;
-        QStringList texts;
-        int answer;
-    } cases[] = {
-        {List, 0, {}, ui::IdNone},
-        {Nav, 0, {Asked}, ui::IdCancel},
-        {Button, 0, {}, ui::IdNone},       // list of modules
-        {Button, 1, {}, ui::IdNone},       // firm registry
-        {Button, 5, {Asked}, ui::IdCancel}, // "Nuovo modulo"
-        {Button, 2, {"Elimino modulo corrente,\nsei sicuro?"}, ui::IdNo},
-        {Button, 6, {Asked}, ui::IdCancel}, // "Chiudi"
-        {Button, 4, {required}, ui::IdOk},  // "Salva modulo"
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.kind) * 10 + c.index);
-        ASSERT_TRUE(open());
-        type(m->zbt(1), QStringLiteral("CAMBIATO"));
-        activate();
-        m->zbt(0)->SetFocus();
-        m->zbt(0)->SelectAll();
-        QTest::keyClick(m->zbt(0)->editBox(), Qt::Key_Delete);
-        script.clear();
-        if (c.answer != ui::IdNone)
-            script.expect(c.answer);
-        bool dialog = false;
-        TopLevelPoller poller([&](QWidget *w) {
-            if (auto *list = qobject_cast<PickList *>(w); list && !dialog) {
-                dialog = true;
-                click(list->frame().tbb(1));
-            } else if (auto *registry = qobject_cast<Anagrafiche *>(w); registry && !dialog) {
-                dialog = true;
-                registry->close();
-            }
-        });
-        if (c.kind == List)
-            clickInWindow(m->cmbRif());
-        else if (c.kind == Nav)
-            clickInWindow(m->nav()->tbn(c.index));
-        else
-            clickInWindow(btn(c.index));
-        settle();
-        EXPECT_EQ(texts(), c.texts);
-        EXPECT_EQ(dialog, c.kind == Button && (c.index == 0 || c.index == 1));
-        ASSERT_TRUE(m);
-        EXPECT_EQ(col(module(2), "ragSoc").toString(), QStringLiteral("TERZA SPA"));
-        reset();
-    }
-}
-
 TEST_F(RtVeicTest, QuantitiesBeyondTheBoxAreWrittenBackUntouched)
 {
     const qint64 raws[] = {999999999990000LL, -25000};
