@@ -30,6 +30,7 @@ MG_SP::MG_SP(QWidget *parent)
     const bool wasBusy = setHourglass(true);
     m_host.load(QStringLiteral(":/forms/MG_SP.form"));
     setWindowTitle(Caption);
+    setProperty("HelpContextID", m_host.formProperties().read("HelpContextID", 0));
     const int pictureOf[] = {6, 7, 2};
     for (int i = 0; i < 3; ++i)
         zbb(i)->setPicture(Picture::fromPixmap(pictures::img16(pictureOf[i])));
