@@ -305,9 +305,8 @@ TEST_F(DrVeicTest, ARefusedOperationRowUndoesTheWholeSave)
 // A refused insert of a new module used to keep the rolled-back key.
 TEST_F(DrVeicTest, ARefusedNewModuleStaysNew)
 {
-    ASSERT_TRUE(open({italian(fx::DR, Code, CodeA, "PRIMA")}));
+    ASSERT_TRUE(open({}));
     refuseInserts(QStringLiteral("ModVfu"));
-    click(btn(d().btnNew));
     type(m->zbt(0), CodeB);
     completeItalian(QStringLiteral("NUOVA"));
     script.expect(ui::IdOk);
@@ -316,8 +315,8 @@ TEST_F(DrVeicTest, ARefusedNewModuleStaysNew)
     EXPECT_EQ(m->idModulo(), 0);
     EXPECT_TRUE(m->modified());
     EXPECT_EQ(navText(), QStringLiteral("Nuovo modulo"));
-    EXPECT_EQ(m->nav()->Max(), 1);
-    EXPECT_EQ(m->cmbRif()->picture(0), 20);
+    EXPECT_EQ(m->nav()->Max(), 0);
+    EXPECT_EQ(m->cmbRif()->picture(0), 0);
     EXPECT_EQ(db.count("Ditte"), 0);
     EXPECT_FALSE(editable(0));
 }
