@@ -39,6 +39,7 @@ public:
     Origine origine() const { return m_part.origine(); }
     int altezzaDisponibile() const { return m_altezzaDisponibile; }
     const CounterpartyDescriptor &descriptor() const { return m_part.descriptor(); }
+    const CounterpartyModuleDescriptor &moduleDescriptor() const { return m_d; }
     CounterpartyPart &part() { return m_part; }
 
     zebText *zbt(int i) const { return m_part.zbt(i); }

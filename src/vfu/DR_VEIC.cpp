@@ -69,7 +69,7 @@ const CounterpartyModuleDescriptor &DR_VEIC::veicoli()
 }
 
 DR_VEIC::DR_VEIC(const CounterpartyModuleDescriptor &descriptor, QWidget *parent)
-    : CounterpartyModule(descriptor, parent), m_desc(descriptor)
+    : CounterpartyModule(descriptor, parent)
 {
     carica();
 }
@@ -90,7 +90,7 @@ zebGrid *DR_VEIC::zbg(int i) const
 void DR_VEIC::disponi()
 {
     CounterpartyModule::disponi();
-    m_griglie = std::make_unique<OperationGrids>(QList<zebGrid *>{zbg(0), zbg(1)}, m_desc.listeOperazioni,
+    m_griglie = std::make_unique<OperationGrids>(QList<zebGrid *>{zbg(0), zbg(1)}, moduleDescriptor().listeOperazioni,
                                                  DescrizioneOperazione);
     ErrorInfo error;
     if (!m_griglie->riempi(error))
@@ -151,7 +151,7 @@ void DR_VEIC::moduloMostrato()
 {
     m_griglie->azzera();
     ErrorInfo error;
-    if (idModulo() > 0 && !m_griglie->carica(m_desc.righe, idModulo(), error))
+    if (idModulo() > 0 && !m_griglie->carica(moduleDescriptor().righe, idModulo(), error))
         showError(QStringLiteral("Operazioni"), error);
     selezionaPrimoTab();
 }
@@ -163,7 +163,7 @@ void DR_VEIC::primaDelFuoco()
 
 bool DR_VEIC::scriviRighe(qint64 id, ErrorInfo &error)
 {
-    return rewriteOperationRows(dbClass->quvCnn, m_desc.righe, id, m_griglie->righe(), error);
+    return rewriteOperationRows(dbClass->quvCnn, moduleDescriptor().righe, id, m_griglie->righe(), error);
 }
 
 void DR_VEIC::selezionaPrimoTab()

@@ -38,7 +38,6 @@ private:
     void selezionaPrimoTab();
     void mostraTab(int tab, bool visible);
 
-    const CounterpartyModuleDescriptor &m_desc;
     std::unique_ptr<OperationGrids> m_griglie;
     int m_tabCorrente = 1;
 };
