@@ -45,9 +45,9 @@ protected:
     void caricaModuli(const QString &codice) override;
     void abilitaComandi(bool on) override;
     void resizeEvent(QResizeEvent *event) override;
+    void disponi() override;
 
 private:
-    void disponi();
     void segnaModificato();
     bool controllaModulo() const { return true; }
 

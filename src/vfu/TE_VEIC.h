@@ -43,9 +43,9 @@ protected:
     bool salvaModulo() override { return m_part.salvaModulo(); }
     void caricaModuli(const QString &codice) override;
     void resizeEvent(QResizeEvent *event) override;
+    void disponi() override;
 
 private:
-    void disponi();
 
     const TeDescriptor &m_descriptor;
     ListModuleSpec m_spec;
