@@ -203,7 +203,7 @@ void RaeeCard::layoutCard()
     zbl(1)->setWidth(w);
     ts()->setWidth(w);
     zbl(2)->setWidth(w);
-    const int h = zbl(2)->Top() - t;
+    const int h = twips(height()) - t - zbl(2)->Height();
     for (int p = 0; p <= m_kind.grids; ++p)
         pannello(p)->Move(0, t, w, h);
     for (int g = 0; g < m_kind.grids; ++g) {

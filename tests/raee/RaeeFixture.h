@@ -96,6 +96,15 @@ struct RaeeFixture : VfuFixture
             key(Qt::Key_Return, QStringLiteral("\r"));
         settle();
     }
+    // Empties the open cell editor and confirms: the entry row takes "[nuovo]" back.
+    static void clearEditor()
+    {
+        QApplication::focusWidget() ? void() : activate();
+        key(Qt::Key_End);
+        for (int i = 0; i < 8; ++i)
+            key(Qt::Key_Backspace, QStringLiteral("\b"));
+        key(Qt::Key_Return, QStringLiteral("\r"));
+    }
     static void typeQty(RaeeCard *card, int grid, int row, const QString &text)
     {
         if (card->kind().grids == 2)

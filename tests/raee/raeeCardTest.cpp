@@ -159,8 +159,8 @@ TEST_F(RaeeCardTest, TheFirstSaveInsertsTheCardAndLaterSavesUpdateIt)
         const QVariantList id{card->idScheda()};
         EXPECT_EQ(count("SELECT saID FROM SezRaee WHERE srID = ?", id), written.saID);
         EXPECT_EQ(count("SELECT srRAEE FROM SezRaee WHERE srID = ?", id), 4);
-        EXPECT_EQ(count("SELECT srStima FROM SezRaee WHERE srID = ?", id), -1);
-        EXPECT_EQ(count("SELECT srUL FROM SezRaee WHERE srID = ?", id), k.formId == FormId::CR ? -1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SezRaee WHERE srID = ? AND srStima = -1", id), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SezRaee WHERE srID = ? AND srUL = -1", id), k.formId == FormId::CR ? 1 : 0);
         EXPECT_EQ(count("SELECT srQta FROM SezRaee WHERE srID = ?", id), raw(12.5));
         EXPECT_EQ(count("SELECT srumi FROM SezRaee WHERE srID = ?", id), 1);
         EXPECT_EQ(count("SELECT qtaGiac FROM SezRaee WHERE srID = ?", id), raw(3));
@@ -239,7 +239,7 @@ TEST_F(RaeeCardTest, StoredValuesAreShownAndWrittenBackUntouched)
     click(card->zbb(0));
     const QVariantList id{card->idScheda()};
     EXPECT_EQ(count("SELECT srQta FROM SezRaee WHERE srID = ?", id), qint64(12345678901) * 10000);
-    EXPECT_EQ(count("SELECT srStima FROM SezRaee WHERE srID = ?", id), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SezRaee WHERE srID = ? AND srStima = 0", id), 1);
     EXPECT_EQ(count("SELECT umiGiac FROM SezRaee WHERE srID = ?", id), 1);
     EXPECT_EQ(count("SELECT qtaGiac FROM SezRaee WHERE srID = ?", id), 0);
 }
@@ -276,9 +276,11 @@ class ProbeModule : public QWidget
 {
 public:
     static inline int made = 0, padre = 0, tipo = 0, aperto = 0;
+    static inline QPointer<ProbeModule> last;
     explicit ProbeModule(QWidget *parent) : QWidget(parent)
     {
         ++made;
+        last = this;
         padre = idSchedaPadre;
         tipo = tipoSchedaPadre;
         aperto = moduloAperto;
@@ -309,9 +311,8 @@ TEST_F(RaeeCardTest, AModuleButtonHandsTheCardOverAndCollapsesItOnce)
     EXPECT_FALSE(card->isEnabled());
     EXPECT_EQ(card->zbl(0)->Caption(), "Scheda CR-RAEE - Centri di raccolta - Categoria RAEE = 5");
 
-    ProbeModule *module = form->findChild<ProbeModule *>();
-    ASSERT_TRUE(module);
-    FormWindow::find(module)->unload();
+    ASSERT_TRUE(ProbeModule::last);
+    FormWindow::find(ProbeModule::last)->unload();
     settle();
     EXPECT_TRUE(card->isEnabled());
     EXPECT_FALSE(card->collapsed());
@@ -459,7 +460,7 @@ TEST_F(RaeeCardTest, LayoutFillsTheClientAreaAndCollapsesToTheTitleStrip)
         EXPECT_EQ(card->chkStima()->Left() + card->chkStima()->Width(), w - 8 * 15);
         const int t = card->ts()->Top() + card->ts()->Height();
         EXPECT_EQ(card->pannello(0)->Top(), t);
-        EXPECT_EQ(card->pannello(0)->Height(), card->zbl(2)->Top() - t);
+        EXPECT_EQ(card->pannello(0)->Height(), card->height() * 15 - t - card->zbl(2)->Height());
         EXPECT_EQ(card->zbg(0)->Height(), card->zblMess(0)->Top());
         EXPECT_EQ(card->zblMess(0)->Top() + card->zblMess(0)->Height(), card->pannello(0)->Height());
         if (k.formId == FormId::TRA)

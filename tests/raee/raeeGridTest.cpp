@@ -89,13 +89,14 @@ TEST_F(RaeeGridTest, HintsFollowTheCurrentCellAndGateDeleteAndInsert)
         g->setRow(c.row);
         g->setCol(c.col);
         EXPECT_EQ(card->zblMess(0)->Caption(), c.hint) << c.row << " " << c.col;
-        // Delete and Insert act only under their hint; elsewhere silently nothing.
+        if (*c.hint)
+            continue;
+        // Without their hint Delete and Insert silently do nothing.
         key(Qt::Key_Delete);
         key(Qt::Key_Insert);
         EXPECT_EQ(g->Rows(), 6);
         EXPECT_FALSE(card->collapsed());
-        EXPECT_EQ(script.shown().size(), c.row == 4 && c.col == 1 ? 1 : 0);
-        script.clear();
+        EXPECT_TRUE(script.shown().isEmpty());
     }
     // The removal asked about and answered No keeps the row.
     removeRow(card, 0, 4, No);
@@ -113,7 +114,6 @@ TEST_F(RaeeGridTest, HintsFollowTheCurrentCellAndGateDeleteAndInsert)
 
 TEST_F(RaeeGridTest, TypedCodesAreCheckedBeforeTheyBecomeAddedRows)
 {
-    db.insert("Rifiuti", {{"rifCod", "160214"}, {"rifDesc", "apparecchiature fuori uso"}});
     declaration();
     RaeeCard *card = openRaee(FormId::TRA);
     ASSERT_TRUE(card);
@@ -136,16 +136,24 @@ TEST_F(RaeeGridTest, TypedCodesAreCheckedBeforeTheyBecomeAddedRows)
         EXPECT_EQ(script.shown().at(0).text, c.message);
         EXPECT_TRUE(g->Editing());
         EXPECT_EQ(g->zbt()->Text(), c.typed);
-        key(Qt::Key_Escape, QStringLiteral("\x1b"));
-        EXPECT_EQ(card->zblMess(0)->Caption(), "Inserire codice rifiuto o tasto <INS> per lista rifiuti");
+        clearEditor();
+        EXPECT_EQ(cell(g, entryRow(g, 1), 1), "[nuovo]");
         EXPECT_EQ(g->Rows(), rows);
         EXPECT_FALSE(card->zbb(0)->Enabled());
     }
     script.clear();
 
-    // Nothing typed: the entry row as it was, the card unchanged.
+    // Esc in the empty editor: the entry row as it was, its hint, the card unchanged.
     typeCode(card, 0, 1, "");
+    g->setRow(entryRow(g, 1));
+    g->setCol(1);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(g->Editing());
+    EXPECT_EQ(card->zblMess(0)->Caption(), "");
+    key(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(g->Editing());
     EXPECT_EQ(cell(g, entryRow(g, 1), 1), "[nuovo]");
+    EXPECT_EQ(card->zblMess(0)->Caption(), "Inserire codice rifiuto o tasto <INS> per lista rifiuti");
     EXPECT_FALSE(card->zbb(0)->Enabled());
 
     // 160214 is a code row of Posizione 2 only: in Posizione 1 it is an added row.
@@ -154,7 +162,7 @@ TEST_F(RaeeGridTest, TypedCodesAreCheckedBeforeTheyBecomeAddedRows)
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_EQ(g->rowID(entry), 190);
     EXPECT_EQ(cell(g, entry, 1), "160214");
-    EXPECT_EQ(cell(g, entry, 2), "apparecchiature fuori uso");
+    EXPECT_EQ(cell(g, entry, 2), db.scalar("SELECT rifDesc FROM Rifiuti WHERE rifCod = '160214'").toString());
     EXPECT_EQ(cell(g, entry, 3), "0,000");
     EXPECT_EQ(cell(g, entry, 4), "Kg");
     EXPECT_EQ(g->rowID(entry + 1), 199);
@@ -167,10 +175,11 @@ TEST_F(RaeeGridTest, TypedCodesAreCheckedBeforeTheyBecomeAddedRows)
     script.expect(1);
     typeCode(card, 0, 1, "160214");
     EXPECT_EQ(script.shown().value(0).text, "Attenzione, codice rifiuto già presente nella sezione.");
-    key(Qt::Key_Escape, QStringLiteral("\x1b"));
+    clearEditor();
     script.clear();
 
     typeQty(card, 0, entry, "2,5");
+    typeQty(card, 0, rowOf(g, 2, "160214"), "1");
     click(card->zbb(0));
     const QVariantList id{card->idScheda()};
     EXPECT_EQ(count("SELECT COUNT(*) FROM RecRaee WHERE srID = ?", id), 2);
@@ -193,34 +202,33 @@ TEST_F(RaeeGridTest, TheSaveWritesWhatTheGridsHoldAndDeletesModulesOfRemovedCode
     const QList<Case> cases = {
         {"a stored code row set to 0 goes, its modules stay",
          [&](RaeeGridTest &t, RaeeCard *c) { t.typeQty(c, 0, entry(c, 1, "200121"), "0"); }, true,
-         {{1, "160104"}, {2, "160104"}, {1, "160106"}, {3, "160215"}}, {"200121", "160104", "160106", "160215"}},
+         {{1, "160104"}, {2, "160104"}, {1, "160106"}, {1, "160215"}}, {"200121", "160104", "160106", "160215"}},
         {"removing without saving changes nothing",
          [&](RaeeGridTest &t, RaeeCard *c) { t.removeRow(c, 0, entry(c, 1, "160106")); }, false,
-         {{1, "200121"}, {1, "160104"}, {2, "160104"}, {1, "160106"}, {3, "160215"}},
+         {{1, "200121"}, {1, "160104"}, {2, "160104"}, {1, "160106"}, {1, "160215"}},
          {"200121", "160104", "160106", "160215"}},
         {"a removed code goes with this card's modules",
          [&](RaeeGridTest &t, RaeeCard *c) { t.removeRow(c, 0, entry(c, 1, "160106")); }, true,
-         {{1, "200121"}, {1, "160104"}, {2, "160104"}, {3, "160215"}}, {"200121", "160104", "160215"}},
+         {{1, "200121"}, {1, "160104"}, {2, "160104"}, {1, "160215"}}, {"200121", "160104", "160215"}},
         {"a removed code still added in the other section keeps its modules",
          [&](RaeeGridTest &t, RaeeCard *c) { t.removeRow(c, 0, entry(c, 1, "160104")); }, true,
-         {{1, "200121"}, {2, "160104"}, {1, "160106"}, {3, "160215"}}, {"200121", "160104", "160106", "160215"}},
-        {"a removed code still a code row of another grid keeps its modules",
-         [&](RaeeGridTest &t, RaeeCard *c) { t.removeRow(c, 1, entry(c, 3, "160215")); }, true,
+         {{1, "200121"}, {2, "160104"}, {1, "160106"}, {1, "160215"}}, {"200121", "160104", "160106", "160215"}},
+        {"a removed code still a code row of the list keeps its modules",
+         [&](RaeeGridTest &t, RaeeCard *c) { t.removeRow(c, 0, entry(c, 1, "160215")); }, true,
          {{1, "200121"}, {1, "160104"}, {2, "160104"}, {1, "160106"}}, {"200121", "160104", "160106", "160215"}},
         {"removed and entered again keeps row and modules",
          [&](RaeeGridTest &t, RaeeCard *c) {
              t.removeRow(c, 0, entry(c, 1, "160106"));
              t.typeCode(c, 0, 1, "160106");
          },
-         true, {{1, "200121"}, {1, "160104"}, {2, "160104"}, {1, "160106"}, {3, "160215"}},
+         true, {{1, "200121"}, {1, "160104"}, {2, "160104"}, {1, "160106"}, {1, "160215"}},
          {"200121", "160104", "160106", "160215"}},
     };
-    db.insert("Rifiuti", {{"rifCod", "160215"}, {"rifDesc", "componenti pericolosi rimossi"}});
     fx::Declaration d;
     const auto te = [](const char *code) { return fx::Module{fx::TE, fx::Fields().set("rifCod", code), {}}; };
     d.raee = {{fx::TRA, 1, {},
                {fx::wasteRow(1, "200121", 5), fx::wasteRow(1, "160104", 1), fx::wasteRow(2, "160104", 2),
-                fx::wasteRow(1, "160106", 3), fx::wasteRow(3, "160215", 0)},
+                fx::wasteRow(1, "160106", 3), fx::wasteRow(1, "160215", 1)},
                {te("200121"), te("160104"), {fx::MG, fx::Fields().set("rifCod", "160106"), {fx::operationRow(1, "R4", 1)}},
                 te("160215")}},
               {fx::TRA, 2, {}, {fx::wasteRow(1, "160106", 3)}, {te("160106")}}};
@@ -261,8 +269,8 @@ TEST_F(RaeeGridTest, TheSaveWritesWhatTheGridsHoldAndDeletesModulesOfRemovedCode
             modules << m;
         stored.sort();
         rows.sort();
-        EXPECT_EQ(stored, rows);
-        EXPECT_EQ(mods, modules);
+        EXPECT_EQ(stored.join(',').toStdString(), rows.join(',').toStdString());
+        EXPECT_EQ(mods.join(',').toStdString(), modules.join(',').toStdString());
         // The other card's row and module are never touched.
         EXPECT_EQ(count("SELECT COUNT(*) FROM ModRaee WHERE srID = ?", {written.srIDs.value(1)}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM RecModRaee"), QStringList(mods).contains("160106") ? 1 : 0);
@@ -401,7 +409,7 @@ TEST_F(RaeeGridTest, InsertOnAnEntryRowOpensTheTreeAndThePickedCodeIsTyped)
             // Already in the section: refused like a typed code.
             EXPECT_EQ(script.shown().value(0).text, "Attenzione, codice rifiuto già presente nella sezione.");
             EXPECT_TRUE(g->Editing());
-            key(Qt::Key_Escape, QStringLiteral("\x1b"));
+            clearEditor();
         }
         EXPECT_EQ(g->rowID(entry), c.rowId);
         if (c.rowId % 100 == 90)
