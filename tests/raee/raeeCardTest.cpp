@@ -54,6 +54,8 @@ TEST_F(RaeeCardTest, AFirstOpeningWithoutCardsShowsANewCardOfCategoryOne)
         for (int i = 0; i <= k.mg; ++i)
             EXPECT_EQ(card->zbb(i)->Enabled(), i == 2) << i;
         EXPECT_TRUE(card->pannello(0)->isVisible());
+        EXPECT_EQ(card->zbg(0)->Row(), 3);
+        EXPECT_EQ(card->zbg(0)->Col(), 3);
         click(card->zbb(2));
     }
 }

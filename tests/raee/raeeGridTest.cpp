@@ -98,6 +98,22 @@ TEST_F(RaeeGridTest, HintsFollowTheCurrentCellAndGateDeleteAndInsert)
         EXPECT_FALSE(card->collapsed());
         EXPECT_TRUE(script.shown().isEmpty());
     }
+    // Only an entry row's code, and the quantity and unit of a row with code and
+    // description, open the editor.
+    struct EditCase { int row; int col; bool opens; };
+    const EditCase edits[] = {{1, 3, false}, {2, 1, false}, {2, 3, true}, {2, 4, true}, {4, 1, false}, {6, 1, true}, {6, 3, false}};
+    for (const EditCase &e : edits) {
+        activate();
+        ASSERT_TRUE(g->SetFocus());
+        g->setRow(e.row);
+        g->setCol(e.col);
+        key(Qt::Key_F2);
+        EXPECT_EQ(g->Editing(), e.opens) << e.row << " " << e.col;
+        g->setEditing(false);
+        settle();
+        EXPECT_FALSE(g->Editing()) << e.row << " " << e.col;
+    }
+    EXPECT_FALSE(card->zbb(0)->Enabled());
     // The removal asked about and answered No keeps the row.
     removeRow(card, 0, 4, No);
     EXPECT_EQ(script.shown().value(0).text, "Elimino rifiuto selezionato ed i relativi moduli,\nsei sicuro?");
