@@ -138,6 +138,18 @@ TEST_F(RaeeCardTest, PickingACategoryAfterAChangeAsksFirst)
     pick(card, 1);
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_EQ(card->zbt(0)->Value().toDouble(), 5.0);
+
+    // Yes with a save that fails: the card and its category stay.
+    dbClass->quvCnn.execute("CREATE TEMP TRIGGER Refuse BEFORE UPDATE ON SezRaee BEGIN SELECT RAISE(ABORT, 'no'); END");
+    typeBox(card, 0, "6");
+    script.expect(Yes);
+    script.expect(1);
+    pick(card, 4);
+    EXPECT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(card->cmbCat()->selectedKey(), "K1");
+    EXPECT_EQ(card->zbt(0)->Value().toDouble(), 6.0);
+    EXPECT_TRUE(card->zbb(0)->Enabled());
+    EXPECT_EQ(count("SELECT srQta FROM SezRaee WHERE srRAEE = 1"), raw(5));
 }
 
 TEST_F(RaeeCardTest, TheFirstSaveInsertsTheCardAndLaterSavesUpdateIt)
