@@ -259,7 +259,7 @@ TEST_F(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
 TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
 {
     // Take out the forms that exist, so every button here has none.
-    for (int code : {1, 2, 3, 5, 80, 90})
+    for (int code : {1, 2, 3, 4, 5, 80, 90})
         unregisterDocked(code);
     openCard(int(first));
     for (int button : {3, 5, 6}) {
