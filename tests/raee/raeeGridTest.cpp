@@ -307,8 +307,9 @@ TEST_F(RaeeGridTest, ANewCardStoresRowsAboveZeroAndEveryAddedCodeWhichComeBackAs
     EXPECT_EQ(count("SELECT qta FROM RecRaee WHERE srID = ? AND Posizione = 1 AND rifCod = '200123'", id), raw(4));
     EXPECT_EQ(count("SELECT qta FROM RecRaee WHERE srID = ? AND Posizione = 2 AND rifCod = '160104'", id), 0);
     EXPECT_EQ(count("SELECT Umi FROM RecRaee WHERE srID = ? AND Posizione = 3 AND rifCod = '160601'", id), 1);
-    // Saving again rewrites nothing.
+    // Saving again rewrites nothing: neither grid's save touches the other's rows.
     dbClass->quvCnn.execute("CREATE TEMP TRIGGER NoWrite BEFORE UPDATE ON RecRaee BEGIN SELECT RAISE(ABORT, 'riscritta'); END");
+    dbClass->quvCnn.execute("CREATE TEMP TRIGGER NoDelete BEFORE DELETE ON RecRaee BEGIN SELECT RAISE(ABORT, 'cancellata'); END");
     typeBox(card, 0, "1");
     click(card->zbb(0));
     EXPECT_FALSE(card->zbb(0)->Enabled());
