@@ -89,9 +89,12 @@ private:
     enum { IntUO, IntUD };
     enum { ModRT, ModDR, ModTE, ModMG };
 
+    // What tells the WEEE cards' code and module lines from the vehicle cards'.
+    struct FamigliaSchede;
     // The card part that every line of a WEEE or vehicle card carries.
     struct Scheda
     {
+        const FamigliaSchede *famiglia = nullptr;
         QString tag;       // "TRA", "CRR", "AUT", "ROT", "FRA"
         QVariant categoria; // WEEE category; vehicle cards none
         int tipo = 0;       // srTipo or vfuTipo
@@ -147,18 +150,13 @@ private:
     bool addModuliRif(const QVariant &rifID, const QVariant &rifCod);
     bool addSchedeInt(qint64 saID);
     bool addModuliInt(const QVariant &intID, const QVariant &rifCod);
-    // WEEE.
+    // WEEE and vehicle cards: the card lines, then each card's codes and modules.
     bool addSchedeRaee(qint64 saID);
-    bool addCodiciRaee(const QVariant &srID, const Scheda &scheda);
-    void putCodiceRaee(db::Recordset &codici, const Scheda &scheda);
-    void putCodiceRaeeVuoto(const QVariant &rifCod, const Scheda &scheda);
-    bool addModuliRaee(db::Recordset &moduli, const Scheda &scheda);
-    // Vehicles.
     bool addSchedeVfu(qint64 saID);
-    bool addCodiciVfu(const QVariant &vfuID, const Scheda &scheda);
-    void putCodiceVfu(db::Recordset &righe, const Scheda &scheda);
-    void putCodiceVfuVuoto(const QVariant &rifCod, const Scheda &scheda);
-    bool addModuliVfu(db::Recordset &moduli, const Scheda &scheda);
+    bool addCodiciScheda(const QVariant &idScheda, const Scheda &scheda);
+    void putCodiceScheda(db::Recordset &righe, const Scheda &scheda);
+    void putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda);
+    bool addModuliScheda(db::Recordset &moduli, const Scheda &scheda);
 
     // Reading.
     bool openRs(db::Recordset &rs, const QString &sql, const QVariantList &params);

@@ -23,7 +23,7 @@ bool isGiven(const QVariant &v)
 } // namespace
 
 SA2::SA2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::CustomizeWindowHint)
 {
     m_host.load(QStringLiteral(":/forms/SA2.form"));
@@ -47,16 +47,6 @@ ListView *SA2::lv() const
 zebButton *SA2::zbb() const
 {
     return m_host.control<zebButton>(QStringLiteral("zbb"));
-}
-
-void SA2::showEvent(QShowEvent *e)
-{
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        QRect r = frameGeometry();
-        r.moveCenter(owner->frameGeometry().center());
-        move(r.topLeft());
-    }
-    QDialog::showEvent(e);
 }
 
 void SA2::aggiungiRiga(int level, const QString &text, qint64 quantity)

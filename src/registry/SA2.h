@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/form/FixedDialog.h"
 #include "controls/form/FormHost.h"
 
-#include <QDialog>
 #include <QVariantList>
 
 #include <array>
@@ -13,7 +13,7 @@ class zebButton;
 
 // "Scheda riepilogativa": what the current declaration holds, as saved. Always 41
 // rows, each a level, a text and a quantity; only the quantities change.
-class SA2 : public QDialog
+class SA2 : public FixedDialog
 {
     Q_OBJECT
 public:
@@ -22,9 +22,6 @@ public:
 
     ListView *lv() const;
     zebButton *zbb() const;
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     using Counters = std::array<qint64, 6>;

@@ -161,7 +161,7 @@ bool controllaRaee(const CheckContext &ctx)
         const Kg origine = sommaCodiciRaee(ctx, srID);
         const Kg delivered = kgOf(c, QStringLiteral("srQta"), QStringLiteral("srumi"));
         const Kg stock = kgOf(c, QStringLiteral("qtaGiac"), QStringLiteral("umiGiac"));
-        int tePresence = 0;
+        bool tePresence = false;
 
         // Step 1: received codes (TRA cards only).
         if (tra)
@@ -181,38 +181,13 @@ bool controllaRaee(const CheckContext &ctx)
         }
 
         // Step 4: modules of codes the card does not hold.
-        const RawSums sums{ctx, QStringLiteral("RecRaee"), QStringLiteral("srID"), srID};
-        auto pairs = ctx.open(QStringLiteral("SELECT DISTINCT rifCod, tipoMod FROM ModRaee "
-                                             "WHERE (srID = ?) AND (tipoMod IN (2, 3)) "
-                                             "ORDER BY rifCod COLLATE BINARY, tipoMod"),
-                              {srID});
-        for (; !pairs->eof(); pairs->moveNext()) {
-            const QString code = textOf(*pairs, QStringLiteral("rifCod"));
-            if (!sums.cardRows(code).isZero())
-                continue;
-            const bool dr = intOf(*pairs, QStringLiteral("tipoMod")) == 2;
-            r.segnalaAvviso(codeHeading(heading, code));
-            r.scriviRiga(QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"));
-            r.scriviRiga(dr ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")
-                            : QStringLiteral("e sono presenti moduli TE-RAEE."));
-            r.scriviRiga(QString());
-            if (!dr)
-                tePresence = 1;
-        }
-        auto mgCodes = ctx.open(QStringLiteral("SELECT DISTINCT rifCod FROM ModRaee WHERE (srID = ?) AND (tipoMod = 4) "
-                                               "ORDER BY rifCod COLLATE BINARY"),
-                                {srID});
-        for (; !mgCodes->eof(); mgCodes->moveNext()) {
-            const QString code = textOf(*mgCodes, QStringLiteral("rifCod"));
-            if (!sums.cardRows(code).isZero()
-                || !sums.operationRows(QStringLiteral("ModRaee"), QStringLiteral("RecModRaee"), QStringLiteral("msrID"), code)
-                        .isPositive())
-                continue;
-            r.segnalaAvviso(codeHeading(heading, code));
-            scriviRighe(r, {"la quantità in origine (ricevuto + prodotto) è ZERO",
-                            "mentre la somma delle attività di recupero o smaltimento",
-                            "svolte nell'unità locale è DIVERSA DA ZERO.", ""});
-        }
+        const RawSums sums{ctx, QStringLiteral("RecRaee"), QStringLiteral("srID"), srID,
+                           QStringLiteral("ModRaee"), QStringLiteral("RecModRaee"), QStringLiteral("msrID")};
+        if (sums.moduliSenzaOrigine(
+                r, [&](const QString &code) { return codeHeading(heading, code); },
+                QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
+                QStringLiteral("e sono presenti moduli TE-RAEE.")))
+            tePresence = true;
 
         // Step 5: overall quantities.
         const Kg mg = presence(esisteGestioneRaee(ctx, srID));

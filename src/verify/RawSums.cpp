@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
+#include "verify/VerificaReport.h"
 
 namespace {
 
@@ -25,12 +26,47 @@ Kg RawSums::cardRows(const QString &code) const
     return addUp(*rs);
 }
 
-Kg RawSums::operationRows(const QString &moduleTable, const QString &operationTable, const QString &moduleKey,
-                          const QString &code) const
+Kg RawSums::operationRows(const QString &code) const
 {
     auto rs = ctx.open(QStringLiteral("SELECT d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
                                       "WHERE (m.%4 = ?) AND (m.tipoMod = 4) AND (m.rifCod = ? COLLATE BINARY)")
                            .arg(moduleTable, operationTable, moduleKey, cardKey),
                        {card, code});
     return addUp(*rs);
+}
+
+bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(const QString &)> &codeHeading,
+                                 const QString &origineZero, const QString &conTrasporto) const
+{
+    bool trasporto = false;
+    auto pairs = ctx.open(QStringLiteral("SELECT DISTINCT rifCod, tipoMod FROM %1 "
+                                         "WHERE (%2 = ?) AND (tipoMod IN (2, 3)) "
+                                         "ORDER BY rifCod COLLATE BINARY, tipoMod")
+                              .arg(moduleTable, cardKey),
+                          {card});
+    for (; !pairs->eof(); pairs->moveNext()) {
+        const QString code = textOf(*pairs, QStringLiteral("rifCod"));
+        if (!cardRows(code).isZero())
+            continue;
+        const bool dr = intOf(*pairs, QStringLiteral("tipoMod")) == 2;
+        r.segnalaAvviso(codeHeading(code));
+        r.scriviRiga(origineZero);
+        r.scriviRiga(dr ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.") : conTrasporto);
+        r.scriviRiga(QString());
+        trasporto = trasporto || !dr;
+    }
+    auto mgCodes = ctx.open(QStringLiteral("SELECT DISTINCT rifCod FROM %1 WHERE (%2 = ?) AND (tipoMod = 4) "
+                                           "ORDER BY rifCod COLLATE BINARY")
+                                .arg(moduleTable, cardKey),
+                            {card});
+    for (; !mgCodes->eof(); mgCodes->moveNext()) {
+        const QString code = textOf(*mgCodes, QStringLiteral("rifCod"));
+        if (!cardRows(code).isZero() || !operationRows(code).isPositive())
+            continue;
+        r.segnalaAvviso(codeHeading(code));
+        scriviRighe(r, {"la quantità in origine (ricevuto + prodotto) è ZERO",
+                        "mentre la somma delle attività di recupero o smaltimento",
+                        "svolte nell'unità locale è DIVERSA DA ZERO.", ""});
+    }
+    return trasporto;
 }

@@ -222,36 +222,11 @@ bool controllaVfu(const CheckContext &ctx)
         }
 
         // Step 4: modules of codes the card does not hold.
-        const RawSums sums{ctx, QStringLiteral("RecVfu"), QStringLiteral("vfuID"), vfuID};
-        auto pairs = ctx.open(QStringLiteral("SELECT DISTINCT rifCod, tipoMod FROM ModVfu "
-                                             "WHERE (vfuID = ?) AND (tipoMod IN (2, 3)) "
-                                             "ORDER BY rifCod COLLATE BINARY, tipoMod"),
-                              {vfuID});
-        for (; !pairs->eof(); pairs->moveNext()) {
-            const QString code = textOf(*pairs, QStringLiteral("rifCod"));
-            if (!sums.cardRows(code).isZero())
-                continue;
-            r.segnalaAvviso(codeHeading(name, code));
-            r.scriviRiga(QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"));
-            r.scriviRiga(intOf(*pairs, QStringLiteral("tipoMod")) == 2
-                             ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.")
-                             : QStringLiteral("mentre la quantità trasportata è DIVERSA DA ZERO."));
-            r.scriviRiga(QString());
-        }
-        auto mgCodes = ctx.open(QStringLiteral("SELECT DISTINCT rifCod FROM ModVfu WHERE (vfuID = ?) AND (tipoMod = 4) "
-                                               "ORDER BY rifCod COLLATE BINARY"),
-                                {vfuID});
-        for (; !mgCodes->eof(); mgCodes->moveNext()) {
-            const QString code = textOf(*mgCodes, QStringLiteral("rifCod"));
-            if (!sums.cardRows(code).isZero()
-                || !sums.operationRows(QStringLiteral("ModVfu"), QStringLiteral("RecModVfu"), QStringLiteral("mvID"), code)
-                        .isPositive())
-                continue;
-            r.segnalaAvviso(codeHeading(name, code));
-            scriviRighe(r, {"la quantità in origine (ricevuto + prodotto) è ZERO",
-                            "mentre la somma delle attività di recupero o smaltimento",
-                            "svolte nell'unità locale è DIVERSA DA ZERO.", ""});
-        }
+        const RawSums sums{ctx, QStringLiteral("RecVfu"), QStringLiteral("vfuID"), vfuID,
+                           QStringLiteral("ModVfu"), QStringLiteral("RecModVfu"), QStringLiteral("mvID")};
+        sums.moduliSenzaOrigine(r, [&](const QString &code) { return codeHeading(name, code); },
+                                QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
+                                QStringLiteral("mentre la quantità trasportata è DIVERSA DA ZERO."));
 
         // Step 5: overall quantities.
         const Kg mg = sommaGestioneVfu(ctx, vfuID);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 
@@ -23,6 +25,9 @@ struct TestCard : QWidget, DockHost
     {
         formAttivo = FormId::RIF;
         setWindowTitle(QStringLiteral("Scheda"));
+        QPixmap icon(16, 16);
+        icon.fill(Qt::red);
+        setWindowIcon(QIcon(icon));
         FormWindow *w = FormWindow::of(this);
         w->setMovable(false);
         const QSize client = mdiClientSize();
@@ -130,6 +135,8 @@ TEST_F(DockingTest, ADockedFormFillsTheClientAreaBelowTheCardAndKnowsItsCaller)
     EXPECT_EQ(loadedFormCount(), 2);
     EXPECT_FALSE(card->isEnabled());
     EXPECT_FALSE(FormWindow::find(card)->isEnabled());
+    // Without an icon of its own it shows the card's.
+    EXPECT_EQ(FormWindow::find(module)->windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 TEST_F(DockingTest, TheRequestReachesTheListFactory)

@@ -123,6 +123,9 @@ QWidget *dock(QWidget *form, DockKind kind)
     FormWindow *frame = FormWindow::of(form);
     frame->setFixed(true);
     frame->setMovable(false);
+    // A form without an icon of its own shows its card's.
+    if (caller && !form->testAttribute(Qt::WA_SetWindowIcon))
+        frame->setWindowIcon(caller->windowIcon());
     int top = 0;
     if (caller) {
         const FormWindow *callerFrame = FormWindow::find(caller);
