@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 
 #include <map>
@@ -228,6 +229,11 @@ struct ModuleFixture : FormTestFixture
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
     }
     void settle() { reactivate(); }
+    // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else the test's folder).
+    void shot(QWidget *w, const QString &name)
+    {
+        ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", dir.path()) + QLatin1Char('/') + name));
+    }
     void leave(zebText *box)
     {
         settle();
@@ -793,6 +799,7 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         zebLabel *italy = m->zbl(d().panelItaly);
         zebLabel *abroadPanel = m->zbl(d().panelAbroad);
         zebLabel *quantity = m->zbl(d().panelQuantity);
+        shot(mdiClientArea(), QStringLiteral("module-%1-%2.png").arg(kind()).arg(available));
         // The last module is abroad.
         EXPECT_EQ(italy->Visible(), !compact);
         EXPECT_TRUE(abroadPanel->Visible());
