@@ -1007,13 +1007,6 @@ struct UoUdTest : ModuleFixture
         ModuleFixture::SetUp();
         useUnitCard(true);
     }
-    // A click that reaches the window first, as the user's does, so that the field
-    // being left is validated before the control under the pointer takes the focus.
-    static void windowClick(QWidget *w)
-    {
-        QWidget *top = w->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-    }
     // The tax-code box emptied, the focus left in it.
     void emptyTaxCode()
     {

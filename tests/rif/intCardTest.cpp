@@ -564,7 +564,8 @@ TEST_F(IntCardTest, ImportedCardsAreShownListedAndCheckedAtSaving)
     ASSERT_TRUE(hasFocus(ic->zbt(0)));
     script.clear();
     script.expect(ui::IdYes);
-    pressInt(5);
+    windowClick(ic->zbb(5));
+    settle();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Elimino scheda INT e ralitivi moduli\nsei sicuro?")});
     EXPECT_EQ(intColumn(blank, "COUNT(*)").toInt(), 0);
     EXPECT_EQ(ic->idScheda(), known);
