@@ -3,10 +3,14 @@
 // - TE-SP on a card of 5,000 transporters: open with the last module shown; type
 //   the tax code of the last transporter (a scan of the list); delete the first
 //   (the others renumbered, the column refitted);
-// - RE-SP on a card of 5,000 municipalities (2,000 in the reference tables): open;
-//   save a changed quantity of the last row (the duplicate check over every tag).
-//   bench_modules [TEMPLATE]   (default: the template database of the build)
+// - RE-SP on a card of 5,000 modules, each of its own municipality of the
+//   reference tables: open; save a changed quantity of the last row (the
+//   duplicate check over every other tag finds none).
+//   bench_list_modules [TEMPLATE]   (default: the template database of the build)
+#include "BenchCard.h"
+
 #include "app/core/DbClass.h"
+#include "app/core/FormSwitch.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 #include "app/core/ModalClass.h"
@@ -27,13 +31,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 
 namespace {
 
 constexpr int Modules = 5000;
-constexpr int Municipalities = 2000;
 
 const char *const teQuery = "SELECT * FROM ModRif WHERE rifID = 1 AND tipoMod = 3 ORDER BY mrID";
 const char *const reQuery =
@@ -47,19 +51,21 @@ struct AnswerYes : ui::MessageAnswerer
     int answer(const ui::MessageRequest &) override { return 6; }
 };
 
+// Card 1: `Modules` transporters. Card 2: `Modules` RE modules, one per municipality
+// (the first of the reference tables, topped up with made-up ones when they hold fewer).
 bool fill(db::Connection &c)
 {
     const int have = c.scalar(QStringLiteral("SELECT count(*) FROM Comuni")).toInt();
     const bool ok =
         c.execute(QStringLiteral("BEGIN"))
-        && (have >= Municipalities
+        && (have >= Modules
             || (c.execute(QStringLiteral("INSERT OR IGNORE INTO Province (prvIstat, prvDesc, prvSigla) "
                                          "VALUES (900, 'PROVA', 'PR')"))
                 && c.execute(QStringLiteral(
                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                  "INSERT OR IGNORE INTO Comuni (prvIstat, comIstat, comDesc) "
                                  "SELECT 900, i, printf('COMUNE %d', i) FROM n"),
-                             {Municipalities})))
+                             {Modules})))
         && c.execute(QStringLiteral("INSERT INTO SezAnag (saID, codFisc, ragSoc) VALUES (1, '01234567890', 'PROVA')"))
         && c.execute(QStringLiteral("INSERT INTO SezRif (rifID, saID, rifCod) VALUES (1, 1, '010101'), (2, 1, '010102')"))
         && c.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
@@ -67,13 +73,13 @@ bool fill(db::Connection &c)
                                     "SELECT 1, 3, printf('%011d', i), printf('TRASPORTI %05d SRL', i) FROM n"),
                      {Modules})
         && c.execute(QStringLiteral(
-                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
-                         "com AS (SELECT prvIstat, comIstat, row_number() OVER (ORDER BY prvIstat, comIstat) - 1 AS k "
-                         "        FROM Comuni LIMIT ?) "
                          "INSERT INTO ModRif (rifID, tipoMod, prvIstat, comIstat, Privati, qtaMod, umiMod) "
-                         "SELECT 2, 5, com.prvIstat, com.comIstat, 1 + i % 3, 10000 * (1 + i), 1 "
-                         "FROM n JOIN com ON com.k = n.i % ?"),
-                     {Modules, Municipalities, Municipalities})
+                         "SELECT 2, 5, prvIstat, comIstat, 1 + k % 3, 10000 * (1 + k), 1 FROM "
+                         "(SELECT Comuni.prvIstat, Comuni.comIstat, "
+                         "        row_number() OVER (ORDER BY Comuni.prvIstat, Comuni.comIstat) AS k "
+                         " FROM Comuni INNER JOIN Province ON Province.prvIstat = Comuni.prvIstat) "
+                         "WHERE k <= ? ORDER BY k"),
+                     {Modules})
         && c.execute(QStringLiteral("COMMIT"));
     return ok;
 }
@@ -99,7 +105,7 @@ double shellMs(const QString &file, const char *query)
 void print(const char *what, double time, double base)
 {
     if (base > 0)
-        std::printf("%s: %.1f ms; ratio %.1f\n", what, time, time / base);
+        std::printf("%s: %.1f ms; ratio %.3f\n", what, time, time / base);
     else
         std::printf("%s: %.1f ms\n", what, time);
 }
@@ -133,10 +139,18 @@ int main(int argc, char **argv)
     if (!dbClass->openQuvDb())
         return 1;
     registerRifForms();
+    registerForm(FormId::RIF, [](QWidget *parent) { return new BenchCard(parent); });
     MainForm main;
     mainForm = &main;
     main.resize(1000, 760);
     main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) {
+        std::fprintf(stderr, "the main window never became active\n");
+        return 1;
+    }
+
+    showForm(FormId::RIF);
 
     const double teShell = shellMs(file, teQuery);
     const double reShell = shellMs(file, reQuery);
@@ -149,32 +163,55 @@ int main(int argc, char **argv)
     TE_SP::idModulo = dbClass->quvCnn.scalar(QStringLiteral("SELECT max(mrID) FROM ModRif WHERE tipoMod = 3")).toInt();
     QElapsedTimer t;
     t.start();
-    auto *te = new TE_SP(mainClient);
+    moduloAperto = 3;
+    auto *te = qobject_cast<TE_SP *>(openDocked({3, {}, 0, {}, {}, {}}));
     const double openTe = ms(t);
+    if (!te || te->lv()->count() != Modules + 1 || te->lv()->selectedItem() != te->lv()->item(Modules - 1)) {
+        std::fprintf(stderr, "TE-SP did not open on its last module\n");
+        return 1;
+    }
     std::printf("TE-SP, %d rows, ", te->lv()->count() - 1);
     print("opened on the last module", openTe, teShell);
 
-    // The code box as the registry button leaves it enabled, a new code typed.
+    // On the new entry, the last transporter's code typed and the box left with Tab.
     te->nuovoModulo();
-    te->zbt(0)->editBox()->setPlainText(QStringLiteral("%1").arg(Modules, 11, 10, QLatin1Char('0')));
+    zebText *box = te->zbt(0);
+    box->SetFocus();
+    QTest::keyClicks(box->editBox(), QStringLiteral("%1").arg(Modules, 11, 10, QLatin1Char('0')));
     t.restart();
-    bool cancel = false;
-    emit te->zbt(0)->Validate(cancel);
+    QTest::keyClick(box->editBox(), Qt::Key_Tab);
     const double typed = ms(t);
-    std::printf("TE-SP, row %d shown, ", te->lv()->indexOf(te->lv()->selectedItem()) + 1);
-    print("tax code of the last transporter typed until its row is shown", typed, teShell);
+    const int shown = te->lv()->indexOf(te->lv()->selectedItem()) + 1;
+    if (shown != Modules || te->zbt(1)->Text() != QStringLiteral("TRASPORTI %1 SRL").arg(Modules, 5, 10, QLatin1Char('0'))) {
+        std::fprintf(stderr, "the typed code showed row %d\n", shown);
+        return 1;
+    }
+    print("TE-SP, tax code of the last transporter typed until its row is shown", typed, teShell);
 
     te->lv()->setSelectedItem(te->lv()->item(0));
     emit te->lv()->ItemClick(te->lv()->item(0));
     t.restart();
     te->eliminaModulo();
-    print("TE-SP, first transporter deleted", ms(t), teShell);
+    const double deleted = ms(t);
+    ListView *lv = te->lv();
+    if (lv->count() != Modules || ListView::text(lv->item(0), 3) != QStringLiteral("1")
+        || ListView::text(lv->item(Modules - 2), 3) != QStringLiteral("4.999")
+        || dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM ModRif WHERE tipoMod = 3")).toInt() != Modules - 1) {
+        std::fprintf(stderr, "the first transporter was not deleted and the rest renumbered\n");
+        return 1;
+    }
+    print("TE-SP, first transporter deleted (4,999 renumbered)", deleted, teShell);
     FormWindow::find(te)->unload(4);
 
     quvClass->RifID = 2;
     t.restart();
-    auto *re = new RE_SP(mainClient);
+    moduloAperto = 5;
+    auto *re = qobject_cast<RE_SP *>(openDocked({5, {}, 0, {}, {}, {}}));
     const double openRe = ms(t);
+    if (!re || re->lv()->count() != Modules + 1) {
+        std::fprintf(stderr, "RE-SP did not list its %d rows\n", Modules);
+        return 1;
+    }
     std::printf("RE-SP, %d rows, ", re->lv()->count() - 1);
     print("opened", openRe, reShell);
 
@@ -184,11 +221,20 @@ int main(int argc, char **argv)
     re->zbb(0)->setEnabled(true);
     t.restart();
     const bool notSaved = re->salvaModulo();
-    print(notSaved ? "RE-SP, save of the last row REFUSED" : "RE-SP, changed quantity of the last row saved", ms(t),
-          reShell);
+    const double saved = ms(t);
+    const qint64 stored = dbClass->quvCnn
+                              .scalar(QStringLiteral("SELECT CAST(qtaMod AS INTEGER) FROM ModRif WHERE mrID = "
+                                                     "(SELECT max(mrID) FROM ModRif WHERE tipoMod = 5)"))
+                              .toLongLong();
+    if (notSaved || stored != 125000) {
+        std::fprintf(stderr, "the changed quantity of the last RE row was not saved\n");
+        return 1;
+    }
+    print("RE-SP, changed quantity of the last row saved", saved, reShell);
     FormWindow::find(re)->unload(4);
     QApplication::processEvents();
 
+    unloadAllForms();
     mainForm = nullptr;
     ui::setMessageAnswerer(nullptr);
     delete dbClass;

@@ -8,6 +8,8 @@
 // The same three steps for the UO form over an INT card with 5,000 UO modules, beside
 // the shell reading the card's UO rows in miID order.
 //   bench_modules [TEMPLATE]   (default: the template database of the build)
+#include "BenchCard.h"
+
 #include "app/core/DbClass.h"
 #include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
@@ -46,7 +48,18 @@ double ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// One declaration, one card, `Modules` Italian RT modules with tax codes 1..Modules.
+// The tax code of module i: ten digits of i and the check digit that
+// controllaCodiceFiscale accepts, so that typing it reaches the scan.
+QString codeOf(int i)
+{
+    const QString base = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+    for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1))
+        if (taxcode::checkCharacterOk(base + d))
+            return base + d;
+    return {};
+}
+
+// One declaration, one card, `Modules` Italian RT modules with valid tax codes of 1..Modules.
 qint64 fill(db::Connection &c)
 {
     if (!c.execute(QStringLiteral("BEGIN"))
@@ -55,45 +68,37 @@ qint64 fill(db::Connection &c)
         || !c.execute(QStringLiteral("INSERT INTO SezRif (saID, rifCod) VALUES (last_insert_rowid(), '010101')")))
         return 0;
     const qint64 rifID = c.lastInsertRowId();
-    if (!c.execute(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, prvIstat, comIstat, via, civico, cap, "
-            "                    nazID, qtaMod, umiMod) "
-            "SELECT ?, 1, 0, printf('%011d', i), printf('DITTA %05d SRL', i), 1, 272, 'VIA ROMA', i % 200, "
-            "       '10121', 0, 10000 * (i % 50 + 1), 1 FROM n"),
-                   {Modules, rifID})
-        || !c.execute(QStringLiteral("COMMIT")))
+    for (int i = 1; i <= Modules; ++i) {
+        if (!c.execute(QStringLiteral("INSERT INTO ModRif (rifID, tipoMod, Privati, codFisc, ragSoc, prvIstat, "
+                                      "comIstat, via, civico, cap, nazID, qtaMod, umiMod) "
+                                      "VALUES (?, 1, 0, ?, ?, 1, 272, 'VIA ROMA', ?, '10121', 0, ?, 1)"),
+                       {rifID, codeOf(i), QStringLiteral("DITTA %1 SRL").arg(i, 5, 10, QLatin1Char('0')),
+                        QString::number(i % 200), 10000 * (i % 50 + 1)}))
+            return 0;
+    }
+    if (!c.execute(QStringLiteral("COMMIT")))
         return 0;
     return rifID;
 }
-
-// The card the module docks below: a header of 60 pixels.
-struct Card : QWidget, DockHost
-{
-    explicit Card(QWidget *parent)
-        : QWidget(parent)
-    {
-        FormWindow *w = FormWindow::of(this);
-        w->setGeometry(0, 0, mdiClientSize().width(), 60);
-    }
-    void resume() override {}
-};
 
 // Answers No to every question and notes when the first came.
 struct Answerer : ui::MessageAnswerer
 {
     QElapsedTimer *clock = nullptr;
     double at = -1;
-    int answer(const ui::MessageRequest &) override
+    QString first;
+    int answer(const ui::MessageRequest &request) override
     {
-        if (at < 0)
+        if (at < 0) {
             at = ms(*clock);
+            first = request.text;
+        }
         return ui::IdNo;
     }
 };
 
-// One INT card of a new declaration with `Modules` Italian UO modules, each with a
-// well-formed tax code of its own (the last digit is the check digit).
+// One INT card of a new declaration with `Modules` Italian UO modules with valid
+// tax codes of 1..Modules.
 qint64 fillUnits(db::Connection &c, QString *lastCode)
 {
     if (!c.execute(QStringLiteral("BEGIN"))
@@ -104,11 +109,7 @@ qint64 fillUnits(db::Connection &c, QString *lastCode)
         return 0;
     const qint64 intID = c.lastInsertRowId();
     for (int i = 1; i <= Modules; ++i) {
-        const QString base = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
-        QString code;
-        for (int digit = 0; digit <= 9 && code.isEmpty(); ++digit)
-            if (taxcode::checkCharacterOk(base + QString::number(digit)))
-                code = base + QString::number(digit);
+        const QString code = codeOf(i);
         if (!c.execute(QStringLiteral("INSERT INTO ModInt (intID, tipoMod, codFisc, ragSoc, prvIstat, comIstat, via, "
                                       "civico, cap, nazID, qtaMod, umiMod) "
                                       "VALUES (?, 1, ?, ?, 1, 272, 'VIA ROMA', ?, '10121', 0, ?, 1)"),
@@ -133,7 +134,7 @@ bool unitModules(const QString &file)
             return false;
         }
     }
-    registerForm(FormId::INT, [](QWidget *parent) { return new Card(parent); });
+    registerForm(FormId::INT, [](QWidget *parent) { return new BenchCard(parent); });
     MainForm main;
     mainForm = &main;
     main.resize(1100, 900);
@@ -152,7 +153,7 @@ bool unitModules(const QString &file)
     const double shellMs = ms(t);
     auto ratio = [&](double v) {
         if (ran)
-            std::printf(" (%.1f x the sqlite3 shell)\n", v / shellMs);
+            std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
         else
             std::printf("\n");
     };
@@ -233,7 +234,7 @@ int main(int argc, char **argv)
     registerShellForms();
     registerRegistryForms();
     registerRifForms();
-    registerForm(FormId::RIF, [](QWidget *parent) { return new Card(parent); });
+    registerForm(FormId::RIF, [](QWidget *parent) { return new BenchCard(parent); });
     {
         MainForm main;
         mainForm = &main;
@@ -263,7 +264,7 @@ int main(int argc, char **argv)
         const double shellMs = ms(t);
         auto ratio = [&](double v) {
             if (ran)
-                std::printf(" (%.1f x the sqlite3 shell)\n", v / shellMs);
+                std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
             else
                 std::printf("\n");
         };
@@ -283,9 +284,19 @@ int main(int argc, char **argv)
         zebText *box = rt->zbt(0);
         box->SetFocus();
         box->SelectAll();
-        QTest::keyClicks(box->editBox(), QStringLiteral("%1").arg(Modules, 11, 10, QLatin1Char('0')));
+        const QString lastCode = codeOf(Modules);
+        if (!taxcode::checkCharacterOk(lastCode)) {
+            std::fprintf(stderr, "the last module's tax code %s is not valid\n", qPrintable(lastCode));
+            return 1;
+        }
+        QTest::keyClicks(box->editBox(), lastCode);
         t.restart();
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        if (!answerer.first.startsWith(QStringLiteral("Esiste già un modulo"))) {
+            std::fprintf(stderr, "the first question was not about the existing module: %s\n",
+                         qPrintable(answerer.first));
+            return 1;
+        }
         std::printf("type the last module's tax code, until the question: %.1f ms", answerer.at);
         ratio(answerer.at);
         ui::setMessageAnswerer(nullptr);

@@ -3,6 +3,7 @@
 #include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
 #include "rif/DR_SP.h"
+#include "rif/MG_SP.h"
 #include "rif/RT_SP.h"
 #include "rif/SK_INT.h"
 #include "rif/UO_UD.h"
@@ -28,5 +29,6 @@ void registerRifForms()
     for (int code : {11, 12})
         registerDocked(code, [](QWidget *parent) -> QWidget * { return new UO_UD(parent); });
     registerDocked(3, [](QWidget *parent) -> QWidget * { return new TE_SP(parent); });
+    registerDocked(4, [](QWidget *parent) -> QWidget * { return new MG_SP(parent); });
     registerDocked(5, [](QWidget *parent) -> QWidget * { return new RE_SP(parent); });
 }

@@ -68,6 +68,35 @@ TEST(TabStrip, ClickFollowsEveryChangeOfTheSelectedTab)
     EXPECT_EQ(f.ts()->SelectedIndex(), 2);
 }
 
+// A click on a tab takes the focus: the box being left validates first, and a refusal
+// keeps both the focus and the tab.
+TEST(TabStrip, AClickOnATabValidatesTheControlBeingLeft)
+{
+    StripForm f;
+    ASSERT_TRUE(f.openForm());
+    zebText *box = f.host.control<zebText>("zbt", 0);
+    bool refuse = true;
+    QList<int> events;  // 0 Validate, else the tab chosen
+    QObject::connect(box, &Control::Validate, [&](bool &cancel) {
+        events << 0;
+        cancel = refuse;
+    });
+    QObject::connect(f.ts(), &TabStrip::Click, [&] { events << f.ts()->SelectedIndex(); });
+    QTabBar *bar = f.ts()->bar();
+    const auto clickTab = [&](int i) {
+        QTest::mouseClick(f.window->windowHandle(), Qt::LeftButton, {}, bar->mapTo(f.window.get(), bar->tabRect(i).center()));
+    };
+    ASSERT_TRUE(box->SetFocus());
+    clickTab(2);
+    EXPECT_EQ(events, QList<int>({0}));
+    EXPECT_EQ(f.ts()->SelectedIndex(), 1);
+    EXPECT_TRUE(box->isAncestorOf(QApplication::focusWidget()));
+    refuse = false;
+    clickTab(2);
+    EXPECT_EQ(events, QList<int>({0, 0, 3}));
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+}
+
 TEST(TabStrip, StoredPropertiesRoundTrip)
 {
     StripForm f;

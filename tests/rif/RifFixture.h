@@ -159,11 +159,6 @@ struct RifFixture : FormTestFixture
             .toLongLong();
     }
     static QVariant qty(double value) { return QVariant::fromValue(Currency::fromDouble(value)); }
-    // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else the test's folder).
-    void shot(QWidget *w, const QString &name)
-    {
-        ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", dir.path()) + QLatin1Char('/') + name));
-    }
     int openModules() const
     {
         int n = 0;

@@ -23,6 +23,7 @@
 #include "support/FormTestFixture.h"
 
 #include <QAbstractButton>
+#include <QMdiArea>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -277,6 +278,34 @@ struct ModuleFixture : FormTestFixture
                        .toString();
         return out;
     }
+    // Every column of a module row but its key, as SQL literals in table order.
+    QStringList wholeRow(qint64 id)
+    {
+        if (unitCard)
+            return row(id, {"intID", "tipoMod", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap",
+                            "nazID", "qtaMod", "umiMod"});
+        return row(id, {"rifID", "tipoMod", "Privati", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico",
+                        "cap", "nazID", "regCE", "qtaMod", "umiMod", "qtaSmalt", "umiSmalt", "qtaDep", "umiDep",
+                        "qta191", "umi191", "discDep", "disc191"});
+    }
+    // The whole row a save of the form of module code `kind` writes: RT stores Privati 0
+    // and no activities, DR no Privati and its three activities (0 with unit 1 in
+    // Italy); UO and UD have neither, nor a regulation code.
+    QStringList expectedRow(int kind, const QStringList &counterparty, const QString &nazID, const QString &regCE,
+                            const QString &qtaMod, const QStringList &activities = {"0", "1", "0", "1", "0", "1"})
+    {
+        if (isUnit(kind))
+            return QStringList{QString::number(rifID), QString::number(tipoModOf(kind))} + counterparty
+                   + QStringList{nazID, qtaMod, "1"};
+        QStringList out{QString::number(rifID), QString::number(kind), kind == fx::RT ? "0" : "NULL"};
+        out << counterparty << nazID << regCE << qtaMod << "1";
+        if (kind == fx::RT)
+            out << QStringList(6, QStringLiteral("NULL"));
+        else
+            out << activities;
+        out << "NULL" << "NULL";
+        return out;
+    }
     // Modules of the card of module code `code`.
     qint64 modules(int code)
     {
@@ -433,11 +462,8 @@ TEST_P(SharedTest, ARegistryFirmIsPrefilledAndItsSaveLeavesTheRegistryAlone)
     EXPECT_EQ(db.count("Ditte"), 1);
     const qint64 id = lastModule();
     EXPECT_EQ(m->idModulo(), id);
-    EXPECT_EQ(row(id, {"codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "nazID", "umiMod"}),
-              (QStringList{q(CodeD), "'DITTA IN ANAGRAFE'", "4", "78", "'CORSO NIZZA'", "'9'", "'12100'", "0", "1"}));
-    if (!unitCard)
-        EXPECT_EQ(row(id, {"regCE"}), QStringList{"NULL"});
-    EXPECT_EQ(row(id, {"qtaMod"}), QStringList{"40000"});
+    EXPECT_EQ(wholeRow(id), expectedRow(kind(), {q(CodeD), "'DITTA IN ANAGRAFE'", "4", "78", "'CORSO NIZZA'", "'9'", "'12100'"},
+                                        "0", "NULL", "40000"));
     EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 1"));
     recorded.expectAllAnswered();
 }
@@ -462,14 +488,13 @@ TEST_P(SharedTest, AnUnknownCounterpartyIsRegisteredByItsFirstSaveOnly)
     EXPECT_EQ(firm, (QVariantList{CodeB, "NUOVA DITTA 'X' %;", 1, 272, "VIA PO", "12B", "10121", QVariant(), QVariant()}));
     EXPECT_TRUE(m->dittaTrovata());
     const qint64 id = lastModule();
-    EXPECT_EQ(row(id, {parentColumn(), "tipoMod", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap", "nazID"}),
-              (QStringList{QString::number(rifID), QString::number(tipoModOf(kind())), q(CodeB), "'NUOVA DITTA ''X'' %;'",
-                           "1", "272", "'VIA PO'", "'12B'", "'10121'", "0"}));
-    EXPECT_EQ(row(id, {"qtaMod"}), QStringList{"125000"});
+    EXPECT_EQ(wholeRow(id), expectedRow(kind(), {q(CodeB), "'NUOVA DITTA ''X'' %;'", "1", "272", "'VIA PO'", "'12B'", "'10121'"},
+                                        "0", "NULL", "125000"));
     // A later change reaches the module only.
     type(m->zbt(1), QStringLiteral("ALTRO NOME"));
     click(saveBtn());
-    EXPECT_EQ(col(id, "ragSoc").toString(), QStringLiteral("ALTRO NOME"));
+    EXPECT_EQ(wholeRow(id), expectedRow(kind(), {q(CodeB), "'ALTRO NOME'", "1", "272", "'VIA PO'", "'12B'", "'10121'"},
+                                        "0", "NULL", "125000"));
     EXPECT_EQ(db.count("Ditte"), 1);
     EXPECT_EQ(db.scalar("SELECT ragSoc FROM Ditte").toString(), QStringLiteral("NUOVA DITTA 'X' %;"));
     EXPECT_EQ(modules(kind()), 1);
@@ -538,11 +563,17 @@ TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
         bool list;
         int answer;
         bool moved;
-    } cases[] = {{true, ui::IdCancel, false}, {true, ui::IdNo, true}, {false, ui::IdCancel, false}, {false, ui::IdNo, true}};
+    } cases[] = {{true, ui::IdCancel, false}, {true, ui::IdNo, true},  {true, ui::IdYes, true},
+                 {false, ui::IdCancel, false}, {false, ui::IdNo, true}, {false, ui::IdYes, true}};
+    int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.list).arg(c.answer).toStdString());
+        if (m->idModulo() == 0)
+            click(m->nav()->tbn(0));
         click(m->nav()->tbn(3));
-        type(m->zbt(1), QStringLiteral("CAMBIATO"));
+        ASSERT_EQ(m->idModulo(), moduleIDs.at(1));
+        const QString name = QStringLiteral("CAMBIATO %1").arg(++n);
+        type(m->zbt(1), name);
         script.clear();
         script.expect(c.answer);
         bool seen = false;
@@ -578,29 +609,48 @@ TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
             EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("DITTA IN ANAGRAFE"));
         }
         EXPECT_FALSE(m->modified() && c.moved);
+        EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString() == name, c.answer == ui::IdYes);
         if (!c.moved) {
             script.expect(ui::IdNo);
         }
     }
-    EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString(), QStringLiteral("SECONDA SRL"));
+    EXPECT_EQ(modules(kind()), 2);
 }
 
 TEST_P(SharedTest, ARefusedSaveCancelsTheMoveAtTheFirstGap)
 {
-    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
-    openModule(kind());
-    // The street emptied by code (required once at the box), then a change.
-    m->zbt(3)->setValue(QVariant());
-    type(m->zbt(4), QStringLiteral("7"));
-    script.expect(ui::IdYes);
-    script.expect(ui::IdOk);
-    click(m->nav()->tbn(0));
-    EXPECT_EQ(texts(), (QStringList{Asked, "Attenzione, campo via richiesto."}));
-    EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
-    EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
-    EXPECT_TRUE(focused(m->zbt(3)));
-    EXPECT_TRUE(m->modified());
-    EXPECT_EQ(col(moduleIDs.at(1), "civico").toString(), QStringLiteral("1"));
+    enum Move { Navigate, TypedCode };
+    for (Move move : {Navigate, TypedCode}) {
+        SCOPED_TRACE(int(move));
+        card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+        openModule(kind());
+        // The street emptied by code (required once at the box), then a change.
+        m->zbt(3)->setValue(QVariant());
+        type(m->zbt(4), QStringLiteral("7"));
+        script.clear();
+        script.expect(ui::IdYes);
+        script.expect(ui::IdOk);
+        if (move == Navigate)
+            click(m->nav()->tbn(0));
+        else
+            type(m->zbt(0), CodeC);
+        EXPECT_EQ(texts(), (QStringList{Asked, "Attenzione, campo via richiesto."}));
+        EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+        EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
+        if (move == Navigate) {
+            EXPECT_TRUE(focused(m->zbt(3)));
+        } else {
+            // The module's own code is put back, the focus stays on it.
+            EXPECT_EQ(m->zbt(0)->Text(), CodeB);
+            EXPECT_EQ(m->codFiscModulo(), CodeB);
+            EXPECT_TRUE(focused(m->zbt(0)));
+        }
+        EXPECT_TRUE(m->modified());
+        EXPECT_EQ(col(moduleIDs.at(1), "civico").toString(), QStringLiteral("1"));
+        EXPECT_EQ(modules(kind()), 2);
+        unloadAllForms();
+        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+    }
     recorded.expectAllAnswered();
 }
 
@@ -709,8 +759,11 @@ TEST_P(SharedTest, ASavedItalianModuleSwitchedAbroadAndBack)
         m->zbt(d().activityBoxes.first())->setValue(1);
     click(saveBtn());
     EXPECT_FALSE(m->modified());
-    EXPECT_EQ(row(moduleIDs.at(0), {"codFisc", "prvIstat", "comIstat", "via", "civico", "cap", "nazID"}),
-              (QStringList{q(CodeA), "0", "0", "NULL", "NULL", "NULL", "3"}));
+    QStringList expected = expectedRow(kind(), {q(CodeA), "'PRIMA SRL'", "0", "0", "NULL", "NULL", "NULL"}, "3", "NULL",
+                                       "50000", {"10000", "1", "0", "1", "0", "1"});
+    if (!unitCard)
+        expected[2] = "0"; // the stored row's Privati, which DR never writes
+    EXPECT_EQ(wholeRow(moduleIDs.at(0)), expected);
     EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
     recorded.expectAllAnswered();
 }
@@ -762,6 +815,15 @@ TEST_P(SharedTest, ClosingAsksOnlyWhenTheUserCloses)
     click(btn(d().btnClose));
     ASSERT_TRUE(m);
     EXPECT_EQ(texts(), QStringList{Asked});
+    // No closes and drops the change.
+    script.expect(ui::IdNo);
+    click(btn(d().btnClose));
+    QTest::qWait(0);
+    EXPECT_FALSE(m);
+    EXPECT_EQ(col(moduleIDs.at(0), "ragSoc").toString(), QStringLiteral("PRIMA SRL"));
+    openModule(kind());
+    type(m->zbt(1), QStringLiteral("CAMBIATO"));
+    script.clear();
     script.expect(ui::IdYes);
     click(btn(d().btnClose));
     QTest::qWait(0);
@@ -799,7 +861,8 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         zebLabel *italy = m->zbl(d().panelItaly);
         zebLabel *abroadPanel = m->zbl(d().panelAbroad);
         zebLabel *quantity = m->zbl(d().panelQuantity);
-        shot(mdiClientArea(), QStringLiteral("module-%1-%2.png").arg(kind()).arg(available));
+        const QString name = QStringLiteral("%1-%2").arg(QString::fromStdString(kindName({kind(), 0})).toLower()).arg(available);
+        shot(mdiClientArea(), name + QStringLiteral("-estero.png"));
         // The last module is abroad.
         EXPECT_EQ(italy->Visible(), !compact);
         EXPECT_TRUE(abroadPanel->Visible());
@@ -810,6 +873,7 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         }
         script.expect(ui::IdNo);
         click(m->nav()->tbn(0));
+        shot(mdiClientArea(), name + QStringLiteral("-italia.png"));
         EXPECT_TRUE(italy->Visible());
         EXPECT_EQ(abroadPanel->Visible(), !compact);
         if (compact && kind() == fx::DR)

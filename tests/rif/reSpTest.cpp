@@ -259,4 +259,111 @@ TEST_F(ReSpTest, RefusedInsertLeavesListButtonAndTableAsTheyWere)
     EXPECT_TRUE(re->zbb(0)->Enabled());
 }
 
+TEST_F(ReSpTest, ReopeningShowsTheMunicipalityShownLastOnItsCardOnly)
+{
+    addRe(Torino, ComTorino, 1, 1.0, 1);
+    const qint64 cuneo = addRe(Cuneo, ComCuneo, 2, 2.0, 2);
+    RE_SP *re = openRe();
+    ASSERT_TRUE(re);
+    clickRow(re->lv(), 1);
+    EXPECT_EQ(RE_SP::idModulo, cuneo);
+    close(re->zbb(3));
+    re = openRe();
+    ASSERT_TRUE(re);
+    EXPECT_EQ(re->lv()->selectedItem(), re->lv()->item(1));
+    EXPECT_EQ(re->cmbComune()->Text(), "CUNEO");
+    EXPECT_EQ(chosenOption(re), 1);
+    close(re->zbb(3));
+    // The module shown last belongs to another card: the new entry.
+    const qint64 other = addCard("160104");
+    RE_SP::idModulo = int(addModule(other, 5, {{"prvIstat", Torino}, {"comIstat", ComTorino}, {"Privati", 1},
+                                               {"qtaMod", fx::currency(1)}, {"umiMod", 1}}));
+    re = openRe();
+    ASSERT_TRUE(re);
+    EXPECT_EQ(re->lv()->count(), 3);
+    EXPECT_EQ(re->chiaveCorrente(), "K0");
+    EXPECT_EQ(re->lv()->selectedItem(), re->lv()->item(2));
+    EXPECT_EQ(re->cmbComune()->Value(), 0);
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(ReSpTest, DeletingTheLastRowSelectsTheNewEntry)
+{
+    addRe(Torino, ComTorino, 1, 1.0, 1);
+    const qint64 cuneo = addRe(Cuneo, ComCuneo, 1, 1.0, 1);
+    RE_SP *re = openRe();
+    ASSERT_TRUE(re);
+    clickRow(re->lv(), 1);
+    type(re->zbt(1), "7");
+    script.expect(Yes);
+    click(re->zbb(2));
+    EXPECT_EQ(texts(), QStringList{"Elimino modulo selezionato\nsei sicuro?"});
+    EXPECT_TRUE(db.scalar("SELECT mrID FROM ModRif WHERE mrID = ?", {cuneo}).isNull());
+    ListView *lv = re->lv();
+    ASSERT_EQ(lv->count(), 2);
+    EXPECT_EQ(rowTexts(lv, 1), (QStringList{"*", "[Nuovo]", " "}));
+    EXPECT_EQ(lv->selectedItem(), lv->item(1));
+    EXPECT_EQ(re->chiaveCorrente(), "K0");
+    EXPECT_EQ(re->cmbComune()->Value(), 0);
+    EXPECT_FALSE(re->zbb(0)->Enabled());
+    EXPECT_FALSE(re->zbb(2)->Enabled());
+}
+
+// The box lets a 0 go at its second exit; the save still asks for a quantity.
+TEST_F(ReSpTest, AZeroQuantityLetThroughIsRefusedBySaving)
+{
+    RE_SP *re = openRe();
+    ASSERT_TRUE(re);
+    pick(re, "torino");
+    script.expect(1);
+    type(re->zbt(1), "0");
+    EXPECT_EQ(form->focusWidget(), re->zbt(1)->editBox());
+    activate(re);
+    QTest::keyClick(re->zbt(1)->editBox(), Qt::Key_Tab);
+    settle();
+    EXPECT_NE(form->focusWidget(), re->zbt(1)->editBox());
+    script.expect(1);
+    click(re->zbb(0));
+    EXPECT_EQ(texts(), (QStringList{"Attenzione, quantità richiesta.", "Attenzione, quantità richiesta."}));
+    EXPECT_EQ(form->focusWidget(), re->zbt(1)->editBox());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ModRif").toLongLong(), 0);
+    EXPECT_TRUE(re->zbb(0)->Enabled());
+}
+
+// The list and "Chiudi" do not validate: a quantity typed whose exit check has
+// not run is dropped without a prompt.
+TEST_F(ReSpTest, ListAndCloseDropAQuantityNotYetLeft)
+{
+    enum Move { OtherRow, Close };
+    for (Move move : {OtherRow, Close}) {
+        SCOPED_TRACE(int(move));
+        db.connection().execute("DELETE FROM ModRif");
+        const qint64 torino = addRe(Torino, ComTorino, 1, 1.0, 1);
+        addRe(Cuneo, ComCuneo, 1, 2.0, 1);
+        RE_SP::idModulo = 0;
+        RE_SP *re = openRe();
+        ASSERT_TRUE(re);
+        clickRow(re->lv(), 0);
+        activate(re);
+        re->zbt(1)->SetFocus();
+        re->zbt(1)->SelectAll();
+        QTest::keyClicks(re->zbt(1)->editBox(), "99");
+        settle();
+        script.clear();
+        QPointer<RE_SP> alive(re);
+        if (move == OtherRow) {
+            clickRow(re->lv(), 1);
+            EXPECT_EQ(re->cmbComune()->Text(), "CUNEO");
+            EXPECT_FALSE(re->zbb(0)->Enabled());
+            FormWindow::find(re)->unload(4);
+        } else {
+            close(re->zbb(3));
+        }
+        settle();
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_EQ(db.scalar("SELECT CAST(qtaMod AS INTEGER) FROM ModRif WHERE mrID = ?", {torino}).toLongLong(), 10000);
+    }
+}
+
 } // namespace

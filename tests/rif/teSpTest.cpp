@@ -1,6 +1,12 @@
 #include "RifModuleFixture.h"
 
+#include "controls/tbButton/tbButton.h"
+#include "registry/Anagrafiche.h"
 #include "rif/TE_SP.h"
+#include "support/Dialogs.h"
+
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -25,6 +31,33 @@ struct TeSpTest : RifModuleFixture
     QVariant ragSocOf(const QString &code)
     {
         return db.scalar("SELECT ragSoc FROM ModRif WHERE tipoMod = 3 AND codFisc = ? ORDER BY mrID", {code});
+    }
+    // Presses the registry button and picks the firm of `code`, or closes the
+    // registry without a choice when `code` is empty. False when it never opened.
+    bool pickFromRegistry(TE_SP *te, const QString &code)
+    {
+        bool seen = false;
+        TopLevelPoller poller([&](QWidget *w) {
+            auto *registry = qobject_cast<Anagrafiche *>(w);
+            if (!registry || seen)
+                return;
+            seen = true;
+            registry->activateWindow();
+            (void)QTest::qWaitForWindowActive(registry);
+            if (code.isEmpty()) {
+                click(registry->tbb(3));
+                return;
+            }
+            ListView *lv = registry->lv();
+            for (int i = 0; i < lv->count(); ++i)
+                if (ListView::key(lv->item(i)) == code)
+                    lv->setSelectedItem(lv->item(i));
+            click(registry->tbb(0));
+        });
+        activate(te);
+        click(te->zbb(0));
+        settle();
+        return seen;
     }
     // Every column other than the TE ones is Null in the module rows.
     void expectOnlyTeColumns()
@@ -139,6 +172,7 @@ TEST_F(TeSpTest, SavingWritesTheRowOnceAndTheRegistryOnce)
     type(te->zbt(0), "RSSMRA70A01L219X");
     type(te->zbt(1), "ALFA 'S' %; SRL");
     click(te->zbb(1));
+    shot(mdiClientArea(), QStringLiteral("te-sp-saved.png"));
     EXPECT_FALSE(te->zbb(1)->Enabled());
     EXPECT_EQ(teCount(), 1);
     const qint64 mrID = db.scalar("SELECT mrID FROM ModRif WHERE tipoMod = 3").toLongLong();
@@ -402,6 +436,115 @@ TEST_F(TeSpTest, RefusedInsertLeavesListButtonAndTableAsTheyWere)
     EXPECT_EQ(te->lv()->count(), 1);
     EXPECT_EQ(te->chiaveCorrente(), "K0");
     EXPECT_TRUE(te->zbb(1)->Enabled());
+}
+
+// The registry button: the picked code is taken unchecked (typed, the second
+// one would ask for confirmation), the name comes from the registry and the focus
+// goes to the name; a cancel leaves the entry alone with the focus on the code.
+TEST_F(TeSpTest, RegistryPickTakesCodeAndNameWithoutCheckingTheCode)
+{
+    db.insert("Ditte", {{"codFisc", "01234567890"}, {"ragSoc", "REGISTRATA SPA"}});
+    db.insert("Ditte", {{"codFisc", "1234567890ABCDEF"}, {"ragSoc", "MALFORMATA SRL"}});
+    const struct {
+        QString code;
+        QString name;
+    } cases[] = {{"01234567890", "REGISTRATA SPA"}, {"1234567890ABCDEF", "MALFORMATA SRL"}};
+    TE_SP *te = openTe();
+    ASSERT_TRUE(te);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        script.clear();
+        ASSERT_TRUE(pickFromRegistry(te, c.code));
+        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_EQ(te->zbt(0)->Text(), c.code);
+        EXPECT_EQ(te->zbt(1)->Text(), c.name);
+        EXPECT_EQ(form->focusWidget(), te->zbt(1)->editBox());
+        EXPECT_EQ(te->chiaveCorrente(), "K0");
+        EXPECT_TRUE(te->zbb(1)->Enabled());
+        click(te->zbb(1));
+        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_EQ(ragSocOf(c.code).toString(), c.name);
+        click(te->zbb(2));
+    }
+    EXPECT_EQ(teCount(), 2);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Ditte").toLongLong(), 2);
+    expectOnlyTeColumns();
+
+    // Cancelled: nothing changes, the focus is back on the code box.
+    ASSERT_EQ(te->chiaveCorrente(), "K0");
+    script.clear();
+    ASSERT_TRUE(pickFromRegistry(te, QString()));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_TRUE(te->zbt(0)->isEmpty());
+    EXPECT_TRUE(te->zbt(1)->isEmpty());
+    EXPECT_FALSE(te->zbb(1)->Enabled());
+    EXPECT_EQ(form->focusWidget(), te->zbt(0)->editBox());
+    EXPECT_EQ(te->lv()->count(), 3);
+}
+
+// The list and "Chiudi" do not validate: a name typed whose exit check has not
+// run is dropped without a prompt.
+TEST_F(TeSpTest, ListAndCloseDropANameNotYetLeft)
+{
+    enum Move { OtherRow, Close };
+    for (Move move : {OtherRow, Close}) {
+        SCOPED_TRACE(int(move));
+        db.connection().execute("DELETE FROM ModRif");
+        addTe("01234567890", "ALFA");
+        addTe("RSSMRA70A01L219X", "BETA");
+        TE_SP::idModulo = 0;
+        TE_SP *te = openTe();
+        ASSERT_TRUE(te);
+        clickRow(te->lv(), 0);
+        activate(te);
+        te->zbt(1)->SetFocus();
+        te->zbt(1)->SelectAll();
+        QTest::keyClicks(te->zbt(1)->editBox(), "NON LASCIATO");
+        settle();
+        script.clear();
+        QPointer<TE_SP> alive(te);
+        if (move == OtherRow) {
+            clickRow(te->lv(), 1);
+            EXPECT_EQ(te->zbt(1)->Text(), "BETA");
+            EXPECT_FALSE(te->zbb(1)->Enabled());
+            FormWindow::find(te)->unload(4);
+        } else {
+            close(te->zbb(4));
+        }
+        settle();
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_EQ(ragSocOf("01234567890").toString(), "ALFA");
+    }
+}
+
+// Past the rows that fit, the name column gives up the scroll bar's width; a
+// delete that lets every row fit gives it back.
+TEST_F(TeSpTest, NameColumnMakesRoomForTheScrollBar)
+{
+    TE_SP *te = openTe();
+    ASSERT_TRUE(te);
+    const int fit = te->righeVisibili();
+    ASSERT_GT(fit, 1);
+    FormWindow::find(te)->unload(4);
+    settle();
+    for (int i = 1; i < fit; ++i)
+        addTe(QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), QStringLiteral("DITTA %1").arg(i));
+    te = openTe();
+    ASSERT_TRUE(te);
+    QTreeWidget *view = te->lv()->view();
+    ASSERT_EQ(te->lv()->count(), fit);
+    const int wide = view->columnWidth(1);
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    type(te->zbt(0), "RSSMRA70A01L219X");
+    type(te->zbt(1), "UNA DI PIU");
+    click(te->zbb(1));
+    ASSERT_EQ(te->lv()->count(), fit + 1);
+    EXPECT_EQ(view->columnWidth(1), wide - bar);
+    script.expect(Yes);
+    click(te->zbb(3));
+    ASSERT_EQ(te->lv()->count(), fit);
+    EXPECT_EQ(view->columnWidth(1), wide);
 }
 
 } // namespace

@@ -68,6 +68,11 @@ struct FormTestFixture : ::testing::Test
         db.close();
         return dbClass->openQuvDb();
     }
+    // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else the test's folder).
+    void shot(QWidget *w, const QString &name)
+    {
+        ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", dir.path()) + QLatin1Char('/') + name));
+    }
     // Links `folder` as the previous year's folder (files made by testdb::createOld...).
     void linkPreviousYear(const QString &folder)
     {

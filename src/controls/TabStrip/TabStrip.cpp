@@ -22,7 +22,8 @@ TabStrip::TabStrip(QWidget *parent)
     m_bar->setExpanding(false);
     m_bar->setDrawBase(true);
     m_bar->setUsesScrollButtons(true);
-    m_bar->setFocusPolicy(Qt::TabFocus);
+    // A click takes the focus, so the control being left is validated before the tab changes.
+    m_bar->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_bar);
     setFocusPolicy(m_bar->focusPolicy());
     m_font = ambientFont();

@@ -1,0 +1,149 @@
+#include "rif/OperationGrids.h"
+
+#include "app/core/DbClass.h"
+#include "controls/zebGrid/zebGrid.h"
+#include "controls/zebText/TypedValue.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/ErrorInfo.h"
+
+#include <QStringList>
+
+namespace {
+
+double numberOf(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDouble();
+    return v.toDouble();
+}
+
+} // namespace
+
+OperationGrids::OperationGrids(const QList<zebGrid *> &grids, const QList<int> &codTypes, OleColor descriptionColour,
+                               QObject *parent)
+    : QObject(parent), m_grids(grids), m_codTypes(codTypes), m_colore(descriptionColour)
+{
+    m_righe.resize(m_grids.size());
+    for (zebGrid *g : m_grids) {
+        connect(g, &zebGrid::RequestEdit, this, [this](bool &, int &, QVariant &valore) { m_valorePrecedente = valore; });
+        connect(g, &zebGrid::ValidateEdit, this, [this](bool &, QVariant &valore) {
+            if (!typedvalue::same(valore, m_valorePrecedente))
+                emit modificato();
+        });
+    }
+}
+
+bool OperationGrids::riempi(ErrorInfo &error)
+{
+    QList<int> types;
+    for (int t : m_codTypes)
+        if (!types.contains(t))
+            types << t;
+    QStringList marks;
+    QVariantList params;
+    for (int t : types) {
+        marks << QStringLiteral("?");
+        params << t;
+    }
+    for (zebGrid *g : m_grids)
+        g->setFixedCols(2);
+    const QString sql = QStringLiteral("SELECT codType, codAlfa, codDesc FROM Codici WHERE codType IN (%1) "
+                                       "ORDER BY codType, codNumb")
+                            .arg(marks.join(QStringLiteral(", ")));
+    const bool found = dbClass->listRsOpen(sql, params);
+    db::Recordset &rs = dbClass->listRs;
+    if (!found && !rs.isOpen()) {
+        error = rs.lastError();
+        return false;
+    }
+    for (; found && !rs.eof(); rs.moveNext()) {
+        const int type = rs.value(QStringLiteral("codType")).toInt();
+        const QString code = rs.value(QStringLiteral("codAlfa")).toString();
+        for (int i = 0; i < m_grids.size(); ++i) {
+            if (m_codTypes.at(i) != type)
+                continue;
+            zebGrid *g = m_grids.at(i);
+            const int r = g->addRow(0, {rs.value(QStringLiteral("codDesc")), 0, 1});
+            g->setTextMatrix(r, 0, code);
+            g->setRow(r);
+            g->setCol(ColDescrizione);
+            g->setCellBackColor(g->BackColor());
+            g->setCellForeColor(m_colore);
+            g->setCellAlignment(1);
+            g->setCellFontBold(false);
+            if (!code.isEmpty() && !m_righe[i].contains(code))
+                m_righe[i].insert(code, r);
+        }
+    }
+    rs.close();
+    for (zebGrid *g : m_grids) {
+        g->setRow(1);
+        g->setCol(ColQta);
+    }
+    return true;
+}
+
+void OperationGrids::azzera()
+{
+    for (zebGrid *g : m_grids) {
+        for (int r = 1; r <= g->Rows(); ++r) {
+            g->setTextMatrix(r, ColQta, 0);
+            g->setTextMatrix(r, ColUmi, 1);
+        }
+        g->setRow(1);
+        g->setCol(ColQta);
+    }
+}
+
+bool OperationGrids::carica(const OperationTable &table, qint64 id, ErrorInfo &error)
+{
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice")
+                            .arg(db::quoteIdentifier(table.table), db::quoteIdentifier(table.parentKey));
+    const bool found = dbClass->listRsOpen(sql, {id});
+    db::Recordset &rs = dbClass->listRs;
+    if (!found && !rs.isOpen()) {
+        error = rs.lastError();
+        return false;
+    }
+    for (; found && !rs.eof(); rs.moveNext()) {
+        const int g = rs.value(QStringLiteral("Posizione")).toInt() - 1;
+        if (g < 0 || g >= m_grids.size())
+            continue;
+        const int r = rigaDelCodice(g, rs.value(QStringLiteral("Codice")).toString());
+        if (r == 0)
+            continue;
+        m_grids.at(g)->setTextMatrix(r, ColQta, numberOf(rs.value(QStringLiteral("qta"))));
+        m_grids.at(g)->setTextMatrix(r, ColUmi, rs.value(QStringLiteral("Umi")));
+    }
+    rs.close();
+    return true;
+}
+
+QList<OperationRow> OperationGrids::righe() const
+{
+    QList<OperationRow> out;
+    for (int i = 0; i < m_grids.size(); ++i) {
+        const zebGrid *g = m_grids.at(i);
+        for (int r = 1; r <= g->Rows(); ++r) {
+            OperationRow row;
+            row.posizione = i + 1;
+            row.codice = g->TextMatrix(r, 0).toString().trimmed();
+            row.qta = Currency::fromDouble(g->TextMatrix(r, ColQta).toDouble());
+            row.umi = g->TextMatrix(r, ColUmi).toInt();
+            out << row;
+        }
+    }
+    return out;
+}
+
+int OperationGrids::rigaDelCodice(int g, const QString &code) const
+{
+    return code.isEmpty() ? 0 : m_righe.at(g).value(code, 0);
+}
+
+void OperationGrids::setHelpContext(int idHelp)
+{
+    for (zebGrid *g : m_grids)
+        g->setHelpContext(idHelp);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "controls/form/StoredValues.h"
+#include "rif/OperationRows.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+class zebGrid;
+
+// The operation grids of a module (MG: recovery, disposal, disposal under article
+// 191; DR: recovery and disposal at destination). Grid i lists the Codici rows of
+// its code list in codNumb order and stands for Posizione i + 1; each grid has the
+// code in grid column 0, the description in column 1 (fixed), the quantity in
+// column 2 and the unit in column 3.
+//
+// A committed cell edit that changed the cell's value raises modificato().
+class OperationGrids : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ColDescrizione = 1, ColQta = 2, ColUmi = 3;
+
+    // `codTypes[i]` is the code list of `grids[i]` (one list may serve two grids);
+    // descriptions are drawn in `descriptionColour` on the grid's back colour.
+    OperationGrids(const QList<zebGrid *> &grids, const QList<int> &codTypes, OleColor descriptionColour,
+                   QObject *parent = nullptr);
+
+    int count() const { return int(m_grids.size()); }
+    zebGrid *grid(int i) const { return m_grids.at(i); }
+
+    // Fills the grids from Codici: two fixed columns, each row at 0 "Kg", the first
+    // quantity cell current. False with the reason on a database error.
+    bool riempi(ErrorInfo &error);
+    // Every row back to 0 "Kg", the first quantity cell current.
+    void azzera();
+    // Shows the stored rows of module `id`: each in the first row of its Posizione's
+    // grid with its code; rows no grid row shows are skipped, and of two rows of one
+    // code the later shows. Reads through dbClass->listRs.
+    bool carica(const OperationTable &table, qint64 id, ErrorInfo &error);
+    // Every grid row, grid by grid, for rewriteOperationRows.
+    QList<OperationRow> righe() const;
+    // The grid row of `code` in grid `g`, 0 when none (an empty code has none).
+    int rigaDelCodice(int g, const QString &code) const;
+    void setHelpContext(int idHelp);
+
+signals:
+    void modificato();
+
+private:
+    QList<zebGrid *> m_grids;
+    QList<int> m_codTypes;
+    OleColor m_colore;
+    QList<QHash<QString, int>> m_righe;
+    QVariant m_valorePrecedente;
+};
