@@ -5,7 +5,10 @@
 // - typing the tax code of the last module (a scan of every row) until the
 //   question about the existing module is asked;
 // - moving with the navigator from the first module to the last.
-// The same three steps for the UO form over an INT card with 5,000 UO modules, beside
+// Then the same for RT-VEIC over one code of a vehicle card with 5,000 RT modules:
+// opening, typing a tax code that no module has (a scan of every row) until the new
+// module is started, and saving that new module.
+// The first three steps for the UO form over an INT card with 5,000 UO modules, beside
 // the shell reading the card's UO rows in miID order.
 //   bench_modules [TEMPLATE]   (default: the template database of the build)
 #include "BenchCard.h"
@@ -20,6 +23,7 @@
 #include "app/core/TaxCode.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
+#include "controls/comboCom/comboCom.h"
 #include "controls/hNav/hNav.h"
 #include "controls/tbButton/tbButton.h"
 #include "controls/zebText/TextEditBox.h"
@@ -29,6 +33,8 @@
 #include "registry/RegistryForms.h"
 #include "rif/Counterparty.h"
 #include "rif/RifForms.h"
+#include "vfu/CounterpartyModule.h"
+#include "vfu/VfuForms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,6 +87,28 @@ qint64 fill(db::Connection &c)
     return rifID;
 }
 
+// A vehicle card of the same declaration that received 160104, with `Modules`
+// Italian RT modules of that code.
+qint64 fillVfu(db::Connection &c)
+{
+    if (!c.execute(QStringLiteral("BEGIN"))
+        || !c.execute(QStringLiteral("INSERT INTO SezVfu (saID, vfuTipo) SELECT MAX(saID), 1 FROM SezAnag")))
+        return 0;
+    const qint64 vfuID = c.lastInsertRowId();
+    if (!c.execute(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione, rifCod, qta, Umi) VALUES (?, 1, '160104', 10000, 1)"),
+                   {vfuID})
+        || !c.execute(QStringLiteral(
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                          "INSERT INTO ModVfu (vfuID, tipoMod, rifCod, Privati, codFisc, ragSoc, prvIstat, comIstat, via, "
+                          "                    civico, cap, nazID, qtaMod, umiMod) "
+                          "SELECT ?, 1, '160104', 0, printf('%011d', i), printf('DITTA %05d SRL', i), 1, 272, 'VIA ROMA', "
+                          "       i % 200, '10121', 0, 10000 * (i % 50 + 1), 1 FROM n"),
+                      {Modules, vfuID})
+        || !c.execute(QStringLiteral("COMMIT")))
+        return 0;
+    return vfuID;
+}
+
 // Answers No to every question and notes when the first came.
 struct Answerer : ui::MessageAnswerer
 {
@@ -96,6 +124,70 @@ struct Answerer : ui::MessageAnswerer
         return ui::IdNo;
     }
 };
+
+// Times a step of RT-VEIC against the sqlite3 shell reading the code's RT rows.
+bool benchRtVeic(const QString &file, qint64 vfuID)
+{
+    showForm(FormId::RIF);
+    idSchedaPadre = vfuID;
+    tipoSchedaPadre = 4;
+    moduloAperto = 21;
+    QElapsedTimer t;
+    t.start();
+    auto *rt = qobject_cast<CounterpartyModule *>(openDocked({21, {}, 0, {}, {}, {}}));
+    const double openMs = ms(t);
+    if (!rt) {
+        std::fprintf(stderr, "RT-VEIC did not open\n");
+        return false;
+    }
+    QApplication::processEvents();
+
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    t.restart();
+    shell.start(QStringLiteral("sqlite3"),
+                {file, QStringLiteral("SELECT * FROM ModVfu WHERE (vfuID = %1 AND tipoMod = 1 AND rifCod = '160104') "
+                                      "ORDER BY Privati, mvID")
+                           .arg(vfuID)});
+    const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
+    const double shellMs = ms(t);
+    auto ratio = [&](double v) {
+        if (ran)
+            std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
+        else
+            std::printf("\n");
+    };
+    if (ran)
+        std::printf("sqlite3 shell, the code's RT-VEIC rows in the form's order: %.1f ms\n", shellMs);
+    std::printf("open RT-VEIC on module %d of %d: %.1f ms", rt->nav()->Value(), rt->nav()->Max(), openMs);
+    ratio(openMs);
+
+    // A well-formed code that no module has: the scan reaches the end, a new module starts.
+    zebText *box = rt->zbt(0);
+    box->SetFocus();
+    box->SelectAll();
+    QTest::keyClicks(box->editBox(), QStringLiteral("11111111115"));
+    t.restart();
+    QTest::keyClick(box->editBox(), Qt::Key_Tab);
+    const double typedMs = ms(t);
+    std::printf("type a tax code no module has, until the new module (%s): %.1f ms",
+                rt->idModulo() == 0 ? "started" : "NOT started", typedMs);
+    ratio(typedMs);
+
+    rt->zbt(1)->setValue(QStringLiteral("NUOVA DITTA SRL"));
+    rt->cmbCom()->letValue(1, 272);
+    rt->zbt(3)->setValue(QStringLiteral("VIA PO"));
+    rt->zbt(7)->setValue(5);
+    rt->part().segnaModificato();
+    t.restart();
+    const bool refused = rt->part().salvaModulo();
+    const double saveMs = ms(t);
+    std::printf("save the new module (%s, module %d of %d): %.1f ms", refused ? "NOT saved" : "saved",
+                rt->nav()->Value(), rt->nav()->Max(), saveMs);
+    ratio(saveMs);
+    unloadAllForms();
+    return !refused;
+}
 
 // One INT card of a new declaration with `Modules` Italian UO modules with valid
 // tax codes of 1..Modules.
@@ -185,7 +277,8 @@ bool unitModules(const QString &file)
     QTest::keyClick(box->editBox(), Qt::Key_Tab);
     ui::setMessageAnswerer(nullptr);
     // No to the question: the existing module is shown, so the question was that one.
-    if (answerer.at < 0 || uo->nav()->Value() != Modules || uo->codFiscModulo() != lastCode) {
+    if (!answerer.first.startsWith(QStringLiteral("Esiste già un modulo")) || uo->nav()->Value() != Modules
+        || uo->codFiscModulo() != lastCode) {
         std::fprintf(stderr, "no question about the existing module\n");
         return false;
     }
@@ -217,10 +310,10 @@ int main(int argc, char **argv)
         return 1;
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    qint64 rifID = 0;
+    qint64 rifID = 0, vfuID = 0;
     {
         db::Connection c;
-        if (!c.open(file) || !(rifID = fill(c))) {
+        if (!c.open(file) || !(rifID = fill(c)) || !(vfuID = fillVfu(c))) {
             std::fprintf(stderr, "cannot fill %s\n", qPrintable(file));
             return 1;
         }
@@ -234,6 +327,7 @@ int main(int argc, char **argv)
     registerShellForms();
     registerRegistryForms();
     registerRifForms();
+    registerVfuForms();
     registerForm(FormId::RIF, [](QWidget *parent) { return new BenchCard(parent); });
     {
         MainForm main;
@@ -308,6 +402,8 @@ int main(int argc, char **argv)
         std::printf("navigator first -> last (module %d): %.1f ms", rt->nav()->Value(), lastMs);
         ratio(lastMs);
         unloadAllForms();
+        if (!benchRtVeic(file, vfuID))
+            return 1;
         mainForm = nullptr;
     }
     if (!unitModules(file))

@@ -27,7 +27,7 @@ ModuleState &moduleState(const QString &form)
 }
 
 ModuleForm::ModuleForm(const ModuleFamily &family, QWidget *parent)
-    : QWidget(parent), m_family(family)
+    : QWidget(parent), m_family(family), m_rsModuli(std::make_unique<db::Recordset>())
 {
 }
 
@@ -65,9 +65,9 @@ void ModuleForm::avvia()
                 cancel = salvaModulo();
         });
     }
-    // 4.
+    disponi();
+    // 4. The module recordset is the form's from its construction.
     cmbRif()->setImageList([](int n) { return pictures::img16(n); });
-    m_rsModuli = std::make_unique<db::Recordset>();
     connect(cmbRif(), &ImageCombo::Click, this, &ModuleForm::cmbRifClick);
     connect(cmbRif(), &ImageCombo::KeyPress, this, [](int &keyAscii) {
         if (keyAscii == 13)

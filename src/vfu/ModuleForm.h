@@ -78,6 +78,9 @@ protected:
     virtual bool salvaModulo() = 0;
     // Shows the modules of the card's code `codice`.
     virtual void caricaModuli(const QString &codice) = 0;
+    // Lays the controls out in the place the form got below its card, before the
+    // list is built.
+    virtual void disponi() {}
 
     // The form's recordset over the modules of the code shown.
     std::unique_ptr<db::Recordset> &rsModuli() { return m_rsModuli; }

@@ -1,6 +1,9 @@
 #include "vfu/VfuForms.h"
 
+#include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
+#include "vfu/DR_VEIC.h"
+#include "vfu/RT_VEIC.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuKind.h"
 
@@ -19,4 +22,6 @@ void registerVfuForms()
         const VfuKind *kind = vfuKind(id);
         registerForm(id, [kind](QWidget *parent) { return new VfuCard(*kind, parent); });
     }
+    registerDocked(21, [](QWidget *parent) -> QWidget * { return new RT_VEIC(RT_VEIC::veicoli(), parent); });
+    registerDocked(22, [](QWidget *parent) -> QWidget * { return new DR_VEIC(DR_VEIC::veicoli(), parent); });
 }

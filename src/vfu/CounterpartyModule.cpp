@@ -1,0 +1,82 @@
+#include "vfu/CounterpartyModule.h"
+
+#include "app/core/FormProcedures.h"
+#include "app/core/FormWindow.h"
+#include "app/core/Messages.h"
+#include "controls/ImageCombo/ImageCombo.h"
+#include "controls/zebModule/zebModule.h"
+#include "platform/db/Recordset.h"
+#include "vfu/ModuleFamily.h"
+
+CounterpartyDescriptor CounterpartyModule::parteDi(const CounterpartyModuleDescriptor &d, const CounterpartyModule *self)
+{
+    CounterpartyDescriptor parte = d.parte;
+    parte.parentId = [self] { return self->idScheda(); };
+    return parte;
+}
+
+CounterpartyModule::CounterpartyModule(const CounterpartyModuleDescriptor &descriptor, QWidget *parent)
+    : ModuleForm(*moduleFamily(descriptor.form), parent),
+      m_d(descriptor),
+      m_part(host(), parteDi(descriptor, this), *rsModuli(), *this)
+{
+}
+
+CounterpartyModule::~CounterpartyModule() = default;
+
+void CounterpartyModule::carica()
+{
+    const bool wasBusy = setHourglass(true);
+    host().load(descriptor().definition);
+    avvia();
+    setHourglass(wasBusy);
+}
+
+// Below the card, before the list: the layout for the height left, then the part.
+void CounterpartyModule::disponi()
+{
+    if (FormWindow *frame = FormWindow::find(this))
+        m_altezzaDisponibile = frame->height() * twipsPerPixelY;
+    if (m_altezzaDisponibile < descriptor().compactBelow) {
+        m_part.setCompact(true);
+        compatta();
+    }
+    larghezze(width() * twipsPerPixelX);
+    m_disposto = true;
+    m_part.prepara();
+}
+
+void CounterpartyModule::resizeEvent(QResizeEvent *event)
+{
+    ModuleForm::resizeEvent(event);
+    if (m_disposto)
+        larghezze(width() * twipsPerPixelX);
+}
+
+// The code's modules, the last one shown first.
+void CounterpartyModule::caricaModuli(const QString &codice)
+{
+    const CounterpartyDescriptor &d = descriptor();
+    m_part.apri(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND %3 = ? AND %4 = ?) ORDER BY %5")
+                    .arg(d.table, d.parentKey, d.kindColumn, m_d.codeColumn, d.orderBy),
+                {idScheda(), d.kind, codice});
+}
+
+void CounterpartyModule::chiudi()
+{
+    if (FormWindow *w = FormWindow::find(this))
+        w->unload(1);
+}
+
+void CounterpartyModule::nuovaRiga(db::Recordset &rs)
+{
+    rs.setValue(m_d.codeColumn, stato().chiaveRifiuto.mid(1));
+}
+
+void CounterpartyModule::moduliPresenti(bool presenti)
+{
+    const int entry = cmbRif()->findKey(stato().chiaveRifiuto);
+    if (entry < 0)
+        return;
+    cmbRif()->setPicture(entry, presenti ? m_d.figuraPrimoModulo(idScheda(), stato().chiaveRifiuto.mid(1)) : 0);
+}

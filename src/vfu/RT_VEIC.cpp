@@ -1,0 +1,88 @@
+#include "vfu/RT_VEIC.h"
+
+#include "app/core/DbClass.h"
+#include "controls/hNav/hNav.h"
+#include "controls/zebLabel/zebLabel.h"
+#include "controls/zebModule/zebModule.h"
+#include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+// Private persons first, each kind by key.
+CounterpartyModuleDescriptor rtVeicoli()
+{
+    CounterpartyModuleDescriptor m;
+    m.form = QStringLiteral("RT_VEIC");
+    m.codeColumn = QStringLiteral("rifCod");
+    m.figuraPrimoModulo = [](qint64, const QString &) { return 20; };
+    CounterpartyDescriptor &d = m.parte;
+    d.definition = QStringLiteral(":/forms/RT_VEIC.form");
+    d.table = QStringLiteral("ModVfu");
+    d.key = QStringLiteral("mvID");
+    d.parentKey = QStringLiteral("vfuID");
+    d.kindColumn = QStringLiteral("tipoMod");
+    d.kind = 1;
+    d.orderBy = QStringLiteral("Privati, mvID");
+    d.optPrivati = 0;
+    d.optItalia = 1;
+    d.optEstero = 2;
+    d.boxRegCE = 6;
+    d.boxQuantity = 7;
+    d.btnList = 0;
+    d.btnRegistry = 1;
+    d.btnRegCE = 3;
+    d.btnSave = 4;
+    d.btnNew = 5;
+    d.btnDelete = 2;
+    d.btnClose = 6;
+    d.panelItaly = 4;
+    d.panelAbroad = 5;
+    d.panelQuantity = 6;
+    d.listCaption = QStringLiteral("Lista dei moduli RT-VEIC");
+    d.compactBelow = 7215;
+    return m;
+}
+
+} // namespace
+
+const CounterpartyModuleDescriptor &RT_VEIC::veicoli()
+{
+    static const CounterpartyModuleDescriptor d = rtVeicoli();
+    return d;
+}
+
+RT_VEIC::RT_VEIC(const CounterpartyModuleDescriptor &descriptor, QWidget *parent)
+    : CounterpartyModule(descriptor, parent)
+{
+    carica();
+}
+
+// The quantity strip moves up to the place of the frame abroad, which shares the
+// Italian frame's place.
+void RT_VEIC::compatta()
+{
+    const CounterpartyDescriptor &d = descriptor();
+    zebLabel *italy = zbl(d.panelItaly);
+    zebLabel *abroad = zbl(d.panelAbroad);
+    zbl(d.panelQuantity)->setTop(abroad->Top());
+    abroad->Move(abroad->Left(), italy->Top(), abroad->Width(), italy->Height());
+    abroad->setVisible(false);
+}
+
+void RT_VEIC::larghezze(int w)
+{
+    for (int i : {1, 3, 4, 5, 6})
+        zbl(i)->setWidth(w);
+    zebText *rif = descrizione();
+    rif->setWidth(w - rif->Left() - 8 * twipsPerPixelX);
+    nav()->setWidth(w - nav()->Left());
+    part().spaziaPulsanti(w);
+}
+
+void RT_VEIC::compactShow(Origine origine)
+{
+    const bool estero = origine == Origine::Estero;
+    zbl(descriptor().panelItaly)->setVisible(!estero);
+    zbl(descriptor().panelAbroad)->setVisible(estero);
+}

@@ -1,0 +1,264 @@
+#pragma once
+
+#include "VfuFixture.h"
+
+#include "controls/ImageCombo/ImageCombo.h"
+#include "controls/OptionButton/OptionButton.h"
+#include "controls/comboCom/comboCom.h"
+#include "controls/comboKgt/comboKgt.h"
+#include "controls/hNav/hNav.h"
+#include "controls/zebCombo/zebCombo.h"
+#include "controls/zebLabel/zebLabel.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "vfu/CounterpartyModule.h"
+#include "vfu/ModuleForm.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace veic {
+
+const QString Asked = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+// Well-formed 11-digit codes with their right check digit.
+const QString CodeA = QStringLiteral("01234567897");
+const QString CodeB = QStringLiteral("11111111115");
+const QString CodeC = QStringLiteral("22222222220");
+const QString CodeD = QStringLiteral("33333333335");
+
+// A module of `kind` for waste code `rifCod`: an Italian firm in Torino.
+inline fx::Module italian(int kind, const QString &rifCod, const QString &code, const QString &name, double qty = 5)
+{
+    return {kind, fx::Fields()
+                      .set("rifCod", rifCod)
+                      .set("codFisc", code)
+                      .set("ragSoc", name)
+                      .set("prvIstat", 1)
+                      .set("comIstat", 272)
+                      .set("via", "VIA ROMA")
+                      .set("civico", "1")
+                      .set("cap", "10121")
+                      .set("nazID", 0)
+                      .set("Privati", 0)
+                      .qty("qtaMod", qty),
+            {}};
+}
+
+inline fx::Module abroad(int kind, const QString &rifCod, const QString &code, const QString &name)
+{
+    return {kind, fx::Fields()
+                      .set("rifCod", rifCod)
+                      .set("codFisc", code.isEmpty() ? QVariant() : QVariant(code))
+                      .set("ragSoc", name)
+                      .set("prvIstat", 0)
+                      .set("comIstat", 0)
+                      .set("nazID", 1)
+                      .set("Privati", 0)
+                      .qty("qtaMod", 3),
+            {}};
+}
+
+inline fx::Module privati(const QString &rifCod)
+{
+    return {fx::RT, fx::Fields().set("rifCod", rifCod).set("Privati", -1).set("prvIstat", 0).set("comIstat", 0)
+                        .set("nazID", 0).qty("qtaMod", 7),
+            {}};
+}
+
+// A click on an option's round box.
+inline void choose(OptionButton *option)
+{
+    QAbstractButton *b = option->button();
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    VfuFixture::settle();
+}
+
+} // namespace veic
+
+// A vehicle card with a module form of counterparties opened by its button.
+struct CounterpartyModuleFixture : VfuFixture
+{
+    QPointer<VfuCard> card;
+    QPointer<CounterpartyModule> m;
+
+    void SetUp() override
+    {
+        VfuFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {11, 12}, &error)) << error.toStdString();
+        for (const char *name : {"RT_VEIC", "DR_VEIC"})
+            moduleState(QString::fromLatin1(name)) = {};
+        form->resize(1100, 900);
+    }
+    void TearDown() override
+    {
+        unloadAllForms();
+        moduloAperto = 0;
+        VfuFixture::TearDown();
+    }
+    // Everything closed and the declarations gone, for the next case of a table.
+    void reset()
+    {
+        unloadAllForms();
+        formAttivo = 0;
+        moduloAperto = 0;
+        script.clear();
+        written = {};
+        db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));
+        db.connection().execute(QStringLiteral("DELETE FROM Ditte"));
+    }
+    // One AUT card (and more cards when given) with the declaration's defaults.
+    void cards(const QList<fx::VfuCard> &list)
+    {
+        fx::Declaration d;
+        d.vfu = list;
+        declaration(d);
+    }
+    // The card of kind `formId` opened, then its module button: 3 RT, 4 DR.
+    // `available`: the module's height in pixels (0: as the main window gives).
+    CounterpartyModule *openModule(int button, int formId = FormId::AUT, int available = 0)
+    {
+        card = openCard(formId);
+        if (!card)
+            return nullptr;
+        if (available > 0) {
+            const int collapsed = (card->altezzaRidotta() + 14) / 15;
+            const int client = mdiClientSize().height();
+            form->resize(form->width(), form->height() + collapsed + available - client);
+            settle();
+        }
+        card->ts()->setSelectedIndex(button == 3 ? 1 : 3);
+        settle();
+        click(card->zbb(button));
+        settle();
+        m = form->findChild<CounterpartyModule *>();
+        activate();
+        return m;
+    }
+    const CounterpartyDescriptor &d() const { return m->descriptor(); }
+    zebText *qty() const { return m->zbt(d().boxQuantity); }
+    zebButton *btn(int i) const { return m->zbb(i); }
+    zebButton *saveBtn() const { return btn(d().btnSave); }
+    QString navText() const { return m->nav()->counter()->Caption(); }
+    // The entries of cmbRif as "code:picture".
+    QStringList entries() const
+    {
+        QStringList out;
+        for (int i = 0; i < m->cmbRif()->count(); ++i)
+            out << QStringLiteral("%1:%2").arg(m->cmbRif()->text(i)).arg(m->cmbRif()->picture(i));
+        return out;
+    }
+    // The user picks entry `index` of the list.
+    void pickCode(int index)
+    {
+        activate();
+        m->cmbRif()->SetFocus();
+        while (m->cmbRif()->selectedIndex() < index)
+            key(Qt::Key_Down);
+        while (m->cmbRif()->selectedIndex() > index)
+            key(Qt::Key_Up);
+    }
+    // Types into a box and leaves it with Tab, unless the box moved on by itself
+    // when it was full.
+    static void type(zebText *box, const QString &text)
+    {
+        activate();
+        box->SetFocus();
+        box->SelectAll();
+        QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        QTest::keyClicks(box->editBox(), text);
+        settle();
+        if (box->window()->focusWidget() == box->editBox())
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+    }
+    // A click that reaches the widget through its window, as the user's does (the
+    // focus arbiter sees it before the widget).
+    static void clickInWindow(QWidget *w, QPoint at = QPoint(5, 5))
+    {
+        QWidget *top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
+        settle();
+    }
+    static bool focused(const QWidget *w)
+    {
+        activate();
+        const QWidget *f = QApplication::focusWidget();
+        return f && (f == w || w->isAncestorOf(f));
+    }
+    static void leave(zebText *box)
+    {
+        activate();
+        box->SetFocus();
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+    }
+    void pickMunicipality(const QString &name)
+    {
+        activate();
+        m->cmbCom()->SetFocus();
+        m->cmbCom()->cmb()->lineEdit()->clear();
+        QTest::keyClicks(m->cmbCom()->cmb(), name);
+        QTest::keyClick(m->cmbCom()->cmb(), Qt::Key_Tab);
+        settle();
+    }
+    void pickCountry(const QString &typed)
+    {
+        activate();
+        m->cmbNaz()->SetFocus();
+        m->cmbNaz()->cmb()->lineEdit()->clear();
+        QTest::keyClicks(m->cmbNaz()->cmb(), typed);
+        QTest::keyClick(m->cmbNaz()->cmb(), Qt::Key_Tab);
+        settle();
+    }
+    // A new Italian module after its tax code: name, municipality, street, quantity.
+    void completeItalian(const QString &name)
+    {
+        type(m->zbt(1), name);
+        pickMunicipality(QStringLiteral("TORINO"));
+        type(m->zbt(3), QStringLiteral("VIA PO"));
+        type(qty(), QStringLiteral("12,5"));
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &box : script.shown())
+            out << box.text;
+        return out;
+    }
+    // The columns of a module as SQL literals: NULL, 0, 'TEXT'.
+    QStringList row(qint64 mvID, const QStringList &columns)
+    {
+        QStringList out;
+        for (const QString &c : columns)
+            out << db.scalar(QStringLiteral("SELECT quote(%1) FROM ModVfu WHERE mvID = ?").arg(c), {mvID}).toString();
+        return out;
+    }
+    QVariant col(qint64 mvID, const char *column)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM ModVfu WHERE mvID = ?").arg(QLatin1String(column)), {mvID});
+    }
+    qint64 modules(int kind, const QString &rifCod)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM ModVfu WHERE tipoMod = ? AND rifCod = ?"), {kind, rifCod});
+    }
+    qint64 lastModule() { return count(QStringLiteral("SELECT MAX(mvID) FROM ModVfu")); }
+    // A trigger that refuses every insert into `table`.
+    void refuseInserts(const QString &table)
+    {
+        ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 "
+                                                           "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")
+                                                .arg(table)));
+    }
+    bool foreignKeysClean() { return !db.scalar(QStringLiteral("PRAGMA foreign_key_check")).isValid(); }
+};
