@@ -861,7 +861,8 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         zebLabel *italy = m->zbl(d().panelItaly);
         zebLabel *abroadPanel = m->zbl(d().panelAbroad);
         zebLabel *quantity = m->zbl(d().panelQuantity);
-        const QString name = QStringLiteral("%1-%2").arg(QString::fromStdString(kindName({kind(), 0})).toLower()).arg(available);
+        const QString form = QString::fromStdString(kindName({kind(), 0})).toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        const QString name = QStringLiteral("%1-%2").arg(form).arg(available);
         shot(mdiClientArea(), name + QStringLiteral("-estero.png"));
         // The last module is abroad.
         EXPECT_EQ(italy->Visible(), !compact);
