@@ -1,7 +1,6 @@
 #include "rif/MgPanel.h"
 
 #include "app/core/DbClass.h"
-#include "app/core/NullValues.h"
 #include "controls/OptionButton/OptionButton.h"
 #include "controls/TabStrip/TabStrip.h"
 #include "controls/form/FormHost.h"
@@ -13,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/ErrorInfo.h"
 #include "rif/OperationGrids.h"
+#include "rif/StoredQuantity.h"
 
 #include <algorithm>
 
@@ -32,7 +32,15 @@ MgPanel::MgPanel(FormHost &host, const MgPanelSpec &spec, QObject *parent)
     connect(ts(), &TabStrip::Click, this, &MgPanel::tsClick);
     for (int i = 0; i < 3; ++i) {
         zebText *box = zbt(i);
-        connect(box, &Control::Validate, this, [this, box](bool &cancel) {
+        StoredQuantity *stored = new StoredQuantity(box, this);
+        m_testata << stored;
+        connect(box, &Control::Validate, this, [this, box, stored](bool &cancel) {
+            // A stored value the box cannot hold reads back otherwise: untouched, it
+            // stays as shown.
+            if (stored->intatta()) {
+                stored->ripristina();
+                return;
+            }
             bool changed = false;
             if (!box->Match(changed))
                 cancel = true;
@@ -91,7 +99,7 @@ bool MgPanel::mostra(const db::Recordset &rs, ErrorInfo &error)
     m_griglie->azzera();
     const bool row = rs.isOpen() && !rs.eof() && !rs.bof();
     for (int i = 0; i < 3; ++i)
-        zbt(i)->setValue(row ? nullToCur(rs.value(QLatin1String(HeaderQuantities[i]))).toDouble() : 0.0);
+        m_testata.at(i)->mostra(row ? rs.value(QLatin1String(HeaderQuantities[i])) : QVariant());
     const int disc = row ? rs.value(QStringLiteral("discDep")).toInt() : 1;
     const int d191 = row ? rs.value(QStringLiteral("disc191")).toInt() : 1;
     optDisc(disc == 2 || disc == 3 ? disc - 1 : 0)->setValue(true);
@@ -114,8 +122,7 @@ int MgPanel::classe(const QList<OptionButton *> &options)
 void MgPanel::scriviTestata(db::Recordset &rs) const
 {
     for (int i = 0; i < 3; ++i) {
-        rs.setValue(QLatin1String(HeaderQuantities[i]),
-                    QVariant::fromValue(Currency::fromDouble(zbt(i)->Value().toDouble())));
+        rs.setValue(QLatin1String(HeaderQuantities[i]), QVariant::fromValue(m_testata.at(i)->valore()));
         rs.setValue(QLatin1String(HeaderUnits[i]), 2);
     }
     rs.setValue(QStringLiteral("discDep"), classe({optDisc(0), optDisc(1), optDisc(2)}));
@@ -165,6 +172,8 @@ bool MgPanel::scrivi(db::Recordset &rs, qint64 &idModulo, const std::function<vo
         return false;
     }
     idModulo = id;
+    for (StoredQuantity *stored : m_testata)
+        stored->salvata();
     return true;
 }
 

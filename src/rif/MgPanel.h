@@ -13,6 +13,7 @@
 class FormHost;
 class OperationGrids;
 class OptionButton;
+class StoredQuantity;
 class TabStrip;
 class zebGrid;
 class zebLabel;
@@ -70,7 +71,8 @@ public:
     // first options. Changes nothing in the modified state. False with the reason
     // when the operation rows could not be read.
     bool mostra(const db::Recordset &rs, ErrorInfo &error);
-    // Writes the header into the current (edited or added) row of `rs`.
+    // Writes the header into the current (edited or added) row of `rs`; a quantity
+    // box no key has edited writes back the value stored.
     void scriviTestata(db::Recordset &rs) const;
     // Saves in one transaction: for `idModulo` 0 a row added to `rs` and completed
     // by `nuovaRiga` (parent key, tipoMod, code), the header, the row, the operation
@@ -94,6 +96,7 @@ private:
     FormHost &m_host;
     const MgPanelSpec m_spec;
     std::unique_ptr<OperationGrids> m_griglie;
+    QList<StoredQuantity *> m_testata; // the header quantities zbt(0)-zbt(2)
     int m_tabCorrente = 0;
     bool m_inCaricamento = false;
 };

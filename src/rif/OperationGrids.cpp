@@ -1,22 +1,17 @@
 #include "rif/OperationGrids.h"
 
 #include "app/core/DbClass.h"
+#include "app/core/NullValues.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "controls/zebText/TypedValue.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/ErrorInfo.h"
+#include "rif/StoredQuantity.h"
 
 #include <QStringList>
 
 namespace {
-
-double numberOf(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
 
 } // namespace
 
@@ -25,9 +20,24 @@ OperationGrids::OperationGrids(const QList<zebGrid *> &grids, const QList<int> &
     : QObject(parent), m_grids(grids), m_codTypes(codTypes), m_colore(descriptionColour)
 {
     m_righe.resize(m_grids.size());
-    for (zebGrid *g : m_grids) {
-        connect(g, &zebGrid::RequestEdit, this, [this](bool &, int &, QVariant &valore) { m_valorePrecedente = valore; });
-        connect(g, &zebGrid::ValidateEdit, this, [this](bool &, QVariant &valore) {
+    m_lette.resize(m_grids.size());
+    for (int i = 0; i < m_grids.size(); ++i) {
+        zebGrid *g = m_grids.at(i);
+        connect(g, &zebGrid::RequestEdit, this, [this, g](bool &, int &key, QVariant &valore) {
+            m_valorePrecedente = valore;
+            m_rigaInModifica = g->Col() == ColQta ? g->Row() : 0;
+            m_toccata = key >= 1 && key != 13; // started by a typed character
+        });
+        StoredQuantity::onEditingKey(g->zbt(), this, [this] { m_toccata = true; });
+        connect(g, &zebGrid::ValidateEdit, this, [this, i](bool &, QVariant &valore) {
+            // A stored quantity the cell cannot hold reads back otherwise: untouched,
+            // it stays as shown; edited, the cell's value is the row's.
+            if (m_rigaInModifica > 0 && m_lette[i].contains(m_rigaInModifica)) {
+                if (!m_toccata)
+                    valore = m_valorePrecedente;
+                else
+                    m_lette[i].remove(m_rigaInModifica);
+            }
             if (!typedvalue::same(valore, m_valorePrecedente))
                 emit modificato();
         });
@@ -86,6 +96,8 @@ bool OperationGrids::riempi(ErrorInfo &error)
 
 void OperationGrids::azzera()
 {
+    for (QHash<int, Currency> &lette : m_lette)
+        lette.clear();
     for (zebGrid *g : m_grids) {
         for (int r = 1; r <= g->Rows(); ++r) {
             g->setTextMatrix(r, ColQta, 0);
@@ -113,7 +125,9 @@ bool OperationGrids::carica(const OperationTable &table, qint64 id, ErrorInfo &e
         const int r = rigaDelCodice(g, rs.value(QStringLiteral("Codice")).toString());
         if (r == 0)
             continue;
-        m_grids.at(g)->setTextMatrix(r, ColQta, numberOf(rs.value(QStringLiteral("qta"))));
+        const Currency qta = nullToCur(rs.value(QStringLiteral("qta")));
+        m_lette[g].insert(r, qta);
+        m_grids.at(g)->setTextMatrix(r, ColQta, qta.toDouble());
         m_grids.at(g)->setTextMatrix(r, ColUmi, rs.value(QStringLiteral("Umi")));
     }
     rs.close();
@@ -129,7 +143,9 @@ QList<OperationRow> OperationGrids::righe() const
             OperationRow row;
             row.posizione = i + 1;
             row.codice = g->TextMatrix(r, 0).toString().trimmed();
-            row.qta = Currency::fromDouble(g->TextMatrix(r, ColQta).toDouble());
+            const auto letta = m_lette.at(i).constFind(r);
+            row.comeLetta = letta != m_lette.at(i).constEnd();
+            row.qta = row.comeLetta ? *letta : Currency::fromDouble(g->TextMatrix(r, ColQta).toDouble());
             row.umi = g->TextMatrix(r, ColUmi).toInt();
             out << row;
         }

@@ -16,7 +16,8 @@ class zebGrid;
 // code in grid column 0, the description in column 1 (fixed), the quantity in
 // column 2 and the unit in column 3.
 //
-// A committed cell edit that changed the cell's value raises modificato().
+// A committed cell edit that changed the cell's value raises modificato(). A stored
+// quantity stays as stored (the cell may not hold it) until a key edits its cell.
 class OperationGrids : public QObject
 {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     // grid with its code; rows no grid row shows are skipped, and of two rows of one
     // code the later shows. Reads through dbClass->listRs.
     bool carica(const OperationTable &table, qint64 id, ErrorInfo &error);
-    // Every grid row, grid by grid, for rewriteOperationRows.
+    // Every grid row, grid by grid, for rewriteOperationRows; a stored row no key has
+    // edited carries its stored quantity.
     QList<OperationRow> righe() const;
     // The grid row of `code` in grid `g`, 0 when none (an empty code has none).
     int rigaDelCodice(int g, const QString &code) const;
@@ -54,5 +56,10 @@ private:
     QList<int> m_codTypes;
     OleColor m_colore;
     QList<QHash<QString, int>> m_righe;
+    // Per grid: the stored quantities of the rows shown from the database, until a
+    // key edits their cells.
+    QList<QHash<int, Currency>> m_lette;
     QVariant m_valorePrecedente;
+    int m_rigaInModifica = 0; // the row whose quantity cell is being edited
+    bool m_toccata = false;   // a key edited the cell being edited
 };

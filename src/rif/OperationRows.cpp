@@ -32,7 +32,8 @@ bool rewriteOperationRows(db::Connection &connection, const OperationTable &tabl
 
     qsizetype k = 0;
     for (const OperationRow &r : grids) {
-        if (r.qta <= Currency() || r.codice.isEmpty())
+        const bool scritta = r.comeLetta ? r.qta != Currency() : r.qta > Currency();
+        if (!scritta || r.codice.isEmpty())
             continue;
         const bool ok = k < pool.size() ? rs.setBookmark(pool.at(k)) : rs.addNew();
         if (ok && k >= pool.size())

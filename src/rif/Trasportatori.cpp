@@ -12,17 +12,13 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
+#include "rif/StoredQuantity.h"
 
 #include <QTreeWidgetItem>
 
 namespace {
 
 const QString NewKey = QStringLiteral("K0");
-
-Currency currencyOf(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
-}
 
 } // namespace
 
@@ -57,23 +53,15 @@ void Trasportatori::collega()
             if (kgt()->Changed())
                 m_part.segnaModificato();
         });
-        // A key that edits the quantity: any character but Tab and Enter, or Delete.
-        connect(zbt(2), &zebText::KeyPress, this, [this](int &key) {
-            if (key != 9 && key != 13)
-                m_qtaToccata = true;
-        });
-        connect(zbt(2), &zebText::KeyDown, this, [this](int &keyCode, int &) {
-            if (keyCode == 46) // the Delete key
-                m_qtaToccata = true;
-        });
+        m_qta = new StoredQuantity(zbt(2), this);
     }
     for (zebText *box : boxes) {
         if (box != zbt(0))
             connect(box, &Control::Validate, this, [this, box](bool &cancel) {
                 // A stored quantity the box cannot hold reads back otherwise:
                 // untouched, it stays as shown.
-                if (m_quantita && box == zbt(2) && !m_qtaToccata) {
-                    box->setValue(m_qtaMostrata);
+                if (m_quantita && box == zbt(2) && m_qta->intatta()) {
+                    m_qta->ripristina();
                     return;
                 }
                 bool changed = false;
@@ -124,10 +112,7 @@ void Trasportatori::mostraNuovo()
 // A missing quantity shows 0.
 void Trasportatori::mostraQuantita(const QVariant &qta, const QVariant &umi)
 {
-    m_qtaLetta = qta.isNull() ? Currency() : currencyOf(qta);
-    zbt(2)->setValue(m_qtaLetta.toDouble());
-    m_qtaMostrata = zbt(2)->Value();
-    m_qtaToccata = false;
+    m_qta->mostra(qta);
     kgt()->setValue(umi);
 }
 
@@ -263,8 +248,7 @@ void Trasportatori::scriviModulo(bool nuovo)
         rs.setValue(QStringLiteral("codFisc"), strToNull(nullToStr(zbt(0)->Value())));
     rs.setValue(QStringLiteral("ragSoc"), strToNull(nullToStr(zbt(1)->Value())));
     if (m_quantita) {
-        const Currency qta = m_qtaToccata ? Currency::fromDouble(zbt(2)->Value().toDouble()) : m_qtaLetta;
-        rs.setValue(QStringLiteral("qtaMod"), QVariant::fromValue(qta));
+        rs.setValue(QStringLiteral("qtaMod"), QVariant::fromValue(m_qta->valore()));
         rs.setValue(QStringLiteral("umiMod"), kgt()->Value());
     }
 }
@@ -281,11 +265,8 @@ void Trasportatori::rigaSalvata(QTreeWidgetItem *item, bool nuovo)
 
 void Trasportatori::dopoSalvataggio()
 {
-    if (m_quantita) {
-        m_qtaLetta = currencyOf(m_part.rs().value(QStringLiteral("qtaMod")));
-        m_qtaMostrata = zbt(2)->Value();
-        m_qtaToccata = false;
-    }
+    if (m_quantita)
+        m_qta->salvata();
     if (m_dittaTrovata)
         return;
     modalClass->CodiceFiscale = zbt(0)->Value();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "rif/ListModulePart.h"
-#include "platform/text/Currency.h"
 
 #include <QObject>
 
+class StoredQuantity;
 class comboKgt;
 class zebText;
 
@@ -54,9 +54,5 @@ private:
     ListModulePart &m_part;
     const bool m_quantita;
     bool m_dittaTrovata = false;
-    // The stored quantity and what the box showed of it: written back as stored
-    // until a key edits the box (it may not hold every stored value).
-    Currency m_qtaLetta;
-    QVariant m_qtaMostrata;
-    bool m_qtaToccata = false;
+    StoredQuantity *m_qta = nullptr;
 };
