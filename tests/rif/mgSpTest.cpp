@@ -310,6 +310,45 @@ TEST_F(MgSpTest, AQuantityTo0AndAnotherTo5ReuseTheStoredRows)
     EXPECT_EQ(rows[1], (QVariantList{b, 2, "D1", 30000, 1}));
 }
 
+// The import keeps values the boxes and cells cannot hold: passed over untouched they
+// are written back as stored; a typed value replaces them.
+TEST_F(MgSpTest, StoredValuesTheBoxesAndCellsCannotHoldStayUntilTyped)
+{
+    const qint64 huge = Q_INT64_C(123456789012345); // 12,345,678,901.2345
+    const qint64 mrID = addMg({{"qtaDep", QVariant::fromValue(Currency::fromRaw(huge))}, {"umiDep", 2}});
+    addOp(mrID, 1, "R1", -5, 1);
+    MG_SP *mg = openMg();
+    ASSERT_TRUE(mg);
+    zebGrid *recovery = mg->panel().zbg(0);
+    // Through the box and the cell's editor without a key that edits them.
+    showTabOf(mg, mg->panel().zbt(0));
+    activate(mg);
+    ASSERT_TRUE(mg->panel().zbt(0)->SetFocus());
+    key(Qt::Key_Tab);
+    showTabOf(mg, recovery);
+    ASSERT_TRUE(recovery->SetFocus());
+    recovery->setRow(rowOf(recovery, "R1"));
+    recovery->setCol(2);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(recovery->Editing());
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(recovery->Editing());
+    EXPECT_FALSE(mg->zbb(0)->Enabled());
+    typeBox(mg, 1, "3");
+    click(mg->zbb(0));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(header(mrID).mid(1, 2), (QVariantList{huge, 2}));
+    ASSERT_EQ(ops(mrID).size(), 1);
+    EXPECT_EQ(ops(mrID)[0].mid(1), (QVariantList{1, "R1", -50000, 1}));
+
+    typeBox(mg, 0, "7");
+    typeCell(mg, 0, rowOf(recovery, "R1"), 2, "4");
+    click(mg->zbb(0));
+    EXPECT_EQ(header(mrID).mid(1, 2), (QVariantList{70000, 2}));
+    ASSERT_EQ(ops(mrID).size(), 1);
+    EXPECT_EQ(ops(mrID)[0].mid(1), (QVariantList{1, "R1", 40000, 1}));
+}
+
 // The tab strip validates: what is typed in a box or a cell is committed before its
 // panel goes, marks the module and is saved.
 TEST_F(MgSpTest, AValueLeftInABoxOrCellByATabClickIsKeptAndSaved)
