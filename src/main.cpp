@@ -3,6 +3,7 @@
 #include "exchange/Importa.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
+#include "raee/RaeeForms.h"
 #include "registry/RegistryForms.h"
 #include "rif/RifForms.h"
 #include "vfu/VfuForms.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     registerRegistryForms();
     registerRifForms();
     registerVfuForms();
+    registerRaeeForms();
     registerVerifyForms();
     registerImportForms();
     registerPrintForms();

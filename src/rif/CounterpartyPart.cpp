@@ -88,6 +88,22 @@ void CounterpartyPart::apri(const QString &sql, const QVariantList &params)
     }
 }
 
+void CounterpartyPart::sovrapponiPannelli()
+{
+    zebLabel *italy = zbl(m_d.panelItaly);
+    zebLabel *abroad = zbl(m_d.panelAbroad);
+    zbl(m_d.panelQuantity)->setTop(abroad->Top());
+    abroad->Move(abroad->Left(), italy->Top(), abroad->Width(), italy->Height());
+    abroad->setVisible(false);
+}
+
+void CounterpartyPart::mostraPannelloOrigine(Origine origine)
+{
+    const bool estero = origine == Origine::Estero;
+    zbl(m_d.panelItaly)->setVisible(!estero);
+    zbl(m_d.panelAbroad)->setVisible(estero);
+}
+
 void CounterpartyPart::spaziaPulsanti(int inner)
 {
     zebButton *save = zbb(m_d.btnSave);

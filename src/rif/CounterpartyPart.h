@@ -100,6 +100,11 @@ public:
     // The bottom buttons spread evenly between "Salva modulo" and "Chiudi" over `inner` twips.
     void spaziaPulsanti(int inner);
     void setCompact(bool compact) { m_compact = compact; }
+    // The usual compact arrangement: the panel abroad takes the Italian panel's place
+    // and the quantity strip moves up to where the panel abroad was.
+    void sovrapponiPannelli();
+    // In that arrangement, the panel of `origine`.
+    void mostraPannelloOrigine(Origine origine);
 
     int idModulo() const { return m_idModulo; }
     QString codFiscModulo() const { return m_codFiscModulo; }

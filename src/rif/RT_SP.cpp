@@ -43,17 +43,10 @@ RT_SP::RT_SP(QWidget *parent)
 // The quantity strip takes the foreign panel's place, which shares the Italian one's.
 void RT_SP::compactOpen()
 {
-    const CounterpartyDescriptor &d = descriptor();
-    zebLabel *italy = zbl(d.panelItaly);
-    zebLabel *abroad = zbl(d.panelAbroad);
-    zbl(d.panelQuantity)->setTop(abroad->Top());
-    abroad->Move(abroad->Left(), italy->Top(), abroad->Width(), italy->Height());
-    abroad->setVisible(false);
+    part().sovrapponiPannelli();
 }
 
 void RT_SP::compactShow(Origine origine)
 {
-    const bool estero = origine == Origine::Estero;
-    zbl(descriptor().panelItaly)->setVisible(!estero);
-    zbl(descriptor().panelAbroad)->setVisible(estero);
+    part().mostraPannelloOrigine(origine);
 }

@@ -107,17 +107,10 @@ void UO_UD::testiDelTipo()
 // to where the country panel was.
 void UO_UD::compactOpen()
 {
-    const CounterpartyDescriptor &d = descriptor();
-    zebLabel *italy = zbl(d.panelItaly);
-    zebLabel *abroad = zbl(d.panelAbroad);
-    zbl(d.panelQuantity)->setTop(abroad->Top());
-    abroad->Move(abroad->Left(), italy->Top(), abroad->Width(), italy->Height());
-    abroad->setVisible(false);
+    part().sovrapponiPannelli();
 }
 
 void UO_UD::compactShow(Origine origine)
 {
-    const bool estero = origine == Origine::Estero;
-    zbl(descriptor().panelItaly)->setVisible(!estero);
-    zbl(descriptor().panelAbroad)->setVisible(estero);
+    part().mostraPannelloOrigine(origine);
 }

@@ -116,12 +116,7 @@ RT_VEIC::RT_VEIC(const CounterpartyModuleDescriptor &descriptor, QWidget *parent
 // Italian frame's place.
 void RT_VEIC::compatta()
 {
-    const CounterpartyDescriptor &d = descriptor();
-    zebLabel *italy = zbl(d.panelItaly);
-    zebLabel *abroad = zbl(d.panelAbroad);
-    zbl(d.panelQuantity)->setTop(abroad->Top());
-    abroad->Move(abroad->Left(), italy->Top(), abroad->Width(), italy->Height());
-    abroad->setVisible(false);
+    part().sovrapponiPannelli();
 }
 
 void RT_VEIC::larghezze(int w)
@@ -136,7 +131,5 @@ void RT_VEIC::larghezze(int w)
 
 void RT_VEIC::compactShow(Origine origine)
 {
-    const bool estero = origine == Origine::Estero;
-    zbl(descriptor().panelItaly)->setVisible(!estero);
-    zbl(descriptor().panelAbroad)->setVisible(estero);
+    part().mostraPannelloOrigine(origine);
 }

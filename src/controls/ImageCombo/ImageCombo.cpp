@@ -93,6 +93,12 @@ QString ImageCombo::tag(int index) const
     return cmb()->itemData(index, TagRole).toString();
 }
 
+void ImageCombo::setTag(int index, const QString &tag)
+{
+    if (index >= 0 && index < count())
+        cmb()->setItemData(index, tag, TagRole);
+}
+
 int ImageCombo::picture(int index) const
 {
     return cmb()->itemData(index, PictureRole).toInt();

@@ -35,6 +35,7 @@ public:
     QString key(int index) const;
     QString text(int index) const;
     QString tag(int index) const;
+    void setTag(int index, const QString &tag);
     int picture(int index) const;
     void setPicture(int index, int picture);
 

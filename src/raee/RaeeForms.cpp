@@ -1,0 +1,22 @@
+#include "raee/RaeeForms.h"
+
+#include "app/core/FormSwitch.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeKind.h"
+
+#include <QtGlobal>
+
+// Outside any namespace, as the resource initializer requires.
+static void initRaeeResources()
+{
+    Q_INIT_RESOURCE(raeeForms);
+}
+
+void registerRaeeForms()
+{
+    initRaeeResources();
+    for (int id : {FormId::TRA, FormId::CR}) {
+        const RaeeKind *kind = raeeKind(id);
+        registerForm(id, [kind](QWidget *parent) { return new RaeeCard(*kind, parent); });
+    }
+}
