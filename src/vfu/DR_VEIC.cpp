@@ -3,7 +3,6 @@
 #include "app/core/DbClass.h"
 #include "app/core/Messages.h"
 #include "controls/TabStrip/TabStrip.h"
-#include "controls/form/FormDefinition.h"
 #include "controls/hNav/hNav.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebGrid/zebGrid.h"
@@ -11,7 +10,6 @@
 #include "controls/zebModule/zebModule.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
-#include "platform/text/Currency.h"
 #include "platform/text/ErrorInfo.h"
 #include "rif/OperationGrids.h"
 
@@ -62,47 +60,7 @@ CounterpartyModuleDescriptor drVeicoli()
     return m;
 }
 
-// The same form over the modules of a TRA or CR card.
-CounterpartyModuleDescriptor drRaee()
-{
-    CounterpartyModuleDescriptor m = drVeicoli();
-    m.form = QStringLiteral("DR_RAEE");
-    // From the card's first row of the code: 20 for a quantity above 0, else 21,
-    // also without a row.
-    m.figuraPrimoModulo = [](qint64 idScheda, const QString &codice) {
-        const QVariant qta = dbClass->quvCnn.scalar(
-            QStringLiteral("SELECT qta FROM RecRaee WHERE (srID = ? AND rifCod = ?) ORDER BY Posizione, rsrID LIMIT 1"),
-            {idScheda, codice});
-        const bool sopra = qta.metaType() == QMetaType::fromType<Currency>() ? qta.value<Currency>().raw() > 0
-                                                                              : qta.toDouble() > 0;
-        return !qta.isNull() && sopra ? 20 : 21;
-    };
-    m.righe = {QStringLiteral("RecModRaee"), QStringLiteral("msrID")};
-    CounterpartyDescriptor &d = m.parte;
-    d.table = QStringLiteral("ModRaee");
-    d.key = QStringLiteral("msrID");
-    d.parentKey = QStringLiteral("srID");
-    d.orderBy = QStringLiteral("msrID");
-    d.listCaption = QStringLiteral("Lista dei moduli DR-RAEE");
-    m.adatta = [](FormDefinition &def) {
-        def.properties.setValue(QStringLiteral("Caption"), QStringLiteral("Modulo DR-RAEE"));
-        def.properties.setValue(QStringLiteral("Width"), QStringLiteral("14010"));
-        def.properties.setValue(QStringLiteral("Height"), QStringLiteral("7335"));
-        if (ControlNode *title = nodoDefinizione(def, QStringLiteral("zbl"), 0))
-            title->properties.setValue(QStringLiteral("Caption"),
-                                       QStringLiteral("Modulo DR-RAEE - Rifiuti da apparecchiature elettriche ed "
-                                                      "elettroniche conferiti a terzi"));
-    };
-    return m;
-}
-
 } // namespace
-
-const CounterpartyModuleDescriptor &DR_VEIC::raee()
-{
-    static const CounterpartyModuleDescriptor d = drRaee();
-    return d;
-}
 
 const CounterpartyModuleDescriptor &DR_VEIC::veicoli()
 {

@@ -19,7 +19,6 @@ public:
     ~DR_VEIC() override;
 
     static const CounterpartyModuleDescriptor &veicoli();
-    static const CounterpartyModuleDescriptor &raee();
 
     TabStrip *ts() const;
     zebGrid *zbg(int i) const;

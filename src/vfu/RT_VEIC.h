@@ -12,7 +12,6 @@ public:
     explicit RT_VEIC(const CounterpartyModuleDescriptor &descriptor, QWidget *parent = nullptr);
 
     static const CounterpartyModuleDescriptor &veicoli();
-    static const CounterpartyModuleDescriptor &raee();
 
 protected:
     void compatta() override;

@@ -24,7 +24,4 @@ void registerVfuForms()
     }
     registerDocked(21, [](QWidget *parent) -> QWidget * { return new RT_VEIC(RT_VEIC::veicoli(), parent); });
     registerDocked(22, [](QWidget *parent) -> QWidget * { return new DR_VEIC(DR_VEIC::veicoli(), parent); });
-    // The WEEE cards' modules received and delivered.
-    registerDocked(31, [](QWidget *parent) -> QWidget * { return new RT_VEIC(RT_VEIC::raee(), parent); });
-    registerDocked(32, [](QWidget *parent) -> QWidget * { return new DR_VEIC(DR_VEIC::raee(), parent); });
 }

@@ -6,6 +6,8 @@
 #include "controls/OptionButton/OptionButton.h"
 #include "controls/comboCom/comboCom.h"
 #include "controls/comboKgt/comboKgt.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeForms.h"
 #include "controls/hNav/hNav.h"
 #include "controls/zebCombo/zebCombo.h"
 #include "controls/zebLabel/zebLabel.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/MessageBox.h"
 #include "vfu/CounterpartyModule.h"
 #include "vfu/ModuleForm.h"
-#include "vfu/ModuleHandOver.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QMdiArea>
 #include <QPointer>
 
-#include <memory>
 
 #include <ostream>
 
@@ -89,15 +89,15 @@ inline void choose(OptionButton *option)
 } // namespace veic
 
 // A vehicle card with a module form of counterparties opened by its button; or,
-// with `raee`, the same cards written as WEEE cards (TRA, or CR with `raeeTipo`),
-// whose module opens below a vehicle card standing in for the WEEE card.
+// with `raee`, the same cards written as WEEE cards (TRA, or CR with `raeeTipo`)
+// of categories 1, 2, ..., the module opened by the WEEE card's button.
 struct CounterpartyModuleFixture : VfuFixture
 {
     QPointer<VfuCard> card;
+    QPointer<RaeeCard> scheda;
     QPointer<CounterpartyModule> m;
     bool raee = false;
     int raeeTipo = fx::TRA;
-    std::unique_ptr<ModuleHandOver> consegna;
 
     QString modTable() const { return raee ? QStringLiteral("ModRaee") : QStringLiteral("ModVfu"); }
     QString modKey() const { return raee ? QStringLiteral("msrID") : QStringLiteral("mvID"); }
@@ -119,12 +119,13 @@ struct CounterpartyModuleFixture : VfuFixture
         for (const char *name : {"RT_VEIC", "DR_VEIC", "RT_RAEE", "DR_RAEE"})
             moduleState(QString::fromLatin1(name)) = {};
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {21, 22}, &error)) << error.toStdString();
+        registerRaeeForms();
+        RaeeCard::dimenticaCategorie();
         form->resize(1100, 900);
     }
     void TearDown() override
     {
         unloadAllForms();
-        consegna.reset();
         moduloAperto = 0;
         VfuFixture::TearDown();
     }
@@ -132,7 +133,6 @@ struct CounterpartyModuleFixture : VfuFixture
     void reset()
     {
         unloadAllForms();
-        consegna.reset();
         formAttivo = 0;
         moduloAperto = 0;
         script.clear();
@@ -142,15 +142,13 @@ struct CounterpartyModuleFixture : VfuFixture
     }
     // One AUT card (and more cards when given) with the declaration's defaults.
     // With `raee`, the cards become WEEE cards of categories 1, 2, ...: a row of
-    // Posizione 1 stays received, any other becomes produced (3); an AUT card with
-    // no rows hosts their modules.
+    // Posizione 1 stays received, any other becomes produced (3) on a TRA card.
     void cards(const QList<fx::VfuCard> &list)
     {
         fx::Declaration d;
         if (!raee) {
             d.vfu = list;
         } else {
-            d.vfu = {{fx::AUT, fx::Fields().qty("qtaTerzi", 1), {}, {}}};
             for (const fx::VfuCard &c : list) {
                 fx::RaeeCard r{raeeTipo, int(d.raee.size()) + 1, {}, c.rows, c.modules};
                 for (fx::Fields &row : r.rows)
@@ -163,22 +161,36 @@ struct CounterpartyModuleFixture : VfuFixture
     }
     // The card of kind `formId` opened, then its module button: 3 RT, 4 DR.
     // `available`: the module's height in pixels (0: as the main window gives).
-    // With `raee`, `formId` AUT, ROT, FRA picks the first, second, third WEEE card.
-    CounterpartyModule *openModule(int button, int formId = FormId::AUT, int available = 0)
+    // With `raee`, `formId` AUT, ROT, FRA picks the category 1, 2, 3 of the WEEE card.
+    // `beforeButton` runs once the card shows, before its button is pressed.
+    CounterpartyModule *openModule(int button, int formId = FormId::AUT, int available = 0,
+                                   const std::function<void()> &beforeButton = {})
     {
-        card = openCard(raee ? int(FormId::AUT) : formId);
-        if (!card)
-            return nullptr;
+        int collapsed = 0;
+        if (raee) {
+            scheda = openFromMenu<RaeeCard>(raeeTipo == fx::TRA ? "smTRA" : "smCR");
+            if (!scheda)
+                return nullptr;
+            scheda->cmbCat()->setSelectedIndex(formId == FormId::AUT ? 0 : formId == FormId::ROT ? 1 : 2);
+            emit scheda->cmbCat()->Click();
+            settle();
+            collapsed = scheda->altezzaRidotta();
+        } else {
+            card = openCard(formId);
+            if (!card)
+                return nullptr;
+            collapsed = card->altezzaRidotta();
+        }
         if (available > 0) {
-            const int collapsed = (card->altezzaRidotta() + 14) / 15;
             const int client = mdiClientSize().height();
-            form->resize(form->width(), form->height() + collapsed + available - client);
+            form->resize(form->width(), form->height() + (collapsed + 14) / 15 + available - client);
             settle();
         }
+        if (beforeButton)
+            beforeButton();
         if (raee) {
-            const int i = formId == FormId::AUT ? 0 : formId == FormId::ROT ? 1 : 2;
-            consegna = std::make_unique<ModuleHandOver>(card, card->altezzaRidotta());
-            consegna->apri(button == 3 ? 31 : 32, cardIDs().at(i), raeeTipo == fx::TRA ? 21 : 22, 0);
+            // TRA: 3 RT-RAEE, 4 DR-RAEE; CR: 3 DR-RAEE.
+            emit scheda->zbb(button == 4 && raeeTipo == fx::TRA ? 4 : 3)->Click();
         } else {
             card->ts()->setSelectedIndex(button == 3 ? 1 : 3);
             settle();

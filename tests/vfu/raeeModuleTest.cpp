@@ -26,12 +26,11 @@ struct RaeeModuleTest : CounterpartyModuleFixture
         raee = true;
         CounterpartyModuleFixture::SetUp();
     }
-    // The WEEE cards as given, below a vehicle card standing in for theirs; the
-    // module of `button` (3 RT, 4 DR) opened for the first.
+    // The WEEE cards as given; the module of `button` (3 RT, 4 DR) opened by the
+    // first card's button.
     CounterpartyModule *open(const QList<fx::RaeeCard> &list, int button, int available = 0)
     {
         fx::Declaration d;
-        d.vfu = {{fx::AUT, fx::Fields().qty("qtaTerzi", 1), {}, {}}};
         d.raee = list;
         declaration(d);
         return openModule(button, FormId::AUT, available);
@@ -125,12 +124,12 @@ TEST_F(RaeeModuleTest, RtIsCompactAtAnyHeightWithItsOwnPlaces)
 TEST_F(RaeeModuleTest, RtShowsAFailingReadAndOpensOnWhatWasRead)
 {
     fx::Declaration d;
-    d.vfu = {{fx::AUT, fx::Fields().qty("qtaTerzi", 1), {}, {}}};
     d.raee = {{fx::TRA, 1, {}, {fx::wasteRow(1, Lamps, 4)}, {italian(fx::RT, Screens, CodeA, "PRIMA")}}};
     declaration(d);
-    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("ALTER TABLE Rifiuti RENAME TO RifiutiAltrove")));
-    script.expect(ui::IdOk);
-    ASSERT_TRUE(openModule(3));
+    ASSERT_TRUE(openModule(3, FormId::AUT, 0, [this] {
+        ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("ALTER TABLE Rifiuti RENAME TO RifiutiAltrove")));
+        script.expect(ui::IdOk);
+    }));
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown().at(0).style & ui::MbIconError, ui::MbIconError);
     EXPECT_TRUE(m->isVisible());
