@@ -230,3 +230,40 @@ TEST_F(RaeeModuleTest, DrTogglingTheBoxKeepsTheCodeCancelPutsItBackNoAsksOnce)
     EXPECT_EQ(m->cmbRif()->selectedKey(), QStringLiteral("K200136"));
     EXPECT_FALSE(m->modified());
 }
+
+TEST_F(RaeeModuleTest, DrDeletingTheOnlyModuleOnAGridTabStartsANewOneOnTheFirstTab)
+{
+    fx::Module only = italian(fx::DR, Lamps, CodeA, "UNICO");
+    only.rows = {fx::operationRow(1, "R4", 2)};
+    ASSERT_TRUE(open({{fx::TRA, 1, {}, {fx::wasteRow(1, Lamps, 4)}, {only}}}, 4));
+    dr()->ts()->setSelectedIndex(2);
+    settle();
+    script.expect(ui::IdYes);
+    click(btn(d().btnDelete));
+    EXPECT_EQ(navText(), QStringLiteral("Nuovo modulo"));
+    EXPECT_EQ(dr()->tabCorrente(), 1);
+    EXPECT_TRUE(focused(m->zbt(0)));
+    EXPECT_EQ(m->cmbRif()->picture(0), 0);
+    EXPECT_EQ(modules(fx::DR, Lamps), 0);
+    EXPECT_TRUE(operations(module(0)).isEmpty());
+    EXPECT_TRUE(foreignKeysClean());
+}
+
+TEST_F(RaeeModuleTest, ClosingTheMainWindowAsksNothingAndWritesNothing)
+{
+    for (int button : {3, 4}) {
+        SCOPED_TRACE(button);
+        const int kind = button == 3 ? fx::RT : fx::DR;
+        ASSERT_TRUE(open({{fx::TRA, 1, {}, {fx::wasteRow(1, Lamps, 4)}, {italian(kind, Lamps, CodeA, "PRIMA")}}}, button));
+        type(m->zbt(1), QStringLiteral("CAMBIATA"));
+        ASSERT_TRUE(m->modified());
+        form->close();
+        settle();
+        EXPECT_FALSE(m);
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(col(module(0), "ragSoc").toString(), QStringLiteral("PRIMA"));
+        reset();
+        form->show();
+        settle();
+    }
+}
