@@ -13,6 +13,9 @@
 //   codes: opened, saved with every row changed, and the module form's waste-code list
 //   built with "Tutti i CER" unticked and ticked (the two list queries and their merge),
 //   beside the sqlite3 shell running the same two queries.
+// - the INT card over 2,000 INT cards of the same declaration, opened on its first
+//   and on its last card (the row set, the walk to the handed-over IntID), and from
+//   the last card the list of its cards (the card's list query).
 //   bench_cards [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/FormWindow.h"
@@ -30,6 +33,7 @@
 #include "registry/listRif.h"
 #include "registry/rifTree.h"
 #include "rif/RifForms.h"
+#include "rif/SK_INT.h"
 #include "rif/SezRif.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/zebButton/zebButton.h"
@@ -181,6 +185,82 @@ bool dockedLists(const QString &file, qint64 saID, SezRif *card)
     return true;
 }
 
+constexpr int IntCards = 2000;
+
+// `IntCards` INT cards in the declaration over the codes of the third level, in turn.
+bool fillIntCards(db::Connection &c, qint64 saID)
+{
+    return c.execute(QStringLiteral("BEGIN"))
+           && c.execute(QStringLiteral(
+                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
+                  "cod AS (SELECT rifCod, row_number() OVER (ORDER BY rifCod) - 1 AS k FROM Rifiuti "
+                  "        WHERE substr(rifCod, 5, 2) <> '00'), "
+                  "m AS (SELECT count(*) AS c FROM cod) "
+                  "INSERT INTO SezInt (saID, rifCod, intQta, intUmi) "
+                  "SELECT ?, cod.rifCod, (i + 1) * 10000, 1 + i % 2 FROM n, m JOIN cod ON cod.k = n.i % m.c"),
+                        {IntCards, saID})
+           && c.execute(QStringLiteral("COMMIT"));
+}
+
+// The INT card opened on its first and on its last card, then its list of cards.
+bool intCardBench(const QString &file, qint64 saID)
+{
+    {
+        db::Connection c;
+        if (!c.open(file) || !fillIntCards(c, saID)) {
+            std::fprintf(stderr, "cannot fill the INT cards\n");
+            return false;
+        }
+    }
+    std::printf("%d INT cards in the declaration\n",
+                dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezInt WHERE saID = ?"), {saID}).toInt());
+    const double rowSetShell =
+        shellMs(file, QStringLiteral("SELECT * FROM SezInt WHERE (saID = %1) ORDER BY rifCod, intID").arg(saID));
+    const QString order = QStringLiteral("SELECT intID FROM SezInt WHERE saID = ? ORDER BY rifCod %1, intID %1 LIMIT 1");
+    cambiaForm(FormId::INT);
+    showForm(FormId::INT);
+    QApplication::processEvents();
+    unloadAllForms();
+    const struct
+    {
+        const char *name;
+        const char *direction;
+    } ends[] = {{"INT card on its first card", "ASC"}, {"INT card on its last card", "DESC"}};
+    for (const auto &end : ends) {
+        quvClass->IntID = dbClass->quvCnn.scalar(order.arg(QLatin1String(end.direction)), {saID}).toInt();
+        const int wanted = quvClass->IntID;
+        QElapsedTimer t;
+        t.start();
+        cambiaForm(FormId::INT);
+        auto *card = qobject_cast<SK_INT *>(showForm(FormId::INT));
+        QApplication::processEvents();
+        const double took = ms(t);
+        if (!card || card->idScheda() != wanted) {
+            std::fprintf(stderr, "the INT card did not open on %d\n", wanted);
+            return false;
+        }
+        report(end.name, took, rowSetShell);
+        if (end.direction == QLatin1String("DESC")) {
+            t.restart();
+            card->apriModulo(81);
+            auto *list = dockedForm<listRif>();
+            const double listTook = ms(t);
+            if (!list || list->frame().lv()->count() != IntCards) {
+                std::fprintf(stderr, "the list of INT cards did not open with %d rows\n", IntCards);
+                return false;
+            }
+            report("list of the INT cards", listTook,
+                   shellMs(file, QStringLiteral("SELECT SezInt.intID, SezInt.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
+                                                "FROM SezInt LEFT JOIN Rifiuti ON SezInt.rifCod = Rifiuti.rifCod "
+                                                "WHERE (SezInt.saID = %1) ORDER BY SezInt.rifCod, SezInt.intID")
+                                         .arg(saID)));
+            closeDocked(list);
+        }
+        unloadAllForms();
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -324,6 +404,9 @@ int main(int argc, char **argv)
         report(tutti ? "module list, Tutti i CER ticked" : "module list, Tutti i CER unticked", took,
                shellMs(file, literal(a) + QStringLiteral("; ") + literal(b)));
     }
+
+    if (!intCardBench(file, saID))
+        return 1;
 
     delete main;
     mainForm = nullptr;

@@ -5,7 +5,10 @@
 //   (the others renumbered, the column refitted);
 // - RE-SP on a card of 5,000 modules, each of its own municipality of the
 //   reference tables: open; save a changed quantity of the last row (the
-//   duplicate check over every other tag finds none).
+//   duplicate check over every other tag finds none);
+// - TE-VEIC on a vehicle card's code of 5,000 transporters: open (the code's list by
+//   name); type a tax code no transporter has (a scan of the list); save that new
+//   transporter.
 //   bench_list_modules [TEMPLATE]   (default: the template database of the build)
 #include "BenchCard.h"
 
@@ -25,6 +28,8 @@
 #include "rif/RE_SP.h"
 #include "rif/RifForms.h"
 #include "rif/TE_SP.h"
+#include "vfu/TE_VEIC.h"
+#include "vfu/VfuForms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +49,7 @@ const char *const reQuery =
     "SELECT ModRif.*, Comuni.comDesc, Province.prvDesc FROM (ModRif INNER JOIN Comuni ON "
     "Comuni.prvIstat = ModRif.prvIstat AND Comuni.comIstat = ModRif.comIstat) INNER JOIN Province ON "
     "Province.prvIstat = Comuni.prvIstat WHERE ModRif.rifID = 2 AND ModRif.tipoMod = 5 ORDER BY ModRif.mrID";
+const char *const teVeicQuery = "SELECT * FROM ModVfu WHERE vfuID = 1 AND tipoMod = 3 AND rifCod = '160106' ORDER BY RagSoc";
 
 // Every box answered Yes: the delete confirmation is the only one asked.
 struct AnswerYes : ui::MessageAnswerer
@@ -79,6 +85,14 @@ bool fill(db::Connection &c)
                          "        row_number() OVER (ORDER BY Comuni.prvIstat, Comuni.comIstat) AS k "
                          " FROM Comuni INNER JOIN Province ON Province.prvIstat = Comuni.prvIstat) "
                          "WHERE k <= ? ORDER BY k"),
+                     {Modules})
+        && c.execute(QStringLiteral("INSERT INTO SezVfu (vfuID, saID, vfuTipo) VALUES (1, 1, 1)"))
+        && c.execute(QStringLiteral("INSERT INTO RecVfu (vfuID, Posizione, rifCod, qta, Umi) "
+                                    "VALUES (1, 1, '160106', 100000, 1)"))
+        && c.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                    "INSERT INTO ModVfu (vfuID, tipoMod, rifCod, codFisc, ragSoc, qtaMod, umiMod) "
+                                    "SELECT 1, 3, '160106', printf('%011d', i), printf('VETTORE %05d SRL', i), "
+                                    "10000 * i, 1 FROM n"),
                      {Modules})
         && c.execute(QStringLiteral("COMMIT"));
     return ok;
@@ -139,6 +153,7 @@ int main(int argc, char **argv)
     if (!dbClass->openQuvDb())
         return 1;
     registerRifForms();
+    registerVfuForms();
     registerForm(FormId::RIF, [](QWidget *parent) { return new BenchCard(parent); });
     MainForm main;
     mainForm = &main;
@@ -154,8 +169,10 @@ int main(int argc, char **argv)
 
     const double teShell = shellMs(file, teQuery);
     const double reShell = shellMs(file, reQuery);
+    const double teVeicShell = shellMs(file, teVeicQuery);
     if (teShell > 0)
-        std::printf("sqlite3 shell: TE rows %.1f ms, RE rows with their names %.1f ms\n", teShell, reShell);
+        std::printf("sqlite3 shell: TE rows %.1f ms, RE rows with their names %.1f ms, TE-VEIC rows of the code %.1f ms\n",
+                    teShell, reShell, teVeicShell);
     else
         std::printf("sqlite3 shell not available\n");
 
@@ -232,6 +249,47 @@ int main(int argc, char **argv)
     }
     print("RE-SP, changed quantity of the last row saved", saved, reShell);
     FormWindow::find(re)->unload(4);
+    QApplication::processEvents();
+
+    // TE-VEIC below the card, as a vehicle card hands it over.
+    idSchedaPadre = 1;
+    tipoSchedaPadre = 4;
+    moduloAperto = 23;
+    t.restart();
+    auto *teVeic = qobject_cast<TE_VEIC *>(openDocked({23, {}, 0, {}, {}, {}}));
+    const double openTeVeic = ms(t);
+    if (!teVeic || teVeic->lv()->count() != Modules + 1 || teVeic->chiaveCorrente() == QStringLiteral("K0")) {
+        std::fprintf(stderr, "TE-VEIC did not open on the code's %d transporters\n", Modules);
+        return 1;
+    }
+    std::printf("TE-VEIC, %d rows, ", teVeic->lv()->count() - 1);
+    print("opened on the code", openTeVeic, teVeicShell);
+
+    emit teVeic->zbb(2)->Click();
+    zebText *code = teVeic->zbt(0);
+    code->SetFocus();
+    QTest::keyClicks(code->editBox(), QStringLiteral("99999999999"));
+    t.restart();
+    QTest::keyClick(code->editBox(), Qt::Key_Tab);
+    const double scanned = ms(t);
+    if (teVeic->chiaveCorrente() != QStringLiteral("K0") || !teVeic->zbb(1)->Enabled()) {
+        std::fprintf(stderr, "the new tax code did not start a new transporter\n");
+        return 1;
+    }
+    print("TE-VEIC, a tax code no transporter has typed until the new one starts", scanned, teVeicShell);
+
+    teVeic->zbt(1)->setValue(QStringLiteral("NUOVO VETTORE SRL"));
+    teVeic->zbt(2)->setValue(3.5);
+    t.restart();
+    emit teVeic->zbb(1)->Click();
+    const double savedTe = ms(t);
+    if (dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM ModVfu WHERE tipoMod = 3")).toInt() != Modules + 1
+        || teVeic->lv()->count() != Modules + 2) {
+        std::fprintf(stderr, "the new transporter was not saved\n");
+        return 1;
+    }
+    print("TE-VEIC, the new transporter saved", savedTe, teVeicShell);
+    FormWindow::find(teVeic)->unload(4);
     QApplication::processEvents();
 
     unloadAllForms();

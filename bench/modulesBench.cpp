@@ -8,6 +8,8 @@
 // Then the same for RT-VEIC over one code of a vehicle card with 5,000 RT modules:
 // opening, typing a tax code that no module has (a scan of every row) until the new
 // module is started, and saving that new module.
+// The first three steps for the UO form over an INT card with 5,000 UO modules, beside
+// the shell reading the card's UO rows in miID order.
 //   bench_modules [TEMPLATE]   (default: the template database of the build)
 #include "BenchCard.h"
 
@@ -187,6 +189,113 @@ bool benchRtVeic(const QString &file, qint64 vfuID)
     return !refused;
 }
 
+// One INT card of a new declaration with `Modules` Italian UO modules with valid
+// tax codes of 1..Modules.
+qint64 fillUnits(db::Connection &c, QString *lastCode)
+{
+    if (!c.execute(QStringLiteral("BEGIN"))
+        || !c.execute(QStringLiteral("INSERT INTO SezAnag (codFisc, ragSoc, prvIstat, comIstat) "
+                                     "VALUES ('00743110157', 'INTERMEDIARIO SRL', 1, 272)"))
+        || !c.execute(QStringLiteral("INSERT INTO SezInt (saID, rifCod, intQta, intUmi) "
+                                     "VALUES (last_insert_rowid(), '010101', 10000, 1)")))
+        return 0;
+    const qint64 intID = c.lastInsertRowId();
+    for (int i = 1; i <= Modules; ++i) {
+        const QString code = codeOf(i);
+        if (!c.execute(QStringLiteral("INSERT INTO ModInt (intID, tipoMod, codFisc, ragSoc, prvIstat, comIstat, via, "
+                                      "civico, cap, nazID, qtaMod, umiMod) "
+                                      "VALUES (?, 1, ?, ?, 1, 272, 'VIA ROMA', ?, '10121', 0, ?, 1)"),
+                       {intID, code, QStringLiteral("UNITA %1 SRL").arg(i, 5, 10, QLatin1Char('0')),
+                        QString::number(i % 200), 10000 * (i % 50 + 1)}))
+            return 0;
+        *lastCode = code;
+    }
+    return c.execute(QStringLiteral("COMMIT")) ? intID : 0;
+}
+
+// UO below a stand-in INT card: opened on the last module, the last module's tax
+// code typed until the question, the navigator from first to last.
+bool unitModules(const QString &file)
+{
+    QString lastCode;
+    qint64 intID = 0;
+    {
+        db::Connection c;
+        if (!c.open(file) || !(intID = fillUnits(c, &lastCode))) {
+            std::fprintf(stderr, "cannot fill the UO modules\n");
+            return false;
+        }
+    }
+    registerForm(FormId::INT, [](QWidget *parent) { return new BenchCard(parent); });
+    MainForm main;
+    mainForm = &main;
+    main.resize(1100, 900);
+    main.show();
+    showForm(FormId::INT);
+    quvClass->IntID = int(intID);
+    moduloAperto = 11;
+
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    shell.start(QStringLiteral("sqlite3"),
+                {file, QStringLiteral("SELECT * FROM ModInt WHERE (intID = %1 AND tipoMod = 1) ORDER BY miID").arg(intID)});
+    const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
+    const double shellMs = ms(t);
+    auto ratio = [&](double v) {
+        if (ran)
+            std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
+        else
+            std::printf("\n");
+    };
+    if (ran)
+        std::printf("sqlite3 shell, the card's UO rows in miID order: %.1f ms\n", shellMs);
+    else
+        std::printf("sqlite3 shell not available\n");
+
+    t.restart();
+    auto *uo = qobject_cast<Counterparty *>(openDocked({11, {}, 0, {}, {}, {}}));
+    const double openMs = ms(t);
+    if (!uo || uo->nav()->Value() != Modules) {
+        std::fprintf(stderr, "UO did not open on its last module\n");
+        return false;
+    }
+    QApplication::processEvents();
+    std::printf("open UO on module %d of %d: %.1f ms", uo->nav()->Value(), uo->nav()->Max(), openMs);
+    ratio(openMs);
+
+    QTest::mouseClick(uo->nav()->tbn(0), Qt::LeftButton);
+    Answerer answerer;
+    answerer.clock = &t;
+    ui::setMessageAnswerer(&answerer);
+    zebText *box = uo->zbt(0);
+    box->SetFocus();
+    box->SelectAll();
+    QTest::keyClicks(box->editBox(), lastCode);
+    t.restart();
+    QTest::keyClick(box->editBox(), Qt::Key_Tab);
+    ui::setMessageAnswerer(nullptr);
+    // No to the question: the existing module is shown, so the question was that one.
+    if (!answerer.first.startsWith(QStringLiteral("Esiste già un modulo")) || uo->nav()->Value() != Modules
+        || uo->codFiscModulo() != lastCode) {
+        std::fprintf(stderr, "no question about the existing module\n");
+        return false;
+    }
+    std::printf("type the last UO module's tax code, until the question: %.1f ms", answerer.at);
+    ratio(answerer.at);
+
+    QTest::mouseClick(uo->nav()->tbn(0), Qt::LeftButton);
+    t.restart();
+    QTest::mouseClick(uo->nav()->tbn(3), Qt::LeftButton);
+    const double lastMs = ms(t);
+    std::printf("UO navigator first -> last (module %d): %.1f ms", uo->nav()->Value(), lastMs);
+    ratio(lastMs);
+    unloadAllForms();
+    mainForm = nullptr;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -297,6 +406,8 @@ int main(int argc, char **argv)
             return 1;
         mainForm = nullptr;
     }
+    if (!unitModules(file))
+        return 1;
     delete dbClass;
     delete modalClass;
     delete quvClass;

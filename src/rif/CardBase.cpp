@@ -194,6 +194,9 @@ void CardBase::mostraScheda()
     consegnaScheda();
     m_codScheda = nullToStr(rs.value(QStringLiteral("rifCod")));
     zbt(0)->setValue(strToNull(m_codScheda));
+    // An imported card without code may be left for the other fields, passed and
+    // deleted; its save still asks for the code.
+    zbt(0)->setRequired(m_codScheda.isEmpty() ? 0 : 2);
     // A code missing from Rifiuti (an imported card) shows no description.
     const bool found = !m_codScheda.isEmpty() && modalClass->getRifiuto(m_codScheda);
     zbt(1)->setValue(found ? strToNull(modalClass->descRifiuto) : QVariant());
@@ -213,6 +216,7 @@ void CardBase::nuovaScheda(int mode)
 {
     m_loading = true;
     m_idScheda = 0;
+    zbt(0)->setRequired(2);
     if (mode == 0) {
         m_codScheda = zbt(0)->Text().trimmed();
     } else {

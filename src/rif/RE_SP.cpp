@@ -41,7 +41,7 @@ int RE_SP::idModulo = 0;
 
 RE_SP::RE_SP(QWidget *parent) : ListModule(parent, Spec, RE_SP::idModulo)
 {
-    apri();
+    apri(*this);
     connect(cmbComune(), &Control::Validate, this, [this](bool &cancel) {
         bool changed = false;
         if (!cmbComune()->Match(changed)) {

@@ -14,7 +14,7 @@ class zebText;
 // the local unit, one ModRif row each (tipoMod 5) with the activity that produced
 // it (Privati 1 to 3) and the quantity with its unit. A municipality may be listed
 // once; rows whose municipality the reference tables lack are not listed.
-class RE_SP : public ListModule
+class RE_SP : public ListModule, private ListModuleHooks
 {
     Q_OBJECT
 public:

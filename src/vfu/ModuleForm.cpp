@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Desktop.h"
 #include "vfu/ModuleList.h"
+#include "vfu/ModuleTables.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -190,4 +191,13 @@ void ModuleForm::cmbRifClick()
     st.chiaveRifiuto = key;
     descrizione()->setValue(cmbRif()->tag(index));
     caricaModuli(cmbRif()->text(index));
+}
+
+void ModuleForm::marcaRifiuto(bool conModuli)
+{
+    const QString key = stato().chiaveRifiuto;
+    const int index = cmbRif()->findKey(key);
+    if (index < 0)
+        return;
+    cmbRif()->setPicture(index, conModuli ? immagineCodice(m_family.comunicazione, m_idScheda, key.mid(1)) : 0);
 }

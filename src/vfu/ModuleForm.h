@@ -59,6 +59,9 @@ public:
     Control *controllo(const QString &ref) const;
     // False while the list is empty.
     bool listaPiena() const { return m_piena; }
+    // The entry of the code shown: its mark once its first module is saved
+    // (true: 20 or 21, by what the card holds) or after its last is deleted.
+    void marcaRifiuto(bool conModuli);
 
     FormHost &host() { return m_host; }
 
@@ -84,12 +87,13 @@ protected:
 
     // The form's recordset over the modules of the code shown.
     std::unique_ptr<db::Recordset> &rsModuli() { return m_rsModuli; }
+    // Switches the controls of the family row with the list's state.
+    virtual void abilitaComandi(bool on);
 
 private:
     void costruisciLista();
     void costruisciRicevuti();
     void riempi(const QList<modulelist::Entry> &entries, int notable = INT_MAX);
-    void abilitaComandi(bool on);
 
     const ModuleFamily &m_family;
     FormHost m_host{this};

@@ -18,23 +18,43 @@
 #include <QMdiArea>
 #include <QPointer>
 
+// What the protocol tests need to know of a card: its menu item, table, one
+// quantity box (zbt(2)) with its column, codes and buttons.
+struct CardKind
+{
+    const char *name; // "RIF": "Scheda RIF 1 di 2"
+    const char *menuItem;
+    const char *table;
+    const char *key;
+    const char *quantity; // column of zbt(2)
+    int listCode, treeCode;
+    int moduleButton, moduleCode; // a module and another one
+    int otherButton, otherCode;
+    int firstPanel, strip;
+    int save, nuova;
+};
+inline const CardKind RifKind{"RIF", "smRIF", "SezRif", "rifID", "qtaProd", 80, 90, 3, 1, 5, 2, 1, 5, 7, 8};
+inline const CardKind IntKind{"INT", "smINT", "SezInt", "intID", "intQta", 81, 91, 6, 11, 7, 12, 2, 3, 3, 4};
+
 // A module form for the protocol tests: notes the card key it finds when it loads.
 struct TestModule : QWidget
 {
     TestModule(QWidget *parent, int code)
-        : QWidget(parent), code(code), rifID(quvClass->RifID)
+        : QWidget(parent), code(code), rifID(code == 11 || code == 12 ? quvClass->IntID : quvClass->RifID)
     {
         dock(this, dockKindOf(code));
     }
     int code;
-    int rifID;
+    int rifID; // the card's key: RifID, IntID for UO and UD
 };
 
-// The running program with the RIF forms registered, a declaration and its cards.
+// The running program with the RIF forms registered, a declaration and its cards
+// (RIF cards, or INT cards with `kind` IntKind).
 struct RifFixture : FormTestFixture
 {
+    const CardKind *kind = &RifKind;
     qint64 saID = 0;
-    QPointer<SezRif> card;
+    QPointer<CardBase> card;
     QList<QPointer<TestModule>> modules;
 
     void SetUp() override
@@ -49,7 +69,7 @@ struct RifFixture : FormTestFixture
     void TearDown() override
     {
         unloadAllForms();
-        for (int code : {1, 2, 3, 4, 5, 80, 90})
+        for (int code : {1, 2, 3, 4, 5, 11, 12, 80, 81, 90, 91})
             unregisterDocked(code);
         FormTestFixture::TearDown();
         moduloAperto = 0;
@@ -66,13 +86,14 @@ struct RifFixture : FormTestFixture
             });
         }
     }
-    // A card of the fixture's declaration (or of `declaration`); a null code is stored as NULL.
+    // A card (of `kind`) of the fixture's declaration (or of `declaration`); a null
+    // code is stored as NULL.
     qint64 addCard(const QVariant &code, const QVariantMap &values = {}, qint64 declaration = 0)
     {
         QVariantMap row{{"saID", declaration ? declaration : saID}, {"rifCod", code}};
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             row.insert(it.key(), it.value());
-        return db.insert(QStringLiteral("SezRif"), row);
+        return db.insert(QLatin1String(kind->table), row);
     }
     // Opens the database and the card through its menu item.
     void openCard(int rifID = 0)
@@ -80,14 +101,14 @@ struct RifFixture : FormTestFixture
         ASSERT_TRUE(open());
         quvClass->Utente = QStringLiteral("Studio");
         quvClass->Sa1ID = int(saID);
-        quvClass->RifID = rifID;
+        (kind == &IntKind ? quvClass->IntID : quvClass->RifID) = rifID;
         form->abilitaMenu();
         reopen();
     }
     void reopen()
     {
-        form->item(QStringLiteral("smRIF"))->trigger();
-        card = form->findChild<SezRif *>();
+        form->item(QLatin1String(kind->menuItem))->trigger();
+        card = form->findChild<CardBase *>();
         ASSERT_TRUE(card);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -125,12 +146,16 @@ struct RifFixture : FormTestFixture
     }
     QVariant column(qint64 id, const QString &name)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM SezRif WHERE rifID = ?").arg(name), {id});
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                             .arg(name, QLatin1String(kind->table), QLatin1String(kind->key)),
+                         {id});
     }
     // A stored quantity as its raw ten-thousandths.
     qint64 raw(qint64 id, const QString &name)
     {
-        return db.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM SezRif WHERE rifID = ?").arg(name), {id})
+        return db.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM %2 WHERE %3 = ?")
+                             .arg(name, QLatin1String(kind->table), QLatin1String(kind->key)),
+                         {id})
             .toLongLong();
     }
     static QVariant qty(double value) { return QVariant::fromValue(Currency::fromDouble(value)); }

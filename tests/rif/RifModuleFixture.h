@@ -4,20 +4,10 @@
 
 #include "controls/ListView/ListView.h"
 #include "platform/db/Connection.h"
+#include "support/ListRows.h"
+#include "support/QtPrinters.h"
 
 #include <QTreeWidget>
-
-#include <ostream>
-
-// Failures show texts and values as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? std::string("Null") : v.toString().toStdString());
-}
 
 // A RIF card with its list modules opened through the card's buttons.
 struct RifModuleFixture : RifFixture
@@ -82,20 +72,11 @@ struct RifModuleFixture : RifFixture
     // A click on list row `index`.
     static void clickRow(ListView *lv, int index)
     {
-        QTreeWidget *view = lv->view();
-        QTreeWidgetItem *item = lv->item(index);
-        view->scrollToItem(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+        listrows::click(lv, index);
         settle();
     }
     // The shown texts of a list row, "N°" first as on screen.
-    static QStringList rowTexts(ListView *lv, int index)
-    {
-        QStringList out;
-        for (int pos = 0; pos < lv->columnCount(); ++pos)
-            out << ListView::text(lv->item(index), lv->columnAt(pos));
-        return out;
-    }
+    static QStringList rowTexts(ListView *lv, int index) { return listrows::texts(lv, index); }
     // A trigger that refuses every insert into `table`.
     void refuseInserts(const QString &table)
     {

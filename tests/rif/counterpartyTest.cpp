@@ -26,7 +26,10 @@
 #include <QMdiArea>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
+
+#include <map>
 
 // Readable values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -46,11 +49,11 @@ const QString CodeD = QStringLiteral("33333333335");
 // The card as the module sees it: a working form that gives way below itself.
 struct CardStandIn : QWidget, DockHost
 {
-    explicit CardStandIn(QWidget *parent)
+    CardStandIn(QWidget *parent, int formId)
         : QWidget(parent)
     {
-        formAttivo = FormId::RIF;
-        setWindowTitle(QStringLiteral("Scheda RIF"));
+        formAttivo = formId;
+        setWindowTitle(formId == FormId::INT ? QStringLiteral("Scheda INT") : QStringLiteral("Scheda RIF"));
         FormWindow *w = FormWindow::of(this);
         w->setMovable(false);
         const QSize client = mdiClientSize();
@@ -88,35 +91,50 @@ bool focused(const QWidget *w)
     return f && (f == w || w->isAncestorOf(f));
 }
 
-// An Italian counterparty module of `code` in Torino.
-fx::Module italian(int kind, const QString &code, const QString &name, double qty = 5)
+// Module codes of the forms: RT 1 and DR 2 below a RIF card (ModRif), UO 11 and UD
+// 12 below an INT card (ModInt, tipoMod 1 and 2).
+constexpr int UO = 11, UD = 12;
+
+bool isUnit(int code)
 {
-    return {kind, fx::Fields()
-                      .set("codFisc", code)
-                      .set("ragSoc", name)
-                      .set("prvIstat", 1)
-                      .set("comIstat", 272)
-                      .set("via", "VIA ROMA")
-                      .set("civico", "1")
-                      .set("cap", "10121")
-                      .set("nazID", 0)
-                      .set("Privati", 0)
-                      .qty("qtaMod", qty),
-            {}};
+    return code == UO || code == UD;
 }
 
-fx::Module abroad(int kind, const QString &code, const QString &name)
+int tipoModOf(int code)
 {
-    return {kind, fx::Fields()
-                      .set("codFisc", code.isEmpty() ? QVariant() : QVariant(code))
-                      .set("ragSoc", name)
-                      .set("prvIstat", 0)
-                      .set("comIstat", 0)
-                      .set("nazID", 1)
-                      .set("Privati", 0)
-                      .qty("qtaMod", 3)
-                      .qty("qtaSmalt", 3),
-            {}};
+    return isUnit(code) ? code - 10 : code;
+}
+
+// An Italian counterparty module of `code` in Torino; `moduleCode` as above.
+fx::Module italian(int moduleCode, const QString &code, const QString &name, double qty = 5)
+{
+    fx::Fields f = fx::Fields()
+                       .set("codFisc", code)
+                       .set("ragSoc", name)
+                       .set("prvIstat", 1)
+                       .set("comIstat", 272)
+                       .set("via", "VIA ROMA")
+                       .set("civico", "1")
+                       .set("cap", "10121")
+                       .set("nazID", 0)
+                       .qty("qtaMod", qty);
+    if (!isUnit(moduleCode))
+        f.set("Privati", 0);
+    return {tipoModOf(moduleCode), f, {}};
+}
+
+fx::Module abroad(int moduleCode, const QString &code, const QString &name)
+{
+    fx::Fields f = fx::Fields()
+                       .set("codFisc", code.isEmpty() ? QVariant() : QVariant(code))
+                       .set("ragSoc", name)
+                       .set("prvIstat", 0)
+                       .set("comIstat", 0)
+                       .set("nazID", 1)
+                       .qty("qtaMod", 3);
+    if (!isUnit(moduleCode))
+        f.set("Privati", 0).qty("qtaSmalt", 3);
+    return {tipoModOf(moduleCode), f, {}};
 }
 
 fx::Module privati()
@@ -129,17 +147,20 @@ struct ModuleFixture : FormTestFixture
 {
     QPointer<CardStandIn> theCard;
     QPointer<Counterparty> m;
-    qint64 rifID = 0;
+    qint64 rifID = 0; // the card's key (rifID or intID)
     QList<qint64> moduleIDs;
+    bool unitCard = false; // an INT card with UO and UD modules
 
     void SetUp() override
     {
         FormTestFixture::SetUp();
         registerRifForms();
-        registerForm(FormId::RIF, [this](QWidget *p) {
-            theCard = new CardStandIn(p);
-            return theCard.data();
-        });
+        for (int id : {FormId::RIF, FormId::INT}) {
+            registerForm(id, [this, id](QWidget *p) {
+                theCard = new CardStandIn(p, id);
+                return theCard.data();
+            });
+        }
         form->resize(1100, 900);
     }
     void TearDown() override
@@ -148,25 +169,35 @@ struct ModuleFixture : FormTestFixture
         moduloAperto = 0;
         FormTestFixture::TearDown();
     }
-    // A declaration with one RIF card holding `modules`, in this order.
+    // A declaration with one RIF card holding `modules`, in this order (an INT card
+    // after useUnitCard()).
     void card(const QList<fx::Module> &modules)
     {
         fx::Declaration d;
-        d.rif = {{QStringLiteral("010101"), fx::Fields(), modules}};
+        const fx::RifCard one{QStringLiteral("010101"), fx::Fields(), modules};
+        if (unitCard)
+            d.intCards << one;
+        else
+            d.rif << one;
         fx::Written written;
         QString error;
         ASSERT_TRUE(fx::addDeclaration(db.connection(), d, &written, &error)) << error.toStdString();
-        rifID = written.rifIDs.value(0);
-        moduleIDs = written.modRifIDs;
+        rifID = (unitCard ? written.intIDs : written.rifIDs).value(0);
+        moduleIDs = unitCard ? written.modIntIDs : written.modRifIDs;
     }
+    void useUnitCard(bool on) { unitCard = on; }
+    QString table() const { return unitCard ? QStringLiteral("ModInt") : QStringLiteral("ModRif"); }
+    QString keyColumn() const { return unitCard ? QStringLiteral("miID") : QStringLiteral("mrID"); }
+    QString parentColumn() const { return unitCard ? QStringLiteral("intID") : QStringLiteral("rifID"); }
     // Opens module `code` below the card, which leaves `availableTwips` below itself
     // (0: the card collapsed to a header of 60 pixels).
     void openModule(int code, int availableTwips = 0)
     {
         ASSERT_TRUE(open());
-        quvClass->RifID = int(rifID);
-        cambiaForm(FormId::RIF);
-        showForm(FormId::RIF);
+        const int cardForm = unitCard ? FormId::INT : FormId::RIF;
+        (unitCard ? quvClass->IntID : quvClass->RifID) = int(rifID);
+        cambiaForm(cardForm);
+        showForm(cardForm);
         ASSERT_TRUE(theCard);
         FormWindow *frame = FormWindow::find(theCard);
         const QSize client = mdiClientSize();
@@ -199,6 +230,11 @@ struct ModuleFixture : FormTestFixture
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
     }
     void settle() { reactivate(); }
+    // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else the test's folder).
+    void shot(QWidget *w, const QString &name)
+    {
+        ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", dir.path()) + QLatin1Char('/') + name));
+    }
     void leave(zebText *box)
     {
         settle();
@@ -228,30 +264,39 @@ struct ModuleFixture : FormTestFixture
             out << box.text;
         return out;
     }
-    QVariant col(qint64 mrID, const char *column)
+    QVariant col(qint64 id, const char *column)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM ModRif WHERE mrID = ?").arg(QLatin1String(column)), {mrID});
+        return db.scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(QLatin1String(column), table(), keyColumn()), {id});
     }
     // The columns as SQL literals: NULL, 0, 'TEXT'.
-    QStringList row(qint64 mrID, const QStringList &columns)
+    QStringList row(qint64 id, const QStringList &columns)
     {
         QStringList out;
         for (const QString &c : columns)
-            out << db.scalar(QStringLiteral("SELECT quote(%1) FROM ModRif WHERE mrID = ?").arg(c), {mrID}).toString();
+            out << db.scalar(QStringLiteral("SELECT quote(%1) FROM %2 WHERE %3 = ?").arg(c, table(), keyColumn()), {id})
+                       .toString();
         return out;
     }
     // Every column of a module row but its key, as SQL literals in table order.
-    QStringList wholeRow(qint64 mrID)
+    QStringList wholeRow(qint64 id)
     {
-        return row(mrID, {"rifID", "tipoMod", "Privati", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico",
-                          "cap", "nazID", "regCE", "qtaMod", "umiMod", "qtaSmalt", "umiSmalt", "qtaDep", "umiDep",
-                          "qta191", "umi191", "discDep", "disc191"});
+        if (unitCard)
+            return row(id, {"intID", "tipoMod", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico", "cap",
+                            "nazID", "qtaMod", "umiMod"});
+        return row(id, {"rifID", "tipoMod", "Privati", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "civico",
+                        "cap", "nazID", "regCE", "qtaMod", "umiMod", "qtaSmalt", "umiSmalt", "qtaDep", "umiDep",
+                        "qta191", "umi191", "discDep", "disc191"});
     }
-    // The whole row a save of this form writes: RT stores Privati 0 and no activities,
-    // DR no Privati and its three activities (0 with unit 1 in Italy).
+    // The whole row a save of the form of module code `kind` writes: RT stores Privati 0
+    // and no activities, DR no Privati and its three activities (0 with unit 1 in
+    // Italy); UO and UD have neither, nor a regulation code.
     QStringList expectedRow(int kind, const QStringList &counterparty, const QString &nazID, const QString &regCE,
                             const QString &qtaMod, const QStringList &activities = {"0", "1", "0", "1", "0", "1"})
     {
+        if (isUnit(kind))
+            return QStringList{QString::number(rifID), QString::number(tipoModOf(kind))} + counterparty
+                   + QStringList{nazID, qtaMod, "1"};
         QStringList out{QString::number(rifID), QString::number(kind), kind == fx::RT ? "0" : "NULL"};
         out << counterparty << nazID << regCE << qtaMod << "1";
         if (kind == fx::RT)
@@ -261,31 +306,47 @@ struct ModuleFixture : FormTestFixture
         out << "NULL" << "NULL";
         return out;
     }
-    qint64 modules(int kind)
+    // Modules of the card of module code `code`.
+    qint64 modules(int code)
     {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ModRif WHERE rifID = ? AND tipoMod = ?"), {rifID, kind})
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND tipoMod = ?").arg(table(), parentColumn()),
+                         {rifID, tipoModOf(code)})
             .toLongLong();
     }
     qint64 lastModule()
     {
-        return db.scalar(QStringLiteral("SELECT MAX(mrID) FROM ModRif")).toLongLong();
+        return db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn(), table())).toLongLong();
     }
 };
 
-// Both forms: the shared behaviour, by module code.
+// Every form: the shared behaviour, by module code.
 struct SharedTest : ModuleFixture, ::testing::WithParamInterface<int>
 {
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        useUnitCard(isUnit(kind()));
+    }
     int kind() const { return GetParam(); }
 };
 
 std::string kindName(const ::testing::TestParamInfo<int> &info)
 {
-    return info.param == fx::RT ? "RT_SP" : "DR_SP";
+    switch (info.param) {
+    case fx::RT: return "RT_SP";
+    case fx::DR: return "DR_SP";
+    case UO: return "UO";
+    default: return "UD";
+    }
 }
+
+// The forms whose CAP is typed and which take a regulation code.
+using TypedCapTest = SharedTest;
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Modules, SharedTest, ::testing::Values(fx::RT, fx::DR), kindName);
+INSTANTIATE_TEST_SUITE_P(Modules, SharedTest, ::testing::Values(fx::RT, fx::DR, UO, UD), kindName);
+INSTANTIATE_TEST_SUITE_P(Modules, TypedCapTest, ::testing::Values(fx::RT, fx::DR), kindName);
 
 TEST_P(SharedTest, OpensOnANewItalianModuleOrOnTheLastModule)
 {
@@ -621,7 +682,7 @@ TEST_P(SharedTest, DeletingTheOnlyTheLastOrAMiddleModule)
         EXPECT_EQ(texts(), (QStringList{"Elimino modulo corrente,\nsei sicuro?", "Elimino modulo corrente,\nsei sicuro?"}));
         EXPECT_EQ(script.shown().at(0).style, ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2);
         EXPECT_EQ(modules(kind()), c.modules - 1);
-        EXPECT_TRUE(col(moduleIDs.at(c.position - 1), "mrID").isNull());
+        EXPECT_EQ(col(moduleIDs.at(c.position - 1), "COUNT(*)").toInt(), 0);
         EXPECT_EQ(navText(), c.nav);
         EXPECT_EQ(m->idModulo(), c.shownAfter < 0 ? 0 : moduleIDs.at(c.shownAfter));
         EXPECT_EQ(m->origine(), Counterparty::Origine::Italia);
@@ -632,7 +693,7 @@ TEST_P(SharedTest, DeletingTheOnlyTheLastOrAMiddleModule)
     recorded.expectAllAnswered();
 }
 
-TEST_P(SharedTest, RegulationCodeIsRefusedAtEveryExitAndCapOnce)
+TEST_P(TypedCapTest, RegulationCodeIsRefusedAtEveryExitAndCapOnce)
 {
     card({abroad(kind(), QString(), "ESTERA SA"), italian(kind(), CodeA, "PRIMA SRL")});
     openModule(kind());
@@ -682,12 +743,14 @@ TEST_P(SharedTest, ASavedItalianModuleSwitchedAbroadAndBack)
     EXPECT_TRUE(m->cmbNaz()->Enabled());
     EXPECT_EQ(m->zbt(0)->Required(), 0);
     m->cmbNaz()->setValue(2);
-    m->zbt(d().boxRegCE)->setValue(QStringLiteral("GC030"));
+    if (d().boxRegCE >= 0)
+        m->zbt(d().boxRegCE)->setValue(QStringLiteral("GC030"));
     for (int i : d().activityBoxes)
         m->zbt(i)->setValue(1);
     choose(m->opt(d().optItalia));
     EXPECT_EQ(m->cmbNaz()->Value().toInt(), 0);
-    EXPECT_TRUE(m->zbt(d().boxRegCE)->isEmpty());
+    if (d().boxRegCE >= 0)
+        EXPECT_TRUE(m->zbt(d().boxRegCE)->isEmpty());
     for (int i : d().activityBoxes)
         EXPECT_EQ(m->zbt(i)->Value().toDouble(), 0.0) << i;
     choose(m->opt(d().optEstero));
@@ -698,7 +761,8 @@ TEST_P(SharedTest, ASavedItalianModuleSwitchedAbroadAndBack)
     EXPECT_FALSE(m->modified());
     QStringList expected = expectedRow(kind(), {q(CodeA), "'PRIMA SRL'", "0", "0", "NULL", "NULL", "NULL"}, "3", "NULL",
                                        "50000", {"10000", "1", "0", "1", "0", "1"});
-    expected[2] = "0"; // the stored row's Privati, which DR never writes
+    if (!unitCard)
+        expected[2] = "0"; // the stored row's Privati, which DR never writes
     EXPECT_EQ(wholeRow(moduleIDs.at(0)), expected);
     EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
     recorded.expectAllAnswered();
@@ -720,8 +784,8 @@ TEST_P(SharedTest, EmptyingTheTaxCodeAbroadSavesNoCode)
 
 TEST_P(SharedTest, RowsOfOtherToolsWithNullsOrUnknownCodes)
 {
-    fx::Module unknownCountry{kind(), fx::Fields().set("ragSoc", "ESTERA").set("prvIstat", 0).set("comIstat", 0).set("nazID", 99).qty("qtaMod", 1), {}};
-    fx::Module nulls{kind(), fx::Fields().set("codFisc", CodeA).set("ragSoc", "NULLI").set("prvIstat", 1).set("comIstat", 999).qty("qtaMod", 1), {}};
+    fx::Module unknownCountry{tipoModOf(kind()), fx::Fields().set("ragSoc", "ESTERA").set("prvIstat", 0).set("comIstat", 0).set("nazID", 99).qty("qtaMod", 1), {}};
+    fx::Module nulls{tipoModOf(kind()), fx::Fields().set("codFisc", CodeA).set("ragSoc", "NULLI").set("prvIstat", 1).set("comIstat", 999).qty("qtaMod", 1), {}};
     card({unknownCountry, nulls});
     openModule(kind());
     // Null Privati and nazID, a municipality missing from Comuni: Italy with an empty picker.
@@ -784,7 +848,9 @@ TEST_P(SharedTest, ClosingAsksOnlyWhenTheUserCloses)
 
 TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
 {
-    const int threshold = kind() == fx::RT ? 6660 : 8025;
+    // DR moves its quantity panel up; the others put the country panel in the
+    // address panel's place.
+    const int threshold = std::map<int, int>{{fx::RT, 6660}, {fx::DR, 8025}, {UO, 6060}, {UD, 6060}}.at(kind());
     for (int available : {threshold - 15, threshold}) {
         SCOPED_TRACE(available);
         card({italian(kind(), CodeA, "PRIMA SRL"), abroad(kind(), CodeB, "ESTERA")});
@@ -795,13 +861,14 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         zebLabel *italy = m->zbl(d().panelItaly);
         zebLabel *abroadPanel = m->zbl(d().panelAbroad);
         zebLabel *quantity = m->zbl(d().panelQuantity);
-        const QString name = QStringLiteral("%1-%2").arg(kind() == fx::RT ? "rt-sp" : "dr-sp").arg(available);
+        const QString form = QString::fromStdString(kindName({kind(), 0})).toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        const QString name = QStringLiteral("%1-%2").arg(form).arg(available);
         shot(mdiClientArea(), name + QStringLiteral("-estero.png"));
         // The last module is abroad.
         EXPECT_EQ(italy->Visible(), !compact);
         EXPECT_TRUE(abroadPanel->Visible());
         if (compact) {
-            EXPECT_EQ(abroadPanel->Top(), kind() == fx::RT ? italy->Top() : quantity->Top() + quantity->Height());
+            EXPECT_EQ(abroadPanel->Top(), kind() != fx::DR ? italy->Top() : quantity->Top() + quantity->Height());
             if (kind() == fx::DR)
                 EXPECT_EQ(quantity->Top(), italy->Top());
         }
@@ -991,5 +1058,204 @@ TEST_F(DrTest, AnItalianDestinationStoresNoCountryAndZeroActivities)
                        "umiDep", "qta191", "umi191", "Privati"}),
               (QStringList{"2", q(CodeC), "1", "272", "0", "NULL", "0", "1", "0", "1", "0", "1", "NULL"}));
     EXPECT_EQ(db.count("Ditte"), 1);
+    recorded.expectAllAnswered();
+}
+
+// ---- UO and UD only
+
+namespace {
+
+struct UoUdTest : ModuleFixture
+{
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        useUnitCard(true);
+    }
+    // The tax-code box emptied, the focus left in it.
+    void emptyTaxCode()
+    {
+        settle();
+        m->zbt(0)->SetFocus();
+        m->zbt(0)->SelectAll();
+        QTest::keyClick(m->zbt(0)->editBox(), Qt::Key_Delete);
+    }
+};
+
+} // namespace
+
+// Under "Italia" only the controls that do not validate take the focus from an
+// empty tax code.
+TEST_F(UoUdTest, AnEmptyItalianTaxCodeLetsOnlyTheNonValidatingControlsThrough)
+{
+    const QString required = QStringLiteral("Attenzione, Codice fiscale richiesto.");
+    enum Exit { Navigator, List, Registry, Delete, Close, New, Save };
+    const struct
+    {
+        const char *name;
+        Exit exit;
+        QString message; // shown by the exit: empty when the tax code stops it
+    } cases[] = {
+        {"Nuovo modulo", New, required},
+        {"Salva modulo", Save, required},
+        {"navigator", Navigator, {}},
+        {"list of modules", List, {}},
+        {"registry", Registry, {}},
+        {"Elimina modulo", Delete, QStringLiteral("Elimino modulo corrente,\nsei sicuro?")},
+        {"Chiudi", Close, {}},
+    };
+    card({italian(UO, CodeA, "PRIMA SRL"), italian(UO, CodeB, "SECONDA SRL")});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openModule(UO);
+        if (c.exit == Save)
+            type(m->zbt(4), QStringLiteral("9"));
+        emptyTaxCode();
+        script.clear();
+        bool dialogSeen = false;
+        TopLevelPoller poller([&](QWidget *w) {
+            if (dialogSeen)
+                return;
+            if (auto *list = qobject_cast<PickList *>(w)) {
+                dialogSeen = true;
+                click(list->frame().tbb(1));
+            } else if (auto *registry = qobject_cast<Anagrafiche *>(w)) {
+                dialogSeen = true;
+                registry->close();
+            }
+        });
+        if (!c.message.isEmpty())
+            script.expect(c.exit == Delete ? ui::IdNo : ui::IdOk);
+        switch (c.exit) {
+        case Navigator: windowClick(m->nav()->tbn(0)); break;
+        case List: windowClick(btn(d().btnList)); break;
+        case Registry: windowClick(btn(d().btnRegistry)); break;
+        case Delete: windowClick(btn(d().btnDelete)); break;
+        case Close: windowClick(btn(d().btnClose)); break;
+        case New: windowClick(btn(d().btnNew)); break;
+        case Save: windowClick(saveBtn()); break;
+        }
+        QTest::qWait(0);
+        EXPECT_EQ(texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(dialogSeen, c.exit == List || c.exit == Registry);
+        switch (c.exit) {
+        case Navigator: EXPECT_EQ(m->idModulo(), moduleIDs.at(0)); break;
+        case Close: EXPECT_FALSE(m); break;
+        case New:
+        case Save:
+            EXPECT_EQ(m->idModulo(), moduleIDs.at(1));
+            EXPECT_TRUE(focused(m->zbt(0)));
+            EXPECT_EQ(col(moduleIDs.at(1), "civico").toString(), QStringLiteral("1"));
+            break;
+        default: EXPECT_TRUE(m); break;
+        }
+        unloadAllForms();
+    }
+    EXPECT_EQ(modules(UO), 2);
+    recorded.expectAllAnswered();
+}
+
+// The CAP is never typed: the municipality's, or the registry firm's until a
+// municipality is picked.
+TEST_F(UoUdTest, TheCapComesFromTheMunicipalityOrTheRegistryFirm)
+{
+    db.insert("Ditte", {{"codFisc", CodeD}, {"ragSoc", "DITTA IN ANAGRAFE"}, {"prvIstat", 4}, {"comIstat", 78},
+                        {"via", "CORSO NIZZA"}, {"cap", "12199"}});
+    card({});
+    openModule(UD);
+    for (Counterparty::Origine o : {Counterparty::Origine::Italia, Counterparty::Origine::Estero}) {
+        choose(m->opt(o == Counterparty::Origine::Italia ? d().optItalia : d().optEstero));
+        EXPECT_FALSE(m->zbt(5)->Enabled());
+    }
+    choose(m->opt(d().optItalia));
+    type(m->zbt(0), CodeD);
+    EXPECT_EQ(m->zbt(5)->Value().toString(), QStringLiteral("12199"));
+    type(qty(), QStringLiteral("1"));
+    click(saveBtn());
+    const qint64 first = lastModule();
+    EXPECT_EQ(row(first, {"tipoMod", "comIstat", "cap", "nazID"}), (QStringList{"2", "78", "'12199'", "0"}));
+    // A municipality picked afterwards brings its own CAP.
+    pickMunicipality(QStringLiteral("TORINO"));
+    EXPECT_EQ(m->zbt(5)->Value().toString(), QStringLiteral("10121"));
+    click(saveBtn());
+    EXPECT_EQ(row(first, {"prvIstat", "comIstat", "cap"}), (QStringList{"1", "272", "'10121'"}));
+    EXPECT_EQ(db.scalar("SELECT cap FROM Ditte").toString(), QStringLiteral("12199"));
+    EXPECT_EQ(db.count("Ditte"), 1);
+    recorded.expectAllAnswered();
+}
+
+// Rows of the import: what the forms show of them and what a save asks for.
+TEST_F(UoUdTest, ImportedRowsAreShownAsTheyAreAndCompletedAtSaving)
+{
+    const fx::Module noCap{fx::UO, fx::Fields()
+                                       .set("codFisc", CodeA)
+                                       .set("ragSoc", "SENZA CAP")
+                                       .set("prvIstat", 1)
+                                       .set("comIstat", 272)
+                                       .set("via", "VIA ROMA")
+                                       .set("nazID", 0)
+                                       .qty("qtaMod", 1),
+                           {}};
+    const fx::Module noName{fx::UO, fx::Fields()
+                                        .set("codFisc", QVariant())
+                                        .set("prvIstat", 1)
+                                        .set("comIstat", 272)
+                                        .set("via", "VIA ROMA")
+                                        .set("nazID", 0)
+                                        .qty("qtaMod", 1),
+                            {}};
+    const fx::Module otherKind{3, fx::Fields().set("codFisc", CodeB).set("ragSoc", "TIPO TRE").qty("qtaMod", 1), {}};
+    card({noCap, noName, otherKind});
+    for (int code : {UO, UD}) {
+        openModule(code);
+        EXPECT_EQ(m->nav()->Max(), code == UO ? 2 : 0) << code;
+        unloadAllForms();
+    }
+    openModule(UO);
+    // The last: no tax code, no name; the save asks for the tax code first.
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
+    EXPECT_TRUE(m->zbt(0)->isEmpty());
+    EXPECT_TRUE(m->zbt(1)->isEmpty());
+    type(qty(), QStringLiteral("2"));
+    script.expect(ui::IdOk);
+    click(saveBtn());
+    EXPECT_EQ(texts(), QStringList{"Attenzione, Codice fiscale richiesto."});
+    EXPECT_TRUE(focused(m->zbt(0)));
+    EXPECT_TRUE(col(moduleIDs.at(1), "codFisc").isNull());
+    // The first: an empty CAP that stays empty when saved.
+    script.expect(ui::IdNo);
+    click(m->nav()->tbn(0));
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(0));
+    EXPECT_TRUE(m->zbt(5)->isEmpty());
+    type(qty(), QStringLiteral("3"));
+    click(saveBtn());
+    EXPECT_EQ(row(moduleIDs.at(0), {"cap", "qtaMod"}), (QStringList{"NULL", "30000"}));
+    // The row of another kind is left as it was.
+    EXPECT_EQ(row(moduleIDs.at(2), {"tipoMod", "ragSoc"}), (QStringList{"3", "'TIPO TRE'"}));
+    recorded.expectAllAnswered();
+}
+
+// Each kind lists only its own modules; a unit abroad is not registered.
+TEST_F(UoUdTest, TheKindsKeepTheirModulesApartAndAbroadNothingIsRegistered)
+{
+    card({italian(UO, CodeA, "ORIGINE SRL")});
+    openModule(UD);
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Modulo UD"));
+    EXPECT_EQ(navText(), QStringLiteral("Nuovo modulo"));
+    EXPECT_EQ(m->records().recordCount(), 0);
+    choose(m->opt(d().optEstero));
+    type(m->zbt(1), QStringLiteral("DESTINATION SA"));
+    m->cmbNaz()->setValue(2);
+    m->segnaModificato();
+    type(qty(), QStringLiteral("4"));
+    click(saveBtn());
+    const qint64 id = lastModule();
+    EXPECT_EQ(row(id, {"tipoMod", "codFisc", "ragSoc", "prvIstat", "comIstat", "via", "cap", "nazID"}),
+              (QStringList{"2", "NULL", "'DESTINATION SA'", "0", "0", "NULL", "NULL", "2"}));
+    EXPECT_EQ(db.count("Ditte"), 0);
+    unloadAllForms();
+    openModule(UO);
+    EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 1"));
+    EXPECT_EQ(m->idModulo(), moduleIDs.at(0));
     recorded.expectAllAnswered();
 }

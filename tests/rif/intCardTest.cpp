@@ -1,6 +1,10 @@
 #include "RifFixture.h"
 
+#include "controls/ListView/ListView.h"
 #include "controls/comboCom/comboCom.h"
+#include "controls/tbButton/tbButton.h"
+#include "registry/PickFrame.h"
+#include "registry/listRif.h"
 #include "controls/zebCombo/zebCombo.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -51,6 +55,26 @@ struct IntCardTest : RifFixture
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+    // Types into a box and leaves it with Tab, unless the box moves on by itself
+    // when it is full (a code of six digits).
+    static void type(zebText *box, const QString &text)
+    {
+        box->SetFocus();
+        box->SelectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        QTest::keyClicks(box->editBox(), text);
+        settle();
+        if (!box->AutoTab() || box->MaxLength() == 0 || text.size() < box->MaxLength())
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+    }
+    // The main window active again once a scripted message box is gone.
+    void reactivate()
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
     void pressInt(int button)
     {
         click(ic->zbb(button));
@@ -95,12 +119,18 @@ TEST_F(IntCardTest, AQuantityOfZeroIsRefusedAtSavingWithTheFocusOnIt)
     openInt();
     type(ic->zbt(0), QStringLiteral("160104"));
     EXPECT_EQ(texts(), QStringList());
-    ic->kgt(0)->SetFocus();
+    // The box warns once when left at 0, then lets the focus go.
+    ASSERT_TRUE(ic->zbt(2)->isAncestorOf(QApplication::focusWidget()));
+    script.expect(ui::IdOk);
+    QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
+    reactivate();
+    QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
+    ASSERT_TRUE(ic->kgt(0)->isAncestorOf(QApplication::focusWidget()));
     ic->kgt(0)->setValue(2);
     ic->segnaModificato();
     script.expect(ui::IdOk);
     pressInt(3);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, quantità richiesta.")});
+    EXPECT_EQ(texts(), QStringList(2, QStringLiteral("Attenzione, quantità richiesta.")));
     EXPECT_EQ(ic->idScheda(), 0);
     EXPECT_EQ(db.count("SezInt"), 0);
     EXPECT_TRUE(ic->zbt(2)->isAncestorOf(QApplication::focusWidget()));
@@ -266,6 +296,280 @@ TEST_F(IntCardTest, AnItalianUnitIsStoredWithTheMunicipalitysCapAndRegisteredOnc
     EXPECT_EQ(db.scalar("SELECT cap FROM Ditte").toString(), QStringLiteral("10121"));
     EXPECT_TRUE(db.scalar("SELECT telefono FROM Ditte").isNull());
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+const QString Quantity = QStringLiteral("Attenzione, quantità richiesta.");
+const QString CodeRequired = QStringLiteral("Attenzione, codice rifiuto obbligatorio.");
+
+bool hasFocus(const QWidget *w)
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+// Left at 0 right after the card set it, the quantity box warns and keeps the
+// focus; left again, it lets the focus go.
+TEST_F(IntCardTest, TheQuantityBoxWarnsOnceWhenLeftAtZero)
+{
+    const qint64 zero = addInt(QStringLiteral("010101"), 0);
+    const struct
+    {
+        const char *name;
+        std::function<void()> reach;
+    } cases[] = {
+        {"a stored card of quantity 0", [] {}},
+        {"a card prepared for a new code",
+         [this] {
+             pressInt(4);
+             type(ic->zbt(0), QStringLiteral("160104"));
+         }},
+    };
+    openInt(int(zero));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reach();
+        script.clear();
+        ic->zbt(2)->SetFocus();
+        script.expect(ui::IdOk);
+        QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
+        reactivate();
+        EXPECT_EQ(texts(), QStringList{Quantity});
+        EXPECT_TRUE(hasFocus(ic->zbt(2)));
+        QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
+        EXPECT_EQ(texts(), QStringList{Quantity});
+        EXPECT_TRUE(hasFocus(ic->kgt(0)));
+        EXPECT_FALSE(ic->modified());
+    }
+}
+
+// A typed code missing from Rifiuti makes the card new: "Nuova scheda" validates
+// the code again and does nothing, "Elimina scheda" is off; the controls that do
+// not validate still work.
+TEST_F(IntCardTest, AnUnknownCodeStopsOnlyTheValidatingButtons)
+{
+    const qint64 first = addInt(QStringLiteral("010101"));
+    const qint64 second = addInt(QStringLiteral("160104"));
+    const QString notFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 999999");
+    enum Exit { Nuova, Elimina, Navigator, List, Tree, Chiudi };
+    const struct
+    {
+        const char *name;
+        Exit exit;
+        bool stays; // the card stays new with the typed code
+    } cases[] = {
+        {"Nuova scheda", Nuova, true}, {"Elimina scheda", Elimina, true}, {"navigator", Navigator, false},
+        {"list", List, false},         {"tree", Tree, false},             {"Chiudi", Chiudi, false},
+    };
+    openInt(int(second));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!ic)
+            ASSERT_NO_FATAL_FAILURE(reopenInt());
+        script.clear();
+        script.expect(ui::IdOk);
+        type(ic->zbt(0), QStringLiteral("999999"));
+        ASSERT_EQ(texts(), QStringList{notFound});
+        ASSERT_EQ(ic->idScheda(), 0);
+        EXPECT_FALSE(ic->zbb(5)->isEnabled());
+        if (c.exit == Nuova)
+            script.expect(ui::IdOk);
+        switch (c.exit) {
+        case Nuova: pressInt(4); break;
+        case Elimina: pressInt(5); break;
+        case Navigator:
+            click(ic->nav()->tbn(0));
+            settle();
+            break;
+        case List: pressInt(0); break;
+        case Tree: pressInt(1); break;
+        case Chiudi: pressInt(2); break;
+        }
+        EXPECT_EQ(texts(), c.exit == Nuova ? QStringList(2, notFound) : QStringList{notFound});
+        if (c.stays) {
+            EXPECT_EQ(ic->idScheda(), 0);
+            EXPECT_EQ(ic->zbt(0)->Text(), QStringLiteral("999999"));
+            EXPECT_TRUE(hasFocus(ic->zbt(0)));
+        } else if (c.exit == Navigator) {
+            EXPECT_EQ(ic->idScheda(), first);
+        } else if (c.exit == Chiudi) {
+            EXPECT_FALSE(ic);
+        } else {
+            EXPECT_EQ(moduloAperto, c.exit == List ? 81 : 91);
+            unloadAllForms();
+            showForm(FormId::Logo);
+            settle();
+        }
+        EXPECT_EQ(db.count("SezInt"), 2);
+    }
+}
+
+TEST_F(IntCardTest, TheCodeOfAnExistingCardAsksWhetherToAddAnother)
+{
+    const qint64 a = addInt(QStringLiteral("010101"));
+    const qint64 b = addInt(QStringLiteral("160104"));
+    addInt(QStringLiteral("010101"));
+    openInt(int(b));
+    const QString exists = QStringLiteral("Attenzione, scheda INT già presente,\nvuoi inserirne una nuova?");
+    script.expect(ui::IdNo);
+    type(ic->zbt(0), QStringLiteral("010101"));
+    EXPECT_EQ(texts(), QStringList{exists});
+    EXPECT_EQ(script.shown().at(0).style, ui::MbYesNo | ui::MbIconQuestion);
+    EXPECT_EQ(ic->idScheda(), a);
+    EXPECT_EQ(intNav(), QStringLiteral("Scheda INT 1 di 3"));
+    script.expect(ui::IdYes);
+    type(ic->zbt(0), QStringLiteral("160104"));
+    EXPECT_EQ(ic->idScheda(), 0);
+    EXPECT_EQ(intNav(), QStringLiteral("Nuova scheda INT"));
+    EXPECT_EQ(ic->zbt(1)->Text(), QStringLiteral("veicoli fuori uso"));
+    type(ic->zbt(2), QStringLiteral("1"));
+    pressInt(3);
+    EXPECT_EQ(intNav(), QStringLiteral("Scheda INT 4 di 4"));
+    EXPECT_EQ(quvClass->IntID, ic->idScheda());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SezInt WHERE rifCod = '160104'").toInt(), 2);
+}
+
+// IntID from the settings file: its card, or the last one when it names no card
+// of the declaration.
+TEST_F(IntCardTest, OpeningShowsTheHandedOverCardOrTheLast)
+{
+    const qint64 other = db.addDeclaration({{"codFisc", "00743110157"}});
+    const qint64 elsewhere = db.insert("SezInt", {{"saID", other}, {"rifCod", "010101"}, {"intQta", qty(1)}});
+    const qint64 a = addInt(QStringLiteral("160104"));
+    const qint64 b = addInt(QStringLiteral("010101"));
+    const qint64 gone = addInt(QStringLiteral("010304"));
+    ASSERT_TRUE(db.connection().execute(QStringLiteral("DELETE FROM SezInt WHERE intID = ?"), {gone}));
+    const struct
+    {
+        const char *name;
+        qint64 intID, shown;
+        const char *nav;
+    } cases[] = {
+        {"its own card", b, b, "Scheda INT 1 di 2"},
+        {"none", 0, a, "Scheda INT 2 di 2"},
+        {"a card of another declaration", elsewhere, a, "Scheda INT 2 di 2"},
+        {"a deleted card", gone, a, "Scheda INT 2 di 2"},
+    };
+    openInt();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unloadAllForms();
+        showForm(FormId::Logo);
+        quvClass->IntID = int(c.intID);
+        reopenInt();
+        EXPECT_EQ(formAttivo, FormId::INT);
+        EXPECT_EQ(ic->idScheda(), c.shown);
+        EXPECT_EQ(quvClass->IntID, c.shown);
+        EXPECT_EQ(intNav(), QLatin1String(c.nav));
+    }
+}
+
+TEST_F(IntCardTest, TheBottomStripAndTheHeaderFollowTheClientWidth)
+{
+    addInt(QStringLiteral("010101"));
+    openInt();
+    for (int width : {1000, 1300}) {
+        SCOPED_TRACE(width);
+        unloadAllForms();
+        showForm(FormId::Logo);
+        form->resize(width, 760);
+        settle();
+        reopenInt();
+        const int inner = ic->width() * twipsPerPixelX;
+        const StripLayout s = stripLayout(inner, ic->zbb(3)->Left(), ic->zbb(3)->Width(), ic->zbb(2)->Width());
+        EXPECT_EQ(ic->zbb(4)->Left(), s.nuova);
+        EXPECT_EQ(ic->zbb(5)->Left(), s.elimina);
+        EXPECT_EQ(ic->zbb(2)->Left(), s.chiudi);
+        for (int panel : {1, 2, 3})
+            EXPECT_EQ(ic->zbl(panel)->Width(), inner) << panel;
+        for (Control *c : {static_cast<Control *>(ic->nav()), static_cast<Control *>(ic->zbt(1))})
+            EXPECT_EQ(c->Left() + c->Width(), inner - 4 * twipsPerPixelX);
+        EXPECT_EQ(FormWindow::find(ic)->geometry(), QRect(QPoint(0, 0), mdiClientSize()));
+        shot(FormWindow::find(ic), QStringLiteral("int-card-%1.png").arg(width));
+    }
+}
+
+// Rows of the import: a blank code, a code missing from Rifiuti, no quantity, a
+// unit other than 1 and 2.
+TEST_F(IntCardTest, ImportedCardsAreShownListedAndCheckedAtSaving)
+{
+    const qint64 blank = addInt(QStringLiteral(""), 5, 2);
+    const qint64 known = addInt(QStringLiteral("010101"), 1, 1);
+    const qint64 unknown = db.insert("SezInt", {{"saID", saID}, {"rifCod", "999998"}, {"intUmi", 7}});
+    openInt(int(known));
+    ASSERT_EQ(ic->zbt(1)->Text(), QStringLiteral("rifiuti da estrazione di minerali metalliferi"));
+
+    // The blank code: no code, no description; the other fields can be reached, and
+    // a save is refused for the code.
+    click(ic->nav()->tbn(0));
+    settle();
+    EXPECT_EQ(ic->idScheda(), blank);
+    EXPECT_EQ(intNav(), QStringLiteral("Scheda INT 1 di 3"));
+    EXPECT_EQ(ic->zbt(0)->Text(), QString());
+    EXPECT_EQ(ic->zbt(1)->Text(), QString());
+    EXPECT_EQ(ic->zbt(2)->Value().toDouble(), 5.0);
+    EXPECT_EQ(ic->kgt(0)->Value(), 2);
+    ASSERT_TRUE(hasFocus(ic->zbt(0)));
+    type(ic->zbt(2), QStringLiteral("6"));
+    ASSERT_TRUE(ic->modified());
+    script.expect(ui::IdOk);
+    pressInt(3);
+    reactivate();
+    EXPECT_EQ(texts(), QStringList{CodeRequired});
+    EXPECT_TRUE(hasFocus(ic->zbt(0)));
+    EXPECT_EQ(db.scalar("SELECT CAST(intQta AS INTEGER) FROM SezInt WHERE intID = ?", {blank}).toLongLong(), 50000);
+
+    // The unknown code: no description, 0 in Kg; a quantity makes it savable.
+    script.clear();
+    script.expect(ui::IdNo);
+    click(ic->nav()->tbn(3));
+    settle();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")});
+    EXPECT_EQ(ic->idScheda(), unknown);
+    EXPECT_EQ(ic->zbt(0)->Text(), QStringLiteral("999998"));
+    EXPECT_EQ(ic->zbt(1)->Text(), QString());
+    EXPECT_EQ(ic->zbt(2)->Value().toDouble(), 0.0);
+    EXPECT_EQ(ic->kgt(0)->Value(), 1);
+    ic->kgt(0)->setValue(2);
+    ic->segnaModificato();
+    script.clear();
+    script.expect(ui::IdOk);
+    pressInt(3);
+    reactivate();
+    EXPECT_EQ(texts(), QStringList{Quantity});
+    EXPECT_TRUE(hasFocus(ic->zbt(2)));
+    type(ic->zbt(2), QStringLiteral("3"));
+    pressInt(3);
+    EXPECT_FALSE(ic->modified());
+    EXPECT_EQ(intColumn(unknown, "rifCod").toString(), QStringLiteral("999998"));
+    EXPECT_EQ(db.scalar("SELECT CAST(intQta AS INTEGER) FROM SezInt WHERE intID = ?", {unknown}).toLongLong(), 30000);
+    EXPECT_EQ(intColumn(unknown, "intUmi").toInt(), 2);
+
+    // Every card is listed, "Pericoloso" blank for both; the blank one can be chosen
+    // and deleted.
+    pressInt(0);
+    auto *list = form->findChild<listRif *>();
+    ASSERT_TRUE(list);
+    ListView *lv = list->frame().lv();
+    QStringList codes, dangerous;
+    for (int i = 0; i < lv->count(); ++i) {
+        codes << ListView::text(lv->item(i), 2);
+        dangerous << ListView::text(lv->item(i), 3);
+    }
+    EXPECT_EQ(codes, (QStringList{"", "010101", "999998"}));
+    EXPECT_EQ(dangerous, (QStringList{" ", " ", " "}));
+    lv->setSelectedItem(lv->item(0));
+    click(list->frame().tbb(0));
+    settle();
+    EXPECT_EQ(ic->idScheda(), blank);
+    ASSERT_TRUE(hasFocus(ic->zbt(0)));
+    script.clear();
+    script.expect(ui::IdYes);
+    windowClick(ic->zbb(5));
+    settle();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Elimino scheda INT e ralitivi moduli\nsei sicuro?")});
+    EXPECT_EQ(intColumn(blank, "COUNT(*)").toInt(), 0);
+    EXPECT_EQ(ic->idScheda(), known);
+    EXPECT_EQ(intNav(), QStringLiteral("Scheda INT 1 di 2"));
 }
 
 } // namespace

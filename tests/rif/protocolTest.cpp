@@ -13,37 +13,57 @@
 
 namespace {
 
-struct ProtocolTest : RifFixture
+// Two cards of the card kind under test (RIF by default).
+struct ProtocolBase : RifFixture
 {
     qint64 first = 0, second = 0;
 
     void SetUp() override
     {
         RifFixture::SetUp();
-        first = addCard(QStringLiteral("010101"), {{"qtaProd", qty(1)}});
-        second = addCard(QStringLiteral("160104"), {{"qtaProd", qty(2)}});
+        first = addCard(QStringLiteral("010101"), {{kind->quantity, qty(1)}});
+        second = addCard(QStringLiteral("160104"), {{kind->quantity, qty(2)}});
     }
     int fullHeight() const { return mdiClientSize().height(); }
     int frameHeight() const { return FormWindow::find(card)->height(); }
+    // The navigator's text at `position` of `count`.
+    QString at(int position, int count) const
+    {
+        return QStringLiteral("Scheda %1 %2 di %3").arg(QLatin1String(kind->name)).arg(position).arg(count);
+    }
+    int cardKey() const { return kind == &IntKind ? quvClass->IntID : quvClass->RifID; }
 };
 
-TEST_F(ProtocolTest, AModuleGetsTheCardKeyAndTheSpaceBelowTheCollapsedCard)
+// The protocol of both cards.
+struct ProtocolTest : ProtocolBase, ::testing::WithParamInterface<const CardKind *>
 {
-    registerModules({1});
+    void SetUp() override
+    {
+        kind = GetParam();
+        ProtocolBase::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cards, ProtocolTest, ::testing::Values(&RifKind, &IntKind),
+                         [](const auto &info) { return std::string(info.param->name); });
+
+TEST_P(ProtocolTest, AModuleGetsTheCardKeyAndTheSpaceBelowTheCollapsedCard)
+{
+    registerModules({kind->moduleCode});
     openCard(int(first));
     ASSERT_EQ(card->idScheda(), first);
-    press(3); // Moduli RT-SP
+    press(kind->moduleButton);
     ASSERT_EQ(openModules(), 1);
     TestModule *module = modules.first();
     EXPECT_EQ(module->rifID, first);
-    EXPECT_EQ(moduloAperto, 1);
+    EXPECT_EQ(moduloAperto, kind->moduleCode);
 
     // Collapsed to the header: the first panel's top plus the frame's caption and border.
     const FormWindow *frame = FormWindow::find(card);
     EXPECT_EQ(card->altezzaRidotta(),
-              card->zbl(1)->Top() + (frame->captionHeight() + frame->borderHeight()) * twipsPerPixelY);
+              card->zbl(kind->firstPanel)->Top() + (frame->captionHeight() + frame->borderHeight()) * twipsPerPixelY);
     EXPECT_EQ(frameHeight() * twipsPerPixelY, card->altezzaRidotta());
-    EXPECT_FALSE(card->zbl(5)->isVisible());
+    EXPECT_FALSE(card->zbl(kind->strip)->isVisible());
     EXPECT_FALSE(card->zbb(0)->isEnabled());
     EXPECT_FALSE(card->zbb(1)->isEnabled());
     EXPECT_FALSE(card->nav()->isEnabled());
@@ -51,27 +71,27 @@ TEST_F(ProtocolTest, AModuleGetsTheCardKeyAndTheSpaceBelowTheCollapsedCard)
     const QSize client = mdiClientSize();
     EXPECT_EQ(FormWindow::find(module)->geometry(),
               QRect(0, frameHeight(), client.width(), client.height() - frameHeight()));
-    shot(mdiClientArea(), QStringLiteral("rif-collapsed.png"));
+    shot(mdiClientArea(), QStringLiteral("%1-collapsed.png").arg(QLatin1String(kind->name)));
 
     FormWindow::find(module)->unload(0);
     settle();
     EXPECT_EQ(moduloAperto, 0);
     EXPECT_TRUE(card->isEnabled());
     EXPECT_EQ(frameHeight(), fullHeight());
-    EXPECT_TRUE(card->zbl(5)->isVisible());
+    EXPECT_TRUE(card->zbl(kind->strip)->isVisible());
     EXPECT_TRUE(card->zbb(0)->isEnabled());
     EXPECT_TRUE(card->nav()->isEnabled());
     EXPECT_EQ(card->idScheda(), first);
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(ProtocolTest, SwitchingFormsWithAModuleOpenUnloadsModuleThenCardWithoutPrompts)
+TEST_P(ProtocolTest, SwitchingFormsWithAModuleOpenUnloadsModuleThenCardWithoutPrompts)
 {
-    registerModules({2});
+    registerModules({kind->otherCode});
     openCard(int(first));
     type(card->zbt(2), QStringLiteral("5"));
     ASSERT_TRUE(card->modified());
-    press(5); // Moduli DR-SP: a changed card opens its module all the same
+    press(kind->otherButton); // a changed card opens its module all the same
     ASSERT_EQ(openModules(), 1);
     QPointer<TestModule> module = modules.first();
     QStringList gone;
@@ -82,27 +102,27 @@ TEST_F(ProtocolTest, SwitchingFormsWithAModuleOpenUnloadsModuleThenCardWithoutPr
     settle();
     EXPECT_EQ(gone, (QStringList{QStringLiteral("modulo"), QStringLiteral("scheda")}));
     EXPECT_TRUE(script.shown().isEmpty());
-    EXPECT_EQ(raw(first, QStringLiteral("qtaProd")), 10000);
-    EXPECT_EQ(quvClass->RifID, first);
+    EXPECT_EQ(raw(first, QLatin1String(kind->quantity)), 10000);
+    EXPECT_EQ(cardKey(), first);
 }
 
-TEST_F(ProtocolTest, AModuleRequestWaitingInTheQueueWhileAnotherOpensIsIgnored)
+TEST_P(ProtocolTest, AModuleRequestWaitingInTheQueueWhileAnotherOpensIsIgnored)
 {
-    registerModules({1, 2});
+    registerModules({kind->moduleCode, kind->otherCode});
     openCard(int(first));
-    // The DR press waits in the queue; the RT press pumps it while it opens.
-    QTimer::singleShot(0, card->zbb(5), [this] { click(card->zbb(5)); });
-    card->apriModulo(1);
+    // The other press waits in the queue; the first one pumps it while it opens.
+    QTimer::singleShot(0, card->zbb(kind->otherButton), [this] { click(card->zbb(kind->otherButton)); });
+    card->apriModulo(kind->moduleCode);
     settle();
     EXPECT_EQ(openModules(), 1);
-    EXPECT_EQ(modules.first()->code, 1);
-    EXPECT_EQ(moduloAperto, 1);
+    EXPECT_EQ(modules.first()->code, kind->moduleCode);
+    EXPECT_EQ(moduloAperto, kind->moduleCode);
     EXPECT_FALSE(card->isEnabled());
 }
 
-TEST_F(ProtocolTest, AListOrTreeClosedWithoutAChoiceChangesNothingAndAsksNothing)
+TEST_P(ProtocolTest, AListOrTreeClosedWithoutAChoiceChangesNothingAndAsksNothing)
 {
-    registerModules({80, 90});
+    registerModules({kind->listCode, kind->treeCode});
     openCard(int(first));
     for (int button : {0, 1}) {
         SCOPED_TRACE(button);
@@ -110,7 +130,7 @@ TEST_F(ProtocolTest, AListOrTreeClosedWithoutAChoiceChangesNothingAndAsksNothing
         ASSERT_TRUE(card->modified());
         press(button);
         ASSERT_TRUE(modules.last());
-        EXPECT_EQ(moduloAperto, button == 0 ? 80 : 90);
+        EXPECT_EQ(moduloAperto, button == 0 ? kind->listCode : kind->treeCode);
         FormWindow::find(modules.last())->unload(0);
         settle();
         EXPECT_EQ(moduloAperto, 0);
@@ -122,9 +142,9 @@ TEST_F(ProtocolTest, AListOrTreeClosedWithoutAChoiceChangesNothingAndAsksNothing
     }
 }
 
-TEST_F(ProtocolTest, AChoiceFromTheListOnAChangedCardAsksAndCancelKeepsTheChanges)
+TEST_P(ProtocolTest, AChoiceFromTheListOnAChangedCardAsksAndCancelKeepsTheChanges)
 {
-    registerModules({80});
+    registerModules({kind->listCode});
     openCard(int(first));
     type(card->zbt(2), QStringLiteral("7"));
     struct
@@ -143,15 +163,15 @@ TEST_F(ProtocolTest, AChoiceFromTheListOnAChangedCardAsksAndCancelKeepsTheChange
         settle();
         EXPECT_EQ(texts().last(), QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"));
         EXPECT_EQ(card->idScheda(), c.shownAfter);
-        EXPECT_EQ(raw(first, QStringLiteral("qtaProd")), 10000);
+        EXPECT_EQ(raw(first, QLatin1String(kind->quantity)), 10000);
         EXPECT_EQ(moduloAperto, 0);
     }
-    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 2 di 2"));
+    EXPECT_EQ(navText(), at(2, 2));
 }
 
-TEST_F(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
+TEST_P(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
 {
-    registerModules({90});
+    registerModules({kind->treeCode});
     openCard(int(first));
     struct
     {
@@ -160,8 +180,8 @@ TEST_F(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
         qint64 shown;
         QString nav;
     } cases[] = {
-        {QStringLiteral("160104"), ui::IdNo, second, QStringLiteral("Scheda RIF 2 di 2")},
-        {QStringLiteral("160106"), 0, 0, QStringLiteral("Nuova scheda RIF")},
+        {QStringLiteral("160104"), ui::IdNo, second, at(2, 2)},
+        {QStringLiteral("160106"), 0, 0, QStringLiteral("Nuova scheda %1").arg(QLatin1String(kind->name))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code.toStdString());
@@ -181,11 +201,13 @@ TEST_F(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
         EXPECT_EQ(script.shown().size(), c.answer ? 1 : 0);
     }
     EXPECT_EQ(card->zbt(1)->Text(), QStringLiteral("descrizione scelta"));
-    EXPECT_TRUE(card->zbb(6)->isEnabled()); // MG on a new card with a code
-    EXPECT_FALSE(card->zbb(3)->isEnabled());
+    EXPECT_FALSE(card->zbb(kind->moduleButton)->isEnabled());
+    EXPECT_FALSE(card->zbb(kind->save)->isEnabled());
+    if (kind == &RifKind)
+        EXPECT_TRUE(card->zbb(6)->isEnabled()); // MG on a new card with a code
 }
 
-TEST_F(ProtocolTest, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing)
+TEST_F(ProtocolBase, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing)
 {
     registerModules({4});
     openCard(int(first));
@@ -211,7 +233,7 @@ TEST_F(ProtocolTest, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing
     EXPECT_EQ(raw(card->idScheda(), QStringLiteral("qtaProd")), 0);
 }
 
-TEST_F(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
+TEST_P(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
 {
     openCard(int(first));
     press(0);
@@ -223,7 +245,7 @@ TEST_F(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
     click(list->frame().tbb(0));
     settle();
     EXPECT_EQ(card->idScheda(), second);
-    EXPECT_EQ(navText(), QStringLiteral("Scheda RIF 2 di 2"));
+    EXPECT_EQ(navText(), at(2, 2));
     EXPECT_FALSE(card->collapsed());
     EXPECT_TRUE(card->isEnabled());
     EXPECT_EQ(moduloAperto, 0);
@@ -250,25 +272,25 @@ TEST_F(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
     settle();
     EXPECT_EQ(card->idScheda(), 0);
     EXPECT_EQ(card->zbt(0)->Text(), QStringLiteral("160106"));
-    EXPECT_EQ(navText(), QStringLiteral("Nuova scheda RIF"));
+    EXPECT_EQ(navText(), QStringLiteral("Nuova scheda %1").arg(QLatin1String(kind->name)));
     EXPECT_FALSE(card->collapsed());
     EXPECT_EQ(moduloAperto, 0);
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
+TEST_P(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)
 {
-    // Take out the forms that exist, so every button here has none.
-    for (int code : {1, 2, 3, 4, 5, 80, 90})
-        unregisterDocked(code);
     openCard(int(first));
-    for (int button : {3, 5, 6}) {
+    // Take out the forms that exist, so every button here has none.
+    for (const auto &[button, code] : card->descriptor().moduleButtons)
+        unregisterDocked(code);
+    for (const auto &[button, code] : card->descriptor().moduleButtons) {
         SCOPED_TRACE(button);
         press(button);
         EXPECT_EQ(moduloAperto, 0);
         EXPECT_FALSE(card->collapsed());
         EXPECT_TRUE(card->isEnabled());
-        EXPECT_TRUE(card->zbl(5)->isVisible());
+        EXPECT_TRUE(card->zbl(kind->strip)->isVisible());
     }
 }
 

@@ -31,3 +31,12 @@ inline void click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
+
+// The same click sent to the window, as the user's comes: the field being left is
+// validated before the control under the pointer takes the focus (click() hands the
+// press to the widget itself, past that check).
+inline void windowClick(QWidget *w)
+{
+    QWidget *top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "VfuFixture.h"
+
+#include "controls/CheckBox/CheckBox.h"
+#include "controls/ImageCombo/ImageCombo.h"
+#include "controls/ListView/ListView.h"
+#include "support/ListRows.h"
+#include "support/QtPrinters.h"
+#include "vfu/ModuleForm.h"
+
+#include <QStringList>
+
+// A vehicle card with its real module forms opened through the card's buttons.
+struct VfuModuleFixture : VfuFixture
+{
+    void SetUp() override
+    {
+        VfuFixture::SetUp();
+        for (const char *f : {"TE_VEIC", "MG_VEIC", "DR_VEIC", "RT_VEIC"})
+            moduleState(QString::fromLatin1(f)) = {};
+    }
+    // Presses a module button of the card (3 RT, 4 DR, 5 TE, 6 MG) and gives the form.
+    template<class M> M *openModule(VfuCard *card, int button)
+    {
+        card->ts()->setSelectedIndex(button == 3 ? 1 : 3);
+        settle();
+        click(card->zbb(button));
+        settle();
+        return form->findChild<M *>();
+    }
+    // Chooses the entry of `code` in the code list as the user does.
+    static void choose(ModuleForm *m, const QString &code)
+    {
+        const int index = m->cmbRif()->findKey(QStringLiteral("K") + code);
+        ASSERT_GE(index, 0) << qPrintable(code);
+        m->cmbRif()->setSelectedIndex(index);
+        m->cmbRifClick();
+        settle();
+    }
+    static int pictureOf(ModuleForm *m, const QString &code)
+    {
+        return m->cmbRif()->picture(m->cmbRif()->findKey(QStringLiteral("K") + code));
+    }
+    static void clickRow(ListView *lv, int index)
+    {
+        listrows::click(lv, index);
+        settle();
+    }
+    static QStringList rowTexts(ListView *lv, int index) { return listrows::texts(lv, index); }
+    // A click through the window, as the user's: the focus arbiter sees it (a click
+    // sent to the widget itself validates nothing). `at` in w's coordinates.
+    static void windowClick(QWidget *w, QPoint at = {-1, -1})
+    {
+        activate();
+        QWidget *top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.x() < 0 ? w->rect().center() : at));
+        settle();
+    }
+    // Types into a box and leaves it with Tab, unless the box moved on by itself
+    // when it was full.
+    static void type(zebText *box, const QString &text)
+    {
+        activate();
+        ASSERT_TRUE(box->SetFocus());
+        box->SelectAll();
+        QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        QTest::keyClicks(box->editBox(), text);
+        settle();
+        if (QApplication::focusWidget() == box->editBox())
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+    }
+    // Types into a box and leaves the text there, the focus in the box.
+    static void typeOnly(zebText *box, const QString &text)
+    {
+        activate();
+        ASSERT_TRUE(box->SetFocus());
+        box->SelectAll();
+        QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        QTest::keyClicks(box->editBox(), text);
+        settle();
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &m : script.shown())
+            out << m.text;
+        return out;
+    }
+    // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else /tmp).
+    static void shot(QWidget *w, const QString &name)
+    {
+        ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", QStringLiteral("/tmp")) + QLatin1Char('/') + name));
+    }
+    void expectForeignKeysClean()
+    {
+        EXPECT_FALSE(db.scalar(QStringLiteral("PRAGMA foreign_key_check")).isValid());
+    }
+};
