@@ -1,8 +1,12 @@
 #include "raee/RaeeForms.h"
 
+#include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
 #include "raee/RaeeCard.h"
 #include "raee/RaeeKind.h"
+#include "raee/RaeeModules.h"
+#include "vfu/DR_VEIC.h"
+#include "vfu/RT_VEIC.h"
 
 #include <QtGlobal>
 
@@ -19,4 +23,6 @@ void registerRaeeForms()
         const RaeeKind *kind = raeeKind(id);
         registerForm(id, [kind](QWidget *parent) { return new RaeeCard(*kind, parent); });
     }
+    registerDocked(31, [](QWidget *parent) -> QWidget * { return new RT_VEIC(moduloRtRaee(), parent); });
+    registerDocked(32, [](QWidget *parent) -> QWidget * { return new DR_VEIC(moduloDrRaee(), parent); });
 }
