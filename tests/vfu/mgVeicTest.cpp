@@ -187,6 +187,40 @@ TEST_F(MgVeicTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
     EXPECT_EQ(count("SELECT umiDep IS NULL FROM ModVfu WHERE tipoMod = 4 AND mvID <> ?", {first}), 1);
 }
 
+// Imported values the box and the cell cannot hold are written back as stored after
+// another change; typed values replace them.
+TEST_F(MgVeicTest, StoredValuesTheBoxesCannotHoldStayUntilTyped)
+{
+    const qint64 huge = Q_INT64_C(123456789012345); // 12,345,678,901.2345 t
+    MG_VEIC *m = openMg(card({mg("160106", {fx::operationRow(1, "R4", -5)},
+                                 fx::Fields().qtyRaw("qtaDep", huge, fx::T))}));
+    ASSERT_TRUE(m);
+    const qint64 id = mgID("160106");
+    ASSERT_EQ(m->idModulo(), id);
+    const struct {
+        const char *what;
+        QString box0, r4;           // typed, or nothing
+        qint64 qtaDep, r4Raw;       // stored after the save
+    } cases[] = {
+        {"untouched", {}, {}, huge, -50000},
+        {"typed", "7", "4", 70000, 40000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.box0.isEmpty())
+            typeBox(m, 0, c.box0);
+        if (!c.r4.isEmpty())
+            typeQta(m, 0, "R4", c.r4);
+        typeBox(m, 1, c.box0.isEmpty() ? "2" : "3");
+        click(m->zbb(0));
+        EXPECT_FALSE(m->zbb(0)->Enabled());
+        EXPECT_EQ(header(id).value(5).toLongLong(), c.qtaDep);
+        const QList<QVariantList> rows = ops(id);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].mid(1), (QVariantList{1, "R4", c.r4Raw, 1}));
+    }
+}
+
 TEST_F(MgVeicTest, ChoosingACodeAsksOnlyForAChangedModule)
 {
     MG_VEIC *m = openMg(card({mg("160117", {fx::operationRow(1, "R4", 2, fx::T)})}));
