@@ -10,6 +10,10 @@
 #include "rif/MgPanel.h"
 #include "vfu/MG_VEIC.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTabBar>
+
 namespace {
 
 const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
@@ -38,12 +42,8 @@ struct MgVeicTest : VfuModuleFixture
         fields.set("rifCod", code);
         return {fx::MG, fields, rows};
     }
-    MG_VEIC *openMg(const fx::Declaration &d = card())
-    {
-        declaration(d);
-        VfuCard *c = openCard(FormId::AUT);
-        return c ? openModule<MG_VEIC>(c, 6) : nullptr;
-    }
+    // The declaration written once, then the card and its MG module opened afresh.
+    MG_VEIC *openMg(const fx::Declaration &d = card()) { return openAfresh<MG_VEIC>(d, 6); }
     static void showTabOf(MG_VEIC *m, QWidget *w)
     {
         for (int p = 0; p < 4; ++p)
@@ -266,15 +266,7 @@ TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         db.connection().execute("DELETE FROM ModVfu");
-        MG_VEIC *m = written.saID ? nullptr : openMg();
-        if (!m) {
-            unloadAllForms();
-            settle();
-            showForm(FormId::Logo);
-            VfuCard *cardForm = openCard(FormId::AUT);
-            ASSERT_TRUE(cardForm);
-            m = openModule<MG_VEIC>(cardForm, 6);
-        }
+        MG_VEIC *m = openMg();
         ASSERT_TRUE(m);
         for (const auto &[g, code, qty] : c.typed)
             typeQta(m, g, code, qty);
@@ -446,6 +438,55 @@ TEST_F(MgVeicTest, AnEmptiedListLeavesNothingToEditOrSave)
     EXPECT_FALSE(m->zbb(0)->Enabled());
     EXPECT_FALSE(m->zbb(1)->Enabled());
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// Which clicks make the box being left validate: those that do commit the typed
+// quantity, which marks the module; "Chiudi" does not, and closes without asking.
+// ("Salva" and "Elimina modulo" are disabled on the new module.)
+TEST_F(MgVeicTest, TheClicksThatValidateTheFieldBeingLeft)
+{
+    const struct {
+        const char *what;
+        bool validates;
+    } cases[] = {
+        {"ts", true}, {"cmbRif", true}, {"zbg(0)", true}, {"optDisc(1)", true}, {"zbb(2)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.connection().execute("DELETE FROM ModVfu");
+        QPointer<MG_VEIC> m = openMg();
+        ASSERT_TRUE(m);
+        showTabOf(m, m->panel().zbt(0));
+        typeOnly(m->panel().zbt(0), "7");
+        ASSERT_FALSE(m->zbb(0)->Enabled());
+        const QString what = QString::fromLatin1(c.what);
+        QWidget *target = what == "ts"       ? static_cast<QWidget *>(m->panel().ts()->bar())
+                          : what == "cmbRif" ? static_cast<QWidget *>(m->cmbRif())
+                          : what == "zbg(0)" ? static_cast<QWidget *>(m->panel().zbg(0))
+                          : what == "optDisc(1)" ? static_cast<QWidget *>(m->panel().optDisc(1))
+                                                 : static_cast<QWidget *>(m->zbb(what.mid(4, 1).toInt()));
+        if (what == "ts") {
+            QTabBar *bar = m->panel().ts()->bar();
+            windowClick(bar, bar->tabRect(3).center());
+        } else if (what == "optDisc(1)") {
+            windowClick(target, QPoint(6, target->height() / 2));
+        } else {
+            windowClick(target);
+        }
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        settle();
+        EXPECT_TRUE(script.shown().isEmpty());
+        if (!c.validates) {
+            EXPECT_FALSE(m);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ModVfu"), 0);
+            continue;
+        }
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->zbb(0)->Enabled());
+        click(m->zbb(0));
+        EXPECT_EQ(count("SELECT CAST(qtaDep AS INTEGER) FROM ModVfu WHERE tipoMod = 4"), 70000);
+    }
 }
 
 TEST_F(MgVeicTest, ClosingAModifiedModuleAsks)

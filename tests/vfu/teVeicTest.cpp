@@ -29,18 +29,7 @@ struct TeVeicTest : VfuModuleFixture
         return d;
     }
     // The declaration written once, then the card and its TE module opened afresh.
-    TE_VEIC *openTe(const fx::Declaration &d = card())
-    {
-        if (written.saID == 0) {
-            declaration(d);
-        } else {
-            unloadAllForms();
-            settle();
-            showForm(FormId::Logo);
-        }
-        VfuCard *c = openCard(FormId::AUT);
-        return c ? openModule<TE_VEIC>(c, 5) : nullptr;
-    }
+    TE_VEIC *openTe(const fx::Declaration &d = card()) { return openAfresh<TE_VEIC>(d, 5); }
     qint64 teCount() { return count("SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 3"); }
     QVariant column(const QString &codFisc, const QString &name)
     {
