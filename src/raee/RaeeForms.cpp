@@ -1,8 +1,11 @@
 #include "raee/RaeeForms.h"
 
+#include "app/core/Docking.h"
 #include "app/core/FormSwitch.h"
 #include "raee/RaeeCard.h"
 #include "raee/RaeeKind.h"
+#include "vfu/MG_VEIC.h"
+#include "vfu/TE_VEIC.h"
 
 #include <QtGlobal>
 
@@ -19,4 +22,6 @@ void registerRaeeForms()
         const RaeeKind *kind = raeeKind(id);
         registerForm(id, [kind](QWidget *parent) { return new RaeeCard(*kind, parent); });
     }
+    registerDocked(33, [](QWidget *parent) -> QWidget * { return new TE_VEIC(teRaee(), parent); });
+    registerDocked(34, [](QWidget *parent) -> QWidget * { return new MG_VEIC(mgRaee(), parent); });
 }
