@@ -4,7 +4,10 @@
 #include "app/core/FormSwitch.h"
 #include "raee/RaeeCard.h"
 #include "raee/RaeeKind.h"
+#include "raee/RaeeModules.h"
+#include "vfu/DR_VEIC.h"
 #include "vfu/MG_VEIC.h"
+#include "vfu/RT_VEIC.h"
 #include "vfu/TE_VEIC.h"
 
 #include <QtGlobal>
@@ -22,6 +25,8 @@ void registerRaeeForms()
         const RaeeKind *kind = raeeKind(id);
         registerForm(id, [kind](QWidget *parent) { return new RaeeCard(*kind, parent); });
     }
+    registerDocked(31, [](QWidget *parent) -> QWidget * { return new RT_VEIC(moduloRtRaee(), parent); });
+    registerDocked(32, [](QWidget *parent) -> QWidget * { return new DR_VEIC(moduloDrRaee(), parent); });
     registerDocked(33, [](QWidget *parent) -> QWidget * { return new TE_VEIC(teRaee(), parent); });
     registerDocked(34, [](QWidget *parent) -> QWidget * { return new MG_VEIC(mgRaee(), parent); });
 }

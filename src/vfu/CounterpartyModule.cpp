@@ -4,9 +4,32 @@
 #include "app/core/FormWindow.h"
 #include "app/core/Messages.h"
 #include "controls/ImageCombo/ImageCombo.h"
+#include "controls/form/FormDefinition.h"
 #include "controls/zebModule/zebModule.h"
 #include "platform/db/Recordset.h"
 #include "vfu/ModuleFamily.h"
+
+#include <QFile>
+
+namespace {
+
+ControlNode *cerca(QList<ControlNode> &nodes, const QString &name, int index)
+{
+    for (ControlNode &n : nodes) {
+        if (n.name == name && n.index == index)
+            return &n;
+        if (ControlNode *found = cerca(n.children, name, index))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ControlNode *nodoDefinizione(FormDefinition &definition, const QString &name, int index)
+{
+    return cerca(definition.controls, name, index);
+}
 
 CounterpartyDescriptor CounterpartyModule::parteDi(const CounterpartyModuleDescriptor &d, const CounterpartyModule *self)
 {
@@ -27,7 +50,16 @@ CounterpartyModule::~CounterpartyModule() = default;
 void CounterpartyModule::carica()
 {
     const bool wasBusy = setHourglass(true);
-    host().load(descriptor().definition);
+    if (!m_d.adatta) {
+        host().load(descriptor().definition);
+    } else {
+        QFile file(descriptor().definition);
+        FormDefinition definition;
+        if (file.open(QIODevice::ReadOnly) && definition.read(file.readAll())) {
+            m_d.adatta(definition);
+            host().build(definition);
+        }
+    }
     avvia();
     setHourglass(wasBusy);
 }

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+struct ControlNode;
+struct FormDefinition;
+
 // What sets the module forms with a counterparty per waste code apart: the
 // received and delivered waste of the vehicle cards, and their WEEE twins.
 struct CounterpartyModuleDescriptor
@@ -18,7 +21,14 @@ struct CounterpartyModuleDescriptor
     // Forms with operations at destination: their rows and the code list of each grid.
     OperationTable righe;
     QList<int> listeOperazioni;
+    // Changes to the shared definition before it is built (title, design size,
+    // places); none keeps it as it is.
+    std::function<void(FormDefinition &)> adatta;
 };
+
+// The control `name(index)` of a definition, searched through the containers;
+// nullptr when there is none.
+ControlNode *nodoDefinizione(FormDefinition &definition, const QString &name, int index = -1);
 
 // A module form of the vehicle and WEEE cards whose modules are counterparties:
 // the frame's waste-code list over the counterparty part, on one code at a time.

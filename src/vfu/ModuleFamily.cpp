@@ -34,6 +34,10 @@ const ModuleFamily Families[] = {
      QStringLiteral("zbtRif"), QStringLiteral("zbb(1)"), te(false)},
     {QStringLiteral("MG_RAEE"), QStringLiteral("Modulo MG-RAEE"), Comunicazione::Raee, 4, false, 34,
      QStringLiteral("zbt(3)"), QStringLiteral("zbb(0)"), Mg},
+    {QStringLiteral("DR_RAEE"), QStringLiteral("Modulo DR-RAEE"), Comunicazione::Raee, 2, false, 0,
+     QStringLiteral("zbtRif"), QStringLiteral("zbb(4)"), counterparty(true)},
+    {QStringLiteral("RT_RAEE"), QStringLiteral("Modulo RT-RAEE"), Comunicazione::Raee, 1, true, 0,
+     QStringLiteral("zbtRif"), QStringLiteral("zbb(4)"), counterparty(false)},
 };
 
 } // namespace

@@ -128,11 +128,14 @@ void ModuleForm::costruisciRicevuti()
 {
     using namespace modulelist;
     QList<Row> ricevuti, conModuli;
-    ErrorInfo error;
-    if (!read(dbClass->quvCnn, listaRicevuti(m_family.comunicazione, m_idScheda), ricevuti, &error)
-        || !read(dbClass->quvCnn, moduliPerCodice(m_family.comunicazione, m_idScheda, m_family.tipoMod), conModuli,
-                 &error))
-        showError(m_family.caption, error);
+    // A query that fails is shown; the form opens on what the other one read.
+    for (const auto &[query, rows] : {std::pair{listaRicevuti(m_family.comunicazione, m_idScheda), &ricevuti},
+                                      std::pair{moduliPerCodice(m_family.comunicazione, m_idScheda, m_family.tipoMod),
+                                                &conModuli}}) {
+        ErrorInfo error;
+        if (!read(dbClass->quvCnn, query, *rows, &error))
+            showError(m_family.caption, error);
+    }
     const QList<Entry> entries = mergeRicevuti(ricevuti, conModuli);
     // An appended entry is never the one shown last.
     const auto appended = std::find_if(entries.cbegin(), entries.cend(),

@@ -6,6 +6,8 @@
 #include "controls/OptionButton/OptionButton.h"
 #include "controls/comboCom/comboCom.h"
 #include "controls/comboKgt/comboKgt.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeForms.h"
 #include "controls/hNav/hNav.h"
 #include "controls/zebCombo/zebCombo.h"
 #include "controls/zebLabel/zebLabel.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+
 
 #include <ostream>
 
@@ -85,19 +88,39 @@ inline void choose(OptionButton *option)
 
 } // namespace veic
 
-// A vehicle card with a module form of counterparties opened by its button.
+// A vehicle card with a module form of counterparties opened by its button; or,
+// with `raee`, the same cards written as WEEE cards (TRA, or CR with `raeeTipo`)
+// of categories 1, 2, ..., the module opened by the WEEE card's button.
 struct CounterpartyModuleFixture : VfuFixture
 {
     QPointer<VfuCard> card;
+    QPointer<RaeeCard> scheda;
     QPointer<CounterpartyModule> m;
+    bool raee = false;
+    int raeeTipo = fx::TRA;
+
+    QString modTable() const { return raee ? QStringLiteral("ModRaee") : QStringLiteral("ModVfu"); }
+    QString modKey() const { return raee ? QStringLiteral("msrID") : QStringLiteral("mvID"); }
+    QString cardKey() const { return raee ? QStringLiteral("srID") : QStringLiteral("vfuID"); }
+    QString operationTable() const { return raee ? QStringLiteral("RecModRaee") : QStringLiteral("RecModVfu"); }
+    const QList<qint64> &moduleIDs() const { return raee ? written.modRaeeIDs : written.modVfuIDs; }
+    const QList<qint64> &cardIDs() const { return raee ? written.srIDs : written.vfuIDs; }
+    // The module form's name and its module-factory code: 3 RT, 4 DR.
+    QString formName(int button) const
+    {
+        return QStringLiteral("%1_%2").arg(button == 3 ? "RT" : "DR", raee ? "RAEE" : "VEIC");
+    }
 
     void SetUp() override
     {
         VfuFixture::SetUp();
         QString error;
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {11, 12}, &error)) << error.toStdString();
-        for (const char *name : {"RT_VEIC", "DR_VEIC"})
+        for (const char *name : {"RT_VEIC", "DR_VEIC", "RT_RAEE", "DR_RAEE"})
             moduleState(QString::fromLatin1(name)) = {};
+        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {21, 22}, &error)) << error.toStdString();
+        registerRaeeForms();
+        RaeeCard::dimenticaCategorie();
         form->resize(1100, 900);
     }
     void TearDown() override
@@ -118,34 +141,68 @@ struct CounterpartyModuleFixture : VfuFixture
         db.connection().execute(QStringLiteral("DELETE FROM Ditte"));
     }
     // One AUT card (and more cards when given) with the declaration's defaults.
+    // With `raee`, the cards become WEEE cards of categories 1, 2, ...: a row of
+    // Posizione 1 stays received, any other becomes produced (3) on a TRA card.
     void cards(const QList<fx::VfuCard> &list)
     {
         fx::Declaration d;
-        d.vfu = list;
+        if (!raee) {
+            d.vfu = list;
+        } else {
+            for (const fx::VfuCard &c : list) {
+                fx::RaeeCard r{raeeTipo, int(d.raee.size()) + 1, {}, c.rows, c.modules};
+                for (fx::Fields &row : r.rows)
+                    if (row.value(QStringLiteral("Posizione")).toInt() != 1)
+                        row.set("Posizione", raeeTipo == fx::TRA ? 3 : 2);
+                d.raee << r;
+            }
+        }
         declaration(d);
     }
     // The card of kind `formId` opened, then its module button: 3 RT, 4 DR.
     // `available`: the module's height in pixels (0: as the main window gives).
-    CounterpartyModule *openModule(int button, int formId = FormId::AUT, int available = 0)
+    // With `raee`, `formId` AUT, ROT, FRA picks the category 1, 2, 3 of the WEEE card.
+    // `beforeButton` runs once the card shows, before its button is pressed.
+    CounterpartyModule *openModule(int button, int formId = FormId::AUT, int available = 0,
+                                   const std::function<void()> &beforeButton = {})
     {
-        card = openCard(formId);
-        if (!card)
-            return nullptr;
+        int collapsed = 0;
+        if (raee) {
+            scheda = openFromMenu<RaeeCard>(raeeTipo == fx::TRA ? "smTRA" : "smCR");
+            if (!scheda)
+                return nullptr;
+            scheda->cmbCat()->setSelectedIndex(formId == FormId::AUT ? 0 : formId == FormId::ROT ? 1 : 2);
+            emit scheda->cmbCat()->Click();
+            settle();
+            collapsed = scheda->altezzaRidotta();
+        } else {
+            card = openCard(formId);
+            if (!card)
+                return nullptr;
+            collapsed = card->altezzaRidotta();
+        }
         if (available > 0) {
-            const int collapsed = (card->altezzaRidotta() + 14) / 15;
             const int client = mdiClientSize().height();
-            form->resize(form->width(), form->height() + collapsed + available - client);
+            form->resize(form->width(), form->height() + (collapsed + 14) / 15 + available - client);
             settle();
         }
-        card->ts()->setSelectedIndex(button == 3 ? 1 : 3);
-        settle();
-        click(card->zbb(button));
+        if (beforeButton)
+            beforeButton();
+        if (raee) {
+            // TRA: 3 RT-RAEE, 4 DR-RAEE; CR: 3 DR-RAEE.
+            emit scheda->zbb(button == 4 && raeeTipo == fx::TRA ? 4 : 3)->Click();
+        } else {
+            card->ts()->setSelectedIndex(button == 3 ? 1 : 3);
+            settle();
+            click(card->zbb(button));
+        }
         settle();
         m = form->findChild<CounterpartyModule *>();
         activate();
         return m;
     }
     const CounterpartyDescriptor &d() const { return m->descriptor(); }
+    qint64 module(int i) const { return moduleIDs().at(i); }
     zebText *qty() const { return m->zbt(d().boxQuantity); }
     zebButton *btn(int i) const { return m->zbb(i); }
     zebButton *saveBtn() const { return btn(d().btnSave); }
@@ -241,24 +298,44 @@ struct CounterpartyModuleFixture : VfuFixture
     {
         QStringList out;
         for (const QString &c : columns)
-            out << db.scalar(QStringLiteral("SELECT quote(%1) FROM ModVfu WHERE mvID = ?").arg(c), {mvID}).toString();
+            out << db.scalar(QStringLiteral("SELECT quote(%1) FROM %2 WHERE %3 = ?").arg(c, modTable(), modKey()), {mvID})
+                       .toString();
         return out;
     }
     QVariant col(qint64 mvID, const char *column)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM ModVfu WHERE mvID = ?").arg(QLatin1String(column)), {mvID});
+        const QString name = QLatin1String(column) == QLatin1String("mvID") ? modKey() : QString::fromLatin1(column);
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, modTable(), modKey()), {mvID});
     }
     qint64 modules(int kind, const QString &rifCod)
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM ModVfu WHERE tipoMod = ? AND rifCod = ?"), {kind, rifCod});
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tipoMod = ? AND rifCod = ?").arg(modTable()),
+                     {kind, rifCod});
     }
-    qint64 lastModule() { return count(QStringLiteral("SELECT MAX(mvID) FROM ModVfu")); }
+    qint64 lastModule() { return count(QStringLiteral("SELECT MAX(%1) FROM %2").arg(modKey(), modTable())); }
     // A trigger that refuses every insert into `table`.
     void refuseInserts(const QString &table)
     {
         ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 "
                                                            "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")
                                                 .arg(table)));
+    }
+    // The stored operation rows of a module as "Posizione Codice qta Umi".
+    QStringList operations(qint64 id)
+    {
+        QStringList out;
+        db::Recordset rs;
+        EXPECT_TRUE(rs.open(db.connection(),
+                            QStringLiteral("SELECT Posizione, Codice, qta, Umi FROM %1 WHERE %2 = ? ORDER BY Posizione, Codice")
+                                .arg(operationTable(), modKey()),
+                            {id}));
+        for (; !rs.eof(); rs.moveNext())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(rs.value(0).toInt())
+                       .arg(rs.value(1).toString())
+                       .arg(rs.value(2).value<Currency>().raw())
+                       .arg(rs.value(3).toInt());
+        return out;
     }
     bool foreignKeysClean() { return !db.scalar(QStringLiteral("PRAGMA foreign_key_check")).isValid(); }
 };

@@ -46,11 +46,15 @@ struct VfuFixture : FormTestFixture
     // Opens the card of `formId` through its menu item.
     VfuCard *openCard(int formId)
     {
-        const char *item = formId == FormId::AUT ? "smAUT" : formId == FormId::ROT ? "smROT" : "smFRA";
+        return openFromMenu<VfuCard>(formId == FormId::AUT ? "smAUT" : formId == FormId::ROT ? "smROT" : "smFRA");
+    }
+    // Triggers the menu item `item` and gives the form of type T it opened.
+    template<class T> T *openFromMenu(const char *item)
+    {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form->item(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
-        VfuCard *card = form->findChild<VfuCard *>();
+        T *card = form->findChild<T *>();
         if (card) {
             form->activateWindow();
             QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 2000);

@@ -1,4 +1,4 @@
-// Module DR-VEIC over a vehicle card: the destination, the operation grids and
+// Module DR-VEIC over a vehicle card, and its twin DR-RAEE over a TRA card: the destination, the operation grids and
 // their rows, the tabs, saving in one transaction and deleting; and, for both
 // counterparty modules, which controls check the box being left.
 
@@ -32,23 +32,6 @@ struct DrVeicTest : CounterpartyModuleFixture
         cards({autCard(modules)});
         openModule(4, FormId::AUT, available);
         return dr();
-    }
-    qint64 module(int i) const { return written.modVfuIDs.at(i); }
-    // The stored operation rows of a module as "Posizione Codice qta Umi".
-    QStringList operations(qint64 mvID)
-    {
-        QStringList out;
-        db::Recordset rs;
-        EXPECT_TRUE(rs.open(db.connection(), QStringLiteral("SELECT Posizione, Codice, qta, Umi FROM RecModVfu WHERE mvID = ? "
-                                                            "ORDER BY Posizione, Codice"),
-                            {mvID}));
-        for (; !rs.eof(); rs.moveNext())
-            out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(rs.value(0).toInt())
-                       .arg(rs.value(1).toString())
-                       .arg(rs.value(2).value<Currency>().raw())
-                       .arg(rs.value(3).toInt());
-        return out;
     }
     void showTab(int tab)
     {
@@ -89,9 +72,22 @@ struct DrVeicTest : CounterpartyModuleFixture
     }
 };
 
+// The same cases over the vehicle cards and over the WEEE cards.
+struct DrModuleTest : DrVeicTest, testing::WithParamInterface<bool>
+{
+    void SetUp() override
+    {
+        raee = GetParam();
+        DrVeicTest::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, DrModuleTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Raee" : "Veicoli"; });
+
 } // namespace
 
-TEST_F(DrVeicTest, OperationsAreRewrittenFromTheGridsAndUnknownCodesKept)
+TEST_P(DrModuleTest, OperationsAreRewrittenFromTheGridsAndUnknownCodesKept)
 {
     fx::Module stored = italian(fx::DR, Code, CodeA, "DESTINO SRL");
     stored.rows = {fx::operationRow(1, "R99", 1), fx::operationRow(3, "D1", 4)};
@@ -113,11 +109,11 @@ TEST_F(DrVeicTest, OperationsAreRewrittenFromTheGridsAndUnknownCodesKept)
     quantity(1, 1, QStringLiteral("0"));
     click(saveBtn());
     EXPECT_EQ(operations(module(0)), (QStringList{"1 R99 10000 1", "3 D1 40000 1"}));
-    EXPECT_EQ(count("SELECT qtaMod FROM ModVfu WHERE mvID = ?", {module(0)}), 50000);
+    EXPECT_EQ(col(module(0), "qtaMod").value<Currency>().raw(), 50000);
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(DrVeicTest, ANewModuleTakesItsOperationsAfterItsFirstSave)
+TEST_P(DrModuleTest, ANewModuleTakesItsOperationsAfterItsFirstSave)
 {
     ASSERT_TRUE(open({}));
     ASSERT_EQ(m->cmbRif()->selectedKey(), QStringLiteral("K160104"));
@@ -171,7 +167,7 @@ TEST_F(DrVeicTest, TheFirstModulesPictureSaysWhetherTheCardHoldsTheCode)
     }
 }
 
-TEST_F(DrVeicTest, DeletingTheSecondOrTheThirdOfThree)
+TEST_P(DrModuleTest, DeletingTheSecondOrTheThirdOfThree)
 {
     const struct
     {
@@ -195,13 +191,13 @@ TEST_F(DrVeicTest, DeletingTheSecondOrTheThirdOfThree)
         EXPECT_EQ(dr()->tabCorrente(), 1);
         EXPECT_TRUE(focused(m->zbt(0)));
         EXPECT_TRUE(col(module(c.position - 1), "mvID").isNull());
-        EXPECT_EQ(count("SELECT COUNT(*) FROM RecModVfu WHERE mvID = ?", {module(1)}), c.position == 2 ? 0 : 1);
+        EXPECT_EQ(operations(module(1)).size(), c.position == 2 ? 0 : 1);
         EXPECT_TRUE(foreignKeysClean());
         reset();
     }
 }
 
-TEST_F(DrVeicTest, EsteroAndBackOnAStoredAndOnANewModule)
+TEST_P(DrModuleTest, EsteroAndBackOnAStoredAndOnANewModule)
 {
     const struct
     {
@@ -237,7 +233,7 @@ TEST_F(DrVeicTest, EsteroAndBackOnAStoredAndOnANewModule)
     EXPECT_EQ(m->zbt(0)->Text(), QStringLiteral("FR999"));
 }
 
-TEST_F(DrVeicTest, CompactBelow7710TwipsAndTheTabReturn)
+TEST_P(DrModuleTest, CompactBelow7710TwipsAndTheTabReturn)
 {
     // 513 pixels are 7695 twips, 514 are 7710.
     for (int pixels : {513, 514}) {
@@ -261,7 +257,7 @@ TEST_F(DrVeicTest, CompactBelow7710TwipsAndTheTabReturn)
     }
 }
 
-TEST_F(DrVeicTest, ARefusedSaveOnTheRecoveryTabEndsInViaOnTheFirstTab)
+TEST_P(DrModuleTest, ARefusedSaveOnTheRecoveryTabEndsInViaOnTheFirstTab)
 {
     ASSERT_TRUE(open({italian(fx::DR, Code, CodeA, "PRIMA")}));
     m->zbt(3)->setValue(QVariant());
@@ -278,10 +274,10 @@ TEST_F(DrVeicTest, ARefusedSaveOnTheRecoveryTabEndsInViaOnTheFirstTab)
 
 // The module row and its operation rows were written one by one: a refused row
 // left the module row changed. Now both go or neither.
-TEST_F(DrVeicTest, ARefusedOperationRowUndoesTheWholeSave)
+TEST_P(DrModuleTest, ARefusedOperationRowUndoesTheWholeSave)
 {
     ASSERT_TRUE(open({italian(fx::DR, Code, CodeA, "PRIMA")}));
-    refuseInserts(QStringLiteral("RecModVfu"));
+    refuseInserts(operationTable());
     showTab(1);
     type(m->zbt(1), QStringLiteral("CAMBIATA"));
     quantity(0, 1, QStringLiteral("2"));
@@ -296,17 +292,17 @@ TEST_F(DrVeicTest, ARefusedOperationRowUndoesTheWholeSave)
     EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("CAMBIATA"));
     EXPECT_EQ(cell(dr()->zbg(0), 1, 2), QStringLiteral("2,000"));
     // Taken once the database allows it.
-    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("DROP TRIGGER refuse_RecModVfu")));
+    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("DROP TRIGGER refuse_") + operationTable()));
     click(saveBtn());
     EXPECT_EQ(col(module(0), "ragSoc").toString(), QStringLiteral("CAMBIATA"));
     EXPECT_EQ(operations(module(0)), QStringList{"1 R1 20000 1"});
 }
 
 // A refused insert of a new module used to keep the rolled-back key.
-TEST_F(DrVeicTest, ARefusedNewModuleStaysNew)
+TEST_P(DrModuleTest, ARefusedNewModuleStaysNew)
 {
     ASSERT_TRUE(open({}));
-    refuseInserts(QStringLiteral("ModVfu"));
+    refuseInserts(modTable());
     type(m->zbt(0), CodeB);
     completeItalian(QStringLiteral("NUOVA"));
     script.expect(ui::IdOk);
@@ -322,7 +318,7 @@ TEST_F(DrVeicTest, ARefusedNewModuleStaysNew)
 }
 
 // Emptying a foreign module's tax code used to keep the stored code.
-TEST_F(DrVeicTest, AnEmptiedForeignTaxCodeIsSavedAsNull)
+TEST_P(DrModuleTest, AnEmptiedForeignTaxCodeIsSavedAsNull)
 {
     ASSERT_TRUE(open({abroad(fx::DR, Code, CodeB, "ESTERA")}));
     type(m->zbt(0), QString());
@@ -330,10 +326,17 @@ TEST_F(DrVeicTest, AnEmptiedForeignTaxCodeIsSavedAsNull)
     click(saveBtn());
     EXPECT_TRUE(col(module(0), "codFisc").isNull());
     EXPECT_TRUE(script.shown().isEmpty());
+    // Opened again, it shows no tax code, abroad.
+    click(btn(d().btnClose));
+    ASSERT_FALSE(m);
+    ASSERT_TRUE(openModule(4));
+    EXPECT_EQ(m->idModulo(), module(0));
+    EXPECT_TRUE(m->zbt(0)->isEmpty());
+    EXPECT_EQ(m->origine(), CounterpartyModule::Origine::Estero);
 }
 
 // A CAP let through at the second exit used to count as no change: closing dropped it.
-TEST_F(DrVeicTest, ACapLetThroughMarksTheModuleChanged)
+TEST_P(DrModuleTest, ACapLetThroughMarksTheModuleChanged)
 {
     ASSERT_TRUE(open({italian(fx::DR, Code, CodeA, "PRIMA")}));
     script.expect(ui::IdOk);
@@ -349,7 +352,7 @@ TEST_F(DrVeicTest, ACapLetThroughMarksTheModuleChanged)
 
 // Only "Salva modulo" checks the box being left; the list, the navigator and the
 // other buttons act at once. One table for both forms.
-TEST_F(DrVeicTest, OnlySaveValidatesTheBoxBeingLeft)
+TEST_P(DrModuleTest, OnlySaveValidatesTheBoxBeingLeft)
 {
     const QString required = QStringLiteral("Attenzione, Codice fiscale richiesto.");
     enum Kind { List, Nav, Button };

@@ -16,11 +16,16 @@ TEST_F(ModuleShots, Render)
         int button;
         const char *name;
         int pixels; // module height
-    } shots[] = {{3, "rt_full", 490}, {3, "rt_compact", 470}, {4, "dr_full", 520}, {4, "dr_compact", 500}};
+        bool raee;
+    } shots[] = {{3, "rt_full", 490, false},   {3, "rt_compact", 470, false}, {4, "dr_full", 520, false},
+                 {4, "dr_compact", 500, false}, {3, "rtraee", 600, true},      {4, "drraee_full", 520, true},
+                 {4, "drraee_compact", 500, true}};
     for (const auto &s : shots) {
-        cards({{fx::AUT, fx::Fields().qty("qtaTerzi", 1), {fx::wasteRow(1, "160104", 10)},
-                {italian(fx::RT, "160104", CodeA, "PRIMA SRL"), abroad(fx::RT, "160104", CodeB, "ESTERA SA"),
-                 italian(fx::DR, "160104", CodeA, "DESTINO SRL"), abroad(fx::DR, "160104", CodeB, "DESTINO SA")}}});
+        raee = s.raee;
+        const QString code = raee ? QStringLiteral("200121") : QStringLiteral("160104");
+        cards({{fx::AUT, fx::Fields().qty("qtaTerzi", 1), {fx::wasteRow(1, code, 10)},
+                {italian(fx::RT, code, CodeA, "PRIMA SRL"), abroad(fx::RT, code, CodeB, "ESTERA SA"),
+                 italian(fx::DR, code, CodeA, "DESTINO SRL"), abroad(fx::DR, code, CodeB, "DESTINO SA")}}});
         ASSERT_TRUE(openModule(s.button, FormId::AUT, s.pixels));
         const QString base = QStringLiteral("/tmp/mod_%1").arg(QLatin1String(s.name));
         form->grab().save(base + QStringLiteral("_estero.png"));

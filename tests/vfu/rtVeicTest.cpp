@@ -1,5 +1,6 @@
-// Module RT-VEIC over a vehicle card: the code list, the origins, the modules of a
-// code, saving, deleting and the mends of the shared counterparty part.
+// Module RT-VEIC over a vehicle card and its twin RT-RAEE over a TRA card: the code
+// list, the origins, the modules of a code, saving, deleting and the mends of the
+// shared counterparty part.
 
 #include "CounterpartyModuleFixture.h"
 
@@ -35,16 +36,29 @@ struct RtVeicTest : CounterpartyModuleFixture
         cards({autCard(modules)});
         return openModule(3, FormId::AUT, available);
     }
-    qint64 module(int i) const { return written.modVfuIDs.at(i); }
 };
+
+// The same cases over the vehicle cards and over the WEEE cards.
+struct RtModuleTest : RtVeicTest, testing::WithParamInterface<bool>
+{
+    void SetUp() override
+    {
+        raee = GetParam();
+        RtVeicTest::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, RtModuleTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Raee" : "Veicoli"; });
 
 } // namespace
 
-TEST_F(RtVeicTest, OpensOnTheFirstReceivedCodeWithItsLastModule)
+TEST_P(RtModuleTest, OpensOnTheFirstReceivedCodeWithItsLastModule)
 {
     ASSERT_TRUE(open());
-    EXPECT_EQ(m->windowTitle(), QStringLiteral("Modulo RT-VEIC"));
-    EXPECT_EQ(moduloAperto, 21);
+    EXPECT_EQ(m->windowTitle(), raee ? QStringLiteral("Modulo RT-RAEE") : QStringLiteral("Modulo RT-VEIC"));
+    // The WEEE cards set none.
+    EXPECT_EQ(moduloAperto, raee ? 0 : 21);
     EXPECT_EQ(entries(), (QStringList{"160104:20", "160106:0", "160214:21"}));
     EXPECT_EQ(m->cmbRif()->tag(2), QStringLiteral("*** Rifiuto non trovato o con quantità a zero nella scheda padre ***"));
     EXPECT_EQ(m->cmbRif()->selectedKey(), QStringLiteral("K160104"));
@@ -74,7 +88,7 @@ TEST_F(RtVeicTest, OpensOnTheFirstReceivedCodeWithItsLastModule)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(RtVeicTest, ACardWithoutReceivedCodesLeavesOnlyChiudi)
+TEST_P(RtModuleTest, ACardWithoutReceivedCodesLeavesOnlyChiudi)
 {
     cards({{fx::AUT, fx::Fields().qty("qtaTerzi", 1), {fx::wasteRow(2, "160117", 2)}, {}}});
     ASSERT_TRUE(openModule(3));
@@ -117,7 +131,7 @@ TEST_F(RtVeicTest, CompactBelow7215Twips)
     }
 }
 
-TEST_F(RtVeicTest, PrivatiShowsTheCodesPrivateModuleOrStartsOne)
+TEST_P(RtModuleTest, PrivatiShowsTheCodesPrivateModuleOrStartsOne)
 {
     const struct
     {
@@ -151,7 +165,7 @@ TEST_F(RtVeicTest, PrivatiShowsTheCodesPrivateModuleOrStartsOne)
     }
 }
 
-TEST_F(RtVeicTest, ANewPrivateModuleIsSavedFirstWithNullsAndZeros)
+TEST_P(RtModuleTest, ANewPrivateModuleIsSavedFirstWithNullsAndZeros)
 {
     ASSERT_TRUE(open());
     pickCode(1);
@@ -162,9 +176,9 @@ TEST_F(RtVeicTest, ANewPrivateModuleIsSavedFirstWithNullsAndZeros)
     const qint64 id = lastModule();
     EXPECT_EQ(m->idModulo(), id);
     EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 1"));
-    EXPECT_EQ(row(id, {"vfuID", "tipoMod", "rifCod", "Privati", "codFisc", "ragSoc", "via", "civico", "cap", "regCE",
+    EXPECT_EQ(row(id, {cardKey(), "tipoMod", "rifCod", "Privati", "codFisc", "ragSoc", "via", "civico", "cap", "regCE",
                        "prvIstat", "comIstat", "nazID", "qtaMod", "umiMod"}),
-              (QStringList{QString::number(written.vfuIDs.at(0)), "1", "'160106'", "-1", "NULL", "NULL", "NULL", "NULL",
+              (QStringList{QString::number(cardIDs().at(0)), "1", "'160106'", "-1", "NULL", "NULL", "NULL", "NULL",
                            "NULL", "NULL", "0", "0", "0", "30000", "1"}));
     EXPECT_FALSE(m->opt(1)->Enabled());
     EXPECT_FALSE(m->opt(2)->Enabled());
@@ -175,7 +189,7 @@ TEST_F(RtVeicTest, ANewPrivateModuleIsSavedFirstWithNullsAndZeros)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(RtVeicTest, TheTaxCodeOfAnotherModuleShowsItOrStartsASecondOne)
+TEST_P(RtModuleTest, TheTaxCodeOfAnotherModuleShowsItOrStartsASecondOne)
 {
     const struct
     {
@@ -198,7 +212,7 @@ TEST_F(RtVeicTest, TheTaxCodeOfAnotherModuleShowsItOrStartsASecondOne)
     }
 }
 
-TEST_F(RtVeicTest, ANewTaxCodeOverAStoredModuleStartsAPrefilledOne)
+TEST_P(RtModuleTest, ANewTaxCodeOverAStoredModuleStartsAPrefilledOne)
 {
     db.insert("Ditte", {{"codFisc", CodeD}, {"ragSoc", "DITTA IN ANAGRAFE"}, {"prvIstat", 4}, {"comIstat", 78},
                         {"via", "CORSO NIZZA"}, {"civico", "9"}, {"cap", "12100"}});
@@ -220,7 +234,7 @@ TEST_F(RtVeicTest, ANewTaxCodeOverAStoredModuleStartsAPrefilledOne)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(RtVeicTest, OnlyANewItalianFirmIsRegisteredAndOnce)
+TEST_P(RtModuleTest, OnlyANewItalianFirmIsRegisteredAndOnce)
 {
     enum Origin { Italy, Abroad, Private };
     const struct
@@ -262,7 +276,7 @@ TEST_F(RtVeicTest, OnlyANewItalianFirmIsRegisteredAndOnce)
     }
 }
 
-TEST_F(RtVeicTest, DeletingTheLastAMiddleOrTheOnlyModule)
+TEST_P(RtModuleTest, DeletingTheLastAMiddleOrTheOnlyModule)
 {
     const struct
     {
@@ -298,7 +312,7 @@ TEST_F(RtVeicTest, DeletingTheLastAMiddleOrTheOnlyModule)
     }
 }
 
-TEST_F(RtVeicTest, RegulationCodeRefusedAtEveryExitCapOnceAndThenAChange)
+TEST_P(RtModuleTest, RegulationCodeRefusedAtEveryExitCapOnceAndThenAChange)
 {
     ASSERT_TRUE(open());
     const QString capWrong = QStringLiteral("Attenzione, C.A.P. digitato formalmente errato.");
@@ -331,7 +345,7 @@ TEST_F(RtVeicTest, RegulationCodeRefusedAtEveryExitCapOnceAndThenAChange)
 }
 
 // Emptying a foreign module's tax code used to leave the stored code in place.
-TEST_F(RtVeicTest, AnEmptiedForeignTaxCodeIsSavedAsNull)
+TEST_P(RtModuleTest, AnEmptiedForeignTaxCodeIsSavedAsNull)
 {
     ASSERT_TRUE(open());
     click(m->nav()->tbn(1));
@@ -349,11 +363,11 @@ TEST_F(RtVeicTest, AnEmptiedForeignTaxCodeIsSavedAsNull)
 }
 
 // A refused insert used to leave its rolled-back key in the form.
-TEST_F(RtVeicTest, ARefusedSaveLeavesTheNewModuleNewAndModified)
+TEST_P(RtModuleTest, ARefusedSaveLeavesTheNewModuleNewAndModified)
 {
     ASSERT_TRUE(open());
     pickCode(1);
-    refuseInserts(QStringLiteral("ModVfu"));
+    refuseInserts(modTable());
     type(m->zbt(0), CodeB);
     completeItalian(QStringLiteral("RIFIUTATA SRL"));
     script.expect(ui::IdOk);
@@ -368,7 +382,7 @@ TEST_F(RtVeicTest, ARefusedSaveLeavesTheNewModuleNewAndModified)
     EXPECT_EQ(modules(fx::RT, Empty), 0);
     EXPECT_EQ(db.count("Ditte"), 0);
     // Once the database takes it, the same module is saved once.
-    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("DROP TRIGGER refuse_ModVfu")));
+    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral("DROP TRIGGER refuse_") + modTable()));
     click(saveBtn());
     EXPECT_EQ(modules(fx::RT, Empty), 1);
     EXPECT_EQ(navText(), QStringLiteral("Modulo 1 di 1"));
@@ -376,7 +390,7 @@ TEST_F(RtVeicTest, ARefusedSaveLeavesTheNewModuleNewAndModified)
     EXPECT_EQ(db.count("Ditte"), 1);
 }
 
-TEST_F(RtVeicTest, ReopenedFromAnotherCardTheCodeShownLastIsChosenAgain)
+TEST_P(RtModuleTest, ReopenedFromAnotherCardTheCodeShownLastIsChosenAgain)
 {
     const QList<fx::Module> none = {};
     fx::VfuCard rot{fx::ROT, fx::Fields().qty("qtaTerzi", 1), {fx::wasteRow(1, "160103", 1), fx::wasteRow(1, Empty, 2)}, {}};
@@ -399,7 +413,7 @@ TEST_F(RtVeicTest, ReopenedFromAnotherCardTheCodeShownLastIsChosenAgain)
     }
 }
 
-TEST_F(RtVeicTest, QuantitiesBeyondTheBoxAreWrittenBackUntouched)
+TEST_P(RtModuleTest, QuantitiesBeyondTheBoxAreWrittenBackUntouched)
 {
     const qint64 raws[] = {999999999990000LL, -25000};
     for (qint64 raw : raws) {
@@ -410,7 +424,7 @@ TEST_F(RtVeicTest, QuantitiesBeyondTheBoxAreWrittenBackUntouched)
         type(m->zbt(1), QStringLiteral("ALTRO NOME"));
         click(saveBtn());
         EXPECT_EQ(col(module(0), "ragSoc").toString(), QStringLiteral("ALTRO NOME"));
-        EXPECT_EQ(count("SELECT qtaMod FROM ModVfu WHERE mvID = ?", {module(0)}), raw);
+        EXPECT_EQ(col(module(0), "qtaMod").value<Currency>().raw(), raw);
         reset();
     }
 }
