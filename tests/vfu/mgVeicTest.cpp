@@ -7,6 +7,9 @@
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "platform/db/Recordset.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeForms.h"
+#include "raee/RaeeKind.h"
 #include "rif/MgPanel.h"
 #include "vfu/MG_VEIC.h"
 
@@ -14,13 +17,32 @@ namespace {
 
 const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 
+// With `raee` the same card is written as the TRA card of category 1 (a row of
+// Posizione 2 becomes produced, 3) and MG-RAEE is opened by its button.
 struct MgVeicTest : VfuModuleFixture
 {
+    bool raee = false;
+
     void SetUp() override
     {
         VfuModuleFixture::SetUp();
         QString error;
-        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {1, 2}, &error)) << error.toStdString();
+        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {1, 2, 21, 22}, &error)) << error.toStdString();
+        moduleState(QStringLiteral("MG_RAEE")) = {};
+        registerRaeeForms();
+        RaeeCard::dimenticaCategorie();
+    }
+    // The vehicle tables' names in `sql` read as the WEEE ones when `raee`.
+    QString tables(QString sql) const
+    {
+        if (raee)
+            sql.replace("RecModVfu", "RecModRaee").replace("ModVfu", "ModRaee").replace("rmvID", "rmrID")
+                .replace("mvID", "msrID");
+        return sql;
+    }
+    qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        return VfuModuleFixture::count(tables(sql), params);
     }
     // An AUT card holding 160106 (10 kg received) and 160117 (0 produced), with
     // `modules` (by default none).
@@ -38,9 +60,37 @@ struct MgVeicTest : VfuModuleFixture
         fields.set("rifCod", code);
         return {fx::MG, fields, rows};
     }
-    MG_VEIC *openMg(const fx::Declaration &d = card())
+    MG_VEIC *openMg(fx::Declaration d = card())
     {
+        if (raee) {
+            for (const fx::VfuCard &c : d.vfu) {
+                fx::RaeeCard r{fx::TRA, int(d.raee.size()) + 1, {}, c.rows, c.modules};
+                for (fx::Fields &row : r.rows)
+                    if (row.value(QStringLiteral("Posizione")).toInt() != 1)
+                        row.set("Posizione", 3);
+                d.raee << r;
+            }
+            d.vfu.clear();
+        }
         declaration(d);
+        return reopen();
+    }
+    // The card and its MG module opened afresh on the declaration written.
+    MG_VEIC *reopen()
+    {
+        unloadAllForms();
+        settle();
+        showForm(FormId::Logo);
+        if (raee) {
+            RaeeCard *c = openFromMenu<RaeeCard>("smTRA");
+            if (!c)
+                return nullptr;
+            c->ts()->setSelectedIndex(3);
+            settle();
+            click(c->zbb(c->kind().pulsanteMG));
+            settle();
+            return form->findChild<MG_VEIC *>();
+        }
         VfuCard *c = openCard(FormId::AUT);
         return c ? openModule<MG_VEIC>(c, 6) : nullptr;
     }
@@ -77,8 +127,8 @@ struct MgVeicTest : VfuModuleFixture
     {
         QList<QVariantList> out;
         db::Recordset rs;
-        EXPECT_TRUE(rs.open(db.connection(), "SELECT rmvID, Posizione, Codice, CAST(qta AS INTEGER), Umi FROM RecModVfu "
-                                             "WHERE mvID = ? ORDER BY rmvID", {mvID}));
+        EXPECT_TRUE(rs.open(db.connection(), tables("SELECT rmvID, Posizione, Codice, CAST(qta AS INTEGER), Umi FROM RecModVfu "
+                                                    "WHERE mvID = ? ORDER BY rmvID"), {mvID}));
         for (; !rs.eof(); rs.moveNext())
             out << QVariantList{rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4)};
         return out;
@@ -88,7 +138,7 @@ struct MgVeicTest : VfuModuleFixture
     {
         QVariantList out;
         for (const char *c : {"umiDep", "umi191", "umiMod", "discDep", "disc191", "qtaDep", "qta191", "qtaMod"})
-            out << db.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM ModVfu WHERE mvID = ?").arg(QLatin1String(c)),
+            out << db.scalar(tables(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM ModVfu WHERE mvID = ?").arg(QLatin1String(c))),
                              {mvID}).toLongLong();
         return out;
     }
@@ -96,6 +146,7 @@ struct MgVeicTest : VfuModuleFixture
     {
         return count("SELECT mvID FROM ModVfu WHERE tipoMod = 4 AND rifCod = ? ORDER BY mvID", {code});
     }
+    void execute(const char *sql) { ASSERT_TRUE(db.connection().execute(tables(QString::fromLatin1(sql)))); }
     static int option(MG_VEIC *m, bool d191)
     {
         for (int i = 0; i < 3; ++i)
@@ -123,6 +174,19 @@ struct MgVeicTest : VfuModuleFixture
     }
 };
 
+// The tables below run on MG-VEIC and on MG-RAEE.
+struct MgModuleTest : MgVeicTest, testing::WithParamInterface<bool>
+{
+    void SetUp() override
+    {
+        MgVeicTest::SetUp();
+        raee = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, MgModuleTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Raee" : "Veic"; });
+
 TEST_F(MgVeicTest, ACodeWithoutModuleShowsTheEmptyModule)
 {
     form->resize(1024, 720);
@@ -148,7 +212,7 @@ TEST_F(MgVeicTest, ACodeWithoutModuleShowsTheEmptyModule)
     EXPECT_EQ(moduloAperto, 0);
 }
 
-TEST_F(MgVeicTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
+TEST_P(MgModuleTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
 {
     MG_VEIC *m = openMg(card({mg("160117",
                                  {fx::operationRow(1, "R4", 2, fx::T), fx::operationRow(2, "D1", 500),
@@ -187,7 +251,7 @@ TEST_F(MgVeicTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
     EXPECT_EQ(count("SELECT umiDep IS NULL FROM ModVfu WHERE tipoMod = 4 AND mvID <> ?", {first}), 1);
 }
 
-TEST_F(MgVeicTest, ChoosingACodeAsksOnlyForAChangedModule)
+TEST_P(MgModuleTest, ChoosingACodeAsksOnlyForAChangedModule)
 {
     MG_VEIC *m = openMg(card({mg("160117", {fx::operationRow(1, "R4", 2, fx::T)})}));
     ASSERT_TRUE(m);
@@ -218,7 +282,7 @@ TEST_F(MgVeicTest, ChoosingACodeAsksOnlyForAChangedModule)
     EXPECT_EQ(cell(m->panel().zbg(0), rowOfCode(m->panel().zbg(0), "R4"), 2), "2,000");
 }
 
-TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
+TEST_P(MgModuleTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
 {
     const struct {
         const char *what;
@@ -231,16 +295,8 @@ TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.connection().execute("DELETE FROM ModVfu");
-        MG_VEIC *m = written.saID ? nullptr : openMg();
-        if (!m) {
-            unloadAllForms();
-            settle();
-            showForm(FormId::Logo);
-            VfuCard *cardForm = openCard(FormId::AUT);
-            ASSERT_TRUE(cardForm);
-            m = openModule<MG_VEIC>(cardForm, 6);
-        }
+        execute("DELETE FROM ModVfu");
+        MG_VEIC *m = written.saID ? reopen() : openMg();
         ASSERT_TRUE(m);
         for (const auto &[g, code, qty] : c.typed)
             typeQta(m, g, code, qty);
@@ -263,7 +319,7 @@ TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
     }
 }
 
-TEST_F(MgVeicTest, TheStoredRowsAreReusedInPositionAndCodeOrder)
+TEST_P(MgModuleTest, TheStoredRowsAreReusedInPositionAndCodeOrder)
 {
     MG_VEIC *m = openMg(card({mg("160106", {fx::operationRow(2, "D1", 3), fx::operationRow(1, "R4", 2, fx::T)})}));
     ASSERT_TRUE(m);
@@ -329,12 +385,12 @@ TEST_F(MgVeicTest, TheFirstSaveMarksTheCodeAndTheDeleteShowsItsEmptyModule)
 
 // The module row and its operation rows used to be written one by one: a refused
 // operation row left the module row behind, the form believing nothing was saved.
-TEST_F(MgVeicTest, ARefusedOperationRowRollsTheWholeSaveBack)
+TEST_P(MgModuleTest, ARefusedOperationRowRollsTheWholeSaveBack)
 {
     MG_VEIC *m = openMg(card({mg("160117", {fx::operationRow(1, "R4", 2, fx::T)})}));
     ASSERT_TRUE(m);
-    ASSERT_TRUE(dbClass->quvCnn.execute("CREATE TRIGGER refuse_d1 BEFORE INSERT ON RecModVfu WHEN NEW.Codice = 'D1' "
-                                        "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    execute("CREATE TRIGGER refuse_d1 BEFORE INSERT ON RecModVfu WHEN NEW.Codice = 'D1' "
+            "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     // A new module: nothing stays, it stays new and modified, the entry unmarked.
     typeQta(m, 0, "R1", "5");
     typeQta(m, 1, "D1", "3");
@@ -365,7 +421,7 @@ TEST_F(MgVeicTest, ARefusedOperationRowRollsTheWholeSaveBack)
     EXPECT_EQ(m->idModulo(), id);
     EXPECT_TRUE(m->zbb(0)->Enabled());
     // The database accepts it again: one save writes all.
-    ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER refuse_d1"));
+    execute("DROP TRIGGER refuse_d1");
     script.clear();
     click(m->zbb(0));
     EXPECT_TRUE(script.shown().isEmpty());
@@ -414,7 +470,7 @@ TEST_F(MgVeicTest, AnEmptiedListLeavesNothingToEditOrSave)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-TEST_F(MgVeicTest, ClosingAModifiedModuleAsks)
+TEST_P(MgModuleTest, ClosingAModifiedModuleAsks)
 {
     MG_VEIC *m = openMg();
     ASSERT_TRUE(m);
