@@ -8,11 +8,8 @@
 #include "vfu/TE_VEIC.h"
 #include "vfu/VfuModuleFixture.h"
 
-#include <QDialog>
-
 namespace {
 
-const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 using M = VfuModuleFixture;
 
 struct RaeeModulesTest : RaeeFixture
@@ -146,54 +143,6 @@ TEST_F(RaeeModulesTest, TheFirstModuleOfACodeTakesThePictureOfItsFirstCardRow)
         EXPECT_EQ(count("SELECT COUNT(*) FROM ModRaee WHERE srID = ? AND tipoMod = ?",
                         {written.srIDs.value(0), form == 33 ? 3 : 4}),
                   4);
-    }
-}
-
-TEST_F(RaeeModulesTest, ARegistryPickPutsTheFocusInTheName)
-{
-    registerForm(FormId::Anagrafiche, [](QWidget *parent) {
-        auto *dialog = new QDialog(parent);
-        QTimer::singleShot(0, dialog, [dialog] {
-            modalClass->Status = true;
-            modalClass->Key = QStringLiteral("01234567890");
-            dialog->reject();
-        });
-        return dialog;
-    });
-    TE_VEIC *te = openModule<TE_VEIC>(33);
-    ASSERT_TRUE(te);
-    db.connection().execute("INSERT INTO Ditte (codFisc, ragSoc) VALUES ('01234567890', 'DAL REGISTRO')");
-    click(te->zbb(0));
-    settle();
-    EXPECT_EQ(te->zbt(1)->Text(), "DAL REGISTRO");
-    EXPECT_EQ(form->focusWidget(), te->zbt(1)->editBox());
-    EXPECT_TRUE(te->zbb(1)->Enabled());
-}
-
-// A saved transporter whose name was changed, then a new tax code typed: the
-// change is asked about, never dropped unasked.
-TEST_F(RaeeModulesTest, AChangedSavedTransporterIsAskedAboutBeforeANewTaxCode)
-{
-    const struct {
-        int answer;
-        QString stored;
-    } cases[] = {{Yes, "BETA"}, {No, "ALFA"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.answer);
-        TE_VEIC *te = openModule<TE_VEIC>(33);
-        ASSERT_TRUE(te);
-        db.connection().execute("DELETE FROM ModRaee");
-        M::choose(te, "160211");
-        M::choose(te, "200135");
-        addTransporter(te, "01234567890", "ALFA");
-        M::type(te->zbt(1), "BETA");
-        script.clear();
-        script.expect(c.answer);
-        M::type(te->zbt(0), "RSSMRA70A01L219X");
-        EXPECT_EQ(texts(), QStringList{Prompt});
-        EXPECT_EQ(db.scalar("SELECT ragSoc FROM ModRaee WHERE codFisc = '01234567890'").toString(), c.stored);
-        script.clear();
-        script.expect(No);
     }
 }
 

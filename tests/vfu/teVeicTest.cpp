@@ -353,7 +353,7 @@ TEST_P(TeModuleTest, DeletingRenumbersAndShowsTheRowInItsPlace)
 
 // The code box stays enabled after a module's first save: a new code typed there
 // starts another new module, and must not drop the changes made meanwhile unasked.
-TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
+TEST_P(TeModuleTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
 {
     const struct {
         QString change;  // typed into the name after the save, "" none
@@ -370,7 +370,7 @@ TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
     ASSERT_TRUE(te);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
-        db.connection().execute("DELETE FROM ModVfu");
+        execute("DELETE FROM ModVfu");
         choose(te, "160117");
         choose(te, "160106");
         addTransporter(te, "01234567890", "ALFA", "3");
@@ -390,7 +390,8 @@ TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
             EXPECT_EQ(te->chiaveCorrente(), "K0");
             EXPECT_EQ(te->zbt(0)->Text(), "RSSMRA70A01L219X");
             EXPECT_TRUE(te->zbt(1)->isEmpty());
-            EXPECT_EQ(te->zbt(2)->Value().toDouble(), 0);
+            if (te->zbt(2))
+                EXPECT_EQ(te->zbt(2)->Value().toDouble(), 0);
             EXPECT_TRUE(te->zbb(1)->Enabled());
             // No to the next question: the new module is dropped.
             script.expect(No);
@@ -402,7 +403,8 @@ TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
     }
 }
 
-TEST_F(TeVeicTest, ARegistryPickPutsTheFocusInTheQuantity)
+// A picked firm puts the focus in the quantity, or in the name where there is none.
+TEST_P(TeModuleTest, ARegistryPickPutsTheFocusAfterTheTaxCode)
 {
     registerForm(FormId::Anagrafiche, [](QWidget *parent) {
         auto *dialog = new QDialog(parent);
@@ -420,7 +422,7 @@ TEST_F(TeVeicTest, ARegistryPickPutsTheFocusInTheQuantity)
     settle();
     EXPECT_EQ(te->zbt(0)->Text(), "01234567890");
     EXPECT_EQ(te->zbt(1)->Text(), "DAL REGISTRO");
-    EXPECT_EQ(form->focusWidget(), te->zbt(2)->editBox());
+    EXPECT_EQ(form->focusWidget(), te->zbt(raee ? 1 : 2)->editBox());
     EXPECT_TRUE(te->zbb(1)->Enabled());
 }
 
