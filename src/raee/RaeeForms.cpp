@@ -6,7 +6,9 @@
 #include "raee/RaeeKind.h"
 #include "raee/RaeeModules.h"
 #include "vfu/DR_VEIC.h"
+#include "vfu/MG_VEIC.h"
 #include "vfu/RT_VEIC.h"
+#include "vfu/TE_VEIC.h"
 
 #include <QtGlobal>
 
@@ -25,4 +27,6 @@ void registerRaeeForms()
     }
     registerDocked(31, [](QWidget *parent) -> QWidget * { return new RT_VEIC(moduloRtRaee(), parent); });
     registerDocked(32, [](QWidget *parent) -> QWidget * { return new DR_VEIC(moduloDrRaee(), parent); });
+    registerDocked(33, [](QWidget *parent) -> QWidget * { return new TE_VEIC(teRaee(), parent); });
+    registerDocked(34, [](QWidget *parent) -> QWidget * { return new MG_VEIC(mgRaee(), parent); });
 }

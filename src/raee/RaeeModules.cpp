@@ -3,8 +3,8 @@
 #include "app/core/DbClass.h"
 #include "controls/form/FormDefinition.h"
 #include "platform/db/Connection.h"
-#include "raee/RaeeRecords.h"
 #include "vfu/DR_VEIC.h"
+#include "vfu/ModuleTables.h"
 #include "vfu/RT_VEIC.h"
 
 #include <climits>
@@ -62,7 +62,7 @@ CounterpartyModuleDescriptor drRaee()
     CounterpartyModuleDescriptor m = DR_VEIC::veicoli();
     m.form = QStringLiteral("DR_RAEE");
     m.figuraPrimoModulo = [](qint64 idScheda, const QString &codice) {
-        return immaginePrimoModulo(dbClass->quvCnn, idScheda, codice);
+        return immagineCodice(Comunicazione::Raee, idScheda, codice);
     };
     m.righe = {QStringLiteral("RecModRaee"), QStringLiteral("msrID")};
     CounterpartyDescriptor &d = m.parte;

@@ -35,7 +35,16 @@ MgPanelSpec panelSpec(const ModuleFamily &family)
 const MgDescriptor &mgVeic()
 {
     static const MgDescriptor d{QStringLiteral("MG_VEIC"), QStringLiteral(":/forms/MG_VEIC.form"),
-                                QStringLiteral("modulo MG-VEIC")};
+                                QStringLiteral("modulo MG-VEIC"), {}};
+    return d;
+}
+
+// The vehicle module's layout under its own title.
+const MgDescriptor &mgRaee()
+{
+    static const MgDescriptor d{
+        QStringLiteral("MG_RAEE"), QStringLiteral(":/forms/MG_VEIC.form"), QStringLiteral("modulo MG-RAEE"),
+        QStringLiteral("Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche")};
     return d;
 }
 
@@ -45,6 +54,8 @@ MG_VEIC::MG_VEIC(const MgDescriptor &descriptor, QWidget *parent)
     const bool wasBusy = setHourglass(true);
     // A 2-4.
     host().load(descriptor.definition);
+    if (!descriptor.titolo.isEmpty())
+        zbl(0)->setCaption(descriptor.titolo);
     const int pictureOf[] = {6, 7, 2};
     for (int i = 0; i < 3; ++i)
         zbb(i)->setPicture(Picture::fromPixmap(pictures::img16(pictureOf[i])));

@@ -14,8 +14,10 @@ struct MgDescriptor
     QString form;        // the family row, "MG_VEIC"
     QString definition;  // the form definition (resource path)
     QString elimina;     // what the delete question names: "modulo MG-VEIC"
+    QString titolo;      // the title strip zbl(0); empty keeps the definition's
 };
 const MgDescriptor &mgVeic();
+const MgDescriptor &mgRaee();
 
 // The waste management done in the local unit for each code of a card: at most one
 // module row per code (tipoMod 4) with its operation rows, on the shared MG panel

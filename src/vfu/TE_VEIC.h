@@ -17,6 +17,7 @@ struct TeDescriptor
     bool quantita;       // the quantity zbt(2) with its unit kgt
 };
 const TeDescriptor &teVeic();
+const TeDescriptor &teRaee();
 
 // The transporters of a card's waste code, one module row each (tipoMod 3), by
 // name: the list module part with the transporter entry, under the module frame's
@@ -30,6 +31,7 @@ public:
     ~TE_VEIC() override;
 
     ListView *lv() const { return m_part.lv(); }
+    zebLabel *zbl(int i) const { return m_part.zbl(i); }
     zebButton *zbb(int i) const { return m_part.zbb(i); }
     zebText *zbt(int i) const;
     comboKgt *kgt() const;

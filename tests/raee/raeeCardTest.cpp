@@ -332,7 +332,8 @@ TEST_F(RaeeCardTest, AModuleButtonHandsTheCardOverAndCollapsesItOnce)
     EXPECT_FALSE(card->collapsed());
     EXPECT_EQ(card->zbl(0)->Caption(), "Scheda CR-RAEE - Centri di raccolta");
 
-    // TE-RAEE has no form yet: its button opens nothing and the card stays as it was.
+    // A button whose form is not registered opens nothing and the card stays as it was.
+    unregisterDocked(33);
     emit card->zbb(4)->Click();
     settle();
     EXPECT_FALSE(card->collapsed());

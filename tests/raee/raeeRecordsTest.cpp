@@ -2,7 +2,7 @@
 
 #include "RaeeFixture.h"
 
-#include "raee/RaeeRecords.h"
+#include "vfu/ModuleTables.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ TEST_F(RaeeRecordsTest, TheFirstRowByPosizioneSetsTheFirstModulePicture)
     struct Case { const char *code; int picture; };
     const Case cases[] = {{"160104", 21}, {"160106", 21}, {"200121", 20}, {"999999", 21}, {"200123", 21}};
     for (const Case &c : cases)
-        EXPECT_EQ(immaginePrimoModulo(dbClass->quvCnn, card, QString::fromLatin1(c.code)), c.picture) << c.code;
-    EXPECT_EQ(immaginePrimoModulo(dbClass->quvCnn, written.srIDs.value(1), QStringLiteral("999999")), 20);
+        EXPECT_EQ(immagineCodice(Comunicazione::Raee, card, QString::fromLatin1(c.code)), c.picture) << c.code;
+    EXPECT_EQ(immagineCodice(Comunicazione::Raee, written.srIDs.value(1), QStringLiteral("999999")), 20);
 }
 
 // Enter in the category list, the estimate box and the option buttons moves on.

@@ -29,20 +29,6 @@ struct VfuModuleFixture : VfuFixture
         settle();
         return form->findChild<M *>();
     }
-    // The declaration written once, then the AUT card and the module of `button`
-    // opened afresh.
-    template<class M> M *openAfresh(const fx::Declaration &d, int button)
-    {
-        if (written.saID == 0) {
-            declaration(d);
-        } else {
-            unloadAllForms();
-            settle();
-            showForm(FormId::Logo);
-        }
-        VfuCard *c = openCard(FormId::AUT);
-        return c ? openModule<M>(c, button) : nullptr;
-    }
     // Chooses the entry of `code` in the code list as the user does.
     static void choose(ModuleForm *m, const QString &code)
     {

@@ -7,6 +7,9 @@
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "platform/db/Recordset.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeForms.h"
+#include "raee/RaeeKind.h"
 #include "rif/MgPanel.h"
 #include "vfu/MG_VEIC.h"
 
@@ -18,13 +21,32 @@ namespace {
 
 const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 
+// With `raee` the same card is written as the TRA card of category 1 (a row of
+// Posizione 2 becomes produced, 3) and MG-RAEE is opened by its button.
 struct MgVeicTest : VfuModuleFixture
 {
+    bool raee = false;
+
     void SetUp() override
     {
         VfuModuleFixture::SetUp();
         QString error;
-        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {1, 2}, &error)) << error.toStdString();
+        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {1, 2, 21, 22}, &error)) << error.toStdString();
+        moduleState(QStringLiteral("MG_RAEE")) = {};
+        registerRaeeForms();
+        RaeeCard::dimenticaCategorie();
+    }
+    // The vehicle tables' names in `sql` read as the WEEE ones when `raee`.
+    QString tables(QString sql) const
+    {
+        if (raee)
+            sql.replace("RecModVfu", "RecModRaee").replace("ModVfu", "ModRaee").replace("rmvID", "rmrID")
+                .replace("mvID", "msrID");
+        return sql;
+    }
+    qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        return VfuModuleFixture::count(tables(sql), params);
     }
     // An AUT card holding 160106 (10 kg received) and 160117 (0 produced), with
     // `modules` (by default none).
@@ -42,8 +64,40 @@ struct MgVeicTest : VfuModuleFixture
         fields.set("rifCod", code);
         return {fx::MG, fields, rows};
     }
-    // The declaration written once, then the card and its MG module opened afresh.
-    MG_VEIC *openMg(const fx::Declaration &d = card()) { return openAfresh<MG_VEIC>(d, 6); }
+    MG_VEIC *openMg(fx::Declaration d = card())
+    {
+        if (raee) {
+            for (const fx::VfuCard &c : d.vfu) {
+                fx::RaeeCard r{fx::TRA, int(d.raee.size()) + 1, {}, c.rows, c.modules};
+                for (fx::Fields &row : r.rows)
+                    if (row.value(QStringLiteral("Posizione")).toInt() != 1)
+                        row.set("Posizione", 3);
+                d.raee << r;
+            }
+            d.vfu.clear();
+        }
+        declaration(d);
+        return reopen();
+    }
+    // The card and its MG module opened afresh on the declaration written.
+    MG_VEIC *reopen()
+    {
+        unloadAllForms();
+        settle();
+        showForm(FormId::Logo);
+        if (raee) {
+            RaeeCard *c = openFromMenu<RaeeCard>("smTRA");
+            if (!c)
+                return nullptr;
+            c->ts()->setSelectedIndex(3);
+            settle();
+            click(c->zbb(c->kind().pulsanteMG));
+            settle();
+            return form->findChild<MG_VEIC *>();
+        }
+        VfuCard *c = openCard(FormId::AUT);
+        return c ? openModule<MG_VEIC>(c, 6) : nullptr;
+    }
     static void showTabOf(MG_VEIC *m, QWidget *w)
     {
         for (int p = 0; p < 4; ++p)
@@ -77,8 +131,8 @@ struct MgVeicTest : VfuModuleFixture
     {
         QList<QVariantList> out;
         db::Recordset rs;
-        EXPECT_TRUE(rs.open(db.connection(), "SELECT rmvID, Posizione, Codice, CAST(qta AS INTEGER), Umi FROM RecModVfu "
-                                             "WHERE mvID = ? ORDER BY rmvID", {mvID}));
+        EXPECT_TRUE(rs.open(db.connection(), tables("SELECT rmvID, Posizione, Codice, CAST(qta AS INTEGER), Umi FROM RecModVfu "
+                                                    "WHERE mvID = ? ORDER BY rmvID"), {mvID}));
         for (; !rs.eof(); rs.moveNext())
             out << QVariantList{rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4)};
         return out;
@@ -88,7 +142,7 @@ struct MgVeicTest : VfuModuleFixture
     {
         QVariantList out;
         for (const char *c : {"umiDep", "umi191", "umiMod", "discDep", "disc191", "qtaDep", "qta191", "qtaMod"})
-            out << db.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM ModVfu WHERE mvID = ?").arg(QLatin1String(c)),
+            out << db.scalar(tables(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM ModVfu WHERE mvID = ?").arg(QLatin1String(c))),
                              {mvID}).toLongLong();
         return out;
     }
@@ -96,6 +150,7 @@ struct MgVeicTest : VfuModuleFixture
     {
         return count("SELECT mvID FROM ModVfu WHERE tipoMod = 4 AND rifCod = ? ORDER BY mvID", {code});
     }
+    void execute(const char *sql) { ASSERT_TRUE(db.connection().execute(tables(QString::fromLatin1(sql)))); }
     static int option(MG_VEIC *m, bool d191)
     {
         for (int i = 0; i < 3; ++i)
@@ -123,6 +178,19 @@ struct MgVeicTest : VfuModuleFixture
     }
 };
 
+// The tables below run on MG-VEIC and on MG-RAEE.
+struct MgModuleTest : MgVeicTest, testing::WithParamInterface<bool>
+{
+    void SetUp() override
+    {
+        MgVeicTest::SetUp();
+        raee = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, MgModuleTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Raee" : "Veic"; });
+
 TEST_F(MgVeicTest, ACodeWithoutModuleShowsTheEmptyModule)
 {
     form->resize(1024, 720);
@@ -148,7 +216,7 @@ TEST_F(MgVeicTest, ACodeWithoutModuleShowsTheEmptyModule)
     EXPECT_EQ(moduloAperto, 0);
 }
 
-TEST_F(MgVeicTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
+TEST_P(MgModuleTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
 {
     MG_VEIC *m = openMg(card({mg("160117",
                                  {fx::operationRow(1, "R4", 2, fx::T), fx::operationRow(2, "D1", 500),
@@ -189,7 +257,7 @@ TEST_F(MgVeicTest, AStoredModuleShowsItsRowsAndTheFirstByKeyIsEdited)
 
 // Imported values the box and the cell cannot hold are written back as stored after
 // another change; typed values replace them.
-TEST_F(MgVeicTest, StoredValuesTheBoxesCannotHoldStayUntilTyped)
+TEST_P(MgModuleTest, StoredValuesTheBoxesCannotHoldStayUntilTyped)
 {
     const qint64 huge = Q_INT64_C(123456789012345); // 12,345,678,901.2345 t
     MG_VEIC *m = openMg(card({mg("160106", {fx::operationRow(1, "R4", -5)},
@@ -221,7 +289,7 @@ TEST_F(MgVeicTest, StoredValuesTheBoxesCannotHoldStayUntilTyped)
     }
 }
 
-TEST_F(MgVeicTest, ChoosingACodeAsksOnlyForAChangedModule)
+TEST_P(MgModuleTest, ChoosingACodeAsksOnlyForAChangedModule)
 {
     MG_VEIC *m = openMg(card({mg("160117", {fx::operationRow(1, "R4", 2, fx::T)})}));
     ASSERT_TRUE(m);
@@ -252,7 +320,7 @@ TEST_F(MgVeicTest, ChoosingACodeAsksOnlyForAChangedModule)
     EXPECT_EQ(cell(m->panel().zbg(0), rowOfCode(m->panel().zbg(0), "R4"), 2), "2,000");
 }
 
-TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
+TEST_P(MgModuleTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
 {
     const struct {
         const char *what;
@@ -265,8 +333,8 @@ TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.connection().execute("DELETE FROM ModVfu");
-        MG_VEIC *m = openMg();
+        execute("DELETE FROM ModVfu");
+        MG_VEIC *m = written.saID ? reopen() : openMg();
         ASSERT_TRUE(m);
         for (const auto &[g, code, qty] : c.typed)
             typeQta(m, g, code, qty);
@@ -289,7 +357,7 @@ TEST_F(MgVeicTest, SavingWritesTheHeaderInTonnesAndTheRowsAboveZero)
     }
 }
 
-TEST_F(MgVeicTest, TheStoredRowsAreReusedInPositionAndCodeOrder)
+TEST_P(MgModuleTest, TheStoredRowsAreReusedInPositionAndCodeOrder)
 {
     MG_VEIC *m = openMg(card({mg("160106", {fx::operationRow(2, "D1", 3), fx::operationRow(1, "R4", 2, fx::T)})}));
     ASSERT_TRUE(m);
@@ -355,12 +423,12 @@ TEST_F(MgVeicTest, TheFirstSaveMarksTheCodeAndTheDeleteShowsItsEmptyModule)
 
 // The module row and its operation rows used to be written one by one: a refused
 // operation row left the module row behind, the form believing nothing was saved.
-TEST_F(MgVeicTest, ARefusedOperationRowRollsTheWholeSaveBack)
+TEST_P(MgModuleTest, ARefusedOperationRowRollsTheWholeSaveBack)
 {
     MG_VEIC *m = openMg(card({mg("160117", {fx::operationRow(1, "R4", 2, fx::T)})}));
     ASSERT_TRUE(m);
-    ASSERT_TRUE(dbClass->quvCnn.execute("CREATE TRIGGER refuse_d1 BEFORE INSERT ON RecModVfu WHEN NEW.Codice = 'D1' "
-                                        "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    execute("CREATE TRIGGER refuse_d1 BEFORE INSERT ON RecModVfu WHEN NEW.Codice = 'D1' "
+            "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     // A new module: nothing stays, it stays new and modified, the entry unmarked.
     typeQta(m, 0, "R1", "5");
     typeQta(m, 1, "D1", "3");
@@ -391,7 +459,7 @@ TEST_F(MgVeicTest, ARefusedOperationRowRollsTheWholeSaveBack)
     EXPECT_EQ(m->idModulo(), id);
     EXPECT_TRUE(m->zbb(0)->Enabled());
     // The database accepts it again: one save writes all.
-    ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER refuse_d1"));
+    execute("DROP TRIGGER refuse_d1");
     script.clear();
     click(m->zbb(0));
     EXPECT_TRUE(script.shown().isEmpty());
@@ -443,7 +511,7 @@ TEST_F(MgVeicTest, AnEmptiedListLeavesNothingToEditOrSave)
 // Which clicks make the box being left validate: those that do commit the typed
 // quantity, which marks the module; "Chiudi" does not, and closes without asking.
 // ("Salva" and "Elimina modulo" are disabled on the new module.)
-TEST_F(MgVeicTest, TheClicksThatValidateTheFieldBeingLeft)
+TEST_P(MgModuleTest, TheClicksThatValidateTheFieldBeingLeft)
 {
     const struct {
         const char *what;
@@ -453,8 +521,8 @@ TEST_F(MgVeicTest, TheClicksThatValidateTheFieldBeingLeft)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.connection().execute("DELETE FROM ModVfu");
-        QPointer<MG_VEIC> m = openMg();
+        execute("DELETE FROM ModVfu");
+        QPointer<MG_VEIC> m = written.saID ? reopen() : openMg();
         ASSERT_TRUE(m);
         showTabOf(m, m->panel().zbt(0));
         typeOnly(m->panel().zbt(0), "7");
@@ -489,7 +557,7 @@ TEST_F(MgVeicTest, TheClicksThatValidateTheFieldBeingLeft)
     }
 }
 
-TEST_F(MgVeicTest, ClosingAModifiedModuleAsks)
+TEST_P(MgModuleTest, ClosingAModifiedModuleAsks)
 {
     MG_VEIC *m = openMg();
     ASSERT_TRUE(m);

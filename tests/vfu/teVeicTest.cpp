@@ -4,6 +4,9 @@
 
 #include "app/core/FormSwitch.h"
 #include "controls/comboKgt/comboKgt.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeForms.h"
+#include "raee/RaeeKind.h"
 #include "vfu/TE_VEIC.h"
 
 #include <QDialog>
@@ -14,8 +17,33 @@ namespace {
 
 const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 
+// With `raee` the same card is written as the TRA card of category 1 (a row of
+// Posizione 2 becomes produced, 3) and TE-RAEE, without quantity, is opened by its button.
 struct TeVeicTest : VfuModuleFixture
 {
+    bool raee = false;
+
+    void SetUp() override
+    {
+        VfuModuleFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {21, 22}, &error)) << error.toStdString();
+        moduleState(QStringLiteral("TE_RAEE")) = {};
+        registerRaeeForms();
+        RaeeCard::dimenticaCategorie();
+    }
+    // The vehicle tables' names in `sql` read as the WEEE ones when `raee`.
+    QString tables(QString sql) const
+    {
+        if (raee)
+            sql.replace("ModVfu", "ModRaee").replace("mvID", "msrID").replace("vfuID", "srID");
+        return sql;
+    }
+    qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        return VfuModuleFixture::count(tables(sql), params);
+    }
+    void execute(const char *sql) { ASSERT_TRUE(db.connection().execute(tables(QString::fromLatin1(sql)))); }
     // An AUT card holding 160106 (10 kg received) and 160117 (0 produced); two
     // transporters of 160117, none of the others.
     static fx::Declaration card(QList<fx::Module> modules = {
@@ -29,11 +57,42 @@ struct TeVeicTest : VfuModuleFixture
         return d;
     }
     // The declaration written once, then the card and its TE module opened afresh.
-    TE_VEIC *openTe(const fx::Declaration &d = card()) { return openAfresh<TE_VEIC>(d, 5); }
+    TE_VEIC *openTe(fx::Declaration d = card())
+    {
+        if (written.saID == 0) {
+            if (raee) {
+                for (const fx::VfuCard &c : d.vfu) {
+                    fx::RaeeCard r{fx::TRA, int(d.raee.size()) + 1, {}, c.rows, c.modules};
+                    for (fx::Fields &row : r.rows)
+                        if (row.value(QStringLiteral("Posizione")).toInt() != 1)
+                            row.set("Posizione", 3);
+                    d.raee << r;
+                }
+                d.vfu.clear();
+            }
+            declaration(d);
+        } else {
+            unloadAllForms();
+            settle();
+            showForm(FormId::Logo);
+        }
+        if (raee) {
+            RaeeCard *c = openFromMenu<RaeeCard>("smTRA");
+            if (!c)
+                return nullptr;
+            c->ts()->setSelectedIndex(3);
+            settle();
+            click(c->zbb(c->kind().pulsanteMG - 1));
+            settle();
+            return form->findChild<TE_VEIC *>();
+        }
+        VfuCard *c = openCard(FormId::AUT);
+        return c ? openModule<TE_VEIC>(c, 5) : nullptr;
+    }
     qint64 teCount() { return count("SELECT COUNT(*) FROM ModVfu WHERE tipoMod = 3"); }
     QVariant column(const QString &codFisc, const QString &name)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM ModVfu WHERE tipoMod = 3 AND codFisc = ? ORDER BY mvID").arg(name),
+        return db.scalar(tables(QStringLiteral("SELECT %1 FROM ModVfu WHERE tipoMod = 3 AND codFisc = ? ORDER BY mvID").arg(name)),
                          {codFisc});
     }
     // A new transporter typed and saved on the code shown.
@@ -44,10 +103,24 @@ struct TeVeicTest : VfuModuleFixture
             click(te->zbb(2));
         type(te->zbt(0), code);
         type(te->zbt(1), name);
-        type(te->zbt(2), qty);
+        if (te->zbt(2))
+            type(te->zbt(2), qty);
         click(te->zbb(1));
     }
 };
+
+// The tables below run on TE-VEIC and on TE-RAEE.
+struct TeModuleTest : TeVeicTest, testing::WithParamInterface<bool>
+{
+    void SetUp() override
+    {
+        TeVeicTest::SetUp();
+        raee = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, TeModuleTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Raee" : "Veic"; });
 
 TEST_F(TeVeicTest, ACodeWithoutTransportersShowsTheNewRowOnly)
 {
@@ -128,7 +201,7 @@ TEST_F(TeVeicTest, TheFirstTransporterMarksTheCodeAndTheLastDeletedUnmarksIt)
     expectForeignKeysClean();
 }
 
-TEST_F(TeVeicTest, ATypedCodeAlreadyListedMovesToItsModuleAskingFirstWhenChanged)
+TEST_P(TeModuleTest, ATypedCodeAlreadyListedMovesToItsModuleAskingFirstWhenChanged)
 {
     const struct {
         QString name;   // typed on the new row before the code, "" none
@@ -248,7 +321,7 @@ TEST_F(TeVeicTest, AnIncompleteModuleIsRefusedWithTheFirstMissingField)
     }
 }
 
-TEST_F(TeVeicTest, DeletingRenumbersAndShowsTheRowInItsPlace)
+TEST_P(TeModuleTest, DeletingRenumbersAndShowsTheRowInItsPlace)
 {
     QList<fx::Module> three;
     for (const char *name : {"UNO", "DUE", "TRE"})
@@ -280,7 +353,7 @@ TEST_F(TeVeicTest, DeletingRenumbersAndShowsTheRowInItsPlace)
 
 // The code box stays enabled after a module's first save: a new code typed there
 // starts another new module, and must not drop the changes made meanwhile unasked.
-TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
+TEST_P(TeModuleTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
 {
     const struct {
         QString change;  // typed into the name after the save, "" none
@@ -297,7 +370,7 @@ TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
     ASSERT_TRUE(te);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
-        db.connection().execute("DELETE FROM ModVfu");
+        execute("DELETE FROM ModVfu");
         choose(te, "160117");
         choose(te, "160106");
         addTransporter(te, "01234567890", "ALFA", "3");
@@ -317,7 +390,8 @@ TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
             EXPECT_EQ(te->chiaveCorrente(), "K0");
             EXPECT_EQ(te->zbt(0)->Text(), "RSSMRA70A01L219X");
             EXPECT_TRUE(te->zbt(1)->isEmpty());
-            EXPECT_EQ(te->zbt(2)->Value().toDouble(), 0);
+            if (te->zbt(2))
+                EXPECT_EQ(te->zbt(2)->Value().toDouble(), 0);
             EXPECT_TRUE(te->zbb(1)->Enabled());
             // No to the next question: the new module is dropped.
             script.expect(No);
@@ -329,7 +403,8 @@ TEST_F(TeVeicTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
     }
 }
 
-TEST_F(TeVeicTest, ARegistryPickPutsTheFocusInTheQuantity)
+// A picked firm puts the focus in the quantity, or in the name where there is none.
+TEST_P(TeModuleTest, ARegistryPickPutsTheFocusAfterTheTaxCode)
 {
     registerForm(FormId::Anagrafiche, [](QWidget *parent) {
         auto *dialog = new QDialog(parent);
@@ -347,7 +422,7 @@ TEST_F(TeVeicTest, ARegistryPickPutsTheFocusInTheQuantity)
     settle();
     EXPECT_EQ(te->zbt(0)->Text(), "01234567890");
     EXPECT_EQ(te->zbt(1)->Text(), "DAL REGISTRO");
-    EXPECT_EQ(form->focusWidget(), te->zbt(2)->editBox());
+    EXPECT_EQ(form->focusWidget(), te->zbt(raee ? 1 : 2)->editBox());
     EXPECT_TRUE(te->zbb(1)->Enabled());
 }
 
@@ -408,7 +483,7 @@ TEST_F(TeVeicTest, AChangeOfCodeAsksAndCancelPutsThePreviousCodeBack)
 // Which clicks make the field being left validate: a malformed code answered No
 // keeps the focus and swallows the click; the others go on (Cancel to their
 // save question).
-TEST_F(TeVeicTest, TheButtonsThatValidateTheFieldBeingLeft)
+TEST_P(TeModuleTest, TheButtonsThatValidateTheFieldBeingLeft)
 {
     const QString Malformed = QStringLiteral("Attenzione, codice fiscale formalmente errato,\nconfermi codice digiato?");
     const struct {
@@ -428,7 +503,7 @@ TEST_F(TeVeicTest, TheButtonsThatValidateTheFieldBeingLeft)
         SCOPED_TRACE(c.what);
         TE_VEIC *te = openTe(card({}));
         ASSERT_TRUE(te);
-        db.connection().execute("DELETE FROM ModVfu");
+        execute("DELETE FROM ModVfu");
         choose(te, "160117");
         choose(te, "160106");
         // A module just saved, its name changed, a malformed code being typed.
@@ -462,7 +537,7 @@ TEST_F(TeVeicTest, TheButtonsThatValidateTheFieldBeingLeft)
     }
 }
 
-TEST_F(TeVeicTest, ClosingAModifiedModuleAsks)
+TEST_P(TeModuleTest, ClosingAModifiedModuleAsks)
 {
     const struct {
         int answer;
@@ -483,7 +558,7 @@ TEST_F(TeVeicTest, ClosingAModifiedModuleAsks)
         EXPECT_EQ(texts(), QStringList{Prompt});
         EXPECT_EQ(alive.isNull(), c.closed);
         EXPECT_EQ(column("RSSMRA70A01L219X", "ragSoc").toString(), c.stored);
-        db.connection().execute("UPDATE ModVfu SET ragSoc = 'ALFA' WHERE codFisc = 'RSSMRA70A01L219X'");
+        execute("UPDATE ModVfu SET ragSoc = 'ALFA' WHERE codFisc = 'RSSMRA70A01L219X'");
     }
 }
 
