@@ -17,10 +17,8 @@ CounterpartyModuleDescriptor rtRaee()
 {
     CounterpartyModuleDescriptor m = RT_VEIC::veicoli();
     m.form = QStringLiteral("RT_RAEE");
+    impostaModulo(m, Comunicazione::Raee, 1);
     CounterpartyDescriptor &d = m.parte;
-    d.table = QStringLiteral("ModRaee");
-    d.key = QStringLiteral("msrID");
-    d.parentKey = QStringLiteral("srID");
     d.orderBy = QStringLiteral("Privati, msrID");
     d.listCaption = QStringLiteral("Lista dei moduli RT-RAEE");
     d.compactBelow = INT_MAX;
@@ -65,10 +63,8 @@ CounterpartyModuleDescriptor drRaee()
         return immagineCodice(Comunicazione::Raee, idScheda, codice);
     };
     m.righe = {QStringLiteral("RecModRaee"), QStringLiteral("msrID")};
+    impostaModulo(m, Comunicazione::Raee, 2);
     CounterpartyDescriptor &d = m.parte;
-    d.table = QStringLiteral("ModRaee");
-    d.key = QStringLiteral("msrID");
-    d.parentKey = QStringLiteral("srID");
     d.orderBy = QStringLiteral("msrID");
     d.listCaption = QStringLiteral("Lista dei moduli DR-RAEE");
     m.adatta = [](FormDefinition &def) {

@@ -8,6 +8,7 @@
 #include "controls/zebModule/zebModule.h"
 #include "platform/db/Recordset.h"
 #include "vfu/ModuleFamily.h"
+#include "vfu/ModuleTables.h"
 
 #include <QFile>
 
@@ -25,6 +26,30 @@ ControlNode *cerca(QList<ControlNode> &nodes, const QString &name, int index)
 }
 
 } // namespace
+
+void impostaModulo(CounterpartyModuleDescriptor &m, Comunicazione comunicazione, int kind)
+{
+    const ModuleTables &t = moduleTables(comunicazione);
+    m.codeColumn = QStringLiteral("rifCod");
+    CounterpartyDescriptor &d = m.parte;
+    d.table = t.moduli;
+    d.key = t.chiave;
+    d.parentKey = t.scheda;
+    d.kindColumn = QStringLiteral("tipoMod");
+    d.kind = kind;
+    d.boxRegCE = 6;
+    d.boxQuantity = 7;
+    d.btnList = 0;
+    d.btnRegistry = 1;
+    d.btnDelete = 2;
+    d.btnRegCE = 3;
+    d.btnSave = 4;
+    d.btnNew = 5;
+    d.btnClose = 6;
+    d.panelItaly = 4;
+    d.panelAbroad = 5;
+    d.panelQuantity = 6;
+}
 
 ControlNode *nodoDefinizione(FormDefinition &definition, const QString &name, int index)
 {

@@ -26,6 +26,10 @@ struct CounterpartyModuleDescriptor
     std::function<void(FormDefinition &)> adatta;
 };
 
+// The module tables of `comunicazione` (rows of kind `kind`) and the controls'
+// indices that every vehicle and WEEE counterparty form definition shares.
+void impostaModulo(CounterpartyModuleDescriptor &m, Comunicazione comunicazione, int kind);
+
 // The control `name(index)` of a definition, searched through the containers;
 // nullptr when there is none.
 ControlNode *nodoDefinizione(FormDefinition &definition, const QString &name, int index = -1);

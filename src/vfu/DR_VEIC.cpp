@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/text/ErrorInfo.h"
 #include "rif/OperationGrids.h"
+#include "vfu/ModuleTables.h"
 
 namespace {
 
@@ -22,39 +23,19 @@ CounterpartyModuleDescriptor drVeicoli()
 {
     CounterpartyModuleDescriptor m;
     m.form = QStringLiteral("DR_VEIC");
-    m.codeColumn = QStringLiteral("rifCod");
-    // 20 when the card holds a row of the code, 21 when it does not.
+    impostaModulo(m, Comunicazione::Veicoli, 2);
     m.figuraPrimoModulo = [](qint64 idScheda, const QString &codice) {
-        const QVariant rows = dbClass->quvCnn.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM RecVfu WHERE (vfuID = ? AND rifCod = ?)"), {idScheda, codice});
-        return rows.toInt() > 0 ? 20 : 21;
+        return immagineCodice(Comunicazione::Veicoli, idScheda, codice);
     };
     m.righe = {QStringLiteral("RecModVfu"), QStringLiteral("mvID")};
     m.listeOperazioni = {11, 12};
     CounterpartyDescriptor &d = m.parte;
     d.definition = QStringLiteral(":/forms/DR_VEIC.form");
-    d.table = QStringLiteral("ModVfu");
-    d.key = QStringLiteral("mvID");
-    d.parentKey = QStringLiteral("vfuID");
-    d.kindColumn = QStringLiteral("tipoMod");
-    d.kind = 2;
     d.orderBy = QStringLiteral("mvID");
     d.optPrivati = -1;
     d.optItalia = 0;
     d.optEstero = 1;
     d.nuovoInItalia = true;
-    d.boxRegCE = 6;
-    d.boxQuantity = 7;
-    d.btnList = 0;
-    d.btnRegistry = 1;
-    d.btnRegCE = 3;
-    d.btnSave = 4;
-    d.btnNew = 5;
-    d.btnDelete = 2;
-    d.btnClose = 6;
-    d.panelItaly = 4;
-    d.panelAbroad = 5;
-    d.panelQuantity = 6;
     d.listCaption = QStringLiteral("Lista dei moduli DR-VEIC");
     d.compactBelow = 7710;
     return m;

@@ -1,11 +1,9 @@
 #include "vfu/RT_VEIC.h"
 
-#include "app/core/DbClass.h"
 #include "controls/hNav/hNav.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebModule/zebModule.h"
 #include "controls/zebText/zebText.h"
-#include "platform/db/Connection.h"
 
 namespace {
 
@@ -14,31 +12,14 @@ CounterpartyModuleDescriptor rtVeicoli()
 {
     CounterpartyModuleDescriptor m;
     m.form = QStringLiteral("RT_VEIC");
-    m.codeColumn = QStringLiteral("rifCod");
+    impostaModulo(m, Comunicazione::Veicoli, 1);
     m.figuraPrimoModulo = [](qint64, const QString &) { return 20; };
     CounterpartyDescriptor &d = m.parte;
     d.definition = QStringLiteral(":/forms/RT_VEIC.form");
-    d.table = QStringLiteral("ModVfu");
-    d.key = QStringLiteral("mvID");
-    d.parentKey = QStringLiteral("vfuID");
-    d.kindColumn = QStringLiteral("tipoMod");
-    d.kind = 1;
     d.orderBy = QStringLiteral("Privati, mvID");
     d.optPrivati = 0;
     d.optItalia = 1;
     d.optEstero = 2;
-    d.boxRegCE = 6;
-    d.boxQuantity = 7;
-    d.btnList = 0;
-    d.btnRegistry = 1;
-    d.btnRegCE = 3;
-    d.btnSave = 4;
-    d.btnNew = 5;
-    d.btnDelete = 2;
-    d.btnClose = 6;
-    d.panelItaly = 4;
-    d.panelAbroad = 5;
-    d.panelQuantity = 6;
     d.listCaption = QStringLiteral("Lista dei moduli RT-VEIC");
     d.compactBelow = 7215;
     return m;
