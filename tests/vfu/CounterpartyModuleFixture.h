@@ -96,8 +96,6 @@ struct CounterpartyModuleFixture : VfuFixture
     QPointer<VfuCard> card;
     QPointer<RaeeCard> scheda;
     QPointer<CounterpartyModule> m;
-    bool raee = false;
-    int raeeTipo = fx::TRA;
 
     QString modTable() const { return raee ? QStringLiteral("ModRaee") : QStringLiteral("ModVfu"); }
     QString modKey() const { return raee ? QStringLiteral("msrID") : QStringLiteral("mvID"); }
@@ -141,22 +139,12 @@ struct CounterpartyModuleFixture : VfuFixture
         db.connection().execute(QStringLiteral("DELETE FROM Ditte"));
     }
     // One AUT card (and more cards when given) with the declaration's defaults.
-    // With `raee`, the cards become WEEE cards of categories 1, 2, ...: a row of
-    // Posizione 1 stays received, any other becomes produced (3) on a TRA card.
+    // With `raee`, written as WEEE cards (comeScritta).
     void cards(const QList<fx::VfuCard> &list)
     {
         fx::Declaration d;
-        if (!raee) {
-            d.vfu = list;
-        } else {
-            for (const fx::VfuCard &c : list) {
-                fx::RaeeCard r{raeeTipo, int(d.raee.size()) + 1, {}, c.rows, c.modules};
-                for (fx::Fields &row : r.rows)
-                    if (row.value(QStringLiteral("Posizione")).toInt() != 1)
-                        row.set("Posizione", raeeTipo == fx::TRA ? 3 : 2);
-                d.raee << r;
-            }
-        }
+        d.vfu = list;
+        d = comeScritta(d);
         declaration(d);
     }
     // The card of kind `formId` opened, then its module button: 3 RT, 4 DR.

@@ -25,6 +25,36 @@ struct VfuFixture : FormTestFixture
 {
     static constexpr int Yes = 6, No = 7, Cancel = 2;
     fx::Written written;
+    // With `raee`, the vehicle cards a test writes become WEEE cards (TRA, or CR with
+    // `raeeTipo`) and its module forms the WEEE ones.
+    bool raee = false;
+    int raeeTipo = fx::TRA;
+
+    // `d` as written: with `raee`, its vehicle cards become WEEE cards of categories
+    // 1, 2, ...; a row of Posizione 1 stays received, any other becomes produced
+    // (3 on a TRA card, 2 on a CR card).
+    fx::Declaration comeScritta(fx::Declaration d) const
+    {
+        if (!raee)
+            return d;
+        for (const fx::VfuCard &c : d.vfu) {
+            fx::RaeeCard r{raeeTipo, int(d.raee.size()) + 1, {}, c.rows, c.modules};
+            for (fx::Fields &row : r.rows)
+                if (row.value(QStringLiteral("Posizione")).toInt() != 1)
+                    row.set("Posizione", raeeTipo == fx::TRA ? 3 : 2);
+            d.raee << r;
+        }
+        d.vfu.clear();
+        return d;
+    }
+    // The vehicle tables' names in `sql` read as the WEEE ones when `raee`.
+    QString tables(QString sql) const
+    {
+        if (raee)
+            sql.replace("RecModVfu", "RecModRaee").replace("ModVfu", "ModRaee").replace("rmvID", "rmrID")
+                .replace("mvID", "msrID").replace("vfuID", "srID");
+        return sql;
+    }
 
     void SetUp() override
     {

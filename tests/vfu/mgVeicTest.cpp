@@ -25,7 +25,6 @@ const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salva
 // Posizione 2 becomes produced, 3) and MG-RAEE is opened by its button.
 struct MgVeicTest : VfuModuleFixture
 {
-    bool raee = false;
 
     void SetUp() override
     {
@@ -35,14 +34,6 @@ struct MgVeicTest : VfuModuleFixture
         moduleState(QStringLiteral("MG_RAEE")) = {};
         registerRaeeForms();
         RaeeCard::dimenticaCategorie();
-    }
-    // The vehicle tables' names in `sql` read as the WEEE ones when `raee`.
-    QString tables(QString sql) const
-    {
-        if (raee)
-            sql.replace("RecModVfu", "RecModRaee").replace("ModVfu", "ModRaee").replace("rmvID", "rmrID")
-                .replace("mvID", "msrID");
-        return sql;
     }
     qint64 count(const QString &sql, const QVariantList &params = {})
     {
@@ -66,17 +57,7 @@ struct MgVeicTest : VfuModuleFixture
     }
     MG_VEIC *openMg(fx::Declaration d = card())
     {
-        if (raee) {
-            for (const fx::VfuCard &c : d.vfu) {
-                fx::RaeeCard r{fx::TRA, int(d.raee.size()) + 1, {}, c.rows, c.modules};
-                for (fx::Fields &row : r.rows)
-                    if (row.value(QStringLiteral("Posizione")).toInt() != 1)
-                        row.set("Posizione", 3);
-                d.raee << r;
-            }
-            d.vfu.clear();
-        }
-        declaration(d);
+        declaration(comeScritta(d));
         return reopen();
     }
     // The card and its MG module opened afresh on the declaration written.

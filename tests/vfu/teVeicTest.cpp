@@ -21,7 +21,6 @@ const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salva
 // Posizione 2 becomes produced, 3) and TE-RAEE, without quantity, is opened by its button.
 struct TeVeicTest : VfuModuleFixture
 {
-    bool raee = false;
 
     void SetUp() override
     {
@@ -31,13 +30,6 @@ struct TeVeicTest : VfuModuleFixture
         moduleState(QStringLiteral("TE_RAEE")) = {};
         registerRaeeForms();
         RaeeCard::dimenticaCategorie();
-    }
-    // The vehicle tables' names in `sql` read as the WEEE ones when `raee`.
-    QString tables(QString sql) const
-    {
-        if (raee)
-            sql.replace("ModVfu", "ModRaee").replace("mvID", "msrID").replace("vfuID", "srID");
-        return sql;
     }
     qint64 count(const QString &sql, const QVariantList &params = {})
     {
@@ -60,17 +52,7 @@ struct TeVeicTest : VfuModuleFixture
     TE_VEIC *openTe(fx::Declaration d = card())
     {
         if (written.saID == 0) {
-            if (raee) {
-                for (const fx::VfuCard &c : d.vfu) {
-                    fx::RaeeCard r{fx::TRA, int(d.raee.size()) + 1, {}, c.rows, c.modules};
-                    for (fx::Fields &row : r.rows)
-                        if (row.value(QStringLiteral("Posizione")).toInt() != 1)
-                            row.set("Posizione", 3);
-                    d.raee << r;
-                }
-                d.vfu.clear();
-            }
-            declaration(d);
+            declaration(comeScritta(d));
         } else {
             unloadAllForms();
             settle();
