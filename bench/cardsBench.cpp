@@ -41,6 +41,7 @@
 #include "vfu/ModuleList.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuForms.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -122,23 +123,6 @@ qint64 fillVehicleCard(db::Connection &c, qint64 saID)
     return ok ? vfuID : 0;
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The time the sqlite3 shell takes to run `sql` on `file`; negative when it cannot.
-double shellMs(const QString &file, const QString &sql)
-{
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    shell.start(QStringLiteral("sqlite3"), {file, sql});
-    if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
-        return -1;
-    return ms(t);
-}
 
 void report(const char *what, double took, double shell)
 {

@@ -11,6 +11,7 @@
 //   transporter.
 //   bench_list_modules [TEMPLATE]   (default: the template database of the build)
 #include "BenchCard.h"
+#include "BenchSupport.h"
 
 #include "app/core/DbClass.h"
 #include "app/core/FormSwitch.h"
@@ -98,23 +99,6 @@ bool fill(db::Connection &c)
     return ok;
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The sqlite3 shell's time for one query on the file, 0 when it cannot run.
-double shellMs(const QString &file, const char *query)
-{
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    shell.start(QStringLiteral("sqlite3"), {file, QString::fromLatin1(query)});
-    if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
-        return 0;
-    return ms(t);
-}
 
 void print(const char *what, double time, double base)
 {

@@ -12,6 +12,7 @@
 // the shell reading the card's UO rows in miID order.
 //   bench_modules [TEMPLATE]   (default: the template database of the build)
 #include "BenchCard.h"
+#include "BenchSupport.h"
 
 #include "app/core/DbClass.h"
 #include "app/core/Docking.h"
@@ -49,10 +50,6 @@ namespace {
 
 constexpr int Modules = 5000;
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The tax code of module i: ten digits of i and the check digit that
 // controllaCodiceFiscale accepts, so that typing it reaches the scan.
@@ -142,23 +139,18 @@ bool benchRtVeic(const QString &file, qint64 vfuID)
     }
     QApplication::processEvents();
 
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    t.restart();
-    shell.start(QStringLiteral("sqlite3"),
-                {file, QStringLiteral("SELECT * FROM ModVfu WHERE (vfuID = %1 AND tipoMod = 1 AND rifCod = '160104') "
+    const double baseMs = shellMs(file, QStringLiteral("SELECT * FROM ModVfu WHERE (vfuID = %1 AND tipoMod = 1 AND rifCod = '160104') "
                                       "ORDER BY Privati, mvID")
-                           .arg(vfuID)});
-    const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
-    const double shellMs = ms(t);
+                           .arg(vfuID));
+    const bool ran = baseMs >= 0;
     auto ratio = [&](double v) {
         if (ran)
-            std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
+            std::printf(" (%.3f x the sqlite3 shell)\n", v / baseMs);
         else
             std::printf("\n");
     };
     if (ran)
-        std::printf("sqlite3 shell, the code's RT-VEIC rows in the form's order: %.1f ms\n", shellMs);
+        std::printf("sqlite3 shell, the code's RT-VEIC rows in the form's order: %.1f ms\n", baseMs);
     std::printf("open RT-VEIC on module %d of %d: %.1f ms", rt->nav()->Value(), rt->nav()->Max(), openMs);
     ratio(openMs);
 
@@ -235,22 +227,18 @@ bool unitModules(const QString &file)
     quvClass->IntID = int(intID);
     moduloAperto = 11;
 
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    shell.start(QStringLiteral("sqlite3"),
-                {file, QStringLiteral("SELECT * FROM ModInt WHERE (intID = %1 AND tipoMod = 1) ORDER BY miID").arg(intID)});
-    const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
-    const double shellMs = ms(t);
+    const double baseMs = shellMs(file, QStringLiteral("SELECT * FROM ModInt WHERE (intID = %1 AND tipoMod = 1) ORDER BY miID").arg(intID));
+    const bool ran = baseMs >= 0;
     auto ratio = [&](double v) {
         if (ran)
-            std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
+            std::printf(" (%.3f x the sqlite3 shell)\n", v / baseMs);
         else
             std::printf("\n");
     };
     if (ran)
-        std::printf("sqlite3 shell, the card's UO rows in miID order: %.1f ms\n", shellMs);
+        std::printf("sqlite3 shell, the card's UO rows in miID order: %.1f ms\n", baseMs);
     else
         std::printf("sqlite3 shell not available\n");
 
@@ -348,22 +336,17 @@ int main(int argc, char **argv)
         }
         QApplication::processEvents();
 
-        QProcess shell;
-        shell.setStandardOutputFile(QProcess::nullDevice());
-        t.restart();
-        shell.start(QStringLiteral("sqlite3"),
-                    {file, QStringLiteral("SELECT * FROM ModRif WHERE (rifID = %1 AND tipoMod = 1) ORDER BY Privati, mrID")
-                               .arg(rifID)});
-        const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
-        const double shellMs = ms(t);
+        const double baseMs = shellMs(file, QStringLiteral("SELECT * FROM ModRif WHERE (rifID = %1 AND tipoMod = 1) ORDER BY Privati, mrID")
+                               .arg(rifID));
+        const bool ran = baseMs >= 0;
         auto ratio = [&](double v) {
             if (ran)
-                std::printf(" (%.3f x the sqlite3 shell)\n", v / shellMs);
+                std::printf(" (%.3f x the sqlite3 shell)\n", v / baseMs);
             else
                 std::printf("\n");
         };
         if (ran)
-            std::printf("sqlite3 shell, the card's RT rows in the form's order: %.1f ms\n", shellMs);
+            std::printf("sqlite3 shell, the card's RT rows in the form's order: %.1f ms\n", baseMs);
         else
             std::printf("sqlite3 shell not available\n");
         std::printf("open RT-SP on module %d of %d: %.1f ms", rt->nav()->Value(), rt->nav()->Max(), openMs);

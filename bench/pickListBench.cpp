@@ -18,6 +18,7 @@
 #include "registry/RegistryForms.h"
 #include "registry/listAtt.h"
 #include "registry/listDic.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,10 +66,6 @@ bool fill(db::Connection &c)
         && c.execute(QStringLiteral("COMMIT"));
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 } // namespace
 
@@ -111,15 +108,11 @@ int main(int argc, char **argv)
     const double openDic = ms(t);
     const int rows = dic->frame().lv()->count();
 
-    QProcess shell;
-    t.restart();
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    shell.start(QStringLiteral("sqlite3"), {file, QString::fromLatin1(listQuery)});
-    const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
-    const double shellMs = ms(t);
+    const double baseMs = shellMs(file, QString::fromLatin1(listQuery));
+    const bool ran = baseMs >= 0;
     std::printf("listDic: %d rows, last preselected: %.1f ms", rows, openDic);
     if (ran)
-        std::printf("; sqlite3 shell, same query: %.1f ms; ratio %.1f\n", shellMs, openDic / shellMs);
+        std::printf("; sqlite3 shell, same query: %.1f ms; ratio %.1f\n", baseMs, openDic / baseMs);
     else
         std::printf("; sqlite3 shell not available\n");
 

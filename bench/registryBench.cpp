@@ -19,6 +19,7 @@
 #include "registry/Anagrafiche.h"
 #include "registry/RegistryForms.h"
 #include "registry/importAnag.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,23 +83,6 @@ bool fillFirms(db::Connection &c, const QString &table, const QStringList &colum
         && c.execute(QStringLiteral("COMMIT")) && (same || c.execute(QStringLiteral("DETACH ref")));
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Runs the sqlite3 shell on `file` with `sql`; its time in ms, or -1.
-double shell(const QString &file, const QString &sql)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return -1;
-    return ms(t);
-}
 
 void printBeside(const char *what, double ours, double theirs)
 {
@@ -182,7 +166,7 @@ int main(int argc, char **argv)
     const int current = registry->lv()->indexOf(registry->lv()->selectedItem()) + 1;
     delete registry;
     std::printf("Anagrafiche: %d firms, row %d preselected\n", rows, current);
-    printBeside("  opening", opened, shell(file, QString::fromLatin1(ListQuery)));
+    printBeside("  opening", opened, shellMs(file, QString::fromLatin1(ListQuery), 120000));
 
     // (2) The import into an empty registry, then into one that holds every firm.
     delete dbClass;
@@ -195,11 +179,11 @@ int main(int argc, char **argv)
     int copied = 0;
     const double intoEmpty = runImport(main, copied);
     std::printf("importAnag into an empty registry: %d firms copied\n", copied);
-    printBeside("  import", intoEmpty, shell(shellEmpty, shellSql));
-    shell(shellFull, shellSql);
+    printBeside("  import", intoEmpty, shellMs(shellEmpty, shellSql, 120000));
+    shellMs(shellFull, shellSql, 120000);
     const double intoFull = runImport(main, copied);
     std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
-    printBeside("  import", intoFull, shell(shellFull, shellSql));
+    printBeside("  import", intoFull, shellMs(shellFull, shellSql, 120000));
 
     mainForm = nullptr;
     delete dbClass;

@@ -14,6 +14,7 @@
 #include "registry/RegistryForms.h"
 #include "registry/SA2.h"
 #include "support/DeclarationBuilder.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,10 +73,6 @@ QString shellQuery(qint64 saID)
         .arg(s);
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 } // namespace
 
@@ -119,14 +116,10 @@ int main(int argc, char **argv)
                 qlonglong(written.modRifIDs.size()), openMs);
     delete summary;
 
-    QProcess shell;
-    shell.setStandardOutputFile(QProcess::nullDevice());
-    t.restart();
-    shell.start(QStringLiteral("sqlite3"), {file, shellQuery(written.saID)});
-    const bool ran = shell.waitForFinished(60000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
-    const double shellMs = ms(t);
+    const double baseMs = shellMs(file, shellQuery(written.saID));
+    const bool ran = baseMs >= 0;
     if (ran)
-        std::printf("; sqlite3 shell, grouped joins: %.1f ms; ratio %.1f\n", shellMs, openMs / shellMs);
+        std::printf("; sqlite3 shell, grouped joins: %.1f ms; ratio %.1f\n", baseMs, openMs / baseMs);
     else
         std::printf("; sqlite3 shell not available\n");
 
