@@ -35,8 +35,9 @@ inline void click(QWidget *w)
 // The same click sent to the window, as the user's comes: the field being left is
 // validated before the control under the pointer takes the focus (click() hands the
 // press to the widget itself, past that check).
-inline void windowClick(QWidget *w)
+// `at` in w's coordinates, its centre by default.
+inline void windowClick(QWidget *w, QPoint at = {-1, -1})
 {
     QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.x() < 0 ? w->rect().center() : at));
 }

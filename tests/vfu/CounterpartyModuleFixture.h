@@ -13,6 +13,7 @@
 #include "controls/zebLabel/zebLabel.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Dialogs.h"
 #include "vfu/CounterpartyModule.h"
 #include "vfu/ModuleForm.h"
 
@@ -231,8 +232,7 @@ struct CounterpartyModuleFixture : VfuFixture
     // focus arbiter sees it before the widget).
     static void clickInWindow(QWidget *w, QPoint at = QPoint(5, 5))
     {
-        QWidget *top = w->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
+        windowClick(w, at);
         settle();
     }
     static bool focused(const QWidget *w)

@@ -5,6 +5,7 @@
 #include "controls/CheckBox/CheckBox.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/ListView/ListView.h"
+#include "support/Dialogs.h"
 #include "support/ListRows.h"
 #include "support/QtPrinters.h"
 #include "vfu/ModuleForm.h"
@@ -53,8 +54,7 @@ struct VfuModuleFixture : VfuFixture
     static void windowClick(QWidget *w, QPoint at = {-1, -1})
     {
         activate();
-        QWidget *top = w->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.x() < 0 ? w->rect().center() : at));
+        ::windowClick(w, at);
         settle();
     }
     // Types into a box and leaves it with Tab, unless the box moved on by itself
