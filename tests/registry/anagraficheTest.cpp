@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "registry/Anagrafiche.h"
 #include "support/FormTestFixture.h"
+#include "support/Wait.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -87,13 +88,14 @@ struct AnagraficheTest : FormTestFixture
     // focus back to it only then.
     static void settle(QWidget &d)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isActiveWindow(); }, 2000));
+        EXPECT_SOON(d.isActiveWindow());
     }
     // Types into a panel box and leaves it with Tab, as the user does.
     static void type(zebText *box, const QString &text)
     {
         settle(*box->window());
         box->SetFocus();
+        EXPECT_SOON(box->editBox()->hasFocus());
         box->SelectAll();
         QTest::keyClick(box->editBox(), Qt::Key_Delete);
         QTest::keyClicks(box->editBox(), text);
@@ -228,13 +230,14 @@ TEST_F(AnagraficheTest, EditPanelSavesEveryColumnButTheKey)
         EXPECT_EQ(d.zbt(4)->Text(), QStringLiteral("TO"));
         EXPECT_EQ(d.zbt(7)->Text(), QStringLiteral("10121"));
         EXPECT_FALSE(d.zbb(0)->Enabled()); // loading is no change
-        EXPECT_TRUE(d.zbt(1)->editBox()->hasFocus());
+        EXPECT_SOON(d.zbt(1)->editBox()->hasFocus());
 
         type(d.zbt(1), "beta nuova srl");
         EXPECT_TRUE(d.zbb(0)->Enabled());
         type(d.zbt(2), "corso re umberto");
         type(d.zbt(3), "12/b");
         d.cmbCom()->SetFocus();
+        EXPECT_SOON(d.cmbCom()->cmb()->hasFocus());
         d.cmbCom()->cmb()->lineEdit()->selectAll();
         QTest::keyClicks(d.cmbCom()->cmb(), "cuneo");
         QTest::keyClick(d.cmbCom()->cmb(), Qt::Key_Tab);
@@ -252,7 +255,7 @@ TEST_F(AnagraficheTest, EditPanelSavesEveryColumnButTheKey)
         click(d.zbb(1));
         EXPECT_EQ(topic(d), 83);
         EXPECT_FALSE(editing(d));
-        EXPECT_TRUE(d.lv()->view()->hasFocus());
+        EXPECT_SOON(d.lv()->view()->hasFocus());
         EXPECT_EQ(buttonsEnabled(d), (QStringList{"Seleziona", "Modifica", "Elimina", "Chiudi", "fb"}));
     });
     EXPECT_EQ(row("22222222222"), (QVariantList{"22222222222", "BETA NUOVA SRL", 4, 78, "CORSO RE UMBERTO", "12/B",
@@ -273,6 +276,7 @@ TEST_F(AnagraficheTest, SavingWithoutMunicipalityStoresZeros)
     drive("11111111111", [](Anagrafiche &d) {
         click(d.tbb(1));
         d.cmbCom()->SetFocus();
+        EXPECT_SOON(d.cmbCom()->cmb()->hasFocus());
         d.cmbCom()->cmb()->lineEdit()->selectAll();
         QTest::keyClick(d.cmbCom()->cmb(), Qt::Key_Backspace);
         QTest::keyClick(d.cmbCom()->cmb(), Qt::Key_Tab);
@@ -310,7 +314,9 @@ TEST_F(AnagraficheTest, TypedTextIsShapedByTheBox)
         click(d.tbb(1));
         for (const Case &c : cases) {
             zebText *box = d.zbt(c.box);
+            settle(d);
             box->SetFocus();
+            ASSERT_SOON(box->editBox()->hasFocus());
             box->SelectAll();
             for (const QChar ch : c.typed) {
                 if (ch.unicode() < 128)
