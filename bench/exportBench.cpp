@@ -1,11 +1,13 @@
-// Writes the benchmark workload (2,000 declarations of every communication, one
-// chamber of commerce) into one submission file and prints the time, lines, bytes
-// and lines per second; then times the sqlite3 shell selecting the same rows, joined
-// as the writer reads them, into a CSV file, and prints the ratio. Second figure: the
-// whole export of that chamber through the run classes (marking verification,
-// writing, logging and stamping), each phase, the total and its ratio to the same
-// baseline.
-//   bench_export [FILE]   (default: a file in a temporary folder, removed after)
+// Writes the benchmark workload (2,000 declarations of every communication, 1,000
+// in each of two chambers of commerce) into one submission file per chamber, as the
+// export run does, and prints the declarations written, the time, lines, bytes and
+// lines per second; then the sqlite3 shell selecting the same rows, joined as the
+// writer reads them (its whole run and its statements' own time), and the ratio of
+// the writer to the statements. A file holds at most 99,999 lines of a record type:
+// a chamber's 1,000 declarations fit whole. Second figure: the whole export of the
+// first chamber through the run classes (marking verification, writing, logging and
+// stamping), each phase and the total.
+//   bench_export [FOLDER]   (default: files in a temporary folder, removed after)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "exchange/EsportazioneRun.h"
@@ -15,12 +17,12 @@
 #include "support/Workload.h"
 #include "verify/VerificaReport.h"
 #include "verify/VerificaRun.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -28,7 +30,7 @@
 namespace {
 
 constexpr int Declarations = 2000;
-constexpr int Chambers = 1;
+constexpr int Chambers = 2;
 
 // The rows the writer reads, in its order: cards, modules with their countries,
 // operation rows and waste rows.
@@ -55,8 +57,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir tmp;
-    const bool keep = args.size() > 1;
-    const QString path = keep ? args.at(1) : tmp.filePath(QStringLiteral("Quv2012.000"));
+    const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
 
     const QString dbPath = tmp.filePath(QStringLiteral("Quv2013.mdb"));
     if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), dbPath)) {
@@ -72,57 +73,63 @@ int main(int argc, char **argv)
         return 1;
     }
     cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1"));
+    const QList<fx::Chamber> chambers = fx::chambers(cnn, Chambers);
 
+    // One file per chamber, its marked declarations in the export run's order.
     QElapsedTimer timer;
     timer.start();
-    ExpClass writer(cnn, 2012);
-    if (!writer.startExport(path)) {
-        std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
-        return 1;
-    }
-    db::Recordset marked;
-    marked.open(cnn, QStringLiteral("SELECT saID FROM SezAnag WHERE saExp <> 0 ORDER BY CodFisc, saID"));
-    int written = 0;
-    for (; !marked.eof(); marked.moveNext()) {
-        const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
-        if (outcome == ExpClass::Outcome::Failed) {
+    int written = 0, read = 0;
+    QStringList paths;
+    for (const fx::Chamber &chamber : chambers) {
+        paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
+        ExpClass writer(cnn, 2012);
+        if (!writer.startExport(paths.last())) {
+            std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
+            return 1;
+        }
+        db::Recordset marked;
+        marked.open(cnn, QStringLiteral("SELECT a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = a.prvIstat "
+                                        "AND c.comIstat = a.comIstat WHERE a.saExp <> 0 AND c.comCCIAA = ? "
+                                        "ORDER BY a.CodFisc, a.saID"),
+                    {chamber.code});
+        for (; !marked.eof(); marked.moveNext(), ++read) {
+            const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
+            if (outcome == ExpClass::Outcome::Failed) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
+                return 1;
+            }
+            written += outcome == ExpClass::Outcome::Written;
+        }
+        if (!writer.endExport(false)) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
             return 1;
         }
-        written += outcome == ExpClass::Outcome::Written;
     }
-    if (!writer.endExport(false)) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
-        return 1;
+    const double exportMs = ms(timer);
+
+    qint64 lines = 0, bytes = 0;
+    for (const QString &path : std::as_const(paths)) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        while (!file.atEnd())
+            lines += file.readLine().endsWith("\r\n");
+        bytes += file.size();
     }
-    const qint64 exportMs = timer.elapsed();
+    std::printf("export: %d of %d declarations written in %lld files, %lld lines, %lld bytes in %.0f ms "
+                "(%.0f lines/s)\n",
+                written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
+                static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
 
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    qint64 lines = 0;
-    while (!file.atEnd())
-        lines += file.readLine().endsWith("\r\n");
-    const qint64 bytes = file.size();
-    file.close();
-    std::printf("export: %d declarations, %lld lines, %lld bytes in %lld ms (%.0f lines/s)\n", written,
-                static_cast<long long>(lines), static_cast<long long>(bytes),
-                static_cast<long long>(exportMs), exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
-
-    // Baseline: the same rows through the sqlite3 shell into a CSV file.
+    // Baseline: the same rows through the sqlite3 shell.
     cnn.close();
-    QProcess shell;
-    shell.setStandardOutputFile(tmp.filePath(QStringLiteral("baseline.csv")));
-    timer.restart();
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), dbPath, QString::fromLatin1(BaselineSql)});
-    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
+    const ShellRun shell = shellRun(dbPath, QString::fromLatin1(BaselineSql));
+    if (!shell.ok()) {
+        std::fprintf(stderr, "sqlite3 failed\n");
         return 1;
     }
-    const qint64 baselineMs = timer.elapsed();
-    std::printf("baseline: sqlite3 to CSV, %lld bytes in %lld ms\n",
-                static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("baseline.csv"))).size()),
-                static_cast<long long>(baselineMs));
-    std::printf("ratio export / baseline: %.2f\n", baselineMs > 0 ? double(exportMs) / baselineMs : 0.0);
+    std::printf("baseline: sqlite3 shell, %.0f ms whole run, %.0f ms its statements\n", shell.wholeMs,
+                shell.statementMs);
+    printTarget("export writer / shell statements", shell.statementMs > 0 ? exportMs / shell.statementMs : -1, 1.5);
 
     // The whole export of the chamber, as the export dialog runs it.
     quvClass = new QuvClass(tmp.path());
@@ -132,11 +139,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
         return 1;
     }
-    const QList<fx::Chamber> chamber = fx::chambers(dbClass->quvCnn, 1);
-    if (chamber.isEmpty()) {
-        std::fprintf(stderr, "no chamber of commerce in the reference tables\n");
-        return 1;
-    }
     VerificaReport::setFolder(tmp.path());
     VerificaRun verification;
     EsportazioneRun run;
@@ -144,10 +146,10 @@ int main(int argc, char **argv)
     QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { writtenAt = timer.elapsed(); });
     timer.restart();
     verification.preparaVerifica();
-    const VerificaRun::Esito checked = verification.verificaDichiarazioni(1, chamber.first().code, true, true);
+    const VerificaRun::Esito checked = verification.verificaDichiarazioni(1, chambers.first().code, true, true);
     const qint64 verifyMs = timer.elapsed();
     const EsportazioneRun::Esito esito =
-        run.esegui(tmp.filePath(QStringLiteral("Quv2012-run.000")), 0, chamber.first().code);
+        run.esegui(tmp.filePath(QStringLiteral("Quv2012-run.000")), 0, chambers.first().code);
     const qint64 totalMs = timer.elapsed();
     delete dbClass;
     dbClass = nullptr;
@@ -162,7 +164,6 @@ int main(int argc, char **argv)
     std::printf("run: writing, %d declarations in %lld ms\n", run.scritte(),
                 static_cast<long long>(writtenAt - verifyMs));
     std::printf("run: log row and stamp in %lld ms\n", static_cast<long long>(totalMs - writtenAt));
-    std::printf("run: total %lld ms; ratio run / baseline: %.2f\n", static_cast<long long>(totalMs),
-                baselineMs > 0 ? double(totalMs) / baselineMs : 0.0);
+    std::printf("run: total %lld ms\n", static_cast<long long>(totalMs));
     return 0;
 }

@@ -1,9 +1,12 @@
-// Checks and imports the benchmark workload's submission file (2,000 declarations of
-// every communication, as bench_export writes it) into an empty database through
-// the import run with its event pump after every line; prints the time and lines
-// per second of the check and of the import. Baselines: reading the file line by
-// line doing nothing else (for the check), and the sqlite3 shell importing CSV files
-// of the same rows into the same tables in one transaction (for the import).
+// Checks and imports the benchmark workload's submission file into an empty
+// database on disk through the import run with its event pump after every line;
+// prints the time and lines per second of the check and of the import. The file is
+// the workload of 2,000 declarations of every communication over ten chambers
+// written into one file by the export writer: it holds the 1,176 that fit before a
+// record counter reaches 99,999 (the import prints how many it brought in).
+// Baselines: reading the file line by line doing nothing else (for the check), and
+// the sqlite3 shell importing CSV files of the same rows into the same tables in one
+// transaction on disk, its whole run less an empty run (for the import).
 //   bench_import [FILE]   (a file to import instead of the workload's)
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
@@ -11,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "support/Workload.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -121,9 +125,9 @@ int main(int argc, char **argv)
     };
     timer.restart();
     const ImportRun::Result r = run.run(&file);
-    const qint64 importMs = timer.elapsed();
-    std::printf("import: %d declarations imported, %d passed over, outcome %d, %lld ms (%.0f lines/s)\n",
-                r.imported, r.skipped, int(r.outcome), static_cast<long long>(importMs),
+    const double importMs = ms(timer);
+    std::printf("import: %d declarations imported, %d passed over, outcome %d, %.0f ms (%.0f lines/s)\n",
+                r.imported, r.skipped, int(r.outcome), importMs,
                 importMs > 0 ? lines * 1000.0 / importMs : 0.0);
 
     // Baseline of the import: the rows the run added, as CSV, into an empty copy.
@@ -145,13 +149,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
         return 1;
     }
-    timer.restart();
-    if (!runShell(baselineDb, importScript, &error)) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
+    // The shell's own time: its whole run less an empty run of it on the same file.
+    const ShellRun empty = shellRun(baselineDb, QStringLiteral("SELECT 1"));
+    const ShellRun shell = shellRun(baselineDb, importScript);
+    if (!empty.ok() || !shell.ok()) {
+        std::fprintf(stderr, "sqlite3 failed\n");
         return 1;
     }
-    const qint64 baselineMs = timer.elapsed();
-    std::printf("baseline: sqlite3 .import of the same rows, %lld ms; ratio import / baseline: %.2f\n",
-                static_cast<long long>(baselineMs), baselineMs > 0 ? double(importMs) / baselineMs : 0.0);
+    const double ownMs = shell.wholeMs - empty.wholeMs;
+    std::printf("baseline: sqlite3 .import of the same rows on disk, %.0f ms whole run, %.0f ms its own "
+                "(less an empty run of %.0f ms)\n",
+                shell.wholeMs, ownMs, empty.wholeMs);
+    printTarget("import on disk / shell import", ownMs > 0 ? importMs / ownMs : -1, 3.0);
     return 0;
 }

@@ -116,10 +116,11 @@ int main(int argc, char **argv)
                 qlonglong(written.modRifIDs.size()), openMs);
     delete summary;
 
-    const double baseMs = shellMs(file, shellQuery(written.saID));
-    const bool ran = baseMs >= 0;
-    if (ran)
-        std::printf("; sqlite3 shell, grouped joins: %.1f ms; ratio %.1f\n", baseMs, openMs / baseMs);
+    const ShellRun shell = shellRun(file, shellQuery(written.saID));
+    if (shell.ok())
+        std::printf("; sqlite3 shell, grouped joins: %.1f ms whole run, %.2f ms its statements; "
+                    "ratio to the statements %.1f\n",
+                    shell.wholeMs, shell.statementMs, shell.statementMs > 0 ? openMs / shell.statementMs : 0.0);
     else
         std::printf("; sqlite3 shell not available\n");
 

@@ -2,8 +2,8 @@
 // one chamber, findings in a third of them) with the run class alone, and prints the
 // time, declarations per second and the report's size; then the same for twice the
 // declarations, to show how the time grows. Baseline: the sqlite3 shell selecting the
-// run's declarations and every card, module and row of them into CSV files, timed
-// here; the ratio run / baseline is printed.
+// run's declarations and every card, module and row of them, its whole run and its
+// statements' own time; the target compares the run with the statements.
 //   bench_verify [DECLARATIONS]
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
@@ -11,12 +11,12 @@
 #include "support/Workload.h"
 #include "verify/VerificaReport.h"
 #include "verify/VerificaRun.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,7 +41,7 @@ const char *const BaselineSql[] = {
 struct Result
 {
     qint64 runMs = 0;
-    qint64 baselineMs = 0;
+    ShellRun shell;
     int checked = 0;
     qint64 reportBytes = 0;
 };
@@ -93,19 +93,17 @@ bool measure(const QString &folder, int declarations, Result &out)
         return false;
     }
 
-    timer.restart();
-    for (size_t i = 0; i < std::size(BaselineSql); ++i) {
-        QProcess shell;
-        shell.setStandardOutputFile(folder + QStringLiteral("/baseline%1.csv").arg(i));
-        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), dbPath, QString::fromLatin1(BaselineSql[i])});
-        if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
-            std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
-            return false;
-        }
+    QString sql;
+    for (const char *statement : BaselineSql)
+        sql += QString::fromLatin1(statement) + QLatin1Char('\n');
+    const ShellRun shell = shellRun(dbPath, sql);
+    if (!shell.ok()) {
+        std::fprintf(stderr, "sqlite3 failed\n");
+        return false;
     }
-    out.baselineMs = timer.elapsed();
-    std::printf("baseline: sqlite3 to CSV in %lld ms; ratio run / baseline: %.2f\n",
-                static_cast<long long>(out.baselineMs), out.baselineMs > 0 ? double(out.runMs) / out.baselineMs : 0.0);
+    out.shell = shell;
+    std::printf("baseline: sqlite3 shell, %.0f ms whole run, %.0f ms its statements; ratio run / statements: %.2f\n",
+                shell.wholeMs, shell.statementMs, shell.statementMs > 0 ? out.runMs / shell.statementMs : 0.0);
     return true;
 }
 
@@ -121,5 +119,7 @@ int main(int argc, char **argv)
         return 1;
     std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n",
                 one.runMs > 0 ? double(two.runMs) / one.runMs : 0.0);
+    const QByteArray what = QStringLiteral("verification of %1 declarations / shell statements").arg(declarations).toUtf8();
+    printTarget(what.constData(), one.shell.statementMs > 0 ? one.runMs / one.shell.statementMs : -1, 1.3);
     return 0;
 }

@@ -196,10 +196,14 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
     putNewLine();
     const qsizetype posAB = reserveRecord(layout::record(layout::AB).length);
 
-    if (!addSchedeRif(idDichiarazione) || !addSchedeInt(idDichiarazione) ||
-        !addSchedeRaee(idDichiarazione) || !addSchedeVfu(idDichiarazione)) {
-        m_contatori = saved;
-        return Outcome::Failed;
+    for (const auto add : {&ExpClass::addSchedeRif, &ExpClass::addSchedeInt, &ExpClass::addSchedeRaee,
+                           &ExpClass::addSchedeVfu}) {
+        if (m_refused)
+            break;
+        if (!(this->*add)(idDichiarazione)) {
+            m_contatori = saved;
+            return Outcome::Failed;
+        }
     }
 
     m_pos = posAB;
@@ -214,11 +218,6 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
                       .set("nSchedeTra", m_dichiarazione[SchedeTra])
                       .set("nSchedeCr", m_dichiarazione[SchedeCr]));
     seekEnd();
-
-    for (int i = 0; i < layout::RecordTypes && !m_refused; ++i)
-        if (m_contatori[size_t(i)] > CounterLimit)
-            refuse(layout::header().type, "n" + layout::record(i).type,
-                   QString::number(m_contatori[size_t(i)]));
 
     if (m_refused) {
         m_contatori = saved;
@@ -252,6 +251,10 @@ void ExpClass::put(const QByteArray &bytes)
 
 void ExpClass::putRecordStart(const QString &type, int index)
 {
+    // A line past a full counter refuses the declaration before it is built further:
+    // the card and module loops stop at a refusal.
+    if (m_contatori[size_t(index)] >= CounterLimit)
+        refuse(layout::header().type, "n" + type, QString::number(m_contatori[size_t(index)] + 1));
     m_type = type;
     putRaw(type.toLatin1() + m_prefix);
     ++m_contatori[size_t(index)];

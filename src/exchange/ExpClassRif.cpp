@@ -14,7 +14,7 @@ bool ExpClass::addSchedeRif(qint64 saID)
     if (!openRs(schede, "SELECT * FROM SezRif WHERE saID = ? ORDER BY rifCod, rifID", {saID}))
         return false;
     const Record &ba = layout::record(layout::BA);
-    for (; !schede.eof(); schede.moveNext()) {
+    for (; !schede.eof() && !m_refused; schede.moveNext()) {
         ++m_dichiarazione[SchedeRif];
         const qsizetype pos = reserveRecord(ba.length);
         const QVariant rifCod = schede.value("rifCod");
@@ -48,7 +48,7 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
                 {rifID}))
         return false;
     const Record &bb = layout::record(layout::BB);
-    for (; !moduli.eof(); moduli.moveNext()) {
+    for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
         const int tipo = moduli.value("tipoMod").toInt();
         const int kind = tipo == 1 ? RifRT : tipo == 2 ? RifDR : RifTE;
         const char *text = tipo == 1 ? "RT" : tipo == 2 ? "DR" : "TE";
@@ -70,7 +70,7 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
                 {rifID}))
         return false;
     const Record &bc = layout::record(layout::BC);
-    for (; !moduli.eof(); moduli.moveNext()) {
+    for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
         ++m_moduli[RifRE];
         putRecordStart(bc.type, bc.index);
         putFields(bc, FieldValues(&moduli)
@@ -107,7 +107,7 @@ bool ExpClass::addSchedeInt(qint64 saID)
     if (!openRs(schede, "SELECT * FROM SezInt WHERE saID = ? ORDER BY rifCod, intID", {saID}))
         return false;
     const Record &da = layout::record(layout::DA);
-    for (; !schede.eof(); schede.moveNext()) {
+    for (; !schede.eof() && !m_refused; schede.moveNext()) {
         ++m_dichiarazione[SchedeInt];
         const qsizetype pos = reserveRecord(da.length);
         m_moduli.fill(0);
@@ -134,7 +134,7 @@ bool ExpClass::addModuliInt(const QVariant &intID, const QVariant &rifCod)
                 {intID}))
         return false;
     const Record &db = layout::record(layout::DB);
-    for (; !moduli.eof(); moduli.moveNext()) {
+    for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
         const bool uo = moduli.value("tipoMod").toInt() == 1 && !moduli.value("tipoMod").isNull();
         const int kind = uo ? IntUO : IntUD;
         ++m_moduli[size_t(kind)];

@@ -69,7 +69,7 @@ bool ExpClass::addSchedeRaee(qint64 saID)
     if (!openRs(schede, "SELECT * FROM SezRaee WHERE saID = ? ORDER BY srTipo, srRAEE", {saID}))
         return false;
     const Record &ra = layout::record(layout::RA);
-    for (; !schede.eof(); schede.moveNext()) {
+    for (; !schede.eof() && !m_refused; schede.moveNext()) {
         const qsizetype pos = reserveRecord(ra.length);
         Scheda scheda;
         scheda.famiglia = &FamigliaSchede::raee;
@@ -98,7 +98,7 @@ bool ExpClass::addSchedeVfu(qint64 saID)
     if (!openRs(schede, "SELECT * FROM SezVfu WHERE saID = ? ORDER BY vfuTipo, vfuID", {saID}))
         return false;
     const Record &vc = layout::record(layout::VC);
-    for (; !schede.eof(); schede.moveNext()) {
+    for (; !schede.eof() && !m_refused; schede.moveNext()) {
         const QVariant vfuTipo = schede.value("vfuTipo");
         Scheda scheda;
         scheda.famiglia = &FamigliaSchede::vfu;
@@ -144,7 +144,7 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
                     .arg(f.moduli, f.chiaveScheda, f.chiaveModuli),
                 {idScheda}))
         return false;
-    while (!righe.eof() || !moduli.eof()) {
+    while ((!righe.eof() || !moduli.eof()) && !m_refused) {
         const int order = righe.eof()    ? 1
                           : moduli.eof() ? -1
                                          : compareCodes(righe.value("rifCod"), moduli.value("rifCod"));
@@ -194,7 +194,8 @@ bool ExpClass::addModuliScheda(db::Recordset &moduli, const Scheda &scheda)
     const QVariant code = moduli.value("rifCod");
     const Record &rtte = layout::record(f.recModulo);
     const Record &dr = layout::record(f.recDR);
-    for (; !moduli.eof() && compareCodes(moduli.value("rifCod"), code) == 0; moduli.moveNext()) {
+    for (; !moduli.eof() && !m_refused && compareCodes(moduli.value("rifCod"), code) == 0;
+         moduli.moveNext()) {
         const QVariant tipoMod = moduli.value("tipoMod");
         const int tipo = tipoMod.isNull() ? 0 : tipoMod.toInt();
         const QVariant id = moduli.value(f.chiaveModuli);

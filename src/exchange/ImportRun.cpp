@@ -25,6 +25,7 @@ ImportRun::ImportRun(db::Connection &connection, int anno) : m_cnn(connection), 
 ImportRun::~ImportRun()
 {
     rollbackDichiarazione();
+    commitBatch();
 }
 
 void ImportRun::svuotaCache()
@@ -233,6 +234,8 @@ ImportRun::Result ImportRun::run(QIODevice *device)
         }
     }
     rollbackDichiarazione();
+    if (!commitBatch())
+        dbFail();
     m_rec = nullptr;
     m_statements.clear();
     return m_result;
@@ -271,28 +274,54 @@ bool ImportRun::leggi(int index)
 
 bool ImportRun::commitDichiarazione()
 {
-    if (!m_inTransaction)
+    if (!m_inDeclaration)
         return true;
-    m_inTransaction = false;
-    if (!m_cnn.commit()) {
-        m_cnn.rollback();
-        return false;
-    }
+    if (!m_cnn.execute(QStringLiteral("RELEASE dichiarazione")))
+        return false; // rolled back at the end of the run
+    m_inDeclaration = false;
+    ++m_pending;
     ++m_result.imported;
     if (onCounters)
         onCounters(m_result.imported, m_result.skipped);
-    return true;
+    return m_batchAge.elapsed() < commitEveryMs || commitBatch();
 }
 
 void ImportRun::rollbackDichiarazione()
 {
-    if (m_inTransaction) {
+    if (m_inDeclaration) {
         const ErrorInfo kept = m_cnn.lastError();
-        m_cnn.rollback();
+        // A failure may have ended the whole transaction already.
+        if (m_cnn.inTransaction()) {
+            m_cnn.execute(QStringLiteral("ROLLBACK TO dichiarazione"));
+            m_cnn.execute(QStringLiteral("RELEASE dichiarazione"));
+        }
         m_cnn.setError(kept);
-        m_inTransaction = false;
+        m_inDeclaration = false;
     }
     m_saID = 0;
+}
+
+bool ImportRun::commitBatch()
+{
+    if (!m_inBatch)
+        return true;
+    m_inBatch = false;
+    const ErrorInfo kept = m_cnn.lastError();
+    if (m_cnn.inTransaction() && m_cnn.commit()) {
+        m_pending = 0;
+        m_cnn.setError(kept);
+        return true;
+    }
+    if (m_cnn.inTransaction()) {
+        const ErrorInfo error = m_cnn.lastError();
+        m_cnn.rollback();
+        m_cnn.setError(error);
+    }
+    m_result.imported -= m_pending;
+    m_pending = 0;
+    if (onCounters)
+        onCounters(m_result.imported, m_result.skipped);
+    return false;
 }
 
 // "AA": the declaration, unless the same declarant's same local unit is there. Text
@@ -369,9 +398,15 @@ bool ImportRun::importaDatiAB()
     values << std::pair(QStringLiteral("emasNumb"), emas.isEmpty() ? QVariant() : isNumber ? QVariant(n)
                                                                                            : QVariant(emas));
     m_anag.clear();
-    if (!m_cnn.beginTransaction())
+    if (!m_inBatch) {
+        if (!m_cnn.beginTransaction())
+            return dbFail();
+        m_inBatch = true;
+        m_batchAge.start();
+    }
+    if (!m_cnn.execute(QStringLiteral("SAVEPOINT dichiarazione")))
         return dbFail();
-    m_inTransaction = true;
+    m_inDeclaration = true;
     m_saID = insert(QStringLiteral("SezAnag"), values);
     if (m_saID == 0)
         return dbFail();

@@ -4,6 +4,7 @@
 #include "platform/text/ErrorInfo.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -25,10 +26,13 @@ struct Field;
 } // namespace layout
 
 // Imports the declarations of a submission file that the database does not hold
-// yet. Every line is checked again as it is read (LineRules); each declaration is
-// written in one transaction, committed when the next "AA" line or the end of the
-// file is reached. A cancel, a line at fault or a database error rolls back the
-// declaration being read and ends the run; declarations committed before stay.
+// yet. Every line is checked again as it is read (LineRules). Each declaration is
+// written under its own savepoint, released when the next "AA" line or the end of
+// the file is reached; the declarations released go to disk together, in one
+// transaction committed at most every commitEveryMs and at the end of the run. A
+// cancel, a line at fault or a database error rolls back the declaration being
+// read, commits the ones read before it and ends the run. After a crash the
+// database holds whole declarations only, and a second run adds the rest.
 //
 // Import state: the declaration being written (0 while the lines of one passed
 // over are read), one card key per card kind, and what the MG and DR readers join
@@ -61,6 +65,8 @@ public:
 
     // Called after every line with its number; false cancels the run.
     std::function<bool(int line)> onLine;
+    // The longest time declarations wait for their commit (0: each one at once).
+    int commitEveryMs = 250;
     // Called when a counter changes.
     std::function<void(int imported, int skipped)> onCounters;
     // Adds a firm to the registry unless its tax code is there (completa 0: tax
@@ -102,6 +108,8 @@ private:
     bool importaDatiAB();      // "AB": the row written
     bool commitDichiarazione();
     void rollbackDichiarazione();
+    // Commits the declarations released; false when they are lost.
+    bool commitBatch();
     bool salvaDittaImportata(int tipoMod, const Ditta &ditta);
     Ditta leggiSoggetto(Values &values);
     void campiScheda(Values &values, int cardType) const;
@@ -165,7 +173,10 @@ private:
     int m_prevIndex = -1;
 
     qint64 m_saID = 0;
-    bool m_inTransaction = false;
+    bool m_inDeclaration = false; // its savepoint is open
+    bool m_inBatch = false;
+    QElapsedTimer m_batchAge;
+    int m_pending = 0; // declarations released, not yet committed
     bool m_passedOver = false;
     Values m_anag; // the "AA" values until the "AB" line
     qint64 m_rifID = 0, m_intID = 0, m_srID = 0, m_vfuID = 0;

@@ -2,6 +2,8 @@
 
 #include "exchange/ExpClass.h"
 #include "exchange/ExportFile.h"
+#include "exchange/FieldValues.h"
+#include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Currency.h"
 #include "support/TempDir.h"
@@ -13,6 +15,26 @@
 #include <QList>
 
 #include <memory>
+
+// Reaches into the writer: single lines through its field procedures, its counters.
+struct ExpClassProbe
+{
+    ExpClass &e;
+    // Writes one line of `r` with the values given, prefix included.
+    QByteArray line(const layout::Record &r, const FieldValues &values)
+    {
+        e.m_buf.clear();
+        e.m_pos = 0;
+        e.m_refused = false;
+        e.m_prefix = ";2012;" + QByteArray("RSSMRA80A01L219X") + ";007130208101530;";
+        e.putRecordStart(r.type, r.index);
+        e.putFields(r, values);
+        return e.m_buf;
+    }
+    bool refused() const { return e.m_refused; }
+    int &counter(int index) { return e.m_contatori[size_t(index)]; }
+    ExpClass::Refusal refusal() const { return e.m_refusal; }
+};
 
 // A current database in the test's folder, a writer on it with a fixed clock
 // (8 February 2013, 10:15:30) and the lines of the file it wrote.

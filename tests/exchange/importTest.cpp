@@ -1,8 +1,16 @@
 // The import of submission files: the whole-file check, the run with its
-// transaction per declaration, and round trips through the writer.
+// savepoint per declaration and batched commits, and round trips through the writer.
 #include "ImportFixture.h"
+#include "support/Workload.h"
 
 #include <QFile>
+#include <QTest>
+
+#include <limits>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -302,6 +310,158 @@ TEST_F(Import, AStoppedDeclarationLeavesNothingAndComesInWholeNextTime)
             if (t != "Ditte")
                 EXPECT_EQ(snapshot(fresh)[t].size(), whole[t].size()) << t.toStdString();
     }
+}
+
+// An import killed part way (SIGKILL to a child process running it) leaves a sound
+// database of whole declarations, and importing the file again brings in the rest:
+// killed at any moment while each declaration commits at once, killed with
+// declarations waiting for the batch's commit, killed under the default batches.
+TEST_F(Import, AKilledImportLeavesWholeDeclarationsAndTheNextOneTheRest)
+{
+    constexpr int Declarations = 24;
+    QString error;
+    ASSERT_TRUE(fx::generateWorkload(db->connection(), Declarations, 2, &error)) << error.toStdString();
+    const QByteArray file = exportAll(*db);
+    const QList<QByteArray> lines = split(file);
+    ASSERT_EQ(importBytes(file).imported, Declarations);
+    const auto whole = snapshot(*target);
+    // A module line of the middle declaration, and the file's last line.
+    int middle = 0;
+    for (int i = 0, aa = 0; i < lines.size() && !middle; ++i) {
+        aa += lines[i].startsWith("AA");
+        if (aa == Declarations / 2 && lines[i].startsWith("BB"))
+            middle = i + 1;
+    }
+    ASSERT_GT(middle, 0);
+    const int last = int(lines.size());
+
+    struct Case
+    {
+        const char *name;
+        int commitEveryMs;
+        int stopLine;        // the child stops there and waits to be killed
+        int committedBefore; // killed once the database shows this many; 0: when stopped
+    };
+    const Case cases[] = {
+        {"each declaration committed at once", 0, last, 3},
+        {"declarations released, none committed", std::numeric_limits<int>::max(), middle, 0},
+        {"the default batches", ImportRun(target->connection(), 2012).commitEveryMs, middle, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString("killed%1.mdb").arg(&c - cases));
+        testdb::CurrentDb killed(path);
+        ASSERT_TRUE(fx::loadShippedCodici(killed.connection(), {21, 22}));
+        killed.close(); // no connection of the parent's open across the fork
+        int stopped[2];
+        ASSERT_EQ(::pipe(stopped), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(stopped[0]);
+            db::Connection cnn;
+            QByteArray bytes = file;
+            QBuffer buffer(&bytes);
+            if (!cnn.open(path) || !buffer.open(QIODevice::ReadOnly))
+                ::_exit(2);
+            ImportRun run(cnn, 2012);
+            run.commitEveryMs = c.commitEveryMs;
+            run.onLine = [&](int line) {
+                if (line == c.stopLine) {
+                    [[maybe_unused]] const auto n = ::write(stopped[1], "s", 1);
+                    for (;;)
+                        ::pause();
+                }
+                return true;
+            };
+            run.run(&buffer);
+            ::_exit(3); // never reached: the run stops before its end
+        }
+        ::close(stopped[1]);
+        if (c.committedBefore > 0) {
+            db::Connection watch;
+            EXPECT_TRUE(watch.open(path, db::Access::ReadOnly));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return watch.scalar("SELECT count(*) FROM SezAnag").toInt() >= c.committedBefore; }, 60000));
+        } else {
+            char byte = 0;
+            EXPECT_EQ(::read(stopped[0], &byte, 1), 1);
+        }
+        ::close(stopped[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+
+        EXPECT_EQ(killed.scalar("PRAGMA integrity_check").toString(), "ok");
+        const int kept = int(killed.count("SezAnag"));
+        EXPECT_GE(kept, c.committedBefore);
+        EXPECT_LT(kept, Declarations);
+        if (c.commitEveryMs == std::numeric_limits<int>::max())
+            EXPECT_EQ(kept, 0);
+        const ImportRun::Result again = importBytes(file, &killed);
+        EXPECT_EQ(again.outcome, ImportRun::Outcome::Completed);
+        EXPECT_EQ(again.skipped, kept);
+        EXPECT_EQ(again.imported, Declarations - kept);
+        // A declaration cut short would be passed over and its rows missing.
+        const auto after = snapshot(killed);
+        for (const QString &t : DataTables)
+            EXPECT_EQ(after[t].size(), whole[t].size()) << t.toStdString();
+    }
+}
+
+namespace {
+
+// A line as a round trip must give it back: the header without its date, time and
+// counts; a line without the declaration key; a transporter's without its address
+// and quantity.
+QByteArray comparable(QByteArray line)
+{
+    const layout::Record *r = layout::recordOf(QString::fromLatin1(line.left(2)));
+    if (!r || r->index < 0)
+        return line.replace(14, 151, QByteArray(151, '#'));
+    line.replace(25, 15, QByteArray(15, '#'));
+    const int kind = r->find(QStringLiteral("tipoModulo"));
+    if (kind >= 0 && line.mid(r->fields[kind].col - 1, 2) == "TE") {
+        for (const layout::Field &f : r->fields) {
+            const bool kept = f.name == QLatin1String("codFisc") || f.name == QLatin1String("ragSoc");
+            if (f.block == layout::Block::Soggetto && !kept)
+                line.replace(f.col - 1, f.size, QByteArray(f.size, '#'));
+        }
+    }
+    return line;
+}
+
+// An article-191 line of an MG module with no quantity in it: its rows have no slot,
+// and the import has nothing to read back.
+bool emptyArticle191(const QByteArray &line)
+{
+    const layout::Record *r = layout::recordOf(QString::fromLatin1(line.left(2)));
+    const int flag = r ? r->find(QStringLiteral("art191")) : -1;
+    if (flag < 0 || line.at(r->fields[flag].col - 1) != '1')
+        return false;
+    for (const layout::Field &f : r->fields)
+        if (f.enc == layout::Enc::Q && line.mid(f.col - 1, f.size) != "0000000,000")
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The benchmark workload, stored as the forms store it, comes back from an export,
+// import and export as it was, but for what the file does not carry back.
+TEST_F(Import, TheWorkloadComesBackFromARoundTrip)
+{
+    QString error;
+    ASSERT_TRUE(fx::generateWorkload(db->connection(), 12, 2, &error)) << error.toStdString();
+    QList<QByteArray> a = split(exportAll(*db));
+    ASSERT_EQ(importBytes(join(a)).imported, 12);
+    const QList<QByteArray> b = split(exportAll(*target));
+    EXPECT_EQ(b[0].mid(30, 8).toInt(), b.size() - 1);
+    a.removeIf(emptyArticle191);
+    ASSERT_EQ(a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_EQ(comparable(a[i]).toStdString(), comparable(b[i]).toStdString()) << "line " << i + 1;
 }
 
 // The run applies the check's rules again: a file changed after its check stops at

@@ -1,5 +1,6 @@
 // The record layouts against a table typed by hand from the file format, and one
 // line of each type written through the writer's field procedures.
+#include "ExportFixture.h"
 #include "exchange/ExpClass.h"
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
@@ -227,24 +228,6 @@ TEST(RecordLayout, TheVehicleCardPairsNameTheirCardTypesAndDatabaseFields)
 }
 
 // ---- one line of each type through the writer ---------------------------------------
-
-struct ExpClassProbe
-{
-    ExpClass &e;
-    // Writes one line of `r` with the values given, prefix included.
-    QByteArray line(const Record &r, const FieldValues &values)
-    {
-        e.m_buf.clear();
-        e.m_pos = 0;
-        e.m_refused = false;
-        e.m_prefix = ";2012;" + QByteArray("RSSMRA80A01L219X") + ";007130208101530;";
-        e.putRecordStart(r.type, r.index);
-        e.putFields(r, values);
-        return e.m_buf;
-    }
-    bool refused() const { return e.m_refused; }
-    ExpClass::Refusal refusal() const { return e.m_refusal; }
-};
 
 namespace {
 

@@ -1,7 +1,12 @@
 // The export writer: the file as a whole, the header, the declaration records.
 #include "ExportFixture.h"
 
+#include "support/DeclarationBuilder.h"
+
 #include <QFile>
+
+#include <sqlite3.h>
+
 
 namespace {
 
@@ -190,4 +195,74 @@ TEST_F(Writer, ADatabaseErrorEndsTheExportWithItsReason)
     EXPECT_TRUE(exp->dbError().description.contains("RecRaee"));
     EXPECT_FALSE(exp->endExport(false));
     EXPECT_EQ(readFileBytes(path()), "earlier");
+}
+
+// A declaration that would take a record counter past 99,999 is refused at the line
+// that would pass it, before the rest of it is read; the counters stay as they were.
+// One that fills a counter to 99,999 exactly is written.
+TEST_F(Writer, ADeclarationPastAFullCounterIsRefusedBeforeItIsBuilt)
+{
+    fx::Declaration d;
+    const fx::Module rt{fx::RT, fx::Fields().set("Privati", -1).qty("qtaMod", 1), {}};
+    for (const char *code : {"160104", "160106", "170101"})
+        d.rif << fx::RifCard{code, fx::Fields().qty("qtaProd", 5), {rt, rt}};
+    d.intCards << fx::RifCard{"160106", fx::Fields().qty("intQta", 2), {{fx::UO, fx::Fields().qty("qtaMod", 2), {}}}};
+    fx::Written w;
+    ASSERT_TRUE(fx::addDeclaration(db->connection(), d, &w));
+    const int bbLines = int(ofType(exportLines({w.saID}), "BB").size());
+    ASSERT_EQ(bbLines, 6);
+
+    // The queries a declaration runs.
+    int selects = 0;
+    sqlite3_trace_v2(
+        db->connection().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *, void *sql) {
+            *static_cast<int *>(count) += qstrncmp(static_cast<const char *>(sql), "SELECT", 6) == 0;
+            return 0;
+        },
+        &selects);
+    constexpr int Limit = 99'999;
+    struct Case
+    {
+        const char *name;
+        int index;
+        int startsAt;
+        ExpClass::Outcome outcome;
+        const char *field;
+        int mostSelects; // -1: not counted
+    };
+    const Case cases[] = {
+        {"nothing full", layout::BB, 0, ExpClass::Outcome::Written, "", -1},
+        // Only the declaration's row read.
+        {"AA full", layout::AA, Limit, ExpClass::Outcome::Refused, "nAA", 1},
+        // Its RIF cards and the first card's module queries read, no more.
+        {"BB passed at the first module", layout::BB, Limit, ExpClass::Outcome::Refused, "nBB", 5},
+        {"BB passed at the last module", layout::BB, Limit - bbLines + 1, ExpClass::Outcome::Refused, "nBB", -1},
+        {"BB filled exactly", layout::BB, Limit - bbLines, ExpClass::Outcome::Written, "", -1},
+    };
+    int whole = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpClass writer(db->connection(), 2012);
+        ExpClassProbe probe{writer};
+        ASSERT_TRUE(writer.startExport(dir.file("counters.000")));
+        probe.counter(c.index) = c.startsAt;
+        selects = 0;
+        EXPECT_EQ(writer.addDichiarazione(w.saID), c.outcome);
+        if (c.outcome == ExpClass::Outcome::Written) {
+            whole = selects;
+            EXPECT_EQ(probe.counter(c.index), c.startsAt + (c.index == layout::BB ? bbLines : 1));
+        } else {
+            EXPECT_EQ(writer.refusal().field.toStdString(), c.field);
+            EXPECT_EQ(writer.refusal().value, QString::number(Limit + 1));
+            EXPECT_EQ(probe.counter(c.index), c.startsAt);
+            EXPECT_EQ(probe.counter(layout::AA), c.index == layout::AA ? Limit : 0);
+        }
+        if (c.mostSelects >= 0) {
+            EXPECT_LE(selects, c.mostSelects);
+            EXPECT_LT(selects, whole);
+        }
+        EXPECT_TRUE(writer.endExport(true));
+    }
+    sqlite3_trace_v2(db->connection().handle(), 0, nullptr, nullptr);
 }

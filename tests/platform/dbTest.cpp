@@ -3,6 +3,7 @@
 #include "platform/db/Like.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TemplateBuilder.h"
 #include "platform/text/Currency.h"
 #include "support/TempDir.h"
@@ -341,6 +342,106 @@ TEST(DbPrepared, AStatementThatCannotBePreparedFailsEveryRunWithItsReason)
         EXPECT_FALSE(st.scalar({1}).isValid());
         EXPECT_EQ(f.c().lastError().number, reason.number);
     }
+}
+
+// --- Statements kept for reuse ------------------------------------------------------
+
+int liveStatements(db::Connection &c)
+{
+    int n = 0;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(c.handle(), nullptr); s; s = sqlite3_next_stmt(c.handle(), s))
+        ++n;
+    return n;
+}
+
+// A query opened again and again runs on one statement, bound afresh each time;
+// a statement still stepping is never handed to a second user of the same text.
+TEST(DbStatementCache, ARepeatedQueryReusesOneStatementNeverTwoUsersAtOnce)
+{
+    db::Connection c;
+    ASSERT_TRUE(c.openInMemory());
+    ASSERT_TRUE(c.execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)"));
+    for (int k = 1; k <= 5; ++k)
+        ASSERT_TRUE(c.execute("INSERT INTO t (k, v) VALUES (?, ?)", {k, QStringLiteral("v%1").arg(k)}));
+    const QString byKey = QStringLiteral("SELECT v FROM t WHERE k = ?");
+    for (int round = 0; round < 50; ++round) {
+        db::Recordset rs;
+        const int k = round % 5 + 1;
+        ASSERT_TRUE(rs.open(c, byKey, {k}));
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.value(0).toString(), QStringLiteral("v%1").arg(k));
+    }
+    EXPECT_EQ(liveStatements(c), 2); // byKey and the insert; the CREATE is never kept
+
+    // Interleaved users of one text: a statement half way through its rows, a
+    // prepared statement holding its own, a recordset and a scalar look-up.
+    const QString all = QStringLiteral("SELECT k FROM t WHERE k >= ? ORDER BY k");
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(c, all, {1})); // its statement kept
+    EXPECT_EQ(rs.recordCount(), 5);
+    db::Statement walking(c);
+    ASSERT_TRUE(walking.prepare(all));
+    ASSERT_TRUE(walking.bind({2}));
+    ASSERT_TRUE(walking.next());
+    EXPECT_EQ(walking.value(0).toInt(), 2);
+    db::PreparedStatement held(c);
+    ASSERT_TRUE(held.prepare(all));
+    EXPECT_EQ(held.scalar({4}).toInt(), 4);
+    ASSERT_TRUE(rs.open(c, all, {3}));
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(c.scalar(all, {5}).toInt(), 5);
+    for (int expected = 3; expected <= 5; ++expected) {
+        ASSERT_TRUE(walking.next());
+        EXPECT_EQ(walking.value(0).toInt(), expected);
+    }
+    EXPECT_FALSE(walking.next());
+    EXPECT_FALSE(walking.failed());
+}
+
+// What a kept statement must not hide: a schema changed on this connection or on
+// another, a connection reopened on another file.
+TEST(DbStatementCache, NothingStaleComesBack)
+{
+    TempDir dir;
+    const QString path = dir.file("a.db"), other = dir.file("b.db");
+    db::Connection c, second;
+    ASSERT_TRUE(c.create(path));
+    ASSERT_TRUE(c.execute("CREATE TABLE t (a)"));
+    ASSERT_TRUE(c.execute("INSERT INTO t VALUES (1)"));
+    ASSERT_TRUE(second.open(path));
+    const QString star = QStringLiteral("SELECT * FROM t");
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> change;
+        int fields;
+    };
+    const Case cases[] = {
+        {"column added here", [&] { return c.execute("ALTER TABLE t ADD COLUMN b"); }, 2},
+        {"table made again here",
+         [&] { return c.execute("DROP TABLE t") && c.execute("CREATE TABLE t (a, b, c)")
+                      && c.execute("INSERT INTO t (a) VALUES (1)"); }, 3},
+        {"column added by another connection", [&] { return second.execute("ALTER TABLE t ADD COLUMN d"); }, 4},
+        {"schema script", [&] { return c.executeScript("ALTER TABLE t ADD COLUMN e; ALTER TABLE t ADD COLUMN f;"); },
+         6},
+    };
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(c, star));
+    EXPECT_EQ(rs.fieldCount(), 1);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(k.change());
+        ASSERT_TRUE(rs.open(c, star)) << rs.lastError().description.toStdString();
+        EXPECT_EQ(rs.fieldCount(), k.fields);
+        EXPECT_EQ(rs.recordCount(), 1);
+    }
+    second.close();
+
+    ASSERT_TRUE(c.create(other));
+    ASSERT_TRUE(c.execute("CREATE TABLE t (x, y)"));
+    ASSERT_TRUE(rs.open(c, star));
+    EXPECT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.recordCount(), 0);
 }
 
 // --- LIKE and ordering ------------------------------------------------------------

@@ -27,8 +27,8 @@ RifCard rifCard(const QString &code, bool wrong)
     };
     card.modules = {
         {RT, Fields().set("Privati", -1).qty("qtaMod", 50)},
-        {RT, firm("11111111111", 1, 272).qty("qtaMod", 100)},
-        {RT, firm("FR222222222", 0, 0).set("nazID", 1).set("regCE", "B1010").qty("qtaMod", 50)},
+        {RT, firm("11111111111", 1, 272).set("Privati", 0).qty("qtaMod", 100)},
+        {RT, firm("FR222222222", 0, 0).set("Privati", 0).set("nazID", 1).set("regCE", "B1010").qty("qtaMod", 50)},
         {DR, firm("33333333333", 1, 272).qty("qtaMod", 150)},
         {DR, firm("FR123456789", 0, 0).set("nazID", 1).set("regCE", "B1010").qty("qtaMod", 150)
                  .qty("qtaSmalt", 50).qty("qtaDep", 50).qty("qta191", 50)},
@@ -77,7 +77,7 @@ VfuCard autCard(bool warning)
                  wasteRow(2, "160601", 40),   wasteRow(2, "160801", 5)};
     const Fields firm{{"codFisc", "88888888888"}, {"ragSoc", "DEMOLIZIONI"}, {"prvIstat", 1}, {"comIstat", 272}};
     card.modules = {
-        {RT, Fields(firm).set("rifCod", "160104").qty("qtaMod", 1000)},
+        {RT, Fields(firm).set("rifCod", "160104").set("Privati", 0).qty("qtaMod", 1000)},
         {DR, Fields(firm).set("rifCod", "160117").qty("qtaMod", 300),
          {operationRow(1, "R1", 100), operationRow(1, "R4", warning ? 50 : 100), operationRow(2, "D1", 100)}},
         {TE, Fields(firm).set("rifCod", "160117").qty("qtaMod", 300)},
@@ -98,7 +98,7 @@ RaeeCard traCard()
                  wasteRow(3, "160213", 100), wasteRow(3, "160215", 50),  wasteRow(3, "160216", 20)};
     const Fields firm{{"codFisc", "99999999999"}, {"ragSoc", "TRATTAMENTO"}, {"prvIstat", 1}, {"comIstat", 272}};
     card.modules = {
-        {RT, Fields(firm).set("rifCod", "200123").qty("qtaMod", 500)},
+        {RT, Fields(firm).set("rifCod", "200123").set("Privati", 0).qty("qtaMod", 500)},
         {DR, Fields(firm).set("rifCod", "160211").qty("qtaMod", 300),
          {operationRow(1, "R4", 100), operationRow(1, "R5", 100), operationRow(2, "D1", 100)}},
         {TE, Fields(firm).set("rifCod", "160211").qty("qtaMod", 300)},
@@ -120,7 +120,7 @@ VfuCard printedVfuCard(int kind, const QString &received, const QString &produce
                       {"via", "VIA ROMA"}, {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}};
     card.modules = {
         {RT, Fields().set("rifCod", received).set("Privati", -1).qty("qtaMod", 400), {}},
-        {RT, Fields(firm).set("rifCod", received).qty("qtaMod", 600), {}},
+        {RT, Fields(firm).set("rifCod", received).set("Privati", 0).qty("qtaMod", 600), {}},
         {DR, Fields(firm).set("rifCod", produced).qty("qtaMod", 300),
          {operationRow(1, "R4", 100), operationRow(1, "R13", 100), operationRow(2, "D15", 100)}},
         {MG, Fields().set("rifCod", produced).qty("qtaMod", 10, T), {operationRow(1, "R4", 90)}},
@@ -148,7 +148,7 @@ RaeeCard printedRaeeCard(int type, int category)
     const Fields firm{{"codFisc", "99999999999"}, {"ragSoc", "TRATTAMENTO"}, {"prvIstat", 1}, {"comIstat", 272},
                       {"via", "VIA ROMA"}, {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}};
     if (type == TRA)
-        card.modules << Module{RT, Fields(firm).set("rifCod", "200123").qty("qtaMod", 300), {}};
+        card.modules << Module{RT, Fields(firm).set("rifCod", "200123").set("Privati", 0).qty("qtaMod", 300), {}};
     card.modules << Module{DR, Fields(firm).set("rifCod", "160211").qty("qtaMod", 300),
                            {operationRow(1, "R4", 200), operationRow(2, "D1", 100)}}
                  << Module{TE, Fields(firm).set("rifCod", "160211"), {}}

@@ -3,6 +3,7 @@
 #include "platform/db/ErrorText.h"
 #include "platform/db/Like.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StatementCache.h"
 
 #include <QFileInfo>
 
@@ -153,11 +154,36 @@ bool Connection::configure()
         m_error = takeSqliteError();
         return false;
     }
+    sqlite3_set_authorizer(m_db, &Connection::authorize, this);
+    m_cache = std::make_shared<StatementCache>();
     return true;
+}
+
+// Allows everything; notes the statements that change the schema (CREATE, DROP,
+// ALTER, ATTACH, DETACH).
+int Connection::authorize(void *self, int action, const char *, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_READ: case SQLITE_SELECT:
+    case SQLITE_FUNCTION: case SQLITE_TRANSACTION: case SQLITE_SAVEPOINT: case SQLITE_RECURSIVE:
+    case SQLITE_PRAGMA: case SQLITE_ANALYZE: case SQLITE_REINDEX:
+        break;
+    default:
+        static_cast<Connection *>(self)->m_changesSchema = true;
+        break;
+    }
+    return SQLITE_OK;
+}
+
+void Connection::dropStatementCache()
+{
+    if (m_cache)
+        m_cache = std::make_shared<StatementCache>();
 }
 
 void Connection::close()
 {
+    m_cache.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -184,7 +210,9 @@ bool Connection::executeScript(const QString &sql)
         m_error = sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
         return false;
     }
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    dropStatementCache();
+    if (rc != SQLITE_OK) {
         m_error = takeSqliteError();
         return false;
     }
@@ -221,6 +249,11 @@ QStringList Connection::tableNames()
     while (st.next())
         names << st.value(0).toString();
     return names;
+}
+
+bool Connection::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
 bool Connection::beginTransaction()

@@ -6,9 +6,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace db {
+
+class StatementCache;
 
 // How a file is opened: the current database read and write, the previous
 // year's files only read.
@@ -60,6 +64,8 @@ public:
     // The names of the user tables (no views, no SQLite's own tables), sorted.
     QStringList tableNames();
 
+    // True between BEGIN and its COMMIT or ROLLBACK (or a failure that ended it).
+    bool inTransaction() const;
     bool beginTransaction();
     bool commit();
     bool rollback();
@@ -73,11 +79,23 @@ public:
     // Takes the error of the last failed SQLite call on this connection.
     ErrorInfo takeSqliteError();
 
+    // The statements kept for reuse (null when closed); a schema change or a close
+    // puts a new, empty cache in its place.
+    std::weak_ptr<StatementCache> statementCache() const { return m_cache; }
+    void dropStatementCache();
+    // Whether the statement being prepared changes the schema, seen while SQLite
+    // compiles it.
+    void startPrepare() { m_changesSchema = false; }
+    bool preparedChangesSchema() const { return m_changesSchema; }
+
 private:
     bool openWithFlags(const QString &path, int flags, bool mustExist);
     bool configure();
+    static int authorize(void *self, int action, const char *, const char *, const char *, const char *);
 
     sqlite3 *m_db = nullptr;
+    std::shared_ptr<StatementCache> m_cache;
+    bool m_changesSchema = false;
     QString m_path;
     ErrorInfo m_error;
 };

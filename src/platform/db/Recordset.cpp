@@ -62,13 +62,16 @@ bool Recordset::open(Connection &connection, const QString &sql, const QVariantL
     if (!st.prepare(sql) || !st.bind(params))
         return fail(connection.lastError());
 
+    // The columns after the first step: a statement taken from the cache is compiled
+    // again there when the schema changed since.
+    bool more = st.next();
     QList<Column> columns;
     for (int i = 0; i < st.columnCount(); ++i)
         columns.append(Column{st.columnName(i), st.columnType(i), st.originTable(i), st.originColumn(i)});
 
     QList<Row> rows;
     qint64 bookmark = 1;
-    while (st.next()) {
+    for (; more; more = st.next()) {
         Row row;
         row.bookmark = bookmark++;
         row.values.reserve(columns.size());

@@ -1,6 +1,7 @@
 #include "platform/db/Statement.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/StatementCache.h"
 #include "platform/text/Currency.h"
 
 #include <QDate>
@@ -87,27 +88,66 @@ Statement::Statement(Connection &connection)
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    release();
+}
+
+void Statement::release()
+{
+    if (!m_stmt)
+        return;
+    if (const auto cache = m_home.lock())
+        cache->put(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_home.reset();
 }
 
 bool Statement::fail(int rc)
 {
-    Q_UNUSED(rc);
     m_failed = true;
     m_connection.setError(m_connection.takeSqliteError());
+    if ((rc & 0xff) == SQLITE_SCHEMA)
+        m_connection.dropStatementCache();
     return false;
 }
 
 bool Statement::prepare(const QString &sql)
 {
+    release();
     m_failed = false;
+    m_changesSchema = false;
     if (!m_connection.isOpen()) {
         m_failed = true;
         m_connection.setError(sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto.")));
         return false;
     }
+    std::shared_ptr<StatementCache> cache = m_connection.statementCache().lock();
+    if (cache) {
+        m_stmt = cache->take(sql);
+        if (m_stmt) {
+            m_sql = sql;
+            m_home = cache;
+            return true;
+        }
+    }
+    if (!compile(sql))
+        return false;
+    m_changesSchema = m_connection.preparedChangesSchema();
+    if (m_changesSchema) {
+        m_connection.dropStatementCache();
+    } else if (cache) {
+        m_sql = sql;
+        m_home = cache;
+    }
+    return true;
+}
+
+bool Statement::compile(const QString &sql)
+{
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    m_connection.startPrepare();
     const int rc = sqlite3_prepare_v2(m_connection.handle(), text.constData(), int(text.size()), &m_stmt, &tail);
     if (rc != SQLITE_OK)
         return fail(rc);
@@ -182,6 +222,9 @@ bool Statement::next()
         return true;
     if (rc != SQLITE_DONE)
         fail(rc);
+    // Statements kept from before the change go.
+    if (m_changesSchema)
+        m_connection.dropStatementCache();
     return false;
 }
 

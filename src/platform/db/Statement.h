@@ -6,11 +6,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 struct sqlite3_stmt;
 
 namespace db {
 
 class Connection;
+class StatementCache;
 
 // How a column's value is handed out, from its declared type.
 enum class ColumnType { Plain, Currency, Date, DateTime, YesNo };
@@ -28,8 +31,9 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // Prepares one statement; text after it other than blanks and ";" is an error.
-    // Failures set the connection's error.
+    // Prepares one statement, or takes a free one of the same text from the
+    // connection's cache, where it goes back at destruction; text after it other
+    // than blanks and ";" is an error. Failures set the connection's error.
     bool prepare(const QString &sql);
     bool bind(const QVariantList &params);
     // Moves to the next row: true on a row, false at the end or on error (see failed()).
@@ -51,10 +55,16 @@ public:
 
 private:
     bool fail(int rc);
+    bool compile(const QString &sql);
+    // Back to the cache it came from, or finalized.
+    void release();
 
     Connection &m_connection;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_failed = false;
+    QString m_sql;
+    std::weak_ptr<StatementCache> m_home; // expired: finalize rather than keep
+    bool m_changesSchema = false;
 };
 
 } // namespace db

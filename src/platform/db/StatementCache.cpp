@@ -1,0 +1,51 @@
+#include "platform/db/StatementCache.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+StatementCache::~StatementCache()
+{
+    for (const Entry &e : std::as_const(m_entries))
+        for (sqlite3_stmt *stmt : e.free)
+            sqlite3_finalize(stmt);
+}
+
+sqlite3_stmt *StatementCache::take(const QString &sql)
+{
+    const auto it = m_entries.find(sql);
+    if (it == m_entries.end() || it->free.isEmpty())
+        return nullptr;
+    it->lastUse = ++m_clock;
+    --m_count;
+    return it->free.takeLast();
+}
+
+void StatementCache::put(const QString &sql, sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (m_count >= Capacity)
+        dropLeastUsed();
+    Entry &e = m_entries[sql];
+    e.free.append(stmt);
+    e.lastUse = ++m_clock;
+    ++m_count;
+}
+
+void StatementCache::dropLeastUsed()
+{
+    auto oldest = m_entries.end();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (!it->free.isEmpty() && (oldest == m_entries.end() || it->lastUse < oldest->lastUse))
+            oldest = it;
+    }
+    if (oldest == m_entries.end())
+        return;
+    for (sqlite3_stmt *stmt : std::as_const(oldest->free))
+        sqlite3_finalize(stmt);
+    m_count -= int(oldest->free.size());
+    m_entries.erase(oldest);
+}
+
+} // namespace db
