@@ -2,11 +2,15 @@
 
 // Timing helpers shared by the benchmarks.
 
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 inline double ms(const QElapsedTimer &t)
@@ -62,6 +66,57 @@ inline ShellRun shellRun(const QString &file, const QString &sql, int timeoutMs 
 inline double shellMs(const QString &file, const QString &sql, int timeoutMs = 60000)
 {
     return shellRun(file, sql, timeoutMs).wholeMs;
+}
+
+// "<what>: <ours> ms", then the shell's whole run and its own statement time, and the
+// ratio of ours to the statement time (the honest one: the whole run adds the shell's
+// start and schema load). Returns that ratio; negative when the shell could not run.
+inline double printBeside(const char *what, double ours, const ShellRun &shell)
+{
+    std::printf("%s: %.1f ms", what, ours);
+    if (!shell.ok() || shell.statementMs <= 0) {
+        std::printf("; sqlite3 shell not available\n");
+        return -1;
+    }
+    const double ratio = ours / shell.statementMs;
+    std::printf("; sqlite3 shell: %.1f ms whole run, %.2f ms its statements; ratio %.2f to its statements "
+                "(%.2f to its whole run)\n",
+                shell.wholeMs, shell.statementMs, ratio, ours / shell.wholeMs);
+    return ratio;
+}
+
+// Reading every value of every row of `sql` through our own warm connection, best of
+// three: the baseline of steps too short to set beside a shell run. In ms; negative
+// on error.
+inline double readMs(db::Connection &c, const QString &sql)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        db::Recordset rs;
+        if (!rs.open(c, sql))
+            return -1;
+        for (; !rs.eof(); rs.moveNext())
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                rs.value(f);
+        const double took = ms(t);
+        best = best < 0 ? took : std::min(best, took);
+    }
+    return best;
+}
+
+// "<what>: <ours> ms", beside our own read of the same rows (readMs) and the ratio to
+// it. Returns that ratio; negative without a read.
+inline double printBesideRead(const char *what, double ours, double read)
+{
+    std::printf("%s: %.2f ms", what, ours);
+    if (read <= 0) {
+        std::printf("\n");
+        return -1;
+    }
+    std::printf("; our own read of the same rows: %.2f ms; ratio %.2f\n", read, ours / read);
+    return ours / read;
 }
 
 // One line a script can read: "target: <what>: <figure> (<= <limit>) ok", or ">="

@@ -1,10 +1,11 @@
 // Opens the cards of the special-waste communication over a large declaration,
 // offscreen, and prints the time of each step beside the sqlite3 shell running the
-// same read on the same file, with the ratio:
+// same read on the same file (its whole run and its own statement time), with the
+// ratio to the statement time:
 // - the RIF card over one declaration of 2,000 cards, opened on its first and on
 //   its last card (the row set "SELECT * FROM SezRif WHERE saID = ... ORDER BY
 //   rifCod, rifID", the walk to the handed-over card, the card shown), after one
-//   untimed opening; the shell's figure includes its own start;
+//   untimed opening;
 // - from that last card, the waste-code tree opened on the card's code (in the last
 //   chapter) until its panel shows the code (the read "SELECT RifCod, RifClass,
 //   RifDesc FROM Rifiuti ORDER BY RifCod", the 970 nodes, the positioning);
@@ -124,15 +125,6 @@ qint64 fillVehicleCard(db::Connection &c, qint64 saID)
 }
 
 
-void report(const char *what, double took, double shell)
-{
-    std::printf("%s: %.1f ms", what, took);
-    if (shell > 0)
-        std::printf("; sqlite3 shell, same read: %.1f ms; ratio %.1f\n", shell, took / shell);
-    else
-        std::printf("; sqlite3 shell not available\n");
-}
-
 } // namespace
 
 // The tree and the list opened from the card, as its two buttons open them.
@@ -148,8 +140,8 @@ bool dockedLists(const QString &file, qint64 saID, SezRif *card)
         std::fprintf(stderr, "the tree did not open on %s\n", qPrintable(code));
         return false;
     }
-    report(qPrintable(QStringLiteral("waste-code tree on %1").arg(code)), treeTook,
-           shellMs(file, QStringLiteral("SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod")));
+    printBeside(qPrintable(QStringLiteral("waste-code tree on %1").arg(code)), treeTook,
+                shellRun(file, QStringLiteral("SELECT RifCod, RifClass, RifDesc FROM Rifiuti ORDER BY RifCod")));
     closeDocked(tree);
 
     t.restart();
@@ -160,11 +152,11 @@ bool dockedLists(const QString &file, qint64 saID, SezRif *card)
         std::fprintf(stderr, "the list of cards did not open with %d rows\n", Cards);
         return false;
     }
-    report("list of the cards", listTook,
-           shellMs(file, QStringLiteral("SELECT SezRif.rifID, SezRif.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
-                                        "FROM SezRif LEFT JOIN Rifiuti ON SezRif.rifCod = Rifiuti.rifCod "
-                                        "WHERE (SezRif.saID = %1) ORDER BY SezRif.rifCod, SezRif.rifID")
-                                 .arg(saID)));
+    printBeside("list of the cards", listTook,
+                shellRun(file, QStringLiteral("SELECT SezRif.rifID, SezRif.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
+                                              "FROM SezRif LEFT JOIN Rifiuti ON SezRif.rifCod = Rifiuti.rifCod "
+                                              "WHERE (SezRif.saID = %1) ORDER BY SezRif.rifCod, SezRif.rifID")
+                                       .arg(saID)));
     closeDocked(list);
     return true;
 }
@@ -198,8 +190,8 @@ bool intCardBench(const QString &file, qint64 saID)
     }
     std::printf("%d INT cards in the declaration\n",
                 dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezInt WHERE saID = ?"), {saID}).toInt());
-    const double rowSetShell =
-        shellMs(file, QStringLiteral("SELECT * FROM SezInt WHERE (saID = %1) ORDER BY rifCod, intID").arg(saID));
+    const ShellRun rowSetShell =
+        shellRun(file, QStringLiteral("SELECT * FROM SezInt WHERE (saID = %1) ORDER BY rifCod, intID").arg(saID));
     const QString order = QStringLiteral("SELECT intID FROM SezInt WHERE saID = ? ORDER BY rifCod %1, intID %1 LIMIT 1");
     cambiaForm(FormId::INT);
     showForm(FormId::INT);
@@ -223,7 +215,7 @@ bool intCardBench(const QString &file, qint64 saID)
             std::fprintf(stderr, "the INT card did not open on %d\n", wanted);
             return false;
         }
-        report(end.name, took, rowSetShell);
+        printBeside(end.name, took, rowSetShell);
         if (end.direction == QLatin1String("DESC")) {
             t.restart();
             card->apriModulo(81);
@@ -233,11 +225,11 @@ bool intCardBench(const QString &file, qint64 saID)
                 std::fprintf(stderr, "the list of INT cards did not open with %d rows\n", IntCards);
                 return false;
             }
-            report("list of the INT cards", listTook,
-                   shellMs(file, QStringLiteral("SELECT SezInt.intID, SezInt.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
-                                                "FROM SezInt LEFT JOIN Rifiuti ON SezInt.rifCod = Rifiuti.rifCod "
-                                                "WHERE (SezInt.saID = %1) ORDER BY SezInt.rifCod, SezInt.intID")
-                                         .arg(saID)));
+            printBeside("list of the INT cards", listTook,
+                        shellRun(file, QStringLiteral("SELECT SezInt.intID, SezInt.rifCod, Rifiuti.rifDesc, Rifiuti.rifClass "
+                                                      "FROM SezInt LEFT JOIN Rifiuti ON SezInt.rifCod = Rifiuti.rifCod "
+                                                      "WHERE (SezInt.saID = %1) ORDER BY SezInt.rifCod, SezInt.intID")
+                                               .arg(saID)));
             closeDocked(list);
         }
         unloadAllForms();
@@ -290,7 +282,7 @@ int main(int argc, char **argv)
         const char *name;
         const char *direction;
     } ends[] = {{"RIF card on its first card", "ASC"}, {"RIF card on its last card", "DESC"}};
-    const double shell = shellMs(file, rowSet);
+    const ShellRun shell = shellRun(file, rowSet);
     // One opening first, untimed: the fonts, pictures and definitions are loaded once.
     cambiaForm(FormId::RIF);
     showForm(FormId::RIF);
@@ -311,7 +303,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the card did not open on %d\n", wanted);
             return 1;
         }
-        report(end.name, took, shell);
+        printBeside(end.name, took, shell);
         if (end.direction == QLatin1String("DESC") && !dockedLists(file, saID, card))
             return 1;
         unloadAllForms();
@@ -340,12 +332,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the AUT card did not open\n");
             return 1;
         }
-        report("AUT card opened", opened,
-               shellMs(file, QStringLiteral("SELECT codNumb, codAlfa, codDesc FROM Codici WHERE (codType = 4) ORDER BY "
-                                            "codNumb; SELECT * FROM SezVfu WHERE (saID = %1 AND vfuTipo = 1); SELECT * "
-                                            "FROM RecVfu WHERE (vfuID = %2) ORDER BY Posizione, rifCod")
-                                 .arg(saID)
-                                 .arg(vfuID)));
+        printBeside("AUT card opened", opened,
+                    shellRun(file, QStringLiteral("SELECT codNumb, codAlfa, codDesc FROM Codici WHERE (codType = 4) ORDER BY "
+                                                  "codNumb; SELECT * FROM SezVfu WHERE (saID = %1 AND vfuTipo = 1); SELECT * "
+                                                  "FROM RecVfu WHERE (vfuID = %2) ORDER BY Posizione, rifCod")
+                                       .arg(saID)
+                                       .arg(vfuID)));
         for (int g = 0; g < 2; ++g)
             for (int r = 1; r <= card->zbg(g)->Rows(); ++r)
                 card->zbg(g)->setTextMatrix(r, 3, card->zbg(g)->TextMatrix(r, 3).toDouble() + 1.5);
@@ -357,7 +349,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the AUT card was not saved\n");
             return 1;
         }
-        report("AUT card saved with every row changed", saved, -1);
+        std::printf("AUT card saved with every row changed: %.1f ms\n", saved);
         unloadAllForms();
     }
     for (const bool tutti : {false, true}) {
@@ -385,8 +377,8 @@ int main(int argc, char **argv)
             return q.sql;
         };
         std::printf("%d entries; ", int(entries.size()));
-        report(tutti ? "module list, Tutti i CER ticked" : "module list, Tutti i CER unticked", took,
-               shellMs(file, literal(a) + QStringLiteral("; ") + literal(b)));
+        printBeside(tutti ? "module list, Tutti i CER ticked" : "module list, Tutti i CER unticked", took,
+                    shellRun(file, literal(a) + QStringLiteral("; ") + literal(b)));
     }
 
     if (!intCardBench(file, saID))

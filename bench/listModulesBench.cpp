@@ -1,5 +1,7 @@
 // Opens the list modules of a RIF card over large cards, offscreen, and prints the
-// time of each step beside the sqlite3 shell reading the same rows:
+// time of each step beside a read of the same rows: each opening beside the sqlite3
+// shell (its whole run and its own statement time; the ratio is to the statement
+// time), the other steps beside our own warm connection reading the rows:
 // - TE-SP on a card of 5,000 transporters: open with the last module shown; type
 //   the tax code of the last transporter (a scan of the list); delete the first
 //   (the others renumbered, the column refitted);
@@ -99,15 +101,6 @@ bool fill(db::Connection &c)
     return ok;
 }
 
-
-void print(const char *what, double time, double base)
-{
-    if (base > 0)
-        std::printf("%s: %.1f ms; ratio %.3f\n", what, time, time / base);
-    else
-        std::printf("%s: %.1f ms\n", what, time);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,14 +144,11 @@ int main(int argc, char **argv)
 
     showForm(FormId::RIF);
 
-    const double teShell = shellMs(file, teQuery);
-    const double reShell = shellMs(file, reQuery);
-    const double teVeicShell = shellMs(file, teVeicQuery);
-    if (teShell > 0)
-        std::printf("sqlite3 shell: TE rows %.1f ms, RE rows with their names %.1f ms, TE-VEIC rows of the code %.1f ms\n",
-                    teShell, reShell, teVeicShell);
-    else
-        std::printf("sqlite3 shell not available\n");
+    const QString teRows = QString::fromLatin1(teQuery), reRows = QString::fromLatin1(reQuery),
+                  teVeicRows = QString::fromLatin1(teVeicQuery);
+    const ShellRun teShell = shellRun(file, teRows), reShell = shellRun(file, reRows),
+                   teVeicShell = shellRun(file, teVeicRows);
+    // The reads of our own connection after each opening, so that none warms it for the form.
 
     quvClass->RifID = 1;
     TE_SP::idModulo = dbClass->quvCnn.scalar(QStringLiteral("SELECT max(mrID) FROM ModRif WHERE tipoMod = 3")).toInt();
@@ -172,7 +162,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("TE-SP, %d rows, ", te->lv()->count() - 1);
-    print("opened on the last module", openTe, teShell);
+    printBeside("opened on the last module", openTe, teShell);
+    const double teRead = readMs(dbClass->quvCnn, teRows);
 
     // On the new entry, the last transporter's code typed and the box left with Tab.
     te->nuovoModulo();
@@ -187,7 +178,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the typed code showed row %d\n", shown);
         return 1;
     }
-    print("TE-SP, tax code of the last transporter typed until its row is shown", typed, teShell);
+    printBesideRead("TE-SP, tax code of the last transporter typed until its row is shown", typed, teRead);
 
     te->lv()->setSelectedItem(te->lv()->item(0));
     emit te->lv()->ItemClick(te->lv()->item(0));
@@ -201,7 +192,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the first transporter was not deleted and the rest renumbered\n");
         return 1;
     }
-    print("TE-SP, first transporter deleted (4,999 renumbered)", deleted, teShell);
+    printBesideRead("TE-SP, first transporter deleted (4,999 renumbered)", deleted, teRead);
     FormWindow::find(te)->unload(4);
 
     quvClass->RifID = 2;
@@ -214,7 +205,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("RE-SP, %d rows, ", re->lv()->count() - 1);
-    print("opened", openRe, reShell);
+    printBeside("opened", openRe, reShell);
+    const double reRead = readMs(dbClass->quvCnn, reRows);
 
     const int last = re->lv()->count() - 2;
     emit re->lv()->ItemClick(re->lv()->item(last));
@@ -231,7 +223,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the changed quantity of the last RE row was not saved\n");
         return 1;
     }
-    print("RE-SP, changed quantity of the last row saved", saved, reShell);
+    printBesideRead("RE-SP, changed quantity of the last row saved", saved, reRead);
     FormWindow::find(re)->unload(4);
     QApplication::processEvents();
 
@@ -247,7 +239,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("TE-VEIC, %d rows, ", teVeic->lv()->count() - 1);
-    print("opened on the code", openTeVeic, teVeicShell);
+    printBeside("opened on the code", openTeVeic, teVeicShell);
+    const double teVeicRead = readMs(dbClass->quvCnn, teVeicRows);
 
     emit teVeic->zbb(2)->Click();
     zebText *code = teVeic->zbt(0);
@@ -260,7 +253,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the new tax code did not start a new transporter\n");
         return 1;
     }
-    print("TE-VEIC, a tax code no transporter has typed until the new one starts", scanned, teVeicShell);
+    printBesideRead("TE-VEIC, a tax code no transporter has typed until the new one starts", scanned, teVeicRead);
 
     teVeic->zbt(1)->setValue(QStringLiteral("NUOVO VETTORE SRL"));
     teVeic->zbt(2)->setValue(3.5);
@@ -272,7 +265,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the new transporter was not saved\n");
         return 1;
     }
-    print("TE-VEIC, the new transporter saved", savedTe, teVeicShell);
+    printBesideRead("TE-VEIC, the new transporter saved", savedTe, teVeicRead);
     FormWindow::find(teVeic)->unload(4);
     QApplication::processEvents();
 

@@ -1,6 +1,8 @@
 // Opens the RT-SP module over a RIF card with 5,000 RT modules, offscreen, and
-// prints the time of each step beside the sqlite3 shell reading the card's RT rows
-// in the form's order, with the ratio:
+// prints the time of each step beside a baseline reading the card's RT rows in the
+// form's order, with the ratio: the opening beside the sqlite3 shell (its whole run
+// and its own statement time; the ratio is to the statement time), the steps of a
+// millisecond or less beside our own warm connection reading the same rows:
 // - opening the form (on the last module);
 // - typing the tax code of the last module (a scan of every row) until the
 //   question about the existing module is asked;
@@ -122,7 +124,7 @@ struct Answerer : ui::MessageAnswerer
     }
 };
 
-// Times a step of RT-VEIC against the sqlite3 shell reading the code's RT rows.
+// Times the steps of RT-VEIC against reads of the code's RT rows.
 bool benchRtVeic(const QString &file, qint64 vfuID)
 {
     showForm(FormId::RIF);
@@ -139,20 +141,13 @@ bool benchRtVeic(const QString &file, qint64 vfuID)
     }
     QApplication::processEvents();
 
-    const double baseMs = shellMs(file, QStringLiteral("SELECT * FROM ModVfu WHERE (vfuID = %1 AND tipoMod = 1 AND rifCod = '160104') "
-                                      "ORDER BY Privati, mvID")
-                           .arg(vfuID));
-    const bool ran = baseMs >= 0;
-    auto ratio = [&](double v) {
-        if (ran)
-            std::printf(" (%.3f x the sqlite3 shell)\n", v / baseMs);
-        else
-            std::printf("\n");
-    };
-    if (ran)
-        std::printf("sqlite3 shell, the code's RT-VEIC rows in the form's order: %.1f ms\n", baseMs);
-    std::printf("open RT-VEIC on module %d of %d: %.1f ms", rt->nav()->Value(), rt->nav()->Max(), openMs);
-    ratio(openMs);
+    const QString rows =
+        QStringLiteral("SELECT * FROM ModVfu WHERE (vfuID = %1 AND tipoMod = 1 AND rifCod = '160104') ORDER BY Privati, mvID")
+            .arg(vfuID);
+    const double read = readMs(dbClass->quvCnn, rows);
+    std::printf("the code's RT-VEIC rows in the form's order:\n");
+    printBeside(qPrintable(QStringLiteral("open RT-VEIC on module %1 of %2").arg(rt->nav()->Value()).arg(rt->nav()->Max())),
+                openMs, shellRun(file, rows));
 
     // A well-formed code that no module has: the scan reaches the end, a new module starts.
     zebText *box = rt->zbt(0);
@@ -162,9 +157,9 @@ bool benchRtVeic(const QString &file, qint64 vfuID)
     t.restart();
     QTest::keyClick(box->editBox(), Qt::Key_Tab);
     const double typedMs = ms(t);
-    std::printf("type a tax code no module has, until the new module (%s): %.1f ms",
-                rt->idModulo() == 0 ? "started" : "NOT started", typedMs);
-    ratio(typedMs);
+    printBesideRead(rt->idModulo() == 0 ? "type a tax code no module has, until the new module (started)"
+                                        : "type a tax code no module has, until the new module (NOT started)",
+                    typedMs, read);
 
     rt->zbt(1)->setValue(QStringLiteral("NUOVA DITTA SRL"));
     rt->cmbCom()->letValue(1, 272);
@@ -174,9 +169,11 @@ bool benchRtVeic(const QString &file, qint64 vfuID)
     t.restart();
     const bool refused = rt->part().salvaModulo();
     const double saveMs = ms(t);
-    std::printf("save the new module (%s, module %d of %d): %.1f ms", refused ? "NOT saved" : "saved",
-                rt->nav()->Value(), rt->nav()->Max(), saveMs);
-    ratio(saveMs);
+    printBesideRead(qPrintable(QStringLiteral("save the new module (%1, module %2 of %3)")
+                                   .arg(refused ? QStringLiteral("NOT saved") : QStringLiteral("saved"))
+                                   .arg(rt->nav()->Value())
+                                   .arg(rt->nav()->Max())),
+                    saveMs, read);
     unloadAllForms();
     return !refused;
 }
@@ -227,22 +224,12 @@ bool unitModules(const QString &file)
     quvClass->IntID = int(intID);
     moduloAperto = 11;
 
+    const QString rows = QStringLiteral("SELECT * FROM ModInt WHERE (intID = %1 AND tipoMod = 1) ORDER BY miID").arg(intID);
+    const ShellRun shell = shellRun(file, rows);
+    std::printf("the card's UO rows in miID order:\n");
+
     QElapsedTimer t;
     t.start();
-    const double baseMs = shellMs(file, QStringLiteral("SELECT * FROM ModInt WHERE (intID = %1 AND tipoMod = 1) ORDER BY miID").arg(intID));
-    const bool ran = baseMs >= 0;
-    auto ratio = [&](double v) {
-        if (ran)
-            std::printf(" (%.3f x the sqlite3 shell)\n", v / baseMs);
-        else
-            std::printf("\n");
-    };
-    if (ran)
-        std::printf("sqlite3 shell, the card's UO rows in miID order: %.1f ms\n", baseMs);
-    else
-        std::printf("sqlite3 shell not available\n");
-
-    t.restart();
     auto *uo = qobject_cast<Counterparty *>(openDocked({11, {}, 0, {}, {}, {}}));
     const double openMs = ms(t);
     if (!uo || uo->nav()->Value() != Modules) {
@@ -250,8 +237,9 @@ bool unitModules(const QString &file)
         return false;
     }
     QApplication::processEvents();
-    std::printf("open UO on module %d of %d: %.1f ms", uo->nav()->Value(), uo->nav()->Max(), openMs);
-    ratio(openMs);
+    printBeside(qPrintable(QStringLiteral("open UO on module %1 of %2").arg(uo->nav()->Value()).arg(uo->nav()->Max())),
+                openMs, shell);
+    const double read = readMs(dbClass->quvCnn, rows);
 
     QTest::mouseClick(uo->nav()->tbn(0), Qt::LeftButton);
     Answerer answerer;
@@ -270,15 +258,14 @@ bool unitModules(const QString &file)
         std::fprintf(stderr, "no question about the existing module\n");
         return false;
     }
-    std::printf("type the last UO module's tax code, until the question: %.1f ms", answerer.at);
-    ratio(answerer.at);
+    printBesideRead("type the last UO module's tax code, until the question", answerer.at, read);
 
     QTest::mouseClick(uo->nav()->tbn(0), Qt::LeftButton);
     t.restart();
     QTest::mouseClick(uo->nav()->tbn(3), Qt::LeftButton);
     const double lastMs = ms(t);
-    std::printf("UO navigator first -> last (module %d): %.1f ms", uo->nav()->Value(), lastMs);
-    ratio(lastMs);
+    printBesideRead(qPrintable(QStringLiteral("UO navigator first -> last (module %1)").arg(uo->nav()->Value())), lastMs,
+                    read);
     unloadAllForms();
     mainForm = nullptr;
     return true;
@@ -336,21 +323,12 @@ int main(int argc, char **argv)
         }
         QApplication::processEvents();
 
-        const double baseMs = shellMs(file, QStringLiteral("SELECT * FROM ModRif WHERE (rifID = %1 AND tipoMod = 1) ORDER BY Privati, mrID")
-                               .arg(rifID));
-        const bool ran = baseMs >= 0;
-        auto ratio = [&](double v) {
-            if (ran)
-                std::printf(" (%.3f x the sqlite3 shell)\n", v / baseMs);
-            else
-                std::printf("\n");
-        };
-        if (ran)
-            std::printf("sqlite3 shell, the card's RT rows in the form's order: %.1f ms\n", baseMs);
-        else
-            std::printf("sqlite3 shell not available\n");
-        std::printf("open RT-SP on module %d of %d: %.1f ms", rt->nav()->Value(), rt->nav()->Max(), openMs);
-        ratio(openMs);
+        const QString rows =
+            QStringLiteral("SELECT * FROM ModRif WHERE (rifID = %1 AND tipoMod = 1) ORDER BY Privati, mrID").arg(rifID);
+        const double read = readMs(dbClass->quvCnn, rows);
+        std::printf("the card's RT rows in the form's order:\n");
+        printBeside(qPrintable(QStringLiteral("open RT-SP on module %1 of %2").arg(rt->nav()->Value()).arg(rt->nav()->Max())),
+                    openMs, shellRun(file, rows));
 
         // The code of the last module typed over the first one: the scan reaches the end.
         rt->nav()->tbn(0)->setEnabled(true);
@@ -374,16 +352,15 @@ int main(int argc, char **argv)
                          qPrintable(answerer.first));
             return 1;
         }
-        std::printf("type the last module's tax code, until the question: %.1f ms", answerer.at);
-        ratio(answerer.at);
+        printBesideRead("type the last module's tax code, until the question", answerer.at, read);
         ui::setMessageAnswerer(nullptr);
 
         QTest::mouseClick(rt->nav()->tbn(0), Qt::LeftButton);
         t.restart();
         QTest::mouseClick(rt->nav()->tbn(3), Qt::LeftButton);
         const double lastMs = ms(t);
-        std::printf("navigator first -> last (module %d): %.1f ms", rt->nav()->Value(), lastMs);
-        ratio(lastMs);
+        printBesideRead(qPrintable(QStringLiteral("navigator first -> last (module %1)").arg(rt->nav()->Value())), lastMs,
+                        read);
         unloadAllForms();
         if (!benchRtVeic(file, vfuID))
             return 1;

@@ -1,11 +1,13 @@
 // The firm registry over a large current database, offscreen, each step beside the
-// sqlite3 shell doing the same work on the same files:
+// sqlite3 shell doing the same work on the same files (its whole run and its own
+// statement time; the ratios are to the statement time):
 // - opening Anagrafiche over 20,000 firms in 2,000 municipalities with the last
 //   firm preselected, beside the shell running the list's query;
 // - importing a previous year's registry of 20,000 firms into an empty registry,
 //   and again into one that already holds them all, beside the shell attaching the
 //   previous year's file and copying the missing firms with one INSERT ... SELECT in
-//   one transaction.
+//   one transaction. Targets: within 5x of the shell's statements into the empty
+//   registry, 10x into the full one.
 //   bench_registry [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -84,15 +86,6 @@ bool fillFirms(db::Connection &c, const QString &table, const QStringList &colum
 }
 
 
-void printBeside(const char *what, double ours, double theirs)
-{
-    std::printf("%s: %.1f ms", what, ours);
-    if (theirs > 0)
-        std::printf("; sqlite3 shell: %.1f ms; ratio %.1f\n", theirs, ours / theirs);
-    else
-        std::printf("; sqlite3 shell not available\n");
-}
-
 // One run of importAnag into the current database; its time in ms.
 double runImport(MainForm &main, int &copied)
 {
@@ -166,7 +159,7 @@ int main(int argc, char **argv)
     const int current = registry->lv()->indexOf(registry->lv()->selectedItem()) + 1;
     delete registry;
     std::printf("Anagrafiche: %d firms, row %d preselected\n", rows, current);
-    printBeside("  opening", opened, shellMs(file, QString::fromLatin1(ListQuery), 120000));
+    printBeside("  opening", opened, shellRun(file, QString::fromLatin1(ListQuery), 120000));
 
     // (2) The import into an empty registry, then into one that holds every firm.
     delete dbClass;
@@ -179,11 +172,13 @@ int main(int argc, char **argv)
     int copied = 0;
     const double intoEmpty = runImport(main, copied);
     std::printf("importAnag into an empty registry: %d firms copied\n", copied);
-    printBeside("  import", intoEmpty, shellMs(shellEmpty, shellSql, 120000));
-    shellMs(shellFull, shellSql, 120000);
+    const double emptyRatio = printBeside("  import", intoEmpty, shellRun(shellEmpty, shellSql, 120000));
+    shellRun(shellFull, shellSql, 120000);
     const double intoFull = runImport(main, copied);
     std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
-    printBeside("  import", intoFull, shellMs(shellFull, shellSql, 120000));
+    const double fullRatio = printBeside("  import", intoFull, shellRun(shellFull, shellSql, 120000));
+    printTarget("import into an empty registry, x the shell's statements", emptyRatio, 5);
+    printTarget("import into a full registry, x the shell's statements", fullRatio, 10);
 
     mainForm = nullptr;
     delete dbClass;

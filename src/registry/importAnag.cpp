@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 namespace {
@@ -28,6 +29,8 @@ const QString Chiudi = QStringLiteral("Chiudi");
 
 // How many refused firms the closing message names.
 constexpr int NamedFailures = 10;
+// How often a run paints its counts and takes in the user's clicks.
+constexpr qint64 PaintEveryMs = 100;
 
 // The previous year's firms; columns are read by position, but the first.
 const QString SourceQuery = QStringLiteral("SELECT * FROM Ditte ORDER BY AnCodFisc");
@@ -62,21 +65,22 @@ bool isWholeNumber(const QVariant &v)
 
 // The province and municipality codes to store for an old pair: a code that is not
 // a whole number gives (0, 0), as a null does.
-std::pair<int, int> codiciComune(const QVariant &prv, const QVariant &com)
+std::pair<int, int> codiciComune(const ConversioneComuni &conversione, const QVariant &prv, const QVariant &com)
 {
     if ((!isNull(prv) && !isWholeNumber(prv)) || (!isNull(com) && !isWholeNumber(com)))
         return {0, 0};
-    return convertiComune(prv, com);
+    return conversione.converti(prv, com);
 }
 
 enum class Esito { Presente, Copiata, Rifiutata };
 
-// The statements of the copy, prepared once for the whole run: the look-up of a tax
-// code and the insert of every column of Ditte, in its order.
+// What the copy needs, prepared once for the whole run: the look-up of a tax code,
+// the insert of every column of Ditte, in its order, and the municipality code changes.
 struct Copia
 {
     db::PreparedStatement lookup{dbClass->quvCnn};
     db::PreparedStatement insert{dbClass->quvCnn};
+    ConversioneComuni conversione{dbClass->quvCnn};
     int columns = 0;
 
     // False when Ditte cannot be read.
@@ -108,7 +112,7 @@ struct Copia
         }
         if (present)
             return Esito::Presente;
-        const auto [prv, com] = codiciComune(src.value(2), src.value(3));
+        const auto [prv, com] = codiciComune(conversione, src.value(2), src.value(3));
         QVariantList values;
         for (int i = 0; i < columns; ++i)
             values << (i == 2 ? QVariant(prv) : i == 3 ? QVariant(com) : src.value(i));
@@ -201,6 +205,8 @@ void importAnag::importaDitte()
         }
         // The firms copied so far stay when the run is stopped: committed at its end.
         db::Transaction transaction(dbClass->quvCnn);
+        QElapsedTimer sincePaint;
+        sincePaint.start();
         for (src.moveFirst(); !src.eof(); src.moveNext()) {
             const QString codFisc = nullToStr(src.value(QStringLiteral("AnCodFisc")));
             if (!codFisc.isEmpty()) {
@@ -217,17 +223,20 @@ void importAnag::importaDitte()
                 }
             }
             ++letti;
-            pb()->setValue(letti);
-            zbt(0)->setValue(letti);
-            zbt(1)->setValue(copiati);
-            zbt(2)->setValue(letti - copiati);
-            QApplication::processEvents();
+            // Painting the counts for every firm would cost more than copying it.
+            if (sincePaint.hasExpired(PaintEveryMs)) {
+                mostraConteggi(letti, copiati);
+                QApplication::processEvents();
+                sincePaint.start();
+            }
             if (m_cancel) {
                 if (confermaInterruzione())
                     break;
                 m_cancel = false;
             }
         }
+        if (letti > 0)
+            mostraConteggi(letti, copiati);
         if (transaction.isActive() && !transaction.commit())
             showError(windowTitle(), dbClass->quvCnn.lastError());
     }
@@ -246,6 +255,14 @@ void importAnag::importaDitte()
             text += QStringLiteral("\n...");
         showMessage(text, ui::MbOk | ui::MbIconWarning);
     }
+}
+
+void importAnag::mostraConteggi(int letti, int copiati)
+{
+    pb()->setValue(letti);
+    zbt(0)->setValue(letti);
+    zbt(1)->setValue(copiati);
+    zbt(2)->setValue(letti - copiati);
 }
 
 void importAnag::done(int result)

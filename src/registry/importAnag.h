@@ -34,6 +34,7 @@ private:
     void zbb1Click();
     // Asks whether to stop; true when the user confirms.
     bool confermaInterruzione();
+    void mostraConteggi(int letti, int copiati);
 
     FormHost m_host{this};
     bool m_cancel = false;

@@ -2,12 +2,14 @@
 //   fuzz_import [SEED] [CASES]   (default 1 and 10000)
 // Seeds: files the writer makes from workload declarations of every communication.
 // Each case mutates a seed; when it passes the check it is imported into a fresh
-// copy of a small database that already holds declarations, some cases with a
+// copy of a small database that already holds declarations (held in memory and
+// copied back over the case's database before each import), some cases with a
 // cancel or a database failure at a random line. Asserts: no crash, no hang (a
 // watchdog aborts a case that runs too long), rows there before unchanged, nothing
 // added outside the declarations the run counted, every declaration added with
-// exactly the cards its card lines name, foreign keys and integrity clean.
-// A failing case is saved as fuzz-failure-SEED-CASE.000 in the current folder.
+// exactly the cards its card lines name, no transaction left open, foreign keys and
+// the integrity of the tables it writes clean. A failing case is saved as fuzz-failure-SEED-CASE.000 in the
+// current folder. Prints the cases per second at the end.
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
@@ -15,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "support/Workload.h"
+#include "BenchSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,6 +34,8 @@
 #include <random>
 #include <thread>
 
+#include <sqlite3.h>
+
 namespace {
 
 // Tables with their key and the parent they belong to.
@@ -44,6 +49,27 @@ const Table Tables[] = {
     {"SezVfu", "vfuID", "saID", "SezAnag"},      {"RecVfu", "rvID", "vfuID", "SezVfu"},
     {"ModVfu", "mvID", "vfuID", "SezVfu"},       {"RecModVfu", "rmvID", "mvID", "ModVfu"},
 };
+
+// Every value of every row, with its type, as bytes: cheaper than dump() for rows
+// that are only compared.
+QByteArray rowBytes(db::Connection &c, const QString &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return QByteArrayLiteral("error: ") + sqlite3_errmsg(c.handle());
+    QByteArray out;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            out += char('0' + sqlite3_column_type(statement, i));
+            const char *bytes = static_cast<const char *>(sqlite3_column_blob(statement, i));
+            out.append(bytes, sqlite3_column_bytes(statement, i));
+            out += '|';
+        }
+        out += '\n';
+    }
+    sqlite3_finalize(statement);
+    return out;
+}
 
 QString dump(db::Connection &c, const QString &sql)
 {
@@ -117,9 +143,15 @@ public:
     }
     static QByteArray join(const QList<QByteArray> &l)
     {
-        QByteArray out;
+        qsizetype size = 0;
         for (const QByteArray &s : l)
-            out += s + "\r\n";
+            size += s.size() + 2;
+        QByteArray out;
+        out.reserve(size);
+        for (const QByteArray &s : l) {
+            out += s;
+            out += "\r\n";
+        }
         return out;
     }
 
@@ -190,10 +222,13 @@ public:
             f = join(l);
             break;
         }
-        case 6: { // one very long line
-            QList<QByteArray> l = lines(f);
-            l.insert(below(int(l.size()) + 1), QByteArray(1 + below(4 * 1024 * 1024), char('A' + below(26))));
-            f = join(l);
+        case 6: { // one very long line, put in where a line starts
+            const qsizetype length = 1 + below(4 * 1024 * 1024);
+            const qsizetype end = f.indexOf('\n', below(int(f.size()) + 1));
+            const qsizetype at = end < 0 ? 0 : end + 1;
+            f.insert(at, length + 2, char('A' + below(26)));
+            f[at + length] = '\r';
+            f[at + length + 1] = '\n';
             break;
         }
         default: // field contents only, so the file reaches the readers
@@ -205,23 +240,30 @@ public:
         return f;
     }
 
-    // The header's counters and total recomputed from the lines.
-    static QByteArray recount(const QByteArray &file)
+    // The header's counters and total recomputed from the lines, in place.
+    static QByteArray recount(QByteArray file)
     {
-        QList<QByteArray> l = lines(file);
-        if (l.isEmpty() || l[0].size() != 440)
+        const qsizetype headerEnd = file.indexOf('\n');
+        const qsizetype lineEnd = headerEnd < 0 ? file.size() : headerEnd;
+        if (lineEnd - (lineEnd > 0 && file[lineEnd - 1] == '\r') != 440)
             return file;
         int counts[layout::RecordTypes] = {};
         int total = 0;
-        for (int i = 1; i < l.size(); ++i)
-            if (const layout::Record *r = layout::recordOf(QString::fromLatin1(l[i].left(2)))) {
+        for (qsizetype at = headerEnd < 0 ? file.size() : headerEnd + 1; at < file.size();) {
+            qsizetype end = file.indexOf('\n', at);
+            if (end < 0)
+                end = file.size();
+            const QByteArrayView type = QByteArrayView(file).sliced(at, std::min<qsizetype>(2, end - at));
+            if (const layout::Record *r = layout::recordOf(QString::fromLatin1(type))) {
                 ++counts[r->index];
                 ++total;
             }
+            at = end + 1;
+        }
         for (int k = 0; k < layout::RecordTypes; ++k)
-            l[0].replace(39 + 6 * k, 5, QByteArray::number(counts[k] % 100000).rightJustified(5, '0'));
-        l[0].replace(30, 8, QByteArray::number(total).rightJustified(8, '0'));
-        return join(l);
+            file.replace(39 + 6 * k, 5, QByteArray::number(counts[k] % 100000).rightJustified(5, '0'));
+        file.replace(30, 8, QByteArray::number(total).rightJustified(8, '0'));
+        return file;
     }
 
 private:
@@ -286,6 +328,16 @@ bool copyDb(const QString &from, const QString &to)
     return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// Every page of `from` copied over `to`.
+bool copyDb(db::Connection &from, db::Connection &to)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup)
+        return false;
+    const int stepped = sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -298,30 +350,32 @@ int main(int argc, char **argv)
     // Seeds: workload declarations of every communication, written by the writer.
     const QString seedDb = tmp.filePath(QStringLiteral("seed.mdb"));
     const QString baseDb = tmp.filePath(QStringLiteral("base.mdb"));
-    const QString caseDb = tmp.filePath(QStringLiteral("case.mdb"));
+    // The base database in memory, and the case's database it is copied over.
+    db::Connection base, cnn;
     QList<QByteArray> seeds;
     {
         if (!copyDb(QStringLiteral(QUV_TEMPLATE_DB), seedDb) || !copyDb(QStringLiteral(QUV_TEMPLATE_DB), baseDb)) {
             std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
             return 1;
         }
-        db::Connection cnn;
+        db::Connection seedCnn;
         QString error;
-        if (!cnn.open(seedDb) || !fx::generateWorkload(cnn, 6, 2, &error)) {
+        if (!seedCnn.open(seedDb) || !fx::generateWorkload(seedCnn, 6, 2, &error)) {
             std::fprintf(stderr, "cannot build the seeds: %s\n", qPrintable(error));
             return 1;
         }
-        db::Connection base;
-        if (!base.open(baseDb) || !fx::generateWorkload(base, 2, 1, &error)) {
+        db::Connection baseFile;
+        if (!baseFile.open(baseDb) || !fx::generateWorkload(baseFile, 2, 1, &error) || !base.openInMemory()
+            || !copyDb(baseFile, base) || !cnn.openInMemory() || !copyDb(base, cnn)) {
             std::fprintf(stderr, "cannot build the base database: %s\n", qPrintable(error));
             return 1;
         }
         for (int split = 0; split < 3; ++split) {
-            ExpClass writer(cnn, 2012);
+            ExpClass writer(seedCnn, 2012);
             const QString out = tmp.filePath(QStringLiteral("seed%1.000").arg(split));
             writer.startExport(out);
             db::Recordset ids;
-            ids.open(cnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
+            ids.open(seedCnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
             for (int i = 0; !ids.eof(); ids.moveNext(), ++i)
                 if (split == 0 || i % 3 == split - 1)
                     writer.addDichiarazione(ids.value(0).toLongLong());
@@ -335,11 +389,36 @@ int main(int argc, char **argv)
         }
     }
 
+    // The base's last keys and its rows: the same before every import.
+    qint64 maxKey[std::size(Tables)];
+    for (size_t t = 0; t < std::size(Tables); ++t)
+        maxKey[t] = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(Tables[t].key, Tables[t].name))
+                        .toLongLong();
+    const qint64 maxFirm = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM Ditte")).toLongLong();
+    auto oldRows = [&] {
+        QByteArray s;
+        for (size_t t = 0; t < std::size(Tables); ++t)
+            s += rowBytes(cnn, QStringLiteral("SELECT * FROM %1 WHERE %2 <= %3 ORDER BY %2")
+                                   .arg(Tables[t].name, Tables[t].key)
+                                   .arg(maxKey[t]));
+        return s + rowBytes(cnn, QStringLiteral("SELECT * FROM Ditte WHERE rowid <= %1 ORDER BY rowid").arg(maxFirm));
+    };
+    const QByteArray before = oldRows();
+    // The integrity of what an import writes, the tables above and Ditte with their
+    // indexes, and the foreign keys of the tables above (the reference tables, never
+    // written, are left out).
+    QStringList integrity, foreignKeys;
+    for (const Table &t : Tables) {
+        integrity << QStringLiteral("PRAGMA integrity_check(%1)").arg(QLatin1String(t.name));
+        foreignKeys << QStringLiteral("PRAGMA foreign_key_check(%1)").arg(QLatin1String(t.name));
+    }
+    integrity << QStringLiteral("PRAGMA integrity_check(Ditte)");
+
     Mutator m(seed);
     Watchdog watchdog;
     QElapsedTimer timer;
     timer.start();
-    int passed = 0, imported = 0, failures = 0;
+    int passed = 0, imported = 0, failures = 0, imports = 0;
     for (int c = 0; c < cases; ++c) {
         const QByteArray file = m.mutate(seeds[m.below(int(seeds.size()))]);
         const QString saveAs = QStringLiteral("fuzz-failure-%1-%2.000").arg(seed).arg(c);
@@ -361,26 +440,11 @@ int main(int argc, char **argv)
             continue;
         }
         ++passed;
-        if (!copyDb(baseDb, caseDb)) {
+        if (imports > 0 && !copyDb(base, cnn)) {
             fail(QStringLiteral("cannot copy the base database"));
             break;
         }
-        db::Connection cnn;
-        cnn.open(caseDb);
-        qint64 maxKey[std::size(Tables)];
-        for (size_t t = 0; t < std::size(Tables); ++t)
-            maxKey[t] = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
-                                       .arg(Tables[t].key, Tables[t].name)).toLongLong();
-        const qint64 maxFirm = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM Ditte")).toLongLong();
-        // The rows there before the import.
-        auto oldRows = [&] {
-            QString s;
-            for (size_t t = 0; t < std::size(Tables); ++t)
-                s += dump(cnn, QStringLiteral("SELECT * FROM %1 WHERE %2 <= %3 ORDER BY %2")
-                                   .arg(Tables[t].name, Tables[t].key).arg(maxKey[t]));
-            return s + dump(cnn, QStringLiteral("SELECT * FROM Ditte WHERE rowid <= %1 ORDER BY rowid").arg(maxFirm));
-        };
-        const QString before = oldRows();
+        ++imports;
 
         const int stopAt = m.chance(20) ? 2 + m.below(checked.total + 1) : 0;
         const bool failDb = stopAt != 0 && m.chance(50);
@@ -449,17 +513,26 @@ int main(int argc, char **argv)
             if (stray != 0)
                 fail(QStringLiteral("%1 new rows of %2 under an old row").arg(stray).arg(Tables[t].name));
         }
-        if (dump(cnn, QStringLiteral("PRAGMA foreign_key_check")) != QString())
-            fail(QStringLiteral("foreign_key_check"));
-        if (dump(cnn, QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok|\n"))
-            fail(QStringLiteral("integrity_check"));
+        if (!sqlite3_get_autocommit(cnn.handle())) {
+            fail(QStringLiteral("a transaction left open"));
+            cnn.execute(QStringLiteral("ROLLBACK"));
+        }
+        for (const QString &check : foreignKeys)
+            if (dump(cnn, check) != QString())
+                fail(check);
+        for (const QString &check : integrity)
+            if (dump(cnn, check) != QStringLiteral("ok|\n"))
+                fail(check);
         if (stopAt == 0 && r.outcome != ImportRun::Outcome::Completed)
             fail(QStringLiteral("a file that passed the check did not import (line %1, %2)")
                      .arg(r.faultLine).arg(r.error.description));
-        cnn.close();
+        if (failDb)
+            cnn.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.f"));
         watchdog.disarm();
     }
+    const double seconds = ms(timer) / 1000.0;
     std::printf("seed %u, cases %d, passing the check %d, declarations imported %d, failures %d, %.1f s\n", seed,
-                cases, passed, imported, failures, double(timer.elapsed()) / 1000.0);
+                cases, passed, imported, failures, seconds);
+    printTarget("fuzz_import cases per second", seconds > 0 ? cases / seconds : -1, 1000, false);
     return failures == 0 ? 0 : 1;
 }

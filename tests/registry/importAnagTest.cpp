@@ -2,6 +2,7 @@
 #include "app/shell/Registra.h"
 #include "controls/ProgressBar/ProgressBar.h"
 #include "controls/zebButton/zebButton.h"
+#include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "registry/importAnag.h"
@@ -10,6 +11,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -352,6 +355,36 @@ TEST_F(ImportAnagTest, RefusedFirmsAreSkippedAndNamed)
     EXPECT_TRUE(lines[2].startsWith("33333333333: ")) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith("90000000000: ")) << lines[3].toStdString();
     EXPECT_EQ(lines[11], QStringLiteral("..."));
+}
+
+// A long run shows its counts at most every 100 ms, and the exact counts at its end.
+TEST_F(ImportAnagTest, LongRunShowsItsCountsNowAndThen)
+{
+    constexpr int Firms = 2000;
+    QList<QVariantList> firms;
+    for (int i = 0; i < Firms; ++i)
+        firms << QVariantList{QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), "DITTA", 1, 272};
+    source(firms);
+    ASSERT_TRUE(openLinked());
+    QStringList shown;
+    qint64 tookMs = 0;
+    Outcome o;
+    drive([&](importAnag &d) {
+        QObject::connect(d.zbt(0)->editBox(), &QPlainTextEdit::textChanged, &d, [&] {
+            if (shown.isEmpty() || shown.last() != d.zbt(0)->Text())
+                shown << d.zbt(0)->Text();
+        });
+        QElapsedTimer t;
+        t.start();
+        click(d.zbb(0));
+        tookMs = t.elapsed();
+        o = outcome(d);
+    });
+    EXPECT_EQ((QList<int>{o.read, o.copied, o.discarded}), (QList<int>{Firms, Firms, 0}));
+    EXPECT_EQ(o.value, Firms);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().remove(QLatin1Char('.')), QString::number(Firms));
+    EXPECT_LE(shown.size(), tookMs / 100 + 1) << shown.size() << " counts shown in " << tookMs << " ms";
 }
 
 TEST_F(ImportAnagTest, SecondOpeningCopiesNothingNew)

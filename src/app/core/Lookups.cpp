@@ -83,14 +83,22 @@ int cciaaDaSigla(const QVariant &sigla, QString &compSigla, QString &compDesc)
 
 std::pair<int, int> convertiComune(const QVariant &prvOld, const QVariant &comOld)
 {
+    return ConversioneComuni(dbClass->quvCnn).converti(prvOld, comOld);
+}
+
+ConversioneComuni::ConversioneComuni(db::Connection &connection)
+{
+    db::Recordset rs;
+    if (!rs.open(connection, QStringLiteral("SELECT prvOld, comOld, prvNew, comNew FROM ComConv")))
+        return;
+    for (; !rs.eof(); rs.moveNext())
+        m_nuovi.insert({rs.value(0).toInt(), rs.value(1).toInt()}, {rs.value(2).toInt(), rs.value(3).toInt()});
+}
+
+std::pair<int, int> ConversioneComuni::converti(const QVariant &prvOld, const QVariant &comOld) const
+{
     if (!prvOld.isValid() || prvOld.isNull() || !comOld.isValid() || comOld.isNull())
         return {0, 0};
-    const int prv = prvOld.toInt();
-    const int com = comOld.toInt();
-    db::Recordset rs;
-    if (rs.open(dbClass->quvCnn, QStringLiteral("SELECT prvNew, comNew FROM ComConv WHERE (prvOld = ? AND comOld = ?)"),
-                {prv, com})
-        && !rs.eof())
-        return {rs.value(QStringLiteral("prvNew")).toInt(), rs.value(QStringLiteral("comNew")).toInt()};
-    return {prv, com};
+    const std::pair<int, int> old{prvOld.toInt(), comOld.toInt()};
+    return m_nuovi.value(old, old);
 }

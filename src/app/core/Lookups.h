@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <utility>
 
 namespace db {
+class Connection;
 class Recordset;
 }
 
@@ -20,3 +22,15 @@ bool esisteCodRegCE(const QString &code);
 int cciaaDaSigla(const QVariant &sigla, QString &compSigla, QString &compDesc);
 // The current province and municipality codes of an old pair; (0, 0) for a null.
 std::pair<int, int> convertiComune(const QVariant &prvOld, const QVariant &comOld);
+
+// The table of municipality code changes (ComConv), read once: converts pair after
+// pair without a query each, as convertiComune does one.
+class ConversioneComuni
+{
+public:
+    explicit ConversioneComuni(db::Connection &connection);
+    std::pair<int, int> converti(const QVariant &prvOld, const QVariant &comOld) const;
+
+private:
+    QHash<std::pair<int, int>, std::pair<int, int>> m_nuovi;
+};
