@@ -20,6 +20,7 @@ CounterpartyModuleDescriptor rtRaee()
     impostaModulo(m, Comunicazione::Raee, 1);
     CounterpartyDescriptor &d = m.parte;
     d.orderBy = QStringLiteral("Privati, msrID");
+    d.privatiConvertibile = false;
     d.listCaption = QStringLiteral("Lista dei moduli RT-RAEE");
     d.compactBelow = INT_MAX;
     m.adatta = [](FormDefinition &def) {

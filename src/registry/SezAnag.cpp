@@ -565,16 +565,12 @@ bool SezAnag::salvaScheda()
     if (!storeRow())
         return true;
     if (adding) {
+        // Reloaded on its tax code: a copy from the previous year may be of another
+        // declarant than the rows loaded.
         m_key = m_rs->value(QStringLiteral("saID")).toInt();
         m_codFisc = nullToStr(zbt(0)->Value());
-        aggiornaStato();
-        nav()->setMax(nav()->Max() + 1);
         nav()->setCaption(QString());
-        nav()->setValue(nav()->Max());
-        tbb(1)->setEnabled(true);
-        tbb(3)->setEnabled(true);
-        tbb(4)->setEnabled(true);
-        labCopy()->setVisible(false);
+        caricaDichiarante();
     } else {
         aggiornaStato();
     }

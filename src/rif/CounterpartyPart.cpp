@@ -381,6 +381,8 @@ void CounterpartyPart::originChosen(Origine origine)
             nav()->setCaption(QString());
             nav()->setValue(1);
             mostraModulo(true);
+            opt(m_d.optItalia)->setEnabled(m_d.privatiConvertibile);
+            opt(m_d.optEstero)->setEnabled(m_d.privatiConvertibile);
         } else {
             zbt(0)->setValue(QVariant());
             nuovoModulo();

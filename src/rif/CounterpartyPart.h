@@ -41,6 +41,9 @@ struct CounterpartyDescriptor
     int optEstero = 1;
     // A new module always starts in Italy (else it keeps the origin shown).
     bool nuovoInItalia = false;
+    // The private-persons module reached by choosing "Privati" keeps the other two
+    // options enabled, so that it can become a firm module.
+    bool privatiConvertibile = false;
     // Text boxes beyond the fixed ones (0 tax code, 1 name, 2 province, 3 street,
     // 4 number, 5 CAP); -1 when the form has none.
     int boxRegCE = -1;

@@ -20,6 +20,7 @@ CounterpartyModuleDescriptor rtVeicoli()
     d.optPrivati = 0;
     d.optItalia = 1;
     d.optEstero = 2;
+    d.privatiConvertibile = true;
     d.listCaption = QStringLiteral("Lista dei moduli RT-VEIC");
     d.compactBelow = 7215;
     return m;

@@ -1,4 +1,11 @@
+#include "FormFixture.h"
+
+#include "controls/hNav/hNav.h"
+#include "controls/tbButton/tbButton.h"
+#include "controls/zebButton/zebButton.h"
 #include "controls/zebModule/zebModule.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -72,5 +79,57 @@ TEST(zebModule, UnknownAppearanceCopiesLeftAndKeepsBottom)
         EXPECT_EQ(m.top, 4);
         EXPECT_EQ(m.right, 4);
         EXPECT_EQ(m.bottom, 6);
+    }
+}
+
+// A disabled picture: its shape in the shadow grey, with a copy in the highlight one
+// pixel down and right; for the navigator's black arrows and a button's picture.
+TEST(zebModule, DisabledPicturesAreEmbossed)
+{
+    TestForm f;
+    ASSERT_TRUE(f.open(R"(<form><property name="Width">6000</property><property name="Height">3000</property>
+        <control kind="hNav" name="nav"><property name="Width">5000</property><property name="Height">375</property></control>
+        <control kind="zebButton" name="zbb"><property name="Top">600</property><property name="Width">1500</property>
+          <property name="Height">450</property></control></form>)"));
+    hNav *nav = f.host.control<hNav>("nav");
+    zebButton *button = f.host.control<zebButton>("zbb");
+    QPixmap square(16, 16);
+    square.fill(Qt::transparent);
+    QPainter(&square).fillRect(3, 3, 8, 8, QColor(200, 0, 0));
+    button->setPicture(Picture::fromPixmap(square));
+    button->setEnabled(false);
+    const struct
+    {
+        const char *name;
+        PictureButton *button;
+        QPoint at;
+    } cases[] = {{"navigator", nav->tbn(0), nav->tbn(0)->pictureAt()}, {"button", button, button->pictureAt()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.button->isEnabled());
+        const QImage shape = c.button->picture().pixmap.toImage();
+        const QImage shot = c.button->grab().toImage();
+        const QColor shadow = c.button->palette().color(QPalette::Dark);
+        const QColor highlight = c.button->palette().color(QPalette::Light);
+        ASSERT_LT(shadow.lightness(), highlight.lightness());
+        auto alpha = [&shape](int x, int y) { return shape.valid(x, y) ? qAlpha(shape.pixel(x, y)) : 0; };
+        int shadowPixels = 0, highlightPixels = 0;
+        for (int y = 0; y <= shape.height(); ++y) {
+            for (int x = 0; x <= shape.width(); ++x) {
+                const QColor drawn = shot.pixelColor(c.at + QPoint(x, y));
+                EXPECT_TRUE(drawn.red() >= shadow.red() && drawn.green() >= shadow.green()
+                            && drawn.blue() >= shadow.blue())
+                    << x << "," << y << " " << drawn.name().toStdString();
+                if (alpha(x, y) == 255) {
+                    EXPECT_EQ(drawn, shadow) << x << "," << y;
+                    ++shadowPixels;
+                } else if (alpha(x, y) == 0 && alpha(x - 1, y - 1) == 255) {
+                    EXPECT_EQ(drawn, highlight) << x << "," << y;
+                    ++highlightPixels;
+                }
+            }
+        }
+        EXPECT_GT(shadowPixels, 20);
+        EXPECT_GT(highlightPixels, 5);
     }
 }

@@ -155,6 +155,9 @@ TEST_F(RifTreeTest, OpensDockedBelowItsCallerAndGivesItBackWhenClosed)
     EXPECT_EQ(tree->width() - tree->tbb(1)->geometry().right() - 1, tree->tbb(0)->geometry().left());
     EXPECT_EQ(tree->fb()->geometry().right() + 1, tree->tbb(1)->geometry().left());
     EXPECT_EQ(tree->zbt(1)->geometry().left(), panel->width() - tree->zbt(1)->geometry().right() - 1);
+    // The code box beside its label "Codice rifiuto:".
+    zebText *code = tree->zbt(0);
+    EXPECT_EQ(QRect(code->Left(), code->Top(), code->Width(), code->Height()), QRect(1560, 180, 1095, 360));
     EXPECT_FALSE(caller->isEnabled());
 
     click(tree->tbb(1));

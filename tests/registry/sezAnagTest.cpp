@@ -993,6 +993,57 @@ TEST_F(SezAnagTest, CopyFromThePreviousYear)
     EXPECT_EQ(fileHash(oldFile), before);
 }
 
+TEST_F(SezAnagTest, CopyOfAnotherDeclarantReopensTheFormOnItsRows)
+{
+    // Declarant A (two units) is shown; B has one unit this year and is copied from last year.
+    const QString other = QStringLiteral("01234567890");
+    QDir().mkpath(dir.file("vecchio"));
+    ASSERT_TRUE(testdb::createOldData(
+        dir.file("vecchio/QUV12DAT.MDB"), {},
+        {{{"SaID", 8}, {"SaCodFisc", other}, {"SaRagSoc", "SECONDA SRL"}, {"prvIstat", 1}, {"comIstat", 272},
+          {"SaVia", "VIA NUOVA"}, {"SaAddetti", 3}, {"SaSlPrv", 1}, {"SaSlCom", 272}, {"SaSlVia", "VIA SEDE"},
+          {"saCognome", "VERDI"}, {"saNome", "LUCA"}}}));
+    const qint64 a1 = addFirmDeclaration({{"via", "VIA A1"}});
+    const qint64 a2 = addFirmDeclaration({{"via", "VIA A2"}});
+    const qint64 b1 = db.addDeclaration({{"codFisc", other}, {"ragSoc", "SECONDA SRL"}, {"via", "VIA B1"}});
+    linkPreviousYear(dir.file("vecchio"));
+    openForm();
+    ASSERT_EQ(sa1->currentKey(), a2);
+    bool seen = false;
+    drive<PickList>([this] { press(sa1->tbb(2)); return true; },
+                    [](PickList &list) { chooseRow(list, 1, QStringLiteral("SECONDA SRL")); }, &seen);
+    ASSERT_TRUE(seen);
+    sa1->zbt(9)->setValue(QStringLiteral("381100"));
+    EXPECT_FALSE(sa1->salvaScheda());
+    const qint64 b2 = sa1->currentKey();
+    EXPECT_EQ(column(b2, "codFisc").toString(), other);
+    EXPECT_EQ(navText(), QStringLiteral("Unità locale 2 di 2"));
+    EXPECT_EQ(quvClass->Sa1ID, b2);
+    EXPECT_EQ(quvClass->CodiceFiscale, other);
+
+    // The navigator walks B's rows only, and the edits reach them.
+    press(sa1->nav()->tbn(0));
+    EXPECT_EQ(sa1->currentKey(), b1);
+    EXPECT_EQ(quvClass->Sa1ID, b1);
+    EXPECT_EQ(navText(), QStringLiteral("Unità locale 1 di 2"));
+    type(sa1->zbt(10), QStringLiteral("7"));
+    press(sa1->Salva());
+    EXPECT_FALSE(sa1->Salva()->isEnabled());
+    press(sa1->nav()->tbn(3));
+    EXPECT_EQ(sa1->currentKey(), b2);
+    script.expect(ui::IdYes);
+    press(sa1->tbb(3));
+    EXPECT_EQ(sa1->currentKey(), b1);
+    EXPECT_EQ(navText(), QStringLiteral("Unità locale 1 di 1"));
+    EXPECT_EQ(column(b1, "Addetti").toInt(), 7);
+    EXPECT_EQ(db.count("SezAnag"), 3);
+    for (qint64 a : {a1, a2}) {
+        EXPECT_EQ(column(a, "Addetti").toInt(), 5);
+        EXPECT_EQ(column(a, "codFisc").toString(), Firm);
+    }
+    recorded.expectAllAnswered();
+}
+
 TEST_F(SezAnagTest, CopyOfAMissingRowOrFromAnUnreadableFile)
 {
     QDir().mkpath(dir.file("vecchio"));

@@ -5,6 +5,7 @@
 #include "controls/comboKgt/comboKgt.h"
 #include "rif/RE_SP.h"
 #include "support/DeclarationBuilder.h"
+#include "support/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -307,6 +308,26 @@ TEST_F(ReSpTest, DeletingTheLastRowSelectsTheNewEntry)
     EXPECT_EQ(re->cmbComune()->Value(), 0);
     EXPECT_FALSE(re->zbb(0)->Enabled());
     EXPECT_FALSE(re->zbb(2)->Enabled());
+}
+
+// "Elimina modulo" checks the box being left: a quantity of 0 stops it.
+TEST_F(ReSpTest, DeleteValidatesTheBoxBeingLeft)
+{
+    const qint64 torino = addRe(Torino, ComTorino, 1, 1.0, 1);
+    RE_SP *re = openRe();
+    ASSERT_TRUE(re);
+    clickRow(re->lv(), 0);
+    activate(re);
+    re->zbt(1)->SetFocus();
+    re->zbt(1)->SelectAll();
+    QTest::keyClicks(re->zbt(1)->editBox(), "0");
+    script.clear();
+    script.expect(1);
+    windowClick(re->zbb(2));
+    settle();
+    EXPECT_EQ(texts(), QStringList{"Attenzione, quantità richiesta."});
+    EXPECT_EQ(form->focusWidget(), re->zbt(1)->editBox());
+    EXPECT_FALSE(db.scalar("SELECT mrID FROM ModRif WHERE mrID = ?", {torino}).isNull());
 }
 
 // The box lets a 0 go at its second exit; the save still asks for a quantity.

@@ -372,6 +372,26 @@ TEST_F(TeSpTest, DeletingRenumbersAndShowsTheRowInItsPlace)
     EXPECT_EQ(rowTexts(lv, 1), (QStringList{"*", "[Nuovo]", " "}));
 }
 
+// "Elimina modulo" checks the box being left: a name emptied stops it.
+TEST_F(TeSpTest, DeleteValidatesTheBoxBeingLeft)
+{
+    addTe("01234567890", "ALFA");
+    TE_SP *te = openTe();
+    ASSERT_TRUE(te);
+    clickRow(te->lv(), 0);
+    activate(te);
+    te->zbt(1)->SetFocus();
+    te->zbt(1)->SelectAll();
+    QTest::keyClick(te->zbt(1)->editBox(), Qt::Key_Delete);
+    script.clear();
+    script.expect(1);
+    windowClick(te->zbb(3));
+    settle();
+    EXPECT_EQ(texts(), QStringList{"Attenzione, campo nome o ragione sociale richiesto."});
+    EXPECT_EQ(form->focusWidget(), te->zbt(1)->editBox());
+    EXPECT_EQ(teCount(), 1);
+}
+
 TEST_F(TeSpTest, ArrowKeysShowRowsThroughThePrompt)
 {
     addTe("01234567890", "ALFA");

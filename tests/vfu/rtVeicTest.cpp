@@ -137,8 +137,7 @@ TEST_P(RtModuleTest, PrivatiShowsTheCodesPrivateModuleOrStartsOne)
     {
         bool withPrivate;
         QString nav;
-        bool optionsEnabled;
-    } cases[] = {{true, "Modulo 1 di 4", false}, {false, "Nuovo modulo", true}};
+    } cases[] = {{true, "Modulo 1 di 4"}, {false, "Nuovo modulo"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.withPrivate);
         QList<fx::Module> list{italian(fx::RT, Code, CodeA, "PRIMA SRL"), abroad(fx::RT, Code, CodeB, "ESTERA SA"),
@@ -159,8 +158,27 @@ TEST_P(RtModuleTest, PrivatiShowsTheCodesPrivateModuleOrStartsOne)
             EXPECT_FALSE(m->zbt(i)->Enabled()) << i;
         EXPECT_FALSE(m->cmbCom()->Enabled());
         EXPECT_TRUE(m->zbt(7)->Enabled());
-        EXPECT_EQ(m->opt(1)->Enabled(), c.optionsEnabled);
+        // Reached by choosing it, the vehicle module can become a firm module; the WEEE
+        // module stays of private persons.
+        const bool optionsEnabled = !c.withPrivate || !raee;
+        EXPECT_EQ(m->opt(1)->Enabled(), optionsEnabled);
+        EXPECT_EQ(m->opt(2)->Enabled(), optionsEnabled);
         EXPECT_EQ(col(module(2), "ragSoc").toString(), QStringLiteral("TERZA SPA"));
+        if (c.withPrivate) {
+            choose(m->opt(2));
+            EXPECT_EQ(m->origine(), raee ? CounterpartyModule::Origine::Privati : CounterpartyModule::Origine::Estero);
+            if (!raee) {
+                type(m->zbt(1), QStringLiteral("ESTERA DUE SA"));
+                pickCountry(QStringLiteral("fra"));
+                click(saveBtn());
+                EXPECT_TRUE(script.shown().isEmpty());
+                EXPECT_EQ(m->idModulo(), module(3));
+                EXPECT_EQ(col(module(3), "Privati").toInt(), 0);
+                EXPECT_NE(col(module(3), "nazID").toInt(), 0);
+                EXPECT_FALSE(m->privatiPresente());
+                EXPECT_EQ(modules(fx::RT, Code), 4);
+            }
+        }
         reset();
     }
 }

@@ -1,13 +1,13 @@
 #include "controls/zebModule/zebModule.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOption>
-#include <QIcon>
 
 #include <cmath>
 
@@ -169,11 +169,25 @@ void drawStatePicture(QPainter &painter, const QRect &rect, const QPixmap &pixma
 {
     if (pixmap.isNull())
         return;
-    if (disabled) {
-        QStyleOption opt;
-        opt.initFrom(widget);
-        painter.drawPixmap(rect, widget->style()->generatedIconPixmap(QIcon::Disabled, pixmap, &opt));
-    } else {
+    if (!disabled) {
         painter.drawPixmap(rect, pixmap);
+        return;
     }
+    // Embossed: the picture's shape (its opaque pixels; a picture without
+    // transparency, its pixels that are not white) in the highlight one pixel down
+    // and right, then in the shadow.
+    QPixmap shape = pixmap;
+    if (!shape.hasAlphaChannel())
+        shape.setMask(pixmap.createMaskFromColor(Qt::white));
+    auto inColour = [&shape](const QColor &colour) {
+        QImage image(shape.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawPixmap(0, 0, shape);
+        return image;
+    };
+    const QPalette &palette = widget->palette();
+    painter.drawImage(rect.translated(1, 1), inColour(palette.color(QPalette::Light)));
+    painter.drawImage(rect, inColour(palette.color(QPalette::Dark)));
 }
