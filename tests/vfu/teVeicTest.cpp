@@ -450,7 +450,7 @@ TEST_F(TeVeicTest, APastedOrDroppedQuantityReplacesAStoredOne)
         ASSERT_EQ(te->zbt(1)->Text(), "ALFA");
         zebText *box = te->zbt(2);
         box->setOleDropMode(2);
-        activate(box);
+        activate();
         ASSERT_TRUE(box->SetFocus());
         way.paste(box, QStringLiteral("7"));
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
