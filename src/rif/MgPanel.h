@@ -72,7 +72,7 @@ public:
     // when the operation rows could not be read.
     bool mostra(const db::Recordset &rs, ErrorInfo &error);
     // Writes the header into the current (edited or added) row of `rs`; a quantity
-    // box no key has edited writes back the value stored.
+    // box the user has not changed writes back the value stored.
     void scriviTestata(db::Recordset &rs) const;
     // Saves in one transaction: for `idModulo` 0 a row added to `rs` and completed
     // by `nuovaRiga` (parent key, tipoMod, code), the header, the row, the operation

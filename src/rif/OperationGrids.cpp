@@ -4,16 +4,12 @@
 #include "app/core/NullValues.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "controls/zebText/TypedValue.h"
+#include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/ErrorInfo.h"
-#include "rif/StoredQuantity.h"
 
 #include <QStringList>
-
-namespace {
-
-} // namespace
 
 OperationGrids::OperationGrids(const QList<zebGrid *> &grids, const QList<int> &codTypes, OleColor descriptionColour,
                                QObject *parent)
@@ -28,7 +24,7 @@ OperationGrids::OperationGrids(const QList<zebGrid *> &grids, const QList<int> &
             m_rigaInModifica = g->Col() == ColQta ? g->Row() : 0;
             m_toccata = key >= 1 && key != 13; // started by a typed character
         });
-        StoredQuantity::onEditingKey(g->zbt(), this, [this] { m_toccata = true; });
+        connect(g->zbt(), &zebText::editedByUser, this, [this] { m_toccata = true; });
         connect(g, &zebGrid::ValidateEdit, this, [this, i](bool &, QVariant &valore) {
             // A stored quantity the cell cannot hold reads back otherwise: untouched,
             // it stays as shown; edited, the cell's value is the row's.

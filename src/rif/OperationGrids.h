@@ -17,7 +17,7 @@ class zebGrid;
 // column 2 and the unit in column 3.
 //
 // A committed cell edit that changed the cell's value raises modificato(). A stored
-// quantity stays as stored (the cell may not hold it) until a key edits its cell.
+// quantity stays as stored (the cell may not hold it) until the user changes its cell.
 class OperationGrids : public QObject
 {
     Q_OBJECT
@@ -41,8 +41,8 @@ public:
     // grid with its code; rows no grid row shows are skipped, and of two rows of one
     // code the later shows. Reads through dbClass->listRs.
     bool carica(const OperationTable &table, qint64 id, ErrorInfo &error);
-    // Every grid row, grid by grid, for rewriteOperationRows; a stored row no key has
-    // edited carries its stored quantity.
+    // Every grid row, grid by grid, for rewriteOperationRows; a stored row the user has
+    // not changed carries its stored quantity.
     QList<OperationRow> righe() const;
     // The grid row of `code` in grid `g`, 0 when none (an empty code has none).
     int rigaDelCodice(int g, const QString &code) const;
@@ -56,10 +56,10 @@ private:
     QList<int> m_codTypes;
     OleColor m_colore;
     QList<QHash<QString, int>> m_righe;
-    // Per grid: the stored quantities of the rows shown from the database, until a
-    // key edits their cells.
+    // Per grid: the stored quantities of the rows shown from the database, until the
+    // user changes their cells.
     QList<QHash<int, Currency>> m_lette;
     QVariant m_valorePrecedente;
     int m_rigaInModifica = 0; // the row whose quantity cell is being edited
-    bool m_toccata = false;   // a key edited the cell being edited
+    bool m_toccata = false;   // the user changed the cell being edited
 };

@@ -5,19 +5,7 @@
 
 StoredQuantity::StoredQuantity(zebText *box, QObject *parent) : QObject(parent), m_box(box)
 {
-    onEditingKey(box, this, [this] { m_toccata = true; });
-}
-
-void StoredQuantity::onEditingKey(zebText *box, QObject *context, const std::function<void()> &edited)
-{
-    QObject::connect(box, &zebText::KeyPress, context, [edited](int &key) {
-        if (key != 9 && key != 13)
-            edited();
-    });
-    QObject::connect(box, &zebText::KeyDown, context, [edited](int &keyCode, int &) {
-        if (keyCode == 46) // the Delete key
-            edited();
-    });
+    connect(box, &zebText::editedByUser, this, [this] { m_toccata = true; });
 }
 
 void StoredQuantity::mostra(const QVariant &stored)

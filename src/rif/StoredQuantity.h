@@ -5,26 +5,21 @@
 #include <QObject>
 #include <QVariant>
 
-#include <functional>
-
 class zebText;
 
 // A stored quantity shown in a box that may not hold it (imported values reach
-// 99,999,999,999 and go below 0): until a key edits the box, the stored value is the
-// one written back, and leaving the box puts back what it showed.
+// 99,999,999,999 and go below 0): until the user changes the box's text (typing,
+// pasting, dropping), the stored value is the one written back, and leaving the box
+// puts back what it showed.
 class StoredQuantity : public QObject
 {
     Q_OBJECT
 public:
     explicit StoredQuantity(zebText *box, QObject *parent = nullptr);
 
-    // Calls `edited` for each key that edits `box`: any character but Tab and Enter,
-    // or Delete.
-    static void onEditingKey(zebText *box, QObject *context, const std::function<void()> &edited);
-
     // Shows `stored` (null shows and keeps 0).
     void mostra(const QVariant &stored);
-    // True while no key has edited the box since it was shown or saved.
+    // True while the user has not changed the box since it was shown or saved.
     bool intatta() const { return !m_toccata; }
     // The box as it was shown; for its check when left untouched.
     void ripristina() const;

@@ -1,16 +1,11 @@
 #include "TextBoxFixture.h"
 
 #include "platform/text/Currency.h"
+#include "support/PasteWays.h"
 
 #include <QClipboard>
-#include <QAction>
 #include <QDate>
-#include <QMenu>
-#include <QMimeData>
 #include <QSignalSpy>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -161,8 +156,6 @@ TEST(zebTextKeys, TextFilterAndMoves)
         {"the same text again is no change", {}, QStringLiteral("AB"), "AB", 1, "AB", -1, 0, true, false, QStringLiteral("AB")},
         {"case counts as a change", {}, QStringLiteral("AB"), "Ab", 1, "Ab", -1, 0, true, true, QStringLiteral("Ab")},
         {"Ctrl+Z throws away the typing", {}, QStringLiteral("AB"), "{END}xyz{^Z}", 1, "AB", 0, 2, true, false, QStringLiteral("AB")},
-        // Pasted text is not filtered, only cut to MaxLength.
-        {"a paste the filter would refuse goes in", prop("Characters", "8") + prop("MaxLength", "4") + prop("AutoTab", "False"), {}, "1{^V}", 1, "1ab-", -1, 0, true, true, QStringLiteral("1ab-"), 0, "ab-cd"},
         // A single-line box keeps what stands before the first line break of a paste.
         {"a paste stops at its first line break", {}, {}, "x{^V}", 1, "xAB", -1, 0, true, true, QStringLiteral("xAB"), 0, "AB\r\nCD"},
         {"Shift+Insert pastes by the same rule", {}, {}, "{S-INS}", 1, "AB", -1, 0, true, true, QStringLiteral("AB"), 0, "AB\nCD"},
@@ -175,50 +168,102 @@ TEST(zebTextKeys, TextFilterAndMoves)
     runCases(cases);
 }
 
-// The edit menu and a drop bring text in by the same rules as the keys: a
-// single-line box keeps the first line only, a multi-line box keeps it all.
-TEST(zebTextKeys, MenuAndDropPastesKeepOneLineInASingleLineBox)
+// Every way of pasting brings text in by the same rules: a single-line box keeps
+// the first line only, a multi-line box keeps it all.
+TEST(zebTextKeys, EveryPasteKeepsOneLineInASingleLineBox)
 {
-    struct Path
-    {
-        const char *name;
-        std::function<void(zebText *, const QString &)> paste;
-    };
-    const Path paths[] = {
-        {"the edit menu", [](zebText *b, const QString &text) {
-             QApplication::clipboard()->setText(text);
-             std::unique_ptr<QMenu> menu(b->editBox()->createStandardContextMenu());
-             QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
-             ASSERT_NE(paste, nullptr);
-             paste->trigger();
-         }},
-        {"a drop", [](zebText *b, const QString &text) {
-             QMimeData data;
-             data.setText(text);
-             QWidget *target = b->editBox()->viewport();
-             const QPointF at(target->width() - 2, 2);
-             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(target, &enter);
-             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-             QApplication::sendEvent(target, &drop);
-         }},
-    };
     struct Case
     {
         const char *multiLine;
         QString expected;
     };
     const Case cases[] = {{"0", QStringLiteral("xAB")}, {"2", QStringLiteral("xAB\nCD")}};
-    for (const Path &p : paths)
+    for (const PasteWay &way : pasteWays())
         for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(p.name) + ", MultiLine " + c.multiLine);
+            SCOPED_TRACE(std::string(way.name) + ", MultiLine " + c.multiLine);
             TextBoxForm f;
             ASSERT_TRUE(f.openWith(prop("MultiLine", c.multiLine) + prop("OLEDropMode", "2")));
             ASSERT_TRUE(f.focusBox());
             typeScript(f.b, QStringLiteral("x{END}"));
-            p.paste(f.b, QStringLiteral("AB\r\nCD"));
+            way.paste(f.b, QStringLiteral("AB\r\nCD"));
             EXPECT_EQ(f.b->Text(), c.expected);
         }
+}
+
+// Pasted text goes through the character filter as typed text does, then MaxLength:
+// refused characters are dropped, letters take the box's case.
+TEST(zebTextKeys, EveryPasteIsFilteredAsTypedText)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray properties;
+        QString start;  // Value, all selected when the focus enters
+        QString pasted;
+        QString text;   // the edit text afterwards
+    };
+    const Case cases[] = {
+        {"58 turns lower case into upper case and drops codes above 127", prop("Characters", "58"), {},
+         QStringLiteral("Societ\u00e0 Cooperativa"), QStringLiteral("SOCIET COOPERATIVA")},
+        {"5 turns upper case into lower case and drops the rest", prop("Characters", "5"), {},
+         QStringLiteral("A\u00c9 1-"), QStringLiteral("a\u00e9")},
+        {"a list of other characters", prop("Characters", "72") + prop("CharTable", "-/"), {}, "1-+/", "1-/"},
+        {"the filter comes before MaxLength", prop("Characters", "8") + prop("MaxLength", "4") + prop("AutoTab", "False"),
+         {}, "ab12-345", "1234"},
+        {"63 takes everything", {}, {}, QStringLiteral("\u00e9\u20ac x"), QStringLiteral("\u00e9\u20ac x")},
+        // As after a refused key, the text stays.
+        {"a paste wholly refused changes nothing", prop("Characters", "8"), "12", "ab", "12"},
+    };
+    for (const PasteWay &way : pasteWays())
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            TextBoxForm f;
+            ASSERT_TRUE(f.openWith(c.properties + prop("OLEDropMode", "2")));
+            f.b->setValue(c.start.isEmpty() ? QVariant() : QVariant(c.start));
+            ASSERT_TRUE(f.focusBox());
+            way.paste(f.b, c.pasted);
+            EXPECT_EQ(f.b->Text(), c.text);
+        }
+}
+
+// Any change of the text by the user is an edit, whichever way it came; what the
+// program writes (Value, the focus entry, SelText) and a refused paste are none.
+TEST(zebTextKeys, EveryChangeOfTheTextByTheUserIsAnEdit)
+{
+    struct Box
+    {
+        const char *name;
+        QByteArray properties;
+        QVariant start;
+        QString refused, taken;
+    };
+    const Box boxes[] = {
+        {"text", prop("Characters", "8"), QStringLiteral("12"), "ab", "34"},
+        {"number", dec73, 7.0, "12a", "12,5"},
+        {"date", dateNoTab, QDate(2012, 12, 31), "domani", "1/2/2013"},
+    };
+    for (const PasteWay &way : pasteWays())
+        for (const Box &b : boxes) {
+            SCOPED_TRACE(std::string(way.name) + ", " + b.name + " box");
+            TextBoxForm f;
+            ASSERT_TRUE(f.openWith(b.properties + prop("OLEDropMode", "2")));
+            QSignalSpy edits(f.b, &zebText::editedByUser);
+            f.b->setValue(b.start);
+            ASSERT_TRUE(f.focusBox());
+            way.paste(f.b, b.refused);
+            EXPECT_EQ(edits.count(), 0);
+            way.paste(f.b, b.taken);
+            EXPECT_GT(edits.count(), 0);
+        }
+    TextBoxForm f;
+    ASSERT_TRUE(f.openWith({}));
+    QSignalSpy edits(f.b, &zebText::editedByUser);
+    ASSERT_TRUE(f.focusBox());
+    f.b->setSelText(QStringLiteral("ab"));
+    EXPECT_EQ(f.b->Text(), "ab");
+    EXPECT_EQ(edits.count(), 0);
+    typeScript(f.b, QStringLiteral("c"));
+    EXPECT_EQ(edits.count(), 1);
 }
 
 TEST(zebTextKeys, EventsComeBeforeTheControlActs)

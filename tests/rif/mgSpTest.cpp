@@ -7,6 +7,7 @@
 #include "rif/MG_SP.h"
 #include "rif/MgPanel.h"
 #include "support/DeclarationBuilder.h"
+#include "support/PasteWays.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -347,6 +348,50 @@ TEST_F(MgSpTest, StoredValuesTheBoxesAndCellsCannotHoldStayUntilTyped)
     EXPECT_EQ(header(mrID).mid(1, 2), (QVariantList{70000, 2}));
     ASSERT_EQ(ops(mrID).size(), 1);
     EXPECT_EQ(ops(mrID)[0].mid(1), (QVariantList{1, "R1", 40000, 1}));
+}
+
+// A value pasted or dropped into a box or a cell is an edit as a typed one is: it
+// replaces the stored value the box or cell could not hold and marks the module.
+TEST_F(MgSpTest, APastedOrDroppedValueReplacesAStoredOneAndMarksTheModule)
+{
+    const qint64 huge = Q_INT64_C(123456789012345); // 12,345,678,901.2345
+    const qint64 mrID = addMg();
+    addOp(mrID, 1, "R1", -5, 1);
+    for (const PasteWay &way : pasteWays()) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(db.connection().execute("UPDATE ModRif SET qtaDep = ? WHERE mrID = ?", {huge, mrID}));
+        ASSERT_TRUE(db.connection().execute("UPDATE RecRif SET qta = -50000 WHERE mrID = ?", {mrID}));
+        MG_SP *mg = openMg();
+        ASSERT_TRUE(mg);
+        zebText *box = mg->panel().zbt(0);
+        box->setOleDropMode(2);
+        showTabOf(mg, box);
+        activate(mg);
+        ASSERT_TRUE(box->SetFocus());
+        way.paste(box, QStringLiteral("7"));
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(mg->zbb(0)->Enabled());
+        click(mg->zbb(0));
+        EXPECT_EQ(header(mrID)[1], 70000);
+        EXPECT_EQ(ops(mrID).value(0).value(3), -50000); // the cell left alone
+
+        zebGrid *recovery = mg->panel().zbg(0);
+        recovery->zbt()->setOleDropMode(2);
+        showTabOf(mg, recovery);
+        activate(mg);
+        ASSERT_TRUE(recovery->SetFocus());
+        recovery->setRow(rowOf(recovery, "R1"));
+        recovery->setCol(2);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(recovery->Editing());
+        way.paste(recovery->zbt(), QStringLiteral("4"));
+        key(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(recovery->Editing());
+        EXPECT_TRUE(mg->zbb(0)->Enabled());
+        click(mg->zbb(0));
+        EXPECT_EQ(ops(mrID).value(0).mid(1), (QVariantList{1, "R1", 40000, 1}));
+        close(mg->zbb(2));
+    }
 }
 
 // The tab strip validates: what is typed in a box or a cell is committed before its

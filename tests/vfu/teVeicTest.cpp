@@ -7,6 +7,7 @@
 #include "raee/RaeeCard.h"
 #include "raee/RaeeForms.h"
 #include "raee/RaeeKind.h"
+#include "support/PasteWays.h"
 #include "vfu/TE_VEIC.h"
 
 #include <QDialog>
@@ -431,6 +432,33 @@ TEST_F(TeVeicTest, StoredValuesTheBoxesCannotHoldAreWrittenBackUnchanged)
     EXPECT_EQ(count("SELECT CAST(qtaMod AS INTEGER) FROM ModVfu WHERE ragSoc = 'NOME 1'"), -25000);
     EXPECT_EQ(count("SELECT umiMod FROM ModVfu WHERE ragSoc = 'NOME 1'"), 2);
     EXPECT_TRUE(db.scalar("SELECT codFisc FROM ModVfu WHERE ragSoc = 'NOME 0'").isNull());
+}
+
+// A quantity pasted or dropped is an edit as a typed one is: it replaces the stored
+// quantity the box could not hold and marks the module.
+TEST_F(TeVeicTest, APastedOrDroppedQuantityReplacesAStoredOne)
+{
+    const qint64 huge = Q_INT64_C(999999999990000); // 99,999,999,999 kg
+    for (const PasteWay &way : pasteWays()) {
+        SCOPED_TRACE(way.name);
+        if (written.saID != 0)
+            execute("UPDATE ModVfu SET qtaMod = 999999999990000 WHERE tipoMod = 3");
+        TE_VEIC *te = openTe(card({{fx::TE, fx::Fields().set("rifCod", "160106").set("ragSoc", "ALFA")
+                                                 .qtyRaw("qtaMod", huge), {}}}));
+        ASSERT_TRUE(te);
+        clickRow(te->lv(), 0);
+        ASSERT_EQ(te->zbt(1)->Text(), "ALFA");
+        zebText *box = te->zbt(2);
+        box->setOleDropMode(2);
+        activate();
+        ASSERT_TRUE(box->SetFocus());
+        way.paste(box, QStringLiteral("7"));
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(te->zbb(1)->Enabled());
+        click(te->zbb(1));
+        EXPECT_EQ(count("SELECT CAST(qtaMod AS INTEGER) FROM ModVfu WHERE tipoMod = 3"), 70000);
+    }
 }
 
 TEST_F(TeVeicTest, AChangeOfCodeAsksAndCancelPutsThePreviousCodeBack)

@@ -72,7 +72,12 @@ int keyAscii(const QKeyEvent *e)
     const QString text = e->text();
     if (text.size() != 1 || text[0].unicode() < 32 || text[0].unicode() == 127)
         return -1;
-    const int code = cp1252::code(text[0]);
+    return characterCode(text[0]);
+}
+
+int characterCode(QChar c)
+{
+    const int code = cp1252::code(c);
     return code < 0 ? '?' : code;
 }
 

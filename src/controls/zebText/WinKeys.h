@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <Qt>
 
 class QKeyEvent;
@@ -19,5 +20,8 @@ int shiftState(Qt::KeyboardModifiers mods);
 // a printable character by its Windows-1252 code ("?" for one outside the code page);
 // -1 when the key types nothing.
 int keyAscii(const QKeyEvent *e);
+
+// The code a printable character types: its Windows-1252 code, "?" outside the code page.
+int characterCode(QChar c);
 
 } // namespace winkeys

@@ -83,7 +83,9 @@ QString zebText::SelText() const
 
 void zebText::setSelText(const QString &text)
 {
+    m_programEdit = true;
     m_testo->textCursor().insertText(text);
+    m_programEdit = false;
 }
 
 // ---- setters --------------------------------------------------------------

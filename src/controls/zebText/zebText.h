@@ -136,6 +136,9 @@ signals:
     void MouseUp(int Button, int Shift, double X, double Y);
     void OLEDragDrop(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y);
     void OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift, double X, double Y, int State);
+    // The user changed the edit text: typing, deleting, cutting, undoing, pasting or
+    // dropping. Not raised when the program writes the text (Value, focus, SelText).
+    void editedByUser();
 
 protected:
     bool ownsEnabled() const override { return true; }
@@ -165,6 +168,7 @@ private:
     void showNumber();
     void showValue();
     void writeText(const QString &text);
+    void writeUserText(const QString &text);
     void textEdited();
     void textChanged();
     QString editText() const;
@@ -179,6 +183,7 @@ private:
     void editKeyRelease(QKeyEvent *e);
     bool ownKeyDown(int keyCode, int shift);
     void ownKeyPress(int keyAscii, QKeyEvent *e);
+    int filterCharacter(int keyAscii) const;
     void passCharacter(int keyAscii, int original, QKeyEvent *e);
     void dateKeyPress(int keyAscii);
     void numberKeyPress(int keyAscii, int original, QKeyEvent *e);
@@ -231,5 +236,6 @@ private:
     bool m_requiredWarned = false;
     bool m_settingValue = false;
     bool m_rewriting = false;
+    bool m_programEdit = false;
     bool m_layingOut = false;
 };

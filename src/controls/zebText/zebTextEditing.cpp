@@ -122,6 +122,16 @@ void zebText::writeText(const QString &text)
     textChanged();
 }
 
+// The user's write of the whole edit text (a date key, Delete, a paste).
+void zebText::writeUserText(const QString &text)
+{
+    const bool changed = text != m_testo->text();
+    writeText(text);
+    if (changed)
+        emit editedByUser();
+}
+
+// A change made inside the edit box: typing, cutting, pasting, dropping, SelText.
 void zebText::textEdited()
 {
     if (m_rewriting)
@@ -131,6 +141,8 @@ void zebText::textEdited()
         return; // a change of format only
     m_lastText = t;
     textChanged();
+    if (!m_programEdit)
+        emit editedByUser();
 }
 
 void zebText::textChanged()
@@ -307,7 +319,7 @@ bool zebText::ownKeyDown(int keyCode, int shift)
             if (n > 0) {
                 QString t = m_testo->text();
                 blankOut(t, from, n);
-                writeText(t);
+                writeUserText(t);
             }
             m_testo->setSelection(from, 1);
             return true;
@@ -370,37 +382,46 @@ void zebText::ownKeyPress(int keyAscii, QKeyEvent *e)
         numberKeyPress(keyAscii, keyAscii, e);
         return;
     }
-    // The character filter of text boxes, on Windows-1252 codes.
+    const int code = filterCharacter(keyAscii);
+    if (code >= 0)
+        passCharacter(code, keyAscii, e);
+}
+
+// The character filter of text boxes, on Windows-1252 codes: the code to type (a
+// letter in the case the box takes), or -1 when the box refuses the character.
+// Control codes always go on.
+int zebText::filterCharacter(int keyAscii) const
+{
     int code = keyAscii;
-    if (code >= 32 && m_characters != 63) {
-        const bool lower = (code >= 'a' && code <= 'z') || (code >= 224 && code <= 254);
-        const bool upper = (code >= 'A' && code <= 'Z') || (code >= 192 && code <= 222);
-        if (code > 127 && !(m_characters & 1))
-            return;
-        if (lower) {
-            if (!(m_characters & 4)) {
-                if (!(m_characters & 2))
-                    return;
-                code -= 32;
-            }
-        } else if (upper) {
-            if (!(m_characters & 2)) {
-                if (!(m_characters & 4))
-                    return;
-                code += 32;
-            }
-        } else if (code >= '0' && code <= '9') {
-            if (!(m_characters & 8))
-                return;
-        } else if (code == ' ') {
-            if (!(m_characters & 16))
-                return;
-        } else if (!(m_characters & 32)) {
-            if (!(m_characters & 64) || !m_charTable.contains(cp1252::toChar(uchar(code))))
-                return;
+    if (code < 32 || m_characters == 63)
+        return code;
+    const bool lower = (code >= 'a' && code <= 'z') || (code >= 224 && code <= 254);
+    const bool upper = (code >= 'A' && code <= 'Z') || (code >= 192 && code <= 222);
+    if (code > 127 && !(m_characters & 1))
+        return -1;
+    if (lower) {
+        if (!(m_characters & 4)) {
+            if (!(m_characters & 2))
+                return -1;
+            code -= 32;
         }
+    } else if (upper) {
+        if (!(m_characters & 2)) {
+            if (!(m_characters & 4))
+                return -1;
+            code += 32;
+        }
+    } else if (code >= '0' && code <= '9') {
+        if (!(m_characters & 8))
+            return -1;
+    } else if (code == ' ') {
+        if (!(m_characters & 16))
+            return -1;
+    } else if (!(m_characters & 32)) {
+        if (!(m_characters & 64) || !m_charTable.contains(cp1252::toChar(uchar(code))))
+            return -1;
     }
-    passCharacter(code, keyAscii, e);
+    return code;
 }
 
 // Lets a character go on into the edit box: the key event itself when unchanged,
@@ -459,7 +480,7 @@ void zebText::dateKeyPress(int keyAscii)
         QString rest;
         for (int i = s + 1; i < s + n; ++i)
             rest += i < emptyMask.size() ? emptyMask[i] : QLatin1Char(' ');
-        writeText(t.left(s) + QChar(keyAscii) + rest + t.mid(s + n));
+        writeUserText(t.left(s) + QChar(keyAscii) + rest + t.mid(s + n));
         if (s == 9 && m_autoTab) {
             m_testo->setSelection(10, 0);
             sendTab();
@@ -473,7 +494,7 @@ void zebText::dateKeyPress(int keyAscii)
             return;
         if (selected > 1) {
             blankOut(t, s, selected);
-            writeText(t);
+            writeUserText(t);
             m_testo->setSelection(s, 1);
             return;
         }
@@ -486,7 +507,7 @@ void zebText::dateKeyPress(int keyAscii)
         } else {
             at = (s == 3 || s == 6) ? s - 2 : s - 1;
             blankOut(t, at, 1);
-            writeText(t);
+            writeUserText(t);
         }
         m_testo->setSelection(at, 1);
         return;
@@ -497,7 +518,7 @@ void zebText::dateKeyPress(int keyAscii)
     }
     if (keyAscii == 24) {
         QApplication::clipboard()->setText(m_testo->selText());
-        writeText(emptyMask);
+        writeUserText(emptyMask);
         SelectAll();
     }
 }
@@ -530,7 +551,7 @@ void zebText::numberKeyPress(int keyAscii, int original, QKeyEvent *e)
         passCharacter(keyAscii, original, e);
 }
 
-// Text put in by Ctrl+V, the edit menu or a drop.
+// Text put in by Ctrl+V, Shift+Insert, the edit menu or a drop.
 void zebText::pasteText(const QString &text)
 {
     if (m_locked)
@@ -539,14 +560,14 @@ void zebText::pasteText(const QString &text)
         const QDate d = textformat::readDate(text);
         if (!d.isValid())
             return;
-        writeText(textformat::formatDate(d, m_displayFormat));
+        writeUserText(textformat::formatDate(d, m_displayFormat));
         SelectAll();
         return;
     }
     if (isNumberType(m_controlType)) {
         if (!checkNumber(text, false))
             return;
-        writeText(text);
+        writeUserText(text);
         SelectAll();
         return;
     }
@@ -559,7 +580,17 @@ void zebText::pasteText(const QString &text)
         });
         t.truncate(lineBreak - t.cbegin());
     }
-    m_testo->replaceSelection(t);
+    // Each character as if typed: refused ones dropped, letters in the box's case.
+    QString typed;
+    for (const QChar c : std::as_const(t)) {
+        const int code = winkeys::characterCode(c);
+        const int kept = filterCharacter(code);
+        if (kept >= 0)
+            typed += kept == code ? c : cp1252::toChar(uchar(kept));
+    }
+    if (typed.isEmpty() && !t.isEmpty())
+        return; // nothing the box takes: the selection stays
+    m_testo->replaceSelection(typed);
 }
 
 // ---- Match ----------------------------------------------------------------
