@@ -136,14 +136,20 @@ void Control::setTabIndex(int index)
 
 void Control::setTabStop(bool on)
 {
+    m_tabStop = on;
+    applyTabStop();
+}
+
+void Control::applyTabStop()
+{
     QWidget *target = this;
     while (target->focusProxy())
         target = target->focusProxy();
     if (m_tabPolicy == Qt::NoFocus)
         m_tabPolicy = target->focusPolicy();
     if (m_tabPolicy & Qt::TabFocus)
-        target->setFocusPolicy(on ? m_tabPolicy : Qt::FocusPolicy(m_tabPolicy & ~Qt::TabFocus));
-    m_tabStop = on;
+        target->setFocusPolicy(m_tabStop && acceptsInput() ? m_tabPolicy
+                                                           : Qt::FocusPolicy(m_tabPolicy & ~Qt::TabFocus));
 }
 
 void Control::setVisible(bool visible)

@@ -97,6 +97,7 @@ bool FormHost::create(const ControlNode &node, Control *container)
     m_loading = true;
     c->readHostProperties(node.properties);
     c->readProperties(node.properties);
+    c->applyTabStop();
     m_loading = false;
     for (const ControlNode &child : node.children)
         if (!create(child, c))

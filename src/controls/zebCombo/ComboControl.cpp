@@ -68,6 +68,7 @@ void ComboControl::setLocked(bool on)
     propertyChanged(QStringLiteral("Locked"));
     if (m_cmb->lineEdit())
         m_cmb->lineEdit()->setReadOnly(on);
+    applyTabStop();
 }
 
 void ComboControl::applyColors(OleColor control, OleColor box)

@@ -268,6 +268,7 @@ void zebText::setLocked(bool on)
     m_testo->setReadOnly(on);
     if (on)
         m_testo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    applyTabStop();
 }
 
 void zebText::setMaxLength(int v)
