@@ -5,6 +5,7 @@
 #include "rif/RE_SP.h"
 #include "rif/TE_SP.h"
 #include "support/TabWalk.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -33,21 +34,19 @@ struct TabOrderTest : RifModuleFixture
         EXPECT_EQ(tabwalk::walk(first, expected).join(QLatin1Char(' ')).toStdString(),
                   expected.join(QLatin1Char(' ')).toStdString());
     }
-    // A code typed into a new card and left with Tab, as the user does: the first
-    // quantity comes next (the full code does not move on by itself first).
-    void expectTypedCodeThenTab()
+    // A code typed into a new card: the full code moves on by itself to the first
+    // quantity, so the quantity typed next lands there.
+    void expectTypedCodeMovesOn()
     {
         openCard();
         QWindow *window = card->window()->windowHandle();
         auto *code = card->findChild<zebText *>(QStringLiteral("zbt(0)"));
         ASSERT_TRUE(code);
         ASSERT_TRUE(code->SetFocus());
-        QTRY_VERIFY(code->editBox()->hasFocus());
+        EXPECT_SOON(code->editBox()->hasFocus());
         for (char digit : {'0', '1', '0', '1', '0', '1'})
             QTest::keyClick(window, digit);
-        QTest::keyClick(window, Qt::Key_Tab);
-        EXPECT_TRUE(QTest::qWaitFor([] { return tabwalk::focused() == QStringLiteral("zbt(2)"); }))
-            << tabwalk::focused().toStdString();
+        EXPECT_SOON(tabwalk::focused() == QStringLiteral("zbt(2)")) << tabwalk::focused().toStdString();
     }
 };
 
@@ -63,15 +62,15 @@ TEST_F(TabOrderTest, RifCardGoesFromTheCodeToEachQuantityAndItsUnit)
                 "zbb(0)", "zbb(1)", "zbt(0)"});
 }
 
-TEST_F(TabOrderTest, RifCardTypedCodeAndTabReachTheFirstQuantity)
+TEST_F(TabOrderTest, RifCardTypedCodeMovesOnToTheFirstQuantity)
 {
-    expectTypedCodeThenTab();
+    expectTypedCodeMovesOn();
 }
 
-TEST_F(TabOrderTest, IntCardTypedCodeAndTabReachTheQuantity)
+TEST_F(TabOrderTest, IntCardTypedCodeMovesOnToTheQuantity)
 {
     kind = &IntKind;
-    expectTypedCodeThenTab();
+    expectTypedCodeMovesOn();
 }
 
 TEST_F(TabOrderTest, IntCardGoesFromTheCodeToTheQuantity)
