@@ -184,7 +184,6 @@ TEST_F(ExportDialog, OpensOnTheSelectionAndOnlyItsButtonsCloseIt)
     EXPECT_TRUE(dialog->zbb(0)->isEnabled());
     EXPECT_TRUE(dialog->zbt(0)->Locked());
     EXPECT_TRUE(dialog->zbt(2)->Locked());
-    dialog->grab().save("/tmp/expdlg-page1.png");
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     QCloseEvent request;
@@ -395,7 +394,6 @@ TEST_F(ExportDialog, AChamberExportWritesLogsAndStampsExactlyTheFitDeclarations)
     EXPECT_EQ(dialog->zbb(5)->Caption(), "Chiudi");
     EXPECT_EQ(dialog->pb()->Value(), 3);
     EXPECT_FALSE(ui::busyPointer());
-    dialog->grab().save("/tmp/expdlg-done.png");
 
     // "Chiudi" of page 2 closes.
     click(dialog->zbb(5));
@@ -570,7 +568,6 @@ TEST_F(ExportDialog, ADeclarationTheWriterLeavesOutIsNamedAndNeitherCountedNorSt
     EXPECT_EQ(sql("SELECT expDic FROM expTab"), "1");
     EXPECT_EQ(stamps(), "1:1:-1 2:0:0");
     EXPECT_EQ(checkSubmissionFile(readFileBytes(exportPath())), QStringList());
-    dialog->grab().save("/tmp/expdlg-leftout.png");
 }
 
 TEST_F(ExportDialog, WhenEveryDeclarationIsLeftOutNoFileIsKeptAndNothingLogged)
