@@ -72,9 +72,9 @@ TEST(zebCombo, TypedTextMatchesWholeOrBeginningOfAnEntry)
         EXPECT_EQ(f.match(changed, &shown), k.ok) << k.typed;
         EXPECT_EQ(f.c->ListIndex(), k.index) << k.typed;
         EXPECT_EQ(shown, k.message ? QStringList{NoMatch} : QStringList()) << k.typed;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_EQ(f.c->Text(), f.c->List(k.index));
-        else
+        } else {
             EXPECT_EQ(f.c->Text(), QString::fromUtf8(k.typed)); // left as typed
     }
 }
@@ -82,6 +82,7 @@ TEST(zebCombo, TypedTextMatchesWholeOrBeginningOfAnEntry)
 TEST(zebCombo, AddItemSortsAndKeysFindTheirEntries)
 {
     ComboForm f;
+        }
     ASSERT_TRUE(f.c);
     f.c->AddItem("Beta", 2);
     f.c->AddItem("alfa", 1);

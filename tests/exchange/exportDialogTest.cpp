@@ -114,8 +114,9 @@ struct ExportDialog : FormTestFixture
 
     void openDialog()
     {
-        if (!dbClass->quvDbOpened())
+        if (!dbClass->quvDbOpened()) {
             ASSERT_TRUE(open());
+        }
         dialog = std::make_unique<expForm>(form.get());
         dialog->show();
         dialog->activateWindow();
@@ -501,10 +502,11 @@ TEST_F(ExportDialog, CancellingTheWritingLeavesTheEarlierFileAndTheMarks)
         EXPECT_FALSE(backWhileWriting);
         EXPECT_EQ(dialog->pb()->Value(), 1);
         EXPECT_EQ(status(), "Esportazione annullata dall'utente");
-        if (c.earlier)
+        if (c.earlier) {
             EXPECT_EQ(readFileBytes(exportPath()), "earlier export\r\n");
-        else
+        } else {
             EXPECT_FALSE(QFile::exists(exportPath()));
+        }
         EXPECT_EQ(QDir(dir.path() + "Esportazioni").entryList(QDir::Files).size(), c.earlier ? 1 : 0);
         EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
         EXPECT_EQ(stamps(), "1:0:-1 2:0:-1 3:0:-1");

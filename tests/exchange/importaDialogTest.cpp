@@ -288,14 +288,16 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(lines.join('\n'));
         }
-        if (c.trigger)
+        if (c.trigger) {
             ASSERT_TRUE(dbClass->quvCnn.execute(c.trigger));
+        }
         for (int i = 0; i < c.boxes; ++i)
             script.expect(ui::IdOk);
         const qsizetype shownBefore = script.shown().size();
         click(d->zbb(1));
-        if (c.trigger)
+        if (c.trigger) {
             ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER f"));
+        }
         EXPECT_EQ(d->labVer()->Caption(), c.labVer);
         EXPECT_EQ(script.shown().size() - shownBefore, c.boxes);
         if (c.boxes > 0) {

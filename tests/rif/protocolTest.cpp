@@ -203,13 +203,14 @@ TEST_P(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
     EXPECT_EQ(card->zbt(1)->Text(), QStringLiteral("descrizione scelta"));
     EXPECT_FALSE(card->zbb(kind->moduleButton)->isEnabled());
     EXPECT_FALSE(card->zbb(kind->save)->isEnabled());
-    if (kind == &RifKind)
+    if (kind == &RifKind) {
         EXPECT_TRUE(card->zbb(6)->isEnabled()); // MG on a new card with a code
 }
 
 TEST_F(ProtocolBase, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing)
 {
     registerModules({4});
+    }
     openCard(int(first));
     press(8); // Nuova scheda
     type(card->zbt(0), QStringLiteral("010304"));

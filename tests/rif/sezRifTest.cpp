@@ -410,8 +410,9 @@ TEST_F(SezRifTest, AMenuSwitchAsksTheChangedCardsQuestion)
         EXPECT_EQ(bool(card), c.cardStays);
         EXPECT_EQ(formAttivo, c.cardStays ? FormId::RIF : FormId::SA1);
         EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.stored);
-        if (card)
+        if (card) {
             EXPECT_EQ(card->zbt(2)->Text(), QStringLiteral("4"));
+        }
         recorded.expectAllAnswered();
         script.clear();
         unloadAllForms();

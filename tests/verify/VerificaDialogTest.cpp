@@ -91,8 +91,9 @@ protected:
     // Opens the dialog as showVerifica hands it over, shown and active.
     void open(int mode = -1, int code = 0, bool exp = false)
     {
-        if (!dbClass->quvDbOpened())
+        if (!dbClass->quvDbOpened()) {
             ASSERT_TRUE(globals.open());
+        }
         broker.Status = false;
         broker.checkErrore = false;
         broker.checkMode = mode;
