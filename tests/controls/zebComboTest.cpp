@@ -76,13 +76,13 @@ TEST(zebCombo, TypedTextMatchesWholeOrBeginningOfAnEntry)
             EXPECT_EQ(f.c->Text(), f.c->List(k.index));
         } else {
             EXPECT_EQ(f.c->Text(), QString::fromUtf8(k.typed)); // left as typed
+        }
     }
 }
 
 TEST(zebCombo, AddItemSortsAndKeysFindTheirEntries)
 {
     ComboForm f;
-        }
     ASSERT_TRUE(f.c);
     f.c->AddItem("Beta", 2);
     f.c->AddItem("alfa", 1);

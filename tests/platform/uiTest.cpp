@@ -418,9 +418,7 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
             for (int c = 0; c < view->header()->count(); ++c) {
                 if (view->isColumnHidden(c))
                     continue;
-                int needed = view->header()->sectionSizeHint(c);
-                for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
-                    needed = qMax(needed, view->sizeHintForIndex(view->model()->index(r, c, view->rootIndex())).width());
+                const int needed = qMax(view->sizeHintForColumn(c), view->header()->sectionSizeHint(c));
                 if (view->columnWidth(c) < needed)
                     return false;
                 total += view->columnWidth(c);

@@ -205,12 +205,12 @@ TEST_P(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
     EXPECT_FALSE(card->zbb(kind->save)->isEnabled());
     if (kind == &RifKind) {
         EXPECT_TRUE(card->zbb(6)->isEnabled()); // MG on a new card with a code
+    }
 }
 
 TEST_F(ProtocolBase, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing)
 {
     registerModules({4});
-    }
     openCard(int(first));
     press(8); // Nuova scheda
     type(card->zbt(0), QStringLiteral("010304"));
