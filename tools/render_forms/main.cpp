@@ -2,6 +2,8 @@
 // of each into FOLDER, for a look. Not a test: ctest never runs it.
 #include "Render.h"
 
+#include "platform/ui/Translation.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,7 +28,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::useItalianLocale();
     QApplication app(argc, argv);
+    ui::installItalianTranslation();
     ::testing::InitGoogleTest(&argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: render_forms FOLDER\n");
