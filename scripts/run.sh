@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds, installs the program into program/ (or $1) and starts it.
+# Sets up, builds what the program needs (the program, the design tool, the template
+# database), installs the program into program/ (or $1) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" quv quv-design quv_template
 dest=${1:-"$root/program"}
 mkdir -p "$dest"
 install -m 755 "$root/build/src/quv" "$dest/quv"

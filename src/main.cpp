@@ -14,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    ui::useItalianLocale();
     QApplication app(argc, argv);
     ui::installItalianTranslation();
     registerShellForms();

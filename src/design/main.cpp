@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     const bool batch = argc > 1 && qstrcmp(argv[1], "--riscrivi") == 0;
     if (batch)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::useItalianLocale();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (batch) {

@@ -41,9 +41,7 @@ QString nomePredefinito()
 } // namespace
 
 Importa::Importa(QWidget *parent)
-    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint,
-                  Centre::Screen),
+    : FixedDialog(parent, true, Centre::Screen),
       m_run(std::make_unique<ImportRun>(dbClass->quvCnn, anno()))
 {
     m_host.load(QStringLiteral(":/forms/Importa.form"));

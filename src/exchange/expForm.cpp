@@ -36,8 +36,7 @@ QString conteggio(int n, const QString &nessuna, const QString &una, const QStri
 } // namespace
 
 expForm::expForm(QWidget *parent)
-    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                              | Qt::CustomizeWindowHint)
+    : FixedDialog(parent, false)
 {
     m_host.load(QStringLiteral(":/forms/expForm.form"));
     setFixedSize(size());

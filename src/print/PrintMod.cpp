@@ -4,7 +4,6 @@
 #include "app/core/QuvClass.h"
 #include "print/PagePrinters.h"
 #include "print/PrintDraw.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
@@ -180,7 +179,7 @@ void chiudiStampa()
         return;
     }
     prnPdf.reset();
-    ui::openDocument(prnFile);
+    mostraDocumento(prnFile);
 }
 
 void stampaDichiarazione(int saID, const QString &codFisc, const QString &flags)

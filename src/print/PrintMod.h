@@ -34,7 +34,7 @@ extern int prnCCIAA;       // chamber of the list; 0 all
 
 // What a run takes from its surroundings. `pdf` gives the writer's clock, random digit,
 // output folder (default the executable's folder) and output wrapper. The viewer is
-// ui::openDocument (tests install its recorder).
+// mostraDocumento (tests install the recorder of ui::openDocument).
 struct PrintEnvironment
 {
     PdfEnvironment pdf;

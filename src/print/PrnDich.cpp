@@ -9,6 +9,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/WindowFlags.h"
 #include "print/PrintMod.h"
 
 namespace {
@@ -39,8 +40,7 @@ void resetPrnDichScelte()
 }
 
 PrnDich::PrnDich(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ui::fixedDialogFlags(true))
 {
     formAttivo = FormId::PrnDich;
     m_host.load(QStringLiteral(":/forms/prnDich.form"));

@@ -8,6 +8,7 @@
 #include "controls/zebCombo/zebCombo.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowFlags.h"
 #include "print/PrintMod.h"
 
 namespace {
@@ -24,8 +25,7 @@ constexpr int OlbiaTempio = 104;
 } // namespace
 
 PrnList::PrnList(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ui::fixedDialogFlags(true))
 {
     formAttivo = FormId::PrnList;
     m_host.load(QStringLiteral(":/forms/prnList.form"));

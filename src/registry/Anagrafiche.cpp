@@ -48,8 +48,7 @@ const QString RagSocColumn = QStringLiteral("ragSoc");
 } // namespace
 
 Anagrafiche::Anagrafiche(QWidget *parent)
-    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : FixedDialog(parent, true)
 {
     const bool wasBusy = setHourglass(true);
     m_host.load(QStringLiteral(":/forms/Anagrafiche.form"));

@@ -7,8 +7,7 @@
 #include <QKeyEvent>
 
 PickList::PickList(QWidget *parent, const QString &form, int searchColumn, QString *keptText)
-    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : FixedDialog(parent, true)
 {
     m_host.load(form);
     setFixedSize(size());

@@ -23,8 +23,7 @@ bool isGiven(const QVariant &v)
 } // namespace
 
 SA2::SA2(QWidget *parent)
-    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint)
+    : FixedDialog(parent, true)
 {
     m_host.load(QStringLiteral(":/forms/SA2.form"));
     setFixedSize(size());

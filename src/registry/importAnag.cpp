@@ -127,7 +127,7 @@ struct Copia
 } // namespace
 
 importAnag::importAnag(QWidget *parent)
-    : FixedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : FixedDialog(parent, false)
 {
     formAttivo = FormId::ImportAnag;
     m_host.load(QStringLiteral(":/forms/importAnag.form"));

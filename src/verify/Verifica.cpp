@@ -14,7 +14,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
-#include "platform/ui/Desktop.h"
+#include "platform/ui/WindowFlags.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ const QString CaptionVerifica = QStringLiteral("Verifica");
 } // namespace
 
 Verifica::Verifica(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, ui::fixedDialogFlags(false))
 {
     m_host.load(QStringLiteral(":/forms/Verifica.form"));
     setFixedSize(size());
@@ -205,7 +205,7 @@ void Verifica::zbbClick(int index)
     if (zbb(0)->Caption() == CaptionVerifica)
         avviaVerifica();
     else
-        ui::openDocument(VerificaReport::fileErrori());
+        mostraDocumento(VerificaReport::fileErrori());
 }
 
 void Verifica::timer1Timer()

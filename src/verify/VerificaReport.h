@@ -14,14 +14,14 @@
 struct Dichiarazione
 {
     qint64 saID = 0;
-    QString CodFisc;
-    QString RagSoc;
-    QVariant REA;
-    QVariant via;
-    QVariant civico;
-    QString comDesc;
-    QString prvDesc;
-    QVariant vfuAut208, vfuAut216, raeeAut208, raeeAut216;
+    QString CodFisc{};
+    QString RagSoc{};
+    QVariant REA{};
+    QVariant via{};
+    QVariant civico{};
+    QString comDesc{};
+    QString prvDesc{};
+    QVariant vfuAut208{}, vfuAut216{}, raeeAut208{}, raeeAut216{};
 };
 
 // The verification state of one run and the report file it writes: the current

@@ -67,10 +67,12 @@ struct LinkTest : ::testing::Test
     QString oldFolder(bool registry, bool data)
     {
         QDir(dir.path()).mkpath("old");
-        if (registry)
+        if (registry) {
             EXPECT_TRUE(testdb::createOldRegistry(dir.file("old/QUV12ANA.MDB")));
-        if (data)
+        }
+        if (data) {
             EXPECT_TRUE(testdb::createOldData(dir.file("old/QUV12DAT.MDB"), {{"SuRagSoc", "X"}}));
+        }
         return dir.file("old");
     }
 };
@@ -143,8 +145,9 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
         EXPECT_FALSE(linker.collega(c.path, QString()));
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].title.toStdString(), c.title);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(script.shown()[0].text.toStdString(), c.text);
+        }
         EXPECT_EQ(dir.read("quv2013.ini"), ini);
         EXPECT_EQ(dir.read("Quv2013.mdb"), current);
         EXPECT_EQ(readFileBytes(c.path), chosen);

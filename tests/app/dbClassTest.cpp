@@ -67,10 +67,12 @@ struct DbClassTest : ::testing::Test
     {
         QDir(dir.path()).mkpath(name);
         const QString folder = dir.file(name);
-        if (!registry.isEmpty())
+        if (!registry.isEmpty()) {
             EXPECT_TRUE(testdb::createOldRegistry(folder + "/" + registry, {{"01234567890", "DITTA VECCHIA"}}));
-        if (!data.isEmpty())
+        }
+        if (!data.isEmpty()) {
             EXPECT_TRUE(testdb::createOldData(folder + "/" + data, {{"SuCodFisc", "RSSMRA80A01L219X"}, {"SuRagSoc", user}}));
+        }
         return folder;
     }
     QString oldUser()
@@ -179,8 +181,9 @@ TEST_F(DbClassTest, LinksThePreviousYearsFiles)
             ASSERT_TRUE(dbc->oldRsOpen("SELECT * FROM Ditte ORDER BY AnCodFisc", true));
             EXPECT_EQ(dbc->listRs.value("AnRagSoc").toString(), QStringLiteral("DITTA VECCHIA"));
         }
-        if (k.dat)
+        if (k.dat) {
             EXPECT_EQ(oldUser(), QStringLiteral("UTENTE"));
+        }
         dbClass = nullptr;
         dbc.reset();
     }

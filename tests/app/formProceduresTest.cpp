@@ -65,8 +65,9 @@ TEST_F(ProceduresTest, ChiediSalvaChiusuraAsksOnlyWhenTheUserCloses)
             << c.mode << "/" << c.chiusura;
         EXPECT_EQ(cancel, c.cancel) << c.mode << "/" << c.chiusura;
         EXPECT_EQ(script.shown().size(), c.answer ? 1 : 0);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(script.shown()[0].style, 35);
+        }
     }
 }
 

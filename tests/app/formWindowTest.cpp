@@ -168,10 +168,11 @@ TEST_F(FormWindowTest, TheCloseBoxUnloadsWithModeZeroAndAsksToSaveWhenModified)
             EXPECT_EQ(script.shown()[0].style, 35);
         }
         EXPECT_EQ(saves, c.saves);
-        if (c.closed)
+        if (c.closed) {
             EXPECT_EQ(formAttivo, int(FormId::Logo)) << "the home screen comes back";
-        else
+        } else {
             EXPECT_TRUE(frame->isVisible());
+        }
     }
 }
 

@@ -86,8 +86,9 @@ struct RegistraTest : ::testing::Test
         EXPECT_TRUE(testdb::createOldData(dir.file("old/QUV12DAT.MDB"),
                                           {{"SuCodFisc", "00743110157"}, {"SuRagSoc", "STUDIO VERDI"}, {"SuVia", "VIA PO"},
                                            {"SuCivico", "3"}, {"SuCap", "10100"}, {"prvIstat", 1}, {"comIstat", 272}}));
-        if (withRegistry)
+        if (withRegistry) {
             EXPECT_TRUE(testdb::createOldRegistry(dir.file("old/QUV12ANA.MDB")));
+        }
         return dir.file("old");
     }
     QVariant setup(const char *field)

@@ -105,8 +105,9 @@ TEST(comboCom, TypedNamesAreLookedUpByTheirBeginning)
         EXPECT_EQ(f.c->Value(), k.value) << k.text;
         EXPECT_EQ(shown, k.message ? QStringList{NotFound} : QStringList()) << k.text;
         EXPECT_EQ(f.c->dropDownPending(), k.dropsDown) << k.text;
-        if (k.message)
+        if (k.message) {
             EXPECT_EQ(f.edit()->selectedText(), QString::fromUtf8(k.shown).trimmed());
+        }
     }
 }
 

@@ -138,8 +138,9 @@ TEST(flexGrid, RowBordersDraggedInTheFixedColumnResizeByRowSizingMode)
         EXPECT_EQ(g.RowHeight(1) > before, c.firstGrows);
         EXPECT_EQ(g.RowHeight(2) > before, c.othersGrow);
         EXPECT_EQ(g.RowHeight(3) > before, c.othersGrow);
-        if (c.firstGrows)
+        if (c.firstGrows) {
             EXPECT_EQ(g.RowHeight(1), before + twipsY(10));
+        }
         // The fixed columns follow the rows' heights.
         EXPECT_EQ(g.frozenView()->rowHeight(0), g.rowHeight(0));
         EXPECT_EQ(g.frozenView()->rowHeight(2), g.rowHeight(2));

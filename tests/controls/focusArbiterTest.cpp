@@ -266,8 +266,9 @@ TEST(FocusArbiter, ClickRefusedWithAWarningLeavesTheNextClickWhole)
         const QPoint to = target->mapTo(f.window.get(), target->rect().center());
         QTest::mouseClick(window, Qt::LeftButton, {}, to);
         EXPECT_EQ(f.focus(), target);
-        if (c.asButton)
+        if (c.asButton) {
             EXPECT_EQ(clicks.count(), 1);
+        }
         EXPECT_EQ(f.boxes.pending(), 0);
     }
 }

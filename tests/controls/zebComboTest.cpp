@@ -72,10 +72,11 @@ TEST(zebCombo, TypedTextMatchesWholeOrBeginningOfAnEntry)
         EXPECT_EQ(f.match(changed, &shown), k.ok) << k.typed;
         EXPECT_EQ(f.c->ListIndex(), k.index) << k.typed;
         EXPECT_EQ(shown, k.message ? QStringList{NoMatch} : QStringList()) << k.typed;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_EQ(f.c->Text(), f.c->List(k.index));
-        else
+        } else {
             EXPECT_EQ(f.c->Text(), QString::fromUtf8(k.typed)); // left as typed
+        }
     }
 }
 

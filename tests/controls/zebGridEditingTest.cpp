@@ -150,8 +150,9 @@ TEST(zebGridEditing, OnlyFittingCharactersEnterF2AndSecondClicksStartAnEdit)
         f.key(c.key, QString::fromLatin1(c.text));
         EXPECT_EQ(f.editorOpen(), c.starts) << c.col << " " << c.text;
         if (f.g->Editing()) {
-            if (c.key != Qt::Key_Return && c.key != Qt::Key_F2 && c.col != 4)
+            if (c.key != Qt::Key_Return && c.key != Qt::Key_F2 && c.col != 4) {
                 EXPECT_EQ(f.g->zbt()->Text().toLower(), QString::fromLatin1(c.text)) << c.text;
+            }
             if (c.col == 4 && c.key == Qt::Key_3)
                 f.type("1012012"); // a whole date, so that Esc can write it
             f.key(Qt::Key_Escape, QString(QChar(27)));

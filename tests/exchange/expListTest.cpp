@@ -120,7 +120,6 @@ TEST_F(ExportLog, ListsTheExportsNewestFirstWithBlanksForMissingPartners)
                           "K5|DITTA SENZA VIA||1| | ",
                       }).join('\n').toStdString());
     EXPECT_TRUE(list->zbb(0)->isEnabled());
-    list->window()->grab().save("/tmp/explist.png");
 }
 
 TEST_F(ExportLog, EliminaAsksDeletesTheRowAndKeepsTheDeclarationsStamped)

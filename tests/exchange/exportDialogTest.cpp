@@ -114,8 +114,9 @@ struct ExportDialog : FormTestFixture
 
     void openDialog()
     {
-        if (!dbClass->quvDbOpened())
+        if (!dbClass->quvDbOpened()) {
             ASSERT_TRUE(open());
+        }
         dialog = std::make_unique<expForm>(form.get());
         dialog->show();
         dialog->activateWindow();
@@ -184,7 +185,6 @@ TEST_F(ExportDialog, OpensOnTheSelectionAndOnlyItsButtonsCloseIt)
     EXPECT_TRUE(dialog->zbb(0)->isEnabled());
     EXPECT_TRUE(dialog->zbt(0)->Locked());
     EXPECT_TRUE(dialog->zbt(2)->Locked());
-    dialog->grab().save("/tmp/expdlg-page1.png");
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     QCloseEvent request;
@@ -395,7 +395,6 @@ TEST_F(ExportDialog, AChamberExportWritesLogsAndStampsExactlyTheFitDeclarations)
     EXPECT_EQ(dialog->zbb(5)->Caption(), "Chiudi");
     EXPECT_EQ(dialog->pb()->Value(), 3);
     EXPECT_FALSE(ui::busyPointer());
-    dialog->grab().save("/tmp/expdlg-done.png");
 
     // "Chiudi" of page 2 closes.
     click(dialog->zbb(5));
@@ -503,10 +502,11 @@ TEST_F(ExportDialog, CancellingTheWritingLeavesTheEarlierFileAndTheMarks)
         EXPECT_FALSE(backWhileWriting);
         EXPECT_EQ(dialog->pb()->Value(), 1);
         EXPECT_EQ(status(), "Esportazione annullata dall'utente");
-        if (c.earlier)
+        if (c.earlier) {
             EXPECT_EQ(readFileBytes(exportPath()), "earlier export\r\n");
-        else
+        } else {
             EXPECT_FALSE(QFile::exists(exportPath()));
+        }
         EXPECT_EQ(QDir(dir.path() + "Esportazioni").entryList(QDir::Files).size(), c.earlier ? 1 : 0);
         EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
         EXPECT_EQ(stamps(), "1:0:-1 2:0:-1 3:0:-1");
@@ -570,7 +570,6 @@ TEST_F(ExportDialog, ADeclarationTheWriterLeavesOutIsNamedAndNeitherCountedNorSt
     EXPECT_EQ(sql("SELECT expDic FROM expTab"), "1");
     EXPECT_EQ(stamps(), "1:1:-1 2:0:0");
     EXPECT_EQ(checkSubmissionFile(readFileBytes(exportPath())), QStringList());
-    dialog->grab().save("/tmp/expdlg-leftout.png");
 }
 
 TEST_F(ExportDialog, WhenEveryDeclarationIsLeftOutNoFileIsKeptAndNothingLogged)

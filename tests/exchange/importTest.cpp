@@ -307,8 +307,9 @@ TEST_F(Import, AStoppedDeclarationLeavesNothingAndComesInWholeNextTime)
         EXPECT_EQ(again.skipped, 0);
         EXPECT_EQ(snapshot(fresh)["SezAnag"].size(), 2);
         for (const QString &t : DataTables)
-            if (t != "Ditte")
+            if (t != "Ditte") {
                 EXPECT_EQ(snapshot(fresh)[t].size(), whole[t].size()) << t.toStdString();
+            }
     }
 }
 

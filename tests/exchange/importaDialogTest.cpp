@@ -102,7 +102,6 @@ TEST_F(ImportaTest, LoadsWithItsTextsFolderAndOpenDialog)
     EXPECT_TRUE(d->zbt(0)->Locked());
     EXPECT_TRUE(QDir(quvClass->Path() + "Esportazioni").exists());
     EXPECT_EQ(d->size(), QSize(8955 / 15, 4860 / 15));
-    d->grab().save("/tmp/importa-load.png");
 
     // The first time the default name in the exports folder; a cancel changes nothing.
     files.expectCancel();
@@ -163,10 +162,6 @@ TEST_F(ImportaTest, TheCheckShowsItsOutcomeAndEnablesTheImport)
         EXPECT_EQ(d->zbt(1)->Value().toInt(), c.declarations);
         EXPECT_EQ(d->pb()->Value(), 0);
         EXPECT_FALSE(ui::busyPointer());
-        if (&c == cases)
-            d->grab().save("/tmp/importa-checked.png");
-        if (&c == cases + 1)
-            d->grab().save("/tmp/importa-refused.png");
     }
 }
 
@@ -187,7 +182,6 @@ TEST_F(ImportaTest, ARunCountsAndASecondRunPassesEverythingOver)
     EXPECT_EQ(count("SezAnag"), 3);
     EXPECT_EQ(count("ModRif"), 6);
     EXPECT_EQ(count("Ditte"), 2);
-    d->grab().save("/tmp/importa-done.png");
 
     choose(*d, files, path);
     click(d->zbb(1));
@@ -294,14 +288,16 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(lines.join('\n'));
         }
-        if (c.trigger)
+        if (c.trigger) {
             ASSERT_TRUE(dbClass->quvCnn.execute(c.trigger));
+        }
         for (int i = 0; i < c.boxes; ++i)
             script.expect(ui::IdOk);
         const qsizetype shownBefore = script.shown().size();
         click(d->zbb(1));
-        if (c.trigger)
+        if (c.trigger) {
             ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER f"));
+        }
         EXPECT_EQ(d->labVer()->Caption(), c.labVer);
         EXPECT_EQ(script.shown().size() - shownBefore, c.boxes);
         if (c.boxes > 0) {

@@ -305,8 +305,9 @@ TEST(RecordLayout, OneLineOfEachTypeCarriesEveryValueAtItsColumn)
             const Field &f = r.fields[i];
             const QByteArray want = f.fixed.isEmpty() || i < 4 ? samples[i].bytes : QByteArray();
             const QByteArray got = line.mid(f.col - 1, f.size);
-            if (i >= 4 && f.fixed.isEmpty())
+            if (i >= 4 && f.fixed.isEmpty()) {
                 EXPECT_EQ(got.toStdString(), want.toStdString()) << f.name.toStdString();
+            }
             EXPECT_EQ(line.at(f.col - 1 + f.size), ';') << f.name.toStdString();
         }
     }

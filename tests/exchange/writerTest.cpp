@@ -169,12 +169,13 @@ TEST_F(Writer, OnlyACompletedExportReplacesTheFileAtTheChosenName)
             EXPECT_EQ(outcome, ExpClass::Outcome::Written);
             EXPECT_TRUE(exp->endExport(c.abort));
         }
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(splitLines(readFileBytes(path())).size(), 3);
-        else if (c.existing)
+        } else if (c.existing) {
             EXPECT_EQ(readFileBytes(path()), earlier);
-        else
+        } else {
             EXPECT_FALSE(QFile::exists(path()));
+        }
         QStringList stray = strayFiles();
         stray.removeAll("Quv2012.000");
         EXPECT_TRUE(stray.isEmpty()) << stray.join(",").toStdString();

@@ -147,8 +147,9 @@ TEST(FontMetrics, CourierAndSymbolWidths)
         for (int code = 32; code <= 255; ++code) {
             EXPECT_EQ(c->Widths[code], 600) << style << " " << code;
             const QByteArray glyph = winAnsiGlyph(code);
-            if (!glyph.isEmpty())
+            if (!glyph.isEmpty()) {
                 EXPECT_EQ(afm.byName.value(glyph), 600) << courier[style] << " " << glyph.toStdString();
+            }
         }
 
         const std::optional<FontMetrics> s = fontmetrics::GetSymbolMetrics(style);

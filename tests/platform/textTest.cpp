@@ -48,8 +48,9 @@ TEST(Currency, ParsesTheDisplayFormBack)
     for (const Case &c : cases) {
         const auto v = Currency::parseItalian(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (v && c.ok)
+        if (v && c.ok) {
             EXPECT_EQ(v->raw(), c.raw) << c.text;
+        }
     }
 }
 
@@ -95,8 +96,9 @@ TEST(ItalianFormat, ParsesNumbersAsTyped)
     for (const Case &c : cases) {
         const auto v = italian::parseNumber(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (v && c.ok)
+        if (v && c.ok) {
             EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -17,9 +18,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -54,6 +59,35 @@ TEST(MessageBox, RealBoxMapsStylesToButtonsAndResults)
         });
         EXPECT_EQ(ui::messageBox(QStringLiteral("Testo"), c.style, QStringLiteral("Titolo")), c.result)
             << c.style;
+    }
+}
+
+// A box has neither minimise nor maximise box, and a close box only when closing it
+// answers (Cancel, or a lone OK).
+TEST(MessageBox, FrameHasACloseBoxOnlyWhenTheBoxCanBeClosed)
+{
+    const struct
+    {
+        int style;
+        QMessageBox::StandardButton press;
+        bool closeBox;
+    } cases[] = {
+        {ui::MbOk, QMessageBox::Ok, true},
+        {ui::MbOkCancel, QMessageBox::Ok, true},
+        {ui::MbYesNoCancel, QMessageBox::Yes, true},
+        {ui::MbYesNo, QMessageBox::Yes, false},
+        {ui::MbAbortRetryIgnore, QMessageBox::Abort, false},
+    };
+    for (const auto &c : cases) {
+        whenBoxOpens([c](QMessageBox *box) {
+            const Qt::WindowFlags flags = box->windowFlags();
+            EXPECT_EQ(box->windowType(), Qt::Dialog) << c.style;
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << c.style;
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << c.style;
+            EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox) << c.style;
+            QTest::mouseClick(box->button(c.press), Qt::LeftButton);
+        });
+        ui::messageBox(QStringLiteral("Testo"), c.style, QStringLiteral("Titolo"));
     }
 }
 
@@ -111,6 +145,31 @@ TEST(MessageBox, ButtonsAndTitleReadWhole)
                 ->click();
         });
         ui::messageBox(QStringLiteral("x"), c.style, title);
+    }
+}
+
+// The start-up routine, run before the application: Italian for QLocale and for the
+// dates of the system locale, which Qt's file dialog shows; a LC_ALL that would hide
+// LC_TIME passes its value on to LANG.
+TEST(Translation, ItalianLocaleAtStartUp)
+{
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LANG"), qgetenv("LC_TIME")};
+    const QLocale before;
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "C");
+    ui::useItalianLocale();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("LC_ALL"));
+    EXPECT_EQ(qgetenv("LANG"), QByteArray("en_US.UTF-8"));
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("it_IT.UTF-8"));
+    EXPECT_EQ(QLocale().language(), QLocale::Italian);
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 14), QStringLiteral("d MMM")), QStringLiteral("14 dic"));
+    QLocale::setDefault(before);
+    const char *names[] = {"LC_ALL", "LANG", "LC_TIME"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isEmpty())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
     }
 }
 
@@ -185,13 +244,63 @@ TEST(Desktop, BeepGoesToTheRecorder)
     EXPECT_EQ(beeps, 2);
 }
 
-TEST(Desktop, DocumentOpenerHandsTheExactPathToTheRecorder)
+TEST(Desktop, DocumentOpenerHandsTheExactPathToTheRecorderAndTakesItsResult)
 {
-    QStringList opened;
-    ui::setDocumentOpenRecorder([&](const QString &p) { opened << p; });
-    EXPECT_TRUE(ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf")));
-    ui::setDocumentOpenRecorder(nullptr);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("/tmp/a folder/quv 2013.pdf")});
+    for (const bool works : {true, false}) {
+        QStringList opened;
+        QList<bool> results;
+        ui::setDocumentOpenRecorder([&](const QString &p) {
+            opened << p;
+            return works;
+        });
+        ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf"), [&](bool ok) { results << ok; });
+        ui::setDocumentOpenRecorder(nullptr);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("/tmp/a folder/quv 2013.pdf")});
+        EXPECT_EQ(results, QList<bool>{works});
+    }
+}
+
+// The desktop's opener runs with the file as its one argument, and its exit status
+// decides: 0 opened, 3 (no tool) or 4 (no application) not, and so is an opener
+// that is not there to start.
+TEST(Desktop, TheOpenersExitStatusSaysWhetherTheDocumentOpened)
+{
+    const struct
+    {
+        const char *opener; // the script standing in for xdg-open; null: none on the path
+        bool opened;
+    } cases[] = {
+        {"exit 0", true},
+        {"exit 3", false},
+        {"exit 4", false},
+        {nullptr, false},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opener ? c.opener : "no opener");
+        QTemporaryDir bin;
+        ASSERT_TRUE(bin.isValid());
+        const QString args = bin.filePath(QStringLiteral("args"));
+        if (c.opener) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + args.toUtf8() + "'\n"
+                         + c.opener + "\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8());
+        QList<bool> results;
+        ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf"), [&](bool ok) { results << ok; });
+        qputenv("PATH", path);
+        QTRY_COMPARE(results.size(), 1);
+        EXPECT_EQ(results[0], c.opened);
+        if (c.opener) {
+            QFile written(args);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArray("[/tmp/a folder/quv 2013.pdf]\n"));
+        }
+    }
 }
 
 TEST(Desktop, QueuedTabMovesFocusAfterTheCurrentEvent)
@@ -282,5 +391,40 @@ TEST(FileDialog, SaveAddsTheDefaultSuffixAndAsksBeforeReplacing)
         EXPECT_EQ(chosen, folder + "/" + c.expected);
         EXPECT_TRUE(filterFirst);
         EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// Every column of the file dialog's detail view shows its texts and its heading whole,
+// the dialog widening for them.
+TEST(FileDialog, ColumnsShowTheirTextsWhole)
+{
+    QTemporaryDir tmp;
+    QFile big(tmp.filePath(QStringLiteral("Dichiarazioni QUV anno corrente della ditta.000")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(983040, 'x'));
+    big.close();
+    for (const auto kind : {ui::FileRequest::OpenFile, ui::FileRequest::SaveFile}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<QFileDialog> dialog(
+            ui::fileDialog(nullptr, {kind, QStringLiteral("Apri"), tmp.path(), {QStringLiteral("Tutti i file (*)")}, {}}));
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+        auto fits = [view] {
+            int total = 0;
+            for (int c = 0; c < view->header()->count(); ++c) {
+                if (view->isColumnHidden(c))
+                    continue;
+                const int needed = qMax(view->sizeHintForColumn(c), view->header()->sectionSizeHint(c));
+                if (view->columnWidth(c) < needed)
+                    return false;
+                total += view->columnWidth(c);
+            }
+            return total <= view->viewport()->width();
+        };
+        QTRY_VERIFY(fits());
     }
 }

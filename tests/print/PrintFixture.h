@@ -24,6 +24,7 @@ struct PrintOutput
     QString out;
     QStringList opened;      // paths handed to the viewer, in order
     QList<bool> openedValid; // qpdf accepted each when it was opened
+    bool openerWorks = true; // false: no application opens the documents
     QDateTime now{QDate(2013, 2, 8), QTime(15, 30, 12)};
     int digit = 7;
 
@@ -36,6 +37,7 @@ struct PrintOutput
         ::ui::setDocumentOpenRecorder([this](const QString &path) {
             opened << path;
             openedValid << bool(qpdfAccepts(path));
+            return openerWorks;
         });
     }
     // Makes `folder` the output folder.

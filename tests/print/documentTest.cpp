@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QFileInfo>
+
 using namespace pagecheck;
 
 TEST(PrintDocument, EverySectionInTheOrderOfADeclaration)
@@ -40,6 +42,21 @@ TEST(PrintDocument, OnlyTheCardsADeclarationHoldsPrint)
         PrintFixture f;
         EXPECT_EQ(pdfread::footers(print(f, c.d, "000011111")), c.footers);
     }
+}
+
+// Without an application for PDF files the user learns where the document is, and it stays.
+TEST(PrintDocument, ADocumentNoApplicationOpensIsNamedWithItsFullPath)
+{
+    PrintFixture f;
+    f.openerWorks = false;
+    f.ui.script.expect(ui::IdOk);
+    const QString path = print(f, everySection(), "111111111");
+    ASSERT_EQ(f.ui.script.shown().size(), 1);
+    const QString text = f.ui.script.shown()[0].text;
+    EXPECT_TRUE(text.endsWith(QLatin1String("Il documento si trova in:\n") + QFileInfo(path).absoluteFilePath())) << text.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isAbsolute());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    f.ui.expectAllAnswered();
 }
 
 // A query that fails in a card or module printer gives the document up.

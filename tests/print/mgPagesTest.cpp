@@ -33,8 +33,9 @@ void shippedLists(PrintFixture &f, bool withR0)
 {
     QString error;
     ASSERT_TRUE(fx::loadShippedCodici(f.db.connection(), {1, 2}, &error)) << error.toStdString();
-    if (!withR0)
+    if (!withR0) {
         ASSERT_TRUE(f.db.connection().execute("DELETE FROM Codici WHERE codType = 1 AND codAlfa = 'R0'"));
+    }
 }
 
 struct Block
@@ -149,8 +150,9 @@ TEST(PrintMg, ShippedListsStartWithR0AndDescriptionsEndBeforeTheQuantity)
         ASSERT_TRUE(quantita) << y;
         EXPECT_NEAR(quantita->left, 11, 0.05) << y;
         for (const Word &w : line)
-            if (w.left > 2 && w.left < 10.9)
+            if (w.left > 2 && w.left < 10.9) {
                 EXPECT_LT(w.right, 11) << w.text.toStdString() << " at " << y;
+            }
         shortened += std::any_of(line.cbegin(), line.cend(), [](const Word &w) { return w.text.endsWith("..."); });
     }
     EXPECT_GT(shortened, 0);
@@ -174,8 +176,9 @@ TEST(PrintMg, OperationRowsOutsideTheTablesAreSkipped)
         EXPECT_FALSE(text.contains("9,000"));
         if (expected.isEmpty())
             expected = text;
-        else
+        else {
             EXPECT_EQ(text, expected);
+        }
     }
 }
 

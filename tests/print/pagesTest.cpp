@@ -182,10 +182,11 @@ TEST(PrintSA1, MissingAndOddValues)
         for (const QString &s : c.present)
             EXPECT_TRUE(text.contains(s)) << c.what << ": " << s.toStdString() << "\n" << text.toStdString();
         for (const QString &s : c.absent) {
-            if (s == "X")
+            if (s == "X") {
                 EXPECT_FALSE(findWord(pdfread::pageWords(path, 1), "X")) << c.what;
-            else
+            } else {
                 EXPECT_FALSE(text.contains(s)) << c.what << ": " << s.toStdString();
+            }
         }
     }
 }

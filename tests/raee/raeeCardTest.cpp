@@ -49,8 +49,9 @@ TEST_F(RaeeCardTest, AFirstOpeningWithoutCardsShowsANewCardOfCategoryOne)
             EXPECT_EQ(card->zbt(i)->Value().toDouble(), 0.0);
             EXPECT_EQ(card->kgt(i)->Text(), "Kg");
         }
-        if (k.formId == FormId::CR)
+        if (k.formId == FormId::CR) {
             EXPECT_TRUE(card->optAtt(0)->Value());
+        }
         for (int i = 0; i <= k.mg; ++i)
             EXPECT_EQ(card->zbb(i)->Enabled(), i == 2) << i;
         EXPECT_TRUE(card->pannello(0)->isVisible());
@@ -478,8 +479,9 @@ TEST_F(RaeeCardTest, LayoutFillsTheClientAreaAndCollapsesToTheTitleStrip)
         EXPECT_EQ(card->pannello(0)->Height(), card->height() * 15 - t - card->zbl(2)->Height());
         EXPECT_EQ(card->zbg(0)->Height(), card->zblMess(0)->Top());
         EXPECT_EQ(card->zblMess(0)->Top() + card->zblMess(0)->Height(), card->pannello(0)->Height());
-        if (k.formId == FormId::TRA)
+        if (k.formId == FormId::TRA) {
             EXPECT_EQ(card->zbb(3)->Left(), w - card->zbb(3)->Width() - card->zbb(0)->Left());
+        }
     }
 }
 

@@ -429,10 +429,11 @@ TEST_F(RaeeGridTest, InsertOnAnEntryRowOpensTheTreeAndThePickedCodeIsTyped)
             clearEditor();
         }
         EXPECT_EQ(g->rowID(entry), c.rowId);
-        if (c.rowId % 100 == 90)
+        if (c.rowId % 100 == 90) {
             EXPECT_EQ(cell(g, entry, 1), c.code);
-        else
+        } else {
             EXPECT_EQ(cell(g, entry, 1), "[nuovo]");
+        }
     }
 }
 

@@ -239,8 +239,9 @@ TEST_F(ImportAnagTest, UnusableSourceIsReportedAndCopiesNothing)
         script.expect(ui::IdOk);
         const Outcome o = runOnce();
         EXPECT_EQ(texts(), QStringList{OpenError}) << c.name;
-        if (!script.shown().isEmpty())
+        if (!script.shown().isEmpty()) {
             EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconError) << c.name;
+        }
         EXPECT_EQ((QList<int>{o.read, o.copied, o.discarded}), (QList<int>{0, 0, 0})) << c.name;
         EXPECT_EQ(o.caption, QStringLiteral("Chiudi")) << c.name;
         EXPECT_FALSE(o.importa) << c.name;
@@ -278,8 +279,9 @@ TEST_F(ImportAnagTest, InterrompiAsksBeforeStopping)
         script.clear();
         recorded.beeps = 0;
         source({{"11111111111", "A"}, {"22222222222", "B"}, {"33333333333", "C"}}, {}, c.name);
-        if (!dbClass->quvCnn.isOpen())
+        if (!dbClass->quvCnn.isOpen()) {
             ASSERT_TRUE(open());
+        }
         linkPreviousYear(oldFolder);
         dbClass->quvCnn.execute("DELETE FROM Ditte");
         bool running = false;

@@ -232,8 +232,9 @@ TEST_F(RifTreeTest, FilterDecidesWhatSelezionaEnterAndDoubleClickChoose)
             }
             EXPECT_EQ(closed(), c.choosable) << where;
             EXPECT_EQ(modalClass->Status, c.choosable) << where;
-            if (c.choosable)
+            if (c.choosable) {
                 EXPECT_EQ(modalClass->codiceRifiuto, QString::fromLatin1(c.key).mid(1)) << where;
+            }
             if (opened) {
                 click(opened->tbb(1));
                 EXPECT_TRUE(closed());
@@ -306,8 +307,9 @@ TEST_F(RifTreeTest, FindReachesCodesInsideClosedChapters)
         rifTree *tree = openTree(QString());
         tree->fb()->setText(QString::fromUtf8(c.text));
         // Every chapter starts closed.
-        if (QTreeWidgetItem *parent = node(tree, c.found)->parent(); parent && parent->parent())
+        if (QTreeWidgetItem *parent = node(tree, c.found)->parent(); parent && parent->parent()) {
             ASSERT_FALSE(parent->isExpanded());
+        }
         click(tree->fb()->tbn(c.mode));
         QTreeWidgetItem *n = tree->tv()->selectedItem();
         ASSERT_NE(n, nullptr) << c.text << " " << c.mode;

@@ -62,8 +62,9 @@ struct Sa2Test : FormTestFixture
     }
     std::unique_ptr<SA2> summary()
     {
-        if (!dbClass->quvCnn.isOpen())
+        if (!dbClass->quvCnn.isOpen()) {
             EXPECT_TRUE(open());
+        }
         quvClass->Sa1ID = int(saID);
         return std::make_unique<SA2>(form.get());
     }

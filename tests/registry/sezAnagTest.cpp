@@ -211,8 +211,9 @@ TEST_F(SezAnagTest, OpeningShowsTheCurrentDeclarantOrANewDeclaration)
         EXPECT_FALSE(sa1->Salva()->isEnabled());
         // A new declaration leaves the current one as it was.
         EXPECT_EQ(quvClass->Sa1ID, saved ? int(c.shown) : c.sa1ID);
-        if (saved)
+        if (saved) {
             EXPECT_EQ(form->item("sms", 1)->isEnabled(), true);
+        }
         unloadAllForms();
         showForm(FormId::Logo);
     }
@@ -607,10 +608,11 @@ TEST_F(SezAnagTest, DeclarationTypedFromScratchIsStoredWithEveryColumn)
     };
     for (const auto &e : expected) {
         const QVariant stored = column(id, e.column);
-        if (e.value.isValid())
+        if (e.value.isValid()) {
             EXPECT_EQ(stored.toString(), e.value.toString()) << e.column;
-        else
+        } else {
             EXPECT_FALSE(stored.isValid()) << e.column << " " << stored.toString().toStdString();
+        }
     }
     EXPECT_EQ(quvClass->Sa1ID, id);
 }

@@ -80,7 +80,7 @@ void reactivate()
     QWidget *main = mainForm;
     if (main && !main->isActiveWindow()) {
         main->activateWindow();
-        QTest::qWaitForWindowActive(main);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
     }
 }
 
@@ -589,7 +589,7 @@ TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
             } else if (auto *registry = qobject_cast<Anagrafiche *>(w); registry && !c.list) {
                 seen = true;
                 registry->activateWindow();
-                QTest::qWaitForWindowActive(registry);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(registry));
                 registry->lv()->setSelectedItem(registry->lv()->item(0));
                 click(registry->tbb(0));
             }
@@ -749,8 +749,9 @@ TEST_P(SharedTest, ASavedItalianModuleSwitchedAbroadAndBack)
         m->zbt(i)->setValue(1);
     choose(m->opt(d().optItalia));
     EXPECT_EQ(m->cmbNaz()->Value().toInt(), 0);
-    if (d().boxRegCE >= 0)
+    if (d().boxRegCE >= 0) {
         EXPECT_TRUE(m->zbt(d().boxRegCE)->isEmpty());
+    }
     for (int i : d().activityBoxes)
         EXPECT_EQ(m->zbt(i)->Value().toDouble(), 0.0) << i;
     choose(m->opt(d().optEstero));
@@ -869,16 +870,18 @@ TEST_P(SharedTest, CompactLayoutBelowItsThreshold)
         EXPECT_TRUE(abroadPanel->Visible());
         if (compact) {
             EXPECT_EQ(abroadPanel->Top(), kind() != fx::DR ? italy->Top() : quantity->Top() + quantity->Height());
-            if (kind() == fx::DR)
+            if (kind() == fx::DR) {
                 EXPECT_EQ(quantity->Top(), italy->Top());
+            }
         }
         script.expect(ui::IdNo);
         click(m->nav()->tbn(0));
         shot(mdiClientArea(), name + QStringLiteral("-italia.png"));
         EXPECT_TRUE(italy->Visible());
         EXPECT_EQ(abroadPanel->Visible(), !compact);
-        if (compact && kind() == fx::DR)
+        if (compact && kind() == fx::DR) {
             EXPECT_EQ(quantity->Top(), italy->Top() + italy->Height());
+        }
         script.clear();
         unloadAllForms();
         db.connection().execute(QStringLiteral("DELETE FROM SezAnag"));

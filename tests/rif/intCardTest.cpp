@@ -363,8 +363,9 @@ TEST_F(IntCardTest, AnUnknownCodeStopsOnlyTheValidatingButtons)
     openInt(int(second));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!ic)
+        if (!ic) {
             ASSERT_NO_FATAL_FAILURE(reopenInt());
+        }
         script.clear();
         script.expect(ui::IdOk);
         type(ic->zbt(0), QStringLiteral("999999"));

@@ -422,10 +422,11 @@ TEST_F(MgSpTest, AValueLeftInABoxOrCellByATabClickIsKeptAndSaved)
         EXPECT_TRUE(mg->zbb(0)->Enabled());
         click(mg->zbb(0));
         const qint64 mrID = db.scalar("SELECT mrID FROM ModRif").toLongLong();
-        if (where == 0)
+        if (where == 0) {
             EXPECT_EQ(header(mrID)[1], 70000);
-        else
+        } else {
             EXPECT_EQ(ops(mrID).value(0).mid(1), (QVariantList{1, "R1", 80000, 1}));
+        }
         close(mg->zbb(2));
     }
 }

@@ -138,10 +138,11 @@ TEST_F(OperationRowsTest, StoredRowsAreReusedInOrderAndRowsNoGridShowsStay)
         const qint64 lastStored = ids.isEmpty() ? untouched : ids.last();
         for (int i = 0; i < got.size(); ++i) {
             const Expected &e = c.expected.at(i);
-            if (e.from >= 0)
+            if (e.from >= 0) {
                 EXPECT_EQ(got.at(i).at(0).toLongLong(), ids.at(e.from)) << i;
-            else
+            } else {
                 EXPECT_GT(got.at(i).at(0).toLongLong(), lastStored) << i;
+            }
             EXPECT_EQ(got.at(i).mid(1), (QVariantList{e.row.pos, e.row.code, qint64(e.row.qta * 10000), e.row.umi}))
                 << i;
         }

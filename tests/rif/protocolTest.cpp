@@ -203,8 +203,9 @@ TEST_P(ProtocolTest, ACodeChosenInTheTreeLeadsToItsCardOrANewOne)
     EXPECT_EQ(card->zbt(1)->Text(), QStringLiteral("descrizione scelta"));
     EXPECT_FALSE(card->zbb(kind->moduleButton)->isEnabled());
     EXPECT_FALSE(card->zbb(kind->save)->isEnabled());
-    if (kind == &RifKind)
+    if (kind == &RifKind) {
         EXPECT_TRUE(card->zbb(6)->isEnabled()); // MG on a new card with a code
+    }
 }
 
 TEST_F(ProtocolBase, MgOnANewCardSavesItFirstAndNoToTheEmptyQuestionOpensNothing)

@@ -55,29 +55,32 @@ QVariant currency(double value);
 Fields wasteRow(int posizione, const QString &rifCod, double qta, int unit = Kg);
 Fields operationRow(int posizione, const QString &codice, double qta, int unit = Kg);
 
+// The builders below are filled by aggregate initialisers that leave trailing members
+// out: every member has a default ({} included), so none is left uninitialised.
+
 // A module with its operation rows (MG, and the DR modules of vehicle and WEEE cards).
 struct Module
 {
     int tipoMod = 0;
-    Fields fields;
-    QList<Fields> rows;
+    Fields fields{};
+    QList<Fields> rows{};
 };
 
 // A RIF or INT card: its waste code, fields, modules.
 struct RifCard
 {
-    QString rifCod;
-    Fields fields;
-    QList<Module> modules;
+    QString rifCod{};
+    Fields fields{};
+    QList<Module> modules{};
 };
 
 // A vehicle card (vfuTipo AUT, ROT, FRA) with its waste rows and modules.
 struct VfuCard
 {
     int vfuTipo = AUT;
-    Fields fields;
-    QList<Fields> rows;
-    QList<Module> modules;
+    Fields fields{};
+    QList<Fields> rows{};
+    QList<Module> modules{};
 };
 
 // A WEEE card (srTipo TRA or CR, category srRAEE) with its waste rows and modules.
@@ -85,9 +88,9 @@ struct RaeeCard
 {
     int srTipo = TRA;
     int srRAEE = 1;
-    Fields fields;
-    QList<Fields> rows;
-    QList<Module> modules;
+    Fields fields{};
+    QList<Fields> rows{};
+    QList<Module> modules{};
 };
 
 // One declaration. Its SezAnag row holds `fields` over these defaults, which keep
@@ -96,11 +99,11 @@ struct RaeeCard
 // invalid QVariant is written as null.
 struct Declaration
 {
-    Fields fields;
-    QList<RifCard> rif;
-    QList<RifCard> intCards;
-    QList<VfuCard> vfu;
-    QList<RaeeCard> raee;
+    Fields fields{};
+    QList<RifCard> rif{};
+    QList<RifCard> intCards{};
+    QList<VfuCard> vfu{};
+    QList<RaeeCard> raee{};
 };
 
 // The keys written, in description order (modules of all cards of a kind in turn).

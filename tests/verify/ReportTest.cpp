@@ -72,13 +72,13 @@ TEST_F(Report, RunWithoutEntriesLeavesTheEarlierReportAndTheNextReplacesIt)
     dir.write("Quv2013Err.txt", "earlier report\r\n");
     VerificaReport r;
     r.reset();
-    r.beginDeclaration({7, "01234567890", "DITTA"});
+    r.beginDeclaration({.saID = 7, .CodFisc = "01234567890", .RagSoc = "DITTA"});
     r.close();
     EXPECT_FALSE(r.isOpen());
     EXPECT_EQ(written(), "earlier report\r\n");
 
     r.reset();
-    r.beginDeclaration({7, "01234567890", "DITTA"});
+    r.beginDeclaration({.saID = 7, .CodFisc = "01234567890", .RagSoc = "DITTA"});
     r.segnalaErrore("x");
     r.close();
     EXPECT_TRUE(written().startsWith("******************* ATTENZIONE"));
@@ -90,7 +90,7 @@ TEST_F(Report, AHeadingBlockPerDeclarationWithEntriesOnly)
     VerificaReport r;
     r.reset();
     for (qint64 saID : {1, 2, 3}) {
-        r.beginDeclaration({saID, "01234567890", "DITTA"});
+        r.beginDeclaration({.saID = saID, .CodFisc = "01234567890", .RagSoc = "DITTA"});
         if (saID != 2) {
             r.segnalaAvviso("a");
             r.segnalaErrore("b");
@@ -128,7 +128,7 @@ TEST_F(Report, FailuresAreToldOnceWithPathAndReason)
         r.setFailureHandler([&told](const QString &path, const QString &reason) { told << path + " | " + reason; });
         r.reset();
         for (qint64 saID : {1, 2}) {
-            r.beginDeclaration({saID, "01234567890", "DITTA"});
+            r.beginDeclaration({.saID = saID, .CodFisc = "01234567890", .RagSoc = "DITTA"});
             r.segnalaErrore("x");
             r.scriviRiga("y");
             r.flush();

@@ -115,7 +115,7 @@ TEST(Rules, LevelIsTheWorstEntry)
     for (const Case &c : cases) {
         VerificaReport report;
         report.reset();
-        report.beginDeclaration({1, "01234567890", "DITTA"});
+        report.beginDeclaration({.saID = 1, .CodFisc = "01234567890", .RagSoc = "DITTA"});
         for (const char *e = c.entries; *e; ++e) {
             if (*e == 'E')
                 report.segnalaErrore("x");

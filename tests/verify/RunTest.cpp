@@ -74,8 +74,9 @@ protected:
 
     VerificaRun::Esito start(int mode, int code, bool includeExported, bool marking)
     {
-        if (!dbClass->quvDbOpened())
+        if (!dbClass->quvDbOpened()) {
             EXPECT_TRUE(globals.open());
+        }
         checked.clear();
         run.preparaVerifica();
         return run.verificaDichiarazioni(mode, code, includeExported, marking);

@@ -20,6 +20,7 @@
 #include "verify/Verifica.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 
@@ -56,13 +57,17 @@ protected:
     RecordedUi ui;
     ModalClass broker;
     QStringList opened;
+    bool openerWorks = true;
     std::unique_ptr<Verifica> dialog;
 
     void SetUp() override
     {
         modalClass = &broker;
         VerificaReport::setFolder(globals.dir.path());
-        ui::setDocumentOpenRecorder([this](const QString &path) { opened << path; });
+        ui::setDocumentOpenRecorder([this](const QString &path) {
+            opened << path;
+            return openerWorks;
+        });
     }
     void TearDown() override
     {
@@ -86,8 +91,9 @@ protected:
     // Opens the dialog as showVerifica hands it over, shown and active.
     void open(int mode = -1, int code = 0, bool exp = false)
     {
-        if (!dbClass->quvDbOpened())
+        if (!dbClass->quvDbOpened()) {
             ASSERT_TRUE(globals.open());
+        }
         broker.Status = false;
         broker.checkErrore = false;
         broker.checkMode = mode;
@@ -142,7 +148,6 @@ TEST_F(VerificaDialog, OpensOnTheOptions)
     EXPECT_FALSE(dialog->zbt(0)->isEnabled());
     EXPECT_EQ(dialog->zbt(0)->Text(), "TO");  // kept
 
-    dialog->grab().save("/tmp/verifica-options.png");
 }
 
 TEST_F(VerificaDialog, EmptySelectionFinishesAtOnce)
@@ -187,10 +192,31 @@ TEST_F(VerificaDialog, CountsShowsAndOpensTheReport)
     EXPECT_EQ(marks(), "1:0 2:0 3:0");  // stand-alone: nothing marked
     ASSERT_TRUE(dialog->zbb(0)->isVisible());
     EXPECT_EQ(dialog->zbb(0)->Caption(), "Visualizza errori");
-    dialog->grab().save("/tmp/verifica-finished.png");
     click(dialog->zbb(0));
     EXPECT_EQ(opened, QStringList({globals.dir.path() + "Quv2013Err.txt"}));
     EXPECT_TRUE(readFileBytes(opened.value(0)).contains("33333333333"));
+}
+
+// Without an application for text files the user learns where the report is, and it stays.
+TEST_F(VerificaDialog, AReportNoApplicationOpensIsNamedWithItsFullPath)
+{
+    fx::Declaration wrong = toCheck("33333333333");
+    wrong.rif[0].modules << fx::Module{fx::RT, qty("qtaMod", 10)};
+    add(wrong);
+    open();
+    startRun();
+    ASSERT_TRUE(finished());
+    ASSERT_EQ(dialog->zbb(0)->Caption(), "Visualizza errori");
+    openerWorks = false;
+    ui.script.expect(ui::IdOk);
+    click(dialog->zbb(0));
+    const QString report = globals.dir.path() + "Quv2013Err.txt";
+    EXPECT_EQ(opened, QStringList{report});
+    ASSERT_EQ(ui.script.shown().size(), 1);
+    EXPECT_EQ(ui.script.shown()[0].text, "Nessuna applicazione ha potuto aprire il documento.\n"
+                                         "Il documento si trova in:\n" + QFileInfo(report).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo::exists(report));
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(VerificaDialog, AllCorrectKeepsTheReportButtonHidden)

@@ -176,7 +176,7 @@ TEST_F(VfuChecks, WithoutCardsNothingIsWrittenAndTheFlagStays)
     ASSERT_TRUE(fx::addDeclaration(db.connection(), d, &w));
     VerificaReport report;
     report.reset();
-    report.beginDeclaration({w.saID});
+    report.beginDeclaration({.saID = w.saID});
     const CheckContext ctx{db.connection(), report};
     EXPECT_FALSE(controllaVfu(ctx));
     EXPECT_FALSE(controllaRaee(ctx));

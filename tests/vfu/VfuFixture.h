@@ -116,7 +116,7 @@ struct VfuFixture : FormTestFixture
     {
         if (QApplication::activeWindow() != mainForm) {
             mainForm->activateWindow();
-            QTest::qWaitForWindowActive(mainForm);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(mainForm));
         }
     }
     // Types `text` into a box and leaves it with Tab.

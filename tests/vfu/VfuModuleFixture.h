@@ -88,11 +88,6 @@ struct VfuModuleFixture : VfuFixture
             out << m.text;
         return out;
     }
-    // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else /tmp).
-    static void shot(QWidget *w, const QString &name)
-    {
-        ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", QStringLiteral("/tmp")) + QLatin1Char('/') + name));
-    }
     void expectForeignKeysClean()
     {
         EXPECT_FALSE(db.scalar(QStringLiteral("PRAGMA foreign_key_check")).isValid());

@@ -250,8 +250,9 @@ TEST_P(DrModuleTest, CompactBelow7710TwipsAndTheTabReturn)
         EXPECT_FALSE(dr()->zbg(1)->isVisible());
         EXPECT_EQ(m->zbl(4)->isVisible(), !compact);
         EXPECT_TRUE(m->zbl(5)->isVisible());
-        if (compact)
+        if (compact) {
             EXPECT_EQ(m->zbl(5)->Top(), m->zbl(4)->Top());
+        }
         EXPECT_LE(m->zbl(6)->geometry().bottom(), m->zbl(7)->geometry().top());
         reset();
     }

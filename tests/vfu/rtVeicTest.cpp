@@ -281,14 +281,16 @@ TEST_P(RtModuleTest, OnlyANewItalianFirmIsRegisteredAndOnce)
         click(saveBtn());
         ASSERT_EQ(modules(fx::RT, Empty), 1);
         EXPECT_EQ(db.count("Ditte"), c.firms);
-        if (c.origin != Private)
+        if (c.origin != Private) {
             EXPECT_EQ(col(lastModule(), "ragSoc").toString(), name);
+        }
         // Saving again never registers.
         type(qty(), QStringLiteral("7"));
         click(saveBtn());
         EXPECT_EQ(db.count("Ditte"), c.firms);
-        if (c.firms)
+        if (c.firms) {
             EXPECT_EQ(db.scalar("SELECT ragSoc FROM Ditte").toString(), name);
+        }
         EXPECT_TRUE(script.shown().isEmpty());
         reset();
     }
@@ -321,8 +323,9 @@ TEST_P(RtModuleTest, DeletingTheLastAMiddleOrTheOnlyModule)
         EXPECT_EQ(navText(), c.nav);
         EXPECT_EQ(m->idModulo(), c.shownAfter < 0 ? 0 : module(c.shownAfter));
         EXPECT_TRUE(focused(m->zbt(0)));
-        if (c.shownAfter < 0)
+        if (c.shownAfter < 0) {
             EXPECT_EQ(m->origine(), CounterpartyModule::Origine::Italia);
+        }
         // The code's last module takes the entry's mark with it.
         EXPECT_EQ(m->cmbRif()->picture(c.code), c.shownAfter < 0 ? 0 : 20);
         EXPECT_TRUE(foreignKeysClean());

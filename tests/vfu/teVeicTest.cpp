@@ -373,8 +373,9 @@ TEST_P(TeModuleTest, ATaxCodeTypedRightAfterASaveStartsAnotherNewModule)
             EXPECT_EQ(te->chiaveCorrente(), "K0");
             EXPECT_EQ(te->zbt(0)->Text(), "RSSMRA70A01L219X");
             EXPECT_TRUE(te->zbt(1)->isEmpty());
-            if (te->zbt(2))
+            if (te->zbt(2)) {
                 EXPECT_EQ(te->zbt(2)->Value().toDouble(), 0);
+            }
             EXPECT_TRUE(te->zbb(1)->Enabled());
             // No to the next question: the new module is dropped.
             script.expect(No);

@@ -98,8 +98,9 @@ TEST_F(VfuCardTest, TheFirstSaveInsertsTheCardWithEveryQuantityAndOnlyRowsAboveZ
                                          {card->idScheda()});
             EXPECT_EQ(q.isNull(), !used) << p;
             EXPECT_EQ(u.isNull(), !used) << p;
-            if (used && strcmp(p, "Pre80") && strcmp(p, "Post80"))
+            if (used && strcmp(p, "Pre80") && strcmp(p, "Post80")) {
                 EXPECT_EQ(q.toLongLong(), 0) << p;
+            }
         }
         EXPECT_EQ(count("SELECT COUNT(*) FROM RecVfu WHERE vfuID = ?", {card->idScheda()}), 2);
         EXPECT_EQ(count("SELECT qta FROM RecVfu WHERE vfuID = ? AND Posizione = 1 AND rifCod = ?",

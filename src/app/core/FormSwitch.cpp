@@ -118,14 +118,38 @@ void unloadAllForms(int unloadMode)
     chiusuraForm = 0;
 }
 
-bool cambiaForm(int id)
+namespace {
+
+// Whether cambiaForm(id) closes the loaded forms.
+bool closesForms(int id)
 {
     // A form that is not there to open leaves the current one in place.
-    if (!hasForm(id))
+    if (!hasForm(id) || id == formAttivo)
         return false;
-    if (id == formAttivo)
+    return !(isDialog(id) && formAttivo == FormId::Logo);
+}
+
+} // namespace
+
+bool confermaCambioForm(int id)
+{
+    if (!closesForms(id))
+        return true;
+    prune();
+    const QList<QPointer<QWidget>> forms = loaded();
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
+        FormWindow *frame = FormWindow::find(*it);
+        if (frame && !frame->queryUnload(1))
+            return false;
+    }
+    return true;
+}
+
+bool cambiaForm(int id)
+{
+    if (!hasForm(id) || id == formAttivo)
         return false;
-    if (isDialog(id) && formAttivo == FormId::Logo)
+    if (!closesForms(id))
         return true;
     unloadAllForms();
     if (isDialog(id))

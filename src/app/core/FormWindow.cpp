@@ -119,14 +119,19 @@ bool FormWindow::unload(int unloadMode)
     return closed;
 }
 
+bool FormWindow::queryUnload(int unloadMode)
+{
+    bool cancel = false;
+    if (m_queryUnload)
+        m_queryUnload(cancel, unloadMode);
+    return !cancel;
+}
+
 void FormWindow::closeEvent(QCloseEvent *event)
 {
     const int mode = m_unloadMode;
     m_unloadMode = 0;
-    bool cancel = false;
-    if (m_queryUnload)
-        m_queryUnload(cancel, mode);
-    if (cancel) {
+    if (!queryUnload(mode)) {
         event->ignore();
         return;
     }

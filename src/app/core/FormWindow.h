@@ -59,6 +59,9 @@ public:
     // Closes the form as the program does (mode 1) or with another unload mode;
     // false when its query-unload cancelled.
     bool unload(int unloadMode = 1);
+    // Runs the form's query-unload alone (its closing question) and leaves the form
+    // open; false when the query-unload cancelled.
+    bool queryUnload(int unloadMode);
 
     // Heights in pixels of the frame above the form (caption bar with its edge) and
     // below it (the border), as the style draws this frame.

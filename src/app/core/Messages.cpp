@@ -5,6 +5,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,17 @@ int showMessage(const QString &prompt, int style)
         hadFocus->setFocus(Qt::OtherFocusReason);
     }
     return result;
+}
+
+void mostraDocumento(const QString &path)
+{
+    const QString full = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    ui::openDocument(path, [full](bool opened) {
+        if (!opened)
+            showMessage(QStringLiteral("Nessuna applicazione ha potuto aprire il documento.\n"
+                                       "Il documento si trova in:\n") + full,
+                        ui::MbOk | ui::MbIconWarning);
+    });
 }
 
 QString errorTitle(const QString &context, qint64 number)

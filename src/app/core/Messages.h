@@ -13,6 +13,9 @@ bool msgInfo(const QString &text);
 // A box with the Windows style number; gives the focus back to the control that
 // had it. Returns the button pressed, 0 when no box could be shown.
 int showMessage(const QString &prompt, int style);
+// Opens a document with its application; when none opens it, a warning names the
+// document's full path (the file stays where it is).
+void mostraDocumento(const QString &path);
 // Beeps and shows the error's description and source (style 16) under the context
 // and the error number in hexadecimal. Always false.
 bool showError(const QString &context, const ErrorInfo &error);

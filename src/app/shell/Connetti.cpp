@@ -10,11 +10,12 @@
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WindowFlags.h"
 
 #include <QFileInfo>
 
 Connetti::Connetti(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, ui::fixedDialogFlags(true))
 {
     formAttivo = FormId::Connetti;
     m_host.load(QStringLiteral(":/forms/Connetti.form"));

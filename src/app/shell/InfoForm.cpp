@@ -3,12 +3,13 @@
 #include "app/core/QuvClass.h"
 #include "app/shell/Logo.h"
 #include "app/shell/Pictures.h"
+#include "platform/ui/WindowFlags.h"
 
 #include <QEvent>
 #include <QLabel>
 
 InfoForm::InfoForm(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, ui::fixedDialogFlags(true, Qt::Tool))
 {
     const int anno = quvClass ? quvClass->AnnoElaborazione() : 2013;
     setWindowTitle(QStringLiteral("Informazioni su QUV  %1").arg(anno));

@@ -7,7 +7,6 @@
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
 #include "app/shell/Pictures.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -120,22 +119,34 @@ void MainForm::buildMenus()
 
     QMenu *util = menuNamed(bar->addMenu(QStringLiteral("&Utilità")), QStringLiteral("mmUtil"));
     connect(add(util, "smu", 0, QStringLiteral("&Verifica dati inseriti"), 0, false), &QAction::triggered, this,
-            [] { modalClass->showVerifica(-1, 0, false); });
+            [] {
+                if (confermaCambioForm(FormId::Verifica))
+                    modalClass->showVerifica(-1, 0, false);
+            });
     add(util, "smu", 9, QStringLiteral("-"), 0, false);
     QMenu *exp = menuNamed(util->addMenu(QStringLiteral("&Esportazioni")), QStringLiteral("smu(10)"));
     add(exp, "sme", 0, QStringLiteral("&Lista delle esportazioni effettuate"), FormId::ExpList, true);
     add(exp, "sme", 1, QStringLiteral("-"), 0, false);
     connect(add(exp, "sme", 2, QStringLiteral("&Estrazione delle dichiarazioni"), 0, false), &QAction::triggered,
-            this, [] { modalClass->showExport(); });
+            this, [] {
+                if (confermaCambioForm(FormId::Export))
+                    modalClass->showExport();
+            });
     QMenu *imp = menuNamed(util->addMenu(QStringLiteral("&Importazioni")), QStringLiteral("smu(11)"));
     add(imp, "smI", 0, QStringLiteral("&Dichiarazioni QUV anno corrente"), FormId::Importa, false);
     add(imp, "smI", 9, QStringLiteral("-"), 0, false);
     add(imp, "smI", 10, QStringLiteral("&Anagrafiche anno precedente"), FormId::ImportAnag, false);
     add(util, "smu", 19, QStringLiteral("-"), 0, false);
     connect(add(util, "smu", 20, QStringLiteral("&Registra utente"), 0, false), &QAction::triggered, this,
-            [] { modalClass->showRegistra(); });
+            [] {
+                if (confermaCambioForm(FormId::Registra))
+                    modalClass->showRegistra();
+            });
     connect(add(util, "smu", 21, QStringLiteral("&Collega archivi"), 0, false), &QAction::triggered, this,
-            [] { modalClass->showConnect(); });
+            [] {
+                if (confermaCambioForm(FormId::Connetti))
+                    modalClass->showConnect();
+            });
 
     QMenu *print = menuNamed(bar->addMenu(QStringLiteral("Stam&pe")), QStringLiteral("mmPrint"));
     add(print, "smp", 0, QStringLiteral("&Dichiarazione"), FormId::PrnDich, false);
@@ -172,6 +183,8 @@ void MainForm::buildMenus()
 
 void MainForm::openFormItem(int formId, bool onlyIfTrue)
 {
+    if (!confermaCambioForm(formId))
+        return;
     const bool go = cambiaForm(formId);
     if (go || !onlyIfTrue)
         showForm(formId);
@@ -184,7 +197,7 @@ void MainForm::openHelp()
         showMessage(QStringLiteral("Attenzione, file di help non trovato: ") + file, ui::MbOk | ui::MbIconWarning);
         return;
     }
-    ui::openDocument(file);
+    mostraDocumento(file);
 }
 
 QAction *MainForm::item(const QString &name, int index) const

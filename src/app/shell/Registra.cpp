@@ -16,6 +16,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowFlags.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ const char *const AddressFields[] = {"via", "civico", "cap", "prefTel", "telefon
 } // namespace
 
 Registra::Registra(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, ui::fixedDialogFlags(true))
 {
     formAttivo = FormId::Registra;
     m_wasBusy = setHourglass(true);

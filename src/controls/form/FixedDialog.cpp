@@ -1,10 +1,12 @@
 #include "controls/form/FixedDialog.h"
 
+#include "platform/ui/WindowFlags.h"
+
 #include <QKeyEvent>
 #include <QScreen>
 
-FixedDialog::FixedDialog(QWidget *parent, Qt::WindowFlags flags, Centre centre)
-    : QDialog(parent, flags), m_centre(centre)
+FixedDialog::FixedDialog(QWidget *parent, bool closeBox, Centre centre)
+    : QDialog(parent, ui::fixedDialogFlags(closeBox)), m_centre(centre)
 {
 }
 

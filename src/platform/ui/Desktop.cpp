@@ -1,11 +1,10 @@
 #include "platform/ui/Desktop.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,7 +14,7 @@ namespace {
 
 bool g_busy = false;
 std::function<void()> g_beepRecorder;
-std::function<void(const QString &)> g_openRecorder;
+std::function<bool(const QString &)> g_openRecorder;
 
 struct Stroke
 {
@@ -113,16 +112,34 @@ void sendKeys(const QString &keys)
         QTimer::singleShot(0, qApp, [s] { deliver(s); });
 }
 
-bool openDocument(const QString &path)
+void openDocument(const QString &path, std::function<void(bool opened)> result)
 {
     if (g_openRecorder) {
-        g_openRecorder(path);
-        return true;
+        const bool opened = g_openRecorder(path);
+        if (result)
+            result(opened);
+        return;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a parent: a viewer the opener keeps running outlives the program.
+    auto *opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto report = [opener, result](bool opened) {
+        opener->disconnect();
+        opener->deleteLater();
+        if (result)
+            result(opened);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [report](int code, QProcess::ExitStatus status) {
+        report(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            report(false);
+    });
+    opener->start(QStringLiteral("xdg-open"), {path});
 }
 
-void setDocumentOpenRecorder(std::function<void(const QString &)> recorder)
+void setDocumentOpenRecorder(std::function<bool(const QString &)> recorder)
 {
     g_openRecorder = std::move(recorder);
 }

@@ -19,10 +19,11 @@ void setBeepRecorder(std::function<void()> recorder);
 // and plain characters. Each is sent to whatever widget has the focus when it is handled.
 void sendKeys(const QString &keys);
 
-// Opens a document with the application the desktop associates with it (a local-file URL,
-// never a command line). A recorder installed by a test gets the path instead; false when the
-// desktop could not open it.
-bool openDocument(const QString &path);
-void setDocumentOpenRecorder(std::function<void(const QString &)> recorder);
+// Opens a document with the application the desktop associates with it: runs the desktop's
+// opener (xdg-open) with the path as its one argument, no shell. `result` gets, once the opener
+// has ended, whether it opened the document (exit status 0); false when it could not start or
+// found no application. A recorder installed by a test gets the path instead and gives the result.
+void openDocument(const QString &path, std::function<void(bool opened)> result = {});
+void setDocumentOpenRecorder(std::function<bool(const QString &)> recorder);
 
 } // namespace ui

@@ -1,6 +1,12 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+
+#include <memory>
 
 namespace ui {
 
@@ -8,32 +14,68 @@ namespace {
 
 FileAnswerer *g_answerer = nullptr;
 
+// Widens the detail view's columns to their contents each time a folder has been read,
+// and the dialog with them (up to the screen's width), so that no column is cut.
+void fitColumns(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    if (!view || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [dialog, view] {
+        int total = 0;
+        for (int c = 0; c < view->header()->count(); ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            view->resizeColumnToContents(c);
+            total += view->columnWidth(c);
+        }
+        const int missing = total - view->viewport()->width();
+        if (missing <= 0)
+            return;
+        int width = dialog->width() + missing;
+        if (QScreen *screen = dialog->screen())
+            width = qMin(width, screen->availableGeometry().width());
+        dialog->resize(width, dialog->height());
+    });
+}
+
 QString show(QWidget *parent, const FileRequest &r)
 {
     if (g_answerer)
         return g_answerer->answer(r);
-    const QString filter = r.filters.join(QStringLiteral(";;"));
-    switch (r.kind) {
-    case FileRequest::OpenFile:
-        return QFileDialog::getOpenFileName(parent, r.title, r.startPath, filter);
-    case FileRequest::SaveFile: {
-        QFileDialog dialog(parent, r.title, r.startPath, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(r.defaultSuffix);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    }
-    case FileRequest::Folder:
-        return QFileDialog::getExistingDirectory(parent, r.title, r.startPath);
-    }
-    return QString();
+    std::unique_ptr<QFileDialog> dialog(fileDialog(parent, r));
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 } // namespace
 
+QFileDialog *fileDialog(QWidget *parent, const FileRequest &r)
+{
+    auto *dialog = new QFileDialog(parent, r.title, r.startPath, r.filters.join(QStringLiteral(";;")));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    switch (r.kind) {
+    case FileRequest::OpenFile:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileRequest::SaveFile:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(r.defaultSuffix);
+        break;
+    case FileRequest::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    fitColumns(dialog);
+    return dialog;
+}
+
 QString openFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters)
 {
-    return show(parent, {FileRequest::OpenFile, title, startPath, filters});
+    return show(parent, {FileRequest::OpenFile, title, startPath, filters, {}});
 }
 
 QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters,
@@ -44,7 +86,7 @@ QString saveFileName(QWidget *parent, const QString &title, const QString &start
 
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder)
 {
-    return show(parent, {FileRequest::Folder, title, startFolder, {}});
+    return show(parent, {FileRequest::Folder, title, startFolder, {}, {}});
 }
 
 void setFileAnswerer(FileAnswerer *answerer)

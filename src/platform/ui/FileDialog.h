@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QList>
 
+class QFileDialog;
 class QWidget;
 
 // File and folder dialogs; tests install a scripted answerer.
@@ -36,6 +37,11 @@ QString saveFileName(QWidget *parent, const QString &title, const QString &start
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder);
 
 void setFileAnswerer(FileAnswerer *answerer);
+
+// The dialog the three functions run when no answerer is installed: Qt's own dialog
+// (in the program's language), in detail view, whose columns widen to their contents
+// and the dialog with them whenever a folder has been read. The caller owns it.
+QFileDialog *fileDialog(QWidget *parent, const FileRequest &request);
 
 // Scripted answerer for tests: answers from a queue and records each request.
 class ScriptedFileDialog : public FileAnswerer

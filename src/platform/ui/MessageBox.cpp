@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/WindowFlags.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -111,6 +113,7 @@ int showReal(const MessageRequest &r)
         hasCancel = hasCancel || d.result == IdCancel;
     }
     box.escapable = hasCancel || set == MbOk;
+    box.setWindowFlags(fixedDialogFlags(box.escapable));
     if (hasCancel)
         box.setEscapeButton(buttons[defs.size() - 1]);
     else if (set == MbOk)

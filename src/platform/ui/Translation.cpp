@@ -2,10 +2,22 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
 namespace ui {
+
+void useItalianLocale()
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "it_IT.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+}
 
 bool installItalianTranslation()
 {

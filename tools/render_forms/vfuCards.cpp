@@ -1,11 +1,12 @@
-// Not a test: renders the cards and a module form to /tmp for a look.
+// The vehicle cards, each tab and collapsed.
+#include "Render.h"
 #include "VfuFixture.h"
 #include "controls/TabStrip/TabStrip.h"
 #include <QMdiArea>
 
 namespace {
-using Shots = VfuFixture;
-TEST_F(Shots, Render)
+using VfuCards = VfuFixture;
+TEST_F(VfuCards, Render)
 {
     fx::Declaration d;
     d.vfu = {{fx::AUT, fx::Fields().qty("qtaTerzi", 1234.5).qty("qtaProprio", 2, fx::T),
@@ -19,12 +20,12 @@ TEST_F(Shots, Render)
         for (int tab = 1; tab <= 4; ++tab) {
             card->ts()->setSelectedIndex(tab);
             settle();
-            form->grab().save(QStringLiteral("/tmp/vfu_%1_%2.png").arg(id).arg(tab));
+            render(form.get(), QStringLiteral("vfu_%1_%2.png").arg(id).arg(tab));
         }
         FormWindow *frame = FormWindow::find(card);
         frame->resize(frame->width(), card->altezzaRidotta() / 15);
         settle();
-        form->grab().save(QStringLiteral("/tmp/vfu_%1_collapsed.png").arg(id));
+        render(form.get(), QStringLiteral("vfu_%1_collapsed.png").arg(id));
     }
 }
 }

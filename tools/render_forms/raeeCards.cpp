@@ -1,9 +1,10 @@
-// Not a test: renders the WEEE cards to /tmp for a look.
+// The WEEE cards, each tab and with the waste-code tree.
 #include "RaeeFixture.h"
+#include "Render.h"
 
 namespace {
-using Shots = RaeeFixture;
-TEST_F(Shots, Render)
+using RaeeCards = RaeeFixture;
+TEST_F(RaeeCards, Render)
 {
     fx::Declaration d;
     d.raee = {{fx::TRA, 3, fx::Fields().qty("srQta", 1234.5).qty("qtaGiac", 2, fx::T).set("srStima", -1),
@@ -17,7 +18,7 @@ TEST_F(Shots, Render)
         ASSERT_TRUE(card);
         for (int tab = 0; tab < card->ts()->tabCount(); ++tab) {
             showTab(card, tab);
-            form->grab().save(QStringLiteral("/tmp/raee_%1_%2.png").arg(id).arg(tab + 1));
+            render(form.get(), QStringLiteral("raee_%1_%2.png").arg(id).arg(tab + 1));
         }
         showTab(card, 0);
         activate();
@@ -26,7 +27,7 @@ TEST_F(Shots, Render)
         card->zbg(0)->setCol(1);
         key(Qt::Key_Insert);
         settle();
-        form->grab().save(QStringLiteral("/tmp/raee_%1_tree.png").arg(id));
+        render(form.get(), QStringLiteral("raee_%1_tree.png").arg(id));
         moduloAperto = 0;
     }
 }

@@ -1,5 +1,6 @@
-// Not a test: renders the counterparty module forms to /tmp for a look.
+// The counterparty module forms of the vehicle and WEEE cards, abroad and in Italy.
 #include "CounterpartyModuleFixture.h"
+#include "Render.h"
 
 #include "controls/TabStrip/TabStrip.h"
 #include "controls/tbButton/tbButton.h"
@@ -8,8 +9,8 @@
 using namespace veic;
 
 namespace {
-using ModuleShots = CounterpartyModuleFixture;
-TEST_F(ModuleShots, Render)
+using VfuModules = CounterpartyModuleFixture;
+TEST_F(VfuModules, Render)
 {
     const struct
     {
@@ -27,15 +28,15 @@ TEST_F(ModuleShots, Render)
                 {italian(fx::RT, code, CodeA, "PRIMA SRL"), abroad(fx::RT, code, CodeB, "ESTERA SA"),
                  italian(fx::DR, code, CodeA, "DESTINO SRL"), abroad(fx::DR, code, CodeB, "DESTINO SA")}}});
         ASSERT_TRUE(openModule(s.button, FormId::AUT, s.pixels));
-        const QString base = QStringLiteral("/tmp/mod_%1").arg(QLatin1String(s.name));
-        form->grab().save(base + QStringLiteral("_estero.png"));
+        const QString base = QStringLiteral("mod_%1").arg(QLatin1String(s.name));
+        render(form.get(), base + QStringLiteral("_estero.png"));
         click(m->nav()->tbn(0));
-        form->grab().save(base + QStringLiteral("_italia.png"));
+        render(form.get(), base + QStringLiteral("_italia.png"));
         if (auto *dr = qobject_cast<DR_VEIC *>(m.data())) {
             for (int tab = 2; tab <= 3; ++tab) {
                 dr->ts()->setSelectedIndex(tab);
                 settle();
-                form->grab().save(base + QStringLiteral("_tab%1.png").arg(tab));
+                render(form.get(), base + QStringLiteral("_tab%1.png").arg(tab));
             }
         }
         reset();

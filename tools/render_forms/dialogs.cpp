@@ -1,0 +1,75 @@
+// The dialogs of the verification, the export and the import, the list of exports, as
+// they open, and the file dialog on a folder of the program's files.
+#include "Render.h"
+
+#include "exchange/ExportForms.h"
+#include "exchange/Importa.h"
+#include "exchange/expForm.h"
+#include "exchange/expList.h"
+#include "platform/ui/FileDialog.h"
+#include "support/FormTestFixture.h"
+#include "verify/Verifica.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+
+namespace {
+
+struct Dialogs : FormTestFixture
+{
+    void SetUp() override
+    {
+        FormTestFixture::SetUp();
+        registerExportForms();
+        ASSERT_TRUE(open());
+    }
+    void TearDown() override
+    {
+        recorded.expectAllAnswered();
+        FormTestFixture::TearDown();
+    }
+    // Shows the dialog, waits for it and renders it.
+    static void renderShown(QWidget *dialog, const QString &name)
+    {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        render(dialog, name);
+    }
+};
+
+TEST_F(Dialogs, Render)
+{
+    modalClass->checkMode = -1;
+    Verifica verifica(form.get());
+    renderShown(&verifica, QStringLiteral("verifica.png"));
+    expForm esportazione(form.get());
+    renderShown(&esportazione, QStringLiteral("expdlg-page1.png"));
+    Importa importa(form.get());
+    renderShown(&importa, QStringLiteral("importa.png"));
+
+    form->item(QStringLiteral("sme"), 0)->trigger();
+    ASSERT_TRUE(mdiClientArea()->activeSubWindow());
+    render(form.get(), QStringLiteral("explist.png"));
+}
+
+TEST_F(Dialogs, RenderFileDialog)
+{
+    QFile big(dir.file(QStringLiteral("Dichiarazioni QUV anno corrente della ditta.000")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(983040, 'x'));
+    big.close();
+    std::unique_ptr<QFileDialog> dialog(ui::fileDialog(
+        form.get(), {ui::FileRequest::OpenFile, QStringLiteral("Apri"), dir.path(), {QStringLiteral("Tutti i file (*)")}, {}}));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const int opened = dialog->width();
+    // The columns widen once the folder has been read (unless they fit already).
+    static_cast<void>(QTest::qWaitFor([&] { return dialog->width() != opened; }, 2000));
+    render(dialog.get(), QStringLiteral("filedialog.png"));
+}
+
+} // namespace
