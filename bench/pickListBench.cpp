@@ -5,8 +5,9 @@
 //   sqlite3 shell running the same query on the same file: its whole run and its
 //   own statement time, the list compared with the statement time;
 // - listAtt over the shipped activity codes;
-// - at each size a find "next" walk of listDic from the first row to the last, and
-//   the target: the walk over 16 times the rows within 20 times the time.
+// - at each size a find "next" walk of listDic from the first row to the last (best
+//   of five, by the clock and by CPU time), and the target: the walk over 16 times
+//   the rows within 20 times the CPU time.
 //   bench_pick_lists [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -29,10 +30,12 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 constexpr int Sizes[] = {2500, 10000, 40000};
+constexpr int Walks = 5;
 constexpr int Names = 3000;
 constexpr int Municipalities = 2000;
 
@@ -94,22 +97,47 @@ listDic *openDic(MainForm &main, const QString &file)
     return dic;
 }
 
-// "Next" from the first row to the last, with a text every row holds; its time.
-double findWalk(listDic *dic)
+// The CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct WalkTime {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+// "Next" from the first row to the last, with a text every row holds: the best of
+// five walks, by the clock and by the thread's CPU time (which leaves out the waits
+// for a core when the machine is busy with other work).
+WalkTime findWalk(listDic *dic)
 {
     ListView *lv = dic->frame().lv();
-    lv->setSelectedItem(lv->item(0));
     fndBar *fb = dic->frame().fb();
     fb->setText(QStringLiteral("ditta"));
+    WalkTime best;
     int steps = 0;
-    QElapsedTimer t;
-    t.start();
-    while (fb->findListView(lv->view(), 0, 2))
-        ++steps;
-    const double walkMs = ms(t);
-    std::printf("find next, first to last of %d rows: %d steps, %.1f ms (%.2f us a step), ends on row %d\n",
-                lv->count(), steps, walkMs, 1000.0 * walkMs / qMax(steps, 1), lv->indexOf(lv->selectedItem()) + 1);
-    return walkMs;
+    for (int run = 0; run < Walks; ++run) {
+        lv->setSelectedItem(lv->item(0));
+        steps = 0;
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        while (fb->findListView(lv->view(), 0, 2))
+            ++steps;
+        const double cpu = threadCpuMs() - cpu0;
+        const double wall = ms(t);
+        best.wallMs = best.wallMs < 0 ? wall : qMin(best.wallMs, wall);
+        best.cpuMs = best.cpuMs < 0 ? cpu : qMin(best.cpuMs, cpu);
+    }
+    std::printf("find next, first to last of %d rows: %d steps, best of %d walks: %.1f ms (%.2f us a step), "
+                "CPU %.1f ms (%.2f us a step); ends on row %d\n",
+                lv->count(), steps, Walks, best.wallMs, 1000.0 * best.wallMs / qMax(steps, 1), best.cpuMs,
+                1000.0 * best.cpuMs / qMax(steps, 1), lv->indexOf(lv->selectedItem()) + 1);
+    return best;
 }
 
 } // namespace
@@ -142,7 +170,7 @@ int main(int argc, char **argv)
     MainForm main;
     mainForm = &main;
 
-    QList<double> walks;
+    QList<WalkTime> walks;
     int filled = 0;
     for (const int size : Sizes) {
         if (!addDeclarations(dbClass->quvCnn, filled, size)) {
@@ -162,7 +190,10 @@ int main(int argc, char **argv)
             delete att;
         }
     }
-    printTarget("find walk, 40,000 rows against 2,500 (16x the rows), time ratio", walks.last() / walks.first(), 20);
+    std::printf("find walk, 40,000 rows against 2,500 (16x the rows): time ratio %.2f, CPU time ratio %.2f\n",
+                walks.last().wallMs / walks.first().wallMs, walks.last().cpuMs / walks.first().cpuMs);
+    printTarget("find walk, 40,000 rows against 2,500 (16x the rows), CPU time ratio",
+                walks.last().cpuMs / walks.first().cpuMs, 20);
 
     mainForm = nullptr;
     delete dbClass;
