@@ -1,10 +1,13 @@
 // Opens the pick lists over a large current database, offscreen, and prints the
 // time of each step:
-// - listDic over 10,000 declarations (3,000 names, 2,000 municipalities) with the
-//   last row preselected (query, fill, fit), beside the time of the sqlite3 shell
-//   running the same query on the same file and the ratio;
+// - listDic over 2,500, 10,000 and 40,000 declarations (3,000 names, 2,000
+//   municipalities) with the last row preselected (query, fill, fit), beside the
+//   sqlite3 shell running the same query on the same file: its whole run and its
+//   own statement time, the list compared with the statement time;
 // - listAtt over the shipped activity codes;
-// - a find "next" walk of listDic from the first row to the last.
+// - at each size a find "next" walk of listDic from the first row to the last (best
+//   of five, by the clock and by CPU time), and the target: the walk over 16 times
+//   the rows within 20 times the CPU time.
 //   bench_pick_lists [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -23,15 +26,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
-constexpr int Declarations = 10000;
+constexpr int Sizes[] = {2500, 10000, 40000};
+constexpr int Walks = 5;
 constexpr int Names = 3000;
 constexpr int Municipalities = 2000;
 
@@ -43,29 +47,98 @@ const char *const listQuery =
     "LEFT JOIN Comuni ON (SezAnag.comIstat = Comuni.comIstat AND SezAnag.prvIstat = Comuni.prvIstat) "
     "ORDER BY SezAnag.ragSoc, SezAnag.saID";
 
-bool fill(db::Connection &c)
+bool addMunicipalities(db::Connection &c)
 {
-    // Municipalities of the template when it has enough, else made up here.
+    // Those of the template when it has enough, else made up here.
     const int have = c.scalar(QStringLiteral("SELECT count(*) FROM Comuni")).toInt();
-    if (have < Municipalities
-        && !c.execute(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT OR IGNORE INTO Comuni (prvIstat, comIstat, comDesc) SELECT 900, i, printf('COMUNE %d', i) FROM n"),
-                      {Municipalities}))
-        return false;
+    return have >= Municipalities
+        || c.execute(QStringLiteral(
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                         "INSERT OR IGNORE INTO Comuni (prvIstat, comIstat, comDesc) "
+                         "SELECT 900, i, printf('COMUNE %d', i) FROM n"),
+                     {Municipalities});
+}
+
+// Declarations `from` to `to` - 1 of the workload.
+bool addDeclarations(db::Connection &c, int from, int to)
+{
     return c.execute(QStringLiteral("BEGIN"))
         && c.execute(QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
+               "WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1), "
                "com AS (SELECT prvIstat, comIstat, row_number() OVER (ORDER BY prvIstat, comIstat) - 1 AS k "
                "        FROM Comuni LIMIT ?) "
                "INSERT INTO SezAnag (codFisc, ragSoc, via, civico, prvIstat, comIstat, ExpID) "
                "SELECT printf('%011d', i % ?), printf('DITTA %05d SRL', i % ?), 'VIA ROMA', i % 200, "
                "       com.prvIstat, com.comIstat, i % 3 "
                "FROM n JOIN com ON com.k = n.i % ?"),
-                     {Declarations, Municipalities, Names, Names, Municipalities})
+                     {from, to, Municipalities, Names, Names, Municipalities})
         && c.execute(QStringLiteral("COMMIT"));
 }
 
+// Opens listDic with the last row preselected and prints its time beside the shell's.
+listDic *openDic(MainForm &main, const QString &file)
+{
+    const QVariant last = dbClass->quvCnn.scalar(
+        QStringLiteral("SELECT saID FROM SezAnag ORDER BY ragSoc DESC, saID DESC LIMIT 1"));
+    modalClass->Key = last.toInt();
+    modalClass->Codice = QString();
+    QElapsedTimer t;
+    t.start();
+    auto *dic = new listDic(&main);
+    const double openMs = ms(t);
+    std::printf("listDic: %d rows, last preselected: %.1f ms", dic->frame().lv()->count(), openMs);
+    const ShellRun shell = shellRun(file, QString::fromLatin1(listQuery));
+    if (shell.ok())
+        std::printf("; sqlite3 shell, same query: whole run %.1f ms, statement %.1f ms; "
+                    "ratio to the statement %.1f (to the whole run %.1f)\n",
+                    shell.wholeMs, shell.statementMs, openMs / shell.statementMs, openMs / shell.wholeMs);
+    else
+        std::printf("; sqlite3 shell not available\n");
+    return dic;
+}
+
+// The CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct WalkTime {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+// "Next" from the first row to the last, with a text every row holds: the best of
+// five walks, by the clock and by the thread's CPU time (which leaves out the waits
+// for a core when the machine is busy with other work).
+WalkTime findWalk(listDic *dic)
+{
+    ListView *lv = dic->frame().lv();
+    fndBar *fb = dic->frame().fb();
+    fb->setText(QStringLiteral("ditta"));
+    WalkTime best;
+    int steps = 0;
+    for (int run = 0; run < Walks; ++run) {
+        lv->setSelectedItem(lv->item(0));
+        steps = 0;
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        while (fb->findListView(lv->view(), 0, 2))
+            ++steps;
+        const double cpu = threadCpuMs() - cpu0;
+        const double wall = ms(t);
+        best.wallMs = best.wallMs < 0 ? wall : qMin(best.wallMs, wall);
+        best.cpuMs = best.cpuMs < 0 ? cpu : qMin(best.cpuMs, cpu);
+    }
+    std::printf("find next, first to last of %d rows: %d steps, best of %d walks: %.1f ms (%.2f us a step), "
+                "CPU %.1f ms (%.2f us a step); ends on row %d\n",
+                lv->count(), steps, Walks, best.wallMs, 1000.0 * best.wallMs / qMax(steps, 1), best.cpuMs,
+                1000.0 * best.cpuMs / qMax(steps, 1), lv->indexOf(lv->selectedItem()) + 1);
+    return best;
+}
 
 } // namespace
 
@@ -82,7 +155,7 @@ int main(int argc, char **argv)
     }
     {
         db::Connection c;
-        if (!c.open(file) || !fill(c)) {
+        if (!c.open(file) || !addMunicipalities(c)) {
             std::fprintf(stderr, "cannot fill %s\n", qPrintable(file));
             return 1;
         }
@@ -97,43 +170,30 @@ int main(int argc, char **argv)
     MainForm main;
     mainForm = &main;
 
-    // The last row in the list's order.
-    const QVariant last = dbClass->quvCnn.scalar(
-        QStringLiteral("SELECT saID FROM SezAnag ORDER BY ragSoc DESC, saID DESC LIMIT 1"));
-    modalClass->Key = last.toInt();
-    modalClass->Codice = QString();
-    QElapsedTimer t;
-    t.start();
-    auto *dic = new listDic(&main);
-    const double openDic = ms(t);
-    const int rows = dic->frame().lv()->count();
-
-    const double baseMs = shellMs(file, QString::fromLatin1(listQuery));
-    const bool ran = baseMs >= 0;
-    std::printf("listDic: %d rows, last preselected: %.1f ms", rows, openDic);
-    if (ran)
-        std::printf("; sqlite3 shell, same query: %.1f ms; ratio %.1f\n", baseMs, openDic / baseMs);
-    else
-        std::printf("; sqlite3 shell not available\n");
-
-    modalClass->Key = QString();
-    t.restart();
-    auto *att = new listAtt(&main);
-    std::printf("listAtt: %d rows: %.1f ms\n", att->frame().lv()->count(), ms(t));
-    delete att;
-
-    // "Next" from the first row to the last, with a text every row holds.
-    ListView *lv = dic->frame().lv();
-    lv->setSelectedItem(lv->item(0));
-    fndBar *fb = dic->frame().fb();
-    fb->setText(QStringLiteral("ditta"));
-    int steps = 0;
-    t.restart();
-    while (fb->findListView(lv->view(), 0, 2))
-        ++steps;
-    std::printf("find next, first to last row: %d steps, %.1f ms, ends on row %d\n", steps, ms(t),
-                lv->indexOf(lv->selectedItem()) + 1);
-    delete dic;
+    QList<WalkTime> walks;
+    int filled = 0;
+    for (const int size : Sizes) {
+        if (!addDeclarations(dbClass->quvCnn, filled, size)) {
+            std::fprintf(stderr, "cannot fill %s\n", qPrintable(file));
+            return 1;
+        }
+        filled = size;
+        listDic *dic = openDic(main, file);
+        walks << findWalk(dic);
+        delete dic;
+        if (size == Sizes[0]) {
+            modalClass->Key = QString();
+            QElapsedTimer t;
+            t.start();
+            auto *att = new listAtt(&main);
+            std::printf("listAtt: %d rows: %.1f ms\n", att->frame().lv()->count(), ms(t));
+            delete att;
+        }
+    }
+    std::printf("find walk, 40,000 rows against 2,500 (16x the rows): time ratio %.2f, CPU time ratio %.2f\n",
+                walks.last().wallMs / walks.first().wallMs, walks.last().cpuMs / walks.first().cpuMs);
+    printTarget("find walk, 40,000 rows against 2,500 (16x the rows), CPU time ratio",
+                walks.last().cpuMs / walks.first().cpuMs, 20);
 
     mainForm = nullptr;
     delete dbClass;

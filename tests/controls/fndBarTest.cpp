@@ -117,7 +117,7 @@ TEST(fndBar, TreeSearchVisitsEveryNodeInOrder)
     ASSERT_TRUE(f.fb);
     auto *tree = new QTreeWidget(f.window.get());
     auto *c01 = new QTreeWidgetItem(tree, {"01 rifiuti minerali"});
-    new QTreeWidgetItem(c01, {"0101 estrazione di minerali"});
+    auto *c0101 = new QTreeWidgetItem(c01, {"0101 estrazione di minerali"});
     auto *c16 = new QTreeWidgetItem(tree, {"16 rifiuti non specificati"});
     auto *c1601 = new QTreeWidgetItem(c16, {"1601 veicoli fuori uso"});
     auto *leaf = new QTreeWidgetItem(c1601, {"160104 veicoli fuori uso"});
@@ -135,6 +135,12 @@ TEST(fndBar, TreeSearchVisitsEveryNodeInOrder)
     f.fb->setText("");
     EXPECT_TRUE(f.fb->findTreeView(tree, 3));
     EXPECT_EQ(tree->currentItem(), leaf);
+    // "Previous" without a text walks back over every node, up and into the branches.
+    for (QTreeWidgetItem *node : {c1601, c16, c0101, c01}) {
+        EXPECT_TRUE(f.fb->findTreeView(tree, 1));
+        EXPECT_EQ(tree->currentItem(), node);
+    }
+    EXPECT_FALSE(f.fb->findTreeView(tree, 1));
 }
 
 TEST(fndBar, ButtonsRaiseFindClickAndDisablingSparesTheBar)

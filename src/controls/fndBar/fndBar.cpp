@@ -6,58 +6,96 @@
 #include "controls/zebText/zebText.h"
 #include "platform/ui/FocusArbiter.h"
 
+#include <QEvent>
 #include <QTreeWidget>
+
+#include <functional>
 
 QUV_REGISTER_CONTROL(fndBar)
 
 namespace {
 
-// The target of a search over `count` items counted from 1, `cur` the selected one
-// (0 for none), `matches(i)` whether item i holds the search text; 0 for a miss.
-int findTarget(int count, int cur, const QString &s, int mode, const std::function<bool(int)> &matches)
+// Steps through the rows of a list, or the nodes of a tree in order (each node
+// before its children), from one row to the next: no list of every row is built.
+struct Walk
 {
-    if (s.isEmpty()) {
+    const QAbstractItemModel *model;
+
+    QModelIndex first() const { return model->index(0, 0); }
+    QModelIndex last() const { return deepestLast(model->index(model->rowCount() - 1, 0)); }
+    QModelIndex next(const QModelIndex &i) const
+    {
+        if (model->rowCount(i) > 0)
+            return model->index(0, 0, i);
+        for (QModelIndex up = i; up.isValid(); up = up.parent())
+            if (const QModelIndex s = up.siblingAtRow(up.row() + 1); s.isValid())
+                return s;
+        return {};
+    }
+    QModelIndex previous(const QModelIndex &i) const
+    {
+        return i.row() > 0 ? deepestLast(i.siblingAtRow(i.row() - 1)) : i.parent();
+    }
+
+private:
+    QModelIndex deepestLast(QModelIndex i) const
+    {
+        while (i.isValid() && model->rowCount(i) > 0)
+            i = model->index(model->rowCount(i) - 1, 0, i);
+        return i;
+    }
+};
+
+// The target of a search from `cur` (invalid for none), or an invalid index for a
+// miss; `matches` tells whether a row holds the search text.
+QModelIndex findTarget(const Walk &w, const QModelIndex &cur, bool empty, int mode,
+                       const std::function<bool(const QModelIndex &)> &matches)
+{
+    const bool isFirst = cur.isValid() && !w.previous(cur).isValid();
+    const bool isLast = cur.isValid() && !w.next(cur).isValid();
+    if (empty) {
         switch (mode) {
-        case 0: return cur > 1 ? 1 : 0;
-        case 1: return cur > 1 ? cur - 1 : 0;
-        case 2: return cur < count ? cur + 1 : 0;
-        default: return cur < count ? count : 0;
+        case 0: return cur.isValid() && !isFirst ? w.first() : QModelIndex();
+        case 1: return cur.isValid() ? w.previous(cur) : QModelIndex();
+        case 2: return cur.isValid() ? w.next(cur) : w.first();
+        default: return isLast ? QModelIndex() : w.last();
         }
     }
-    int from = 1, to = count, step = 1;
+    QModelIndex from;
+    bool forward = true;
     switch (mode) {
-    case 0: break;
+    case 0: from = w.first(); break;
     case 1:
-        if (cur == 1)
-            return 0;
-        from = cur - 1, to = 1, step = -1;
+        if (!cur.isValid() || isFirst)
+            return {};
+        from = w.previous(cur), forward = false;
         break;
     case 2:
-        if (cur == count)
-            return 0;
-        from = cur + 1;
+        if (isLast)
+            return {};
+        from = cur.isValid() ? w.next(cur) : w.first();
         break;
-    default: from = count, to = 1, step = -1; break;
+    default: from = w.last(), forward = false; break;
     }
-    for (int i = from; step > 0 ? i <= to : i >= to; i += step)
+    for (QModelIndex i = from; i.isValid(); i = forward ? w.next(i) : w.previous(i))
         if (matches(i))
             return i;
-    return 0;
+    return {};
 }
 
-bool selectFound(QTreeWidget *view, const QList<QTreeWidgetItem *> &items, int column, const QString &searchText,
-                 int mode)
+bool selectFound(QTreeWidget *view, int column, const QString &searchText, int mode)
 {
-    if (items.size() < 2)
+    const Walk w{view->model()};
+    if (!w.next(w.first()).isValid())
         return false;
     const QString s = searchText.trimmed();
-    const int cur = int(items.indexOf(view->currentItem())) + 1;
-    const int target = findTarget(int(items.size()), cur, s, mode, [&](int i) {
-        return items.at(i - 1)->text(column).contains(s, Qt::CaseInsensitive);
+    const QModelIndex cur = view->currentItem() ? view->indexFromItem(view->currentItem()) : QModelIndex();
+    const QModelIndex target = findTarget(w, cur, s.isEmpty(), mode, [&](const QModelIndex &i) {
+        return view->itemFromIndex(i)->text(column).contains(s, Qt::CaseInsensitive);
     });
-    if (target == 0)
+    if (!target.isValid())
         return false;
-    QTreeWidgetItem *item = items.at(target - 1);
+    QTreeWidgetItem *item = view->itemFromIndex(target);
     for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
         p->setExpanded(true);
     view->setCurrentItem(item);
@@ -66,13 +104,6 @@ bool selectFound(QTreeWidget *view, const QList<QTreeWidgetItem *> &items, int c
     if (!view->hasFocus())
         ui::FocusArbiter::instance().setFocus(view);
     return true;
-}
-
-void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
-{
-    out << item;
-    for (int i = 0; i < item->childCount(); ++i)
-        collect(item->child(i), out);
 }
 
 } // namespace
@@ -93,10 +124,26 @@ fndBar::fndBar(QWidget *parent)
     for (int i = 0; i < 4; ++i)
         tbn(i)->setToolTipText(QString::fromUtf8(tips[i]));
     // The focus never stays in the search box.
-    connect(m_box, &Control::Validate, this, [this](bool &) {
-        bool changed = false;
-        m_box->Match(changed);
-    });
+    connect(m_box, &Control::Validate, this, [this](bool &) { commitText(); });
+    // The lists and buttons next to the bar ask for no validation: the typed text is
+    // committed however the focus leaves, so that the box keeps showing it.
+    m_box->focusProxy()->installEventFilter(this);
+}
+
+void fndBar::commitText()
+{
+    bool changed = false;
+    m_box->Match(changed);
+}
+
+bool fndBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the box shows its value on focus exit; not when the focus only went to
+    // another window (the box then keeps its edit text).
+    if (event->type() == QEvent::FocusOut && watched == m_box->focusProxy()
+        && m_box->window()->focusWidget() != watched)
+        commitText();
+    return ButtonBar::eventFilter(watched, event);
 }
 
 int fndBar::rowHeight() const
@@ -167,18 +214,12 @@ void fndBar::buttonClicked(int i)
 
 bool fndBar::findListView(QTreeWidget *lv, int fndDove, int fndMode)
 {
-    QList<QTreeWidgetItem *> items;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        items << lv->topLevelItem(i);
-    return selectFound(lv, items, fndDove, m_box->Text(), fndMode);
+    return selectFound(lv, fndDove, m_box->Text(), fndMode);
 }
 
 bool fndBar::findTreeView(QTreeWidget *tv, int Modo)
 {
-    QList<QTreeWidgetItem *> nodes;
-    for (int i = 0; i < tv->topLevelItemCount(); ++i)
-        collect(tv->topLevelItem(i), nodes);
-    return selectFound(tv, nodes, 0, m_box->Text(), Modo);
+    return selectFound(tv, 0, m_box->Text(), Modo);
 }
 
 void fndBar::initProperties()

@@ -53,8 +53,11 @@ protected:
     int rowHeight() const override;
     OleColor surfaceColor() const override { return m_backColor; }
     void buttonClicked(int i) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void commitText();
+
     OleColor m_backColor = SysColor::ButtonFace;
     zebText *m_box;
 };
