@@ -1,5 +1,6 @@
 #include "controls/form/FixedDialog.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -40,4 +41,25 @@ void FixedDialog::showEvent(QShowEvent *e)
         move(r.topLeft());
     }
     QDialog::showEvent(e);
+}
+
+void FixedDialog::reject()
+{
+    if (!m_onlyButtonsClose || m_closing)
+        QDialog::reject();
+}
+
+void FixedDialog::closeByButton()
+{
+    m_closing = true;
+    done(QDialog::Rejected);
+    m_closing = false;
+}
+
+void FixedDialog::closeEvent(QCloseEvent *e)
+{
+    if (m_onlyButtonsClose && !m_closing)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
 }

@@ -12,12 +12,24 @@ public:
 
     explicit FixedDialog(QWidget *parent, Qt::WindowFlags flags, Centre centre = Centre::Owner);
 
+    // Does nothing when only the buttons close the dialog.
+    void reject() override;
+
 protected:
     virtual bool escapeCloses() const { return false; }
 
+    // From now on only closeByButton() closes the dialog: reject() and the window
+    // manager's close request do nothing.
+    void setOnlyButtonsClose() { m_onlyButtonsClose = true; }
+    // The close of the dialog's own buttons: done(Rejected).
+    void closeByButton();
+
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     Centre m_centre;
+    bool m_onlyButtonsClose = false;
+    bool m_closing = false;
 };
