@@ -36,7 +36,6 @@ int twips(int pixels);
 // modified card, and the save of the card row with its rows in one transaction.
 class TabbedCard : public QWidget, public DockHost
 {
-    Q_OBJECT
 public:
     // The card's table: SezVfu with vfuTipo and vfuID, SezRaee with srTipo and srID.
     struct Tabella
