@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     PrintedBoxes boxes;
     ui::setMessageAnswerer(&boxes);
     QString shown;
-    ui::setDocumentOpenRecorder([&shown](const QString &path) { shown = path; });
+    ui::setDocumentOpenRecorder([&shown](const QString &path) { shown = path; return true; });
     quvClass = new QuvClass(work);
     dbClass = new DbClass;
 

@@ -13,7 +13,6 @@
 #include "controls/zebText/zebText.h"
 #include "platform/ui/FileDialog.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,6 +37,7 @@ QString conteggio(int n, const QString &nessuna, const QString &una, const QStri
 expForm::expForm(QWidget *parent)
     : FixedDialog(parent, false)
 {
+    setOnlyButtonsClose();
     m_host.load(QStringLiteral(":/forms/expForm.form"));
     setFixedSize(size());
 
@@ -190,10 +190,10 @@ void expForm::zbbClick(int index)
             m_run.richiediAnnullamento();
             break;
         }
-        chiudi();
+        closeByButton();
         break;
     case Chiudi1:
-        chiudi();
+        closeByButton();
         break;
     }
 }
@@ -241,7 +241,7 @@ bool expForm::scegliFileEsportazione()
                              QStringLiteral("Tutti i files .000 (*.000)"), QStringLiteral("Tutti i files (*.*)")};
     const QString path = ui::saveFileName(this, QStringLiteral("Salva file esportazione dichiarazioni Quv"),
                                           cartellaEsportazioni() + QLatin1Char('/') + nome, filtri,
-                                          QStringLiteral("000"));
+                                          QStringLiteral("000"), ui::ReadOnlyFile::Refused);
     // The folder must exist: a name in a missing one is no choice.
     if (path.isEmpty() || !QFileInfo(path).absoluteDir().exists())
         return false;
@@ -291,23 +291,4 @@ QString expForm::esitoText(EsportazioneRun::Esito esito) const
         text += QStringLiteral("\rNon esportata: ") + e.codFisc + QStringLiteral(" ") + e.ragSoc + QStringLiteral(", ")
                 + e.motivo;
     return text;
-}
-
-void expForm::chiudi()
-{
-    m_closing = true;
-    done(QDialog::Rejected);
-}
-
-void expForm::reject()
-{
-    // Escape and the window manager's close request do nothing: only "Chiudi" closes.
-    if (m_closing)
-        QDialog::reject();
-}
-
-void expForm::closeEvent(QCloseEvent *e)
-{
-    if (!m_closing)
-        e->ignore();
 }

@@ -40,11 +40,6 @@ public:
     // The folder of the submission files: the program folder's "Esportazioni".
     static QString cartellaEsportazioni();
 
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     void optExpClick(int index);
     void zbbClick(int index);
@@ -53,7 +48,6 @@ private:
     bool scegliFileEsportazione();
     void eseguiEsportazione();
     QString esitoText(EsportazioneRun::Esito esito) const;
-    void chiudi();
 
     FormHost m_host{this};
     EsportazioneRun m_run;
@@ -62,5 +56,4 @@ private:
     int m_cciaa = 0;
     QString m_path;
     QString m_siglaAlFocus;
-    bool m_closing = false;
 };

@@ -1,7 +1,11 @@
 #include "pdf/PdfOutput.h"
 
+#include "platform/text/FileErrorText.h"
+
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -10,7 +14,6 @@ constexpr qsizetype FlushSize = 1 << 16;
 constexpr qint64 ErrFileNotOpen = 52;  // "Bad file name or number"
 constexpr qint64 ErrDeviceIO = 57;     // "Device I/O error"
 constexpr qint64 ErrPathAccess = 75;   // "Path/File access error"
-const QString Source = QStringLiteral("clsPDFCreator");
 
 } // namespace
 
@@ -27,7 +30,12 @@ PdfOutput::~PdfOutput()
 void PdfOutput::fail(qint64 number, const QString &description)
 {
     if (!m_error.isError())
-        m_error = ErrorInfo{number, description, Source};
+        m_error = ErrorInfo{number, description, QString()};
+}
+
+void PdfOutput::failWriting(int err)
+{
+    fail(ErrDeviceIO, italian::fileErrorDescription(italian::FileStep::Write, err, m_path));
 }
 
 bool PdfOutput::open(const QString &path)
@@ -37,13 +45,16 @@ bool PdfOutput::open(const QString &path)
     m_pos = 0;
     m_buffer.clear();
     m_path = path;
-    if (path.isEmpty()) {
-        fail(ErrPathAccess, QStringLiteral("No file name"));
+    // Opened here rather than by QFile, for the system's own reason of a failure.
+    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(),
+                                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        fail(ErrPathAccess, italian::fileErrorDescription(italian::FileStep::Create, path.isEmpty() ? 0 : errno, path));
         return false;
     }
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        fail(ErrPathAccess, file->errorString());
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        fail(ErrPathAccess, italian::fileErrorDescription(italian::FileStep::Create, 0, path));
         return false;
     }
     struct stat opened {};
@@ -69,7 +80,7 @@ void PdfOutput::write(const QByteArray &bytes)
 void PdfOutput::write(const char *bytes, qsizetype size)
 {
     if (!m_file) {
-        fail(ErrFileNotOpen, QStringLiteral("The file is not open"));
+        fail(ErrFileNotOpen, QStringLiteral("Il file non è aperto."));
         return;
     }
     m_pos += size;
@@ -84,21 +95,23 @@ void PdfOutput::flush()
 {
     if (m_buffer.isEmpty() || failed())
         return;
+    errno = 0;
     const qint64 written = m_sink->write(m_buffer);
     if (written != m_buffer.size())
-        fail(ErrDeviceIO, m_sink->errorString());
+        failWriting(errno);
     m_buffer.clear();
 }
 
 bool PdfOutput::close()
 {
     if (!m_file) {
-        fail(ErrFileNotOpen, QStringLiteral("The file is not open"));
+        fail(ErrFileNotOpen, QStringLiteral("Il file non è aperto."));
         return false;
     }
     flush();
+    errno = 0;
     if (!failed() && !m_file->flush())
-        fail(ErrDeviceIO, m_file->errorString());
+        failWriting(errno);
     const bool ok = !failed();
     release(!ok);
     return ok;
@@ -115,9 +128,10 @@ void PdfOutput::release(bool remove)
         return;
     m_device.reset();
     m_sink = nullptr;
+    errno = 0;
     m_file->close();
     if (m_file->error() != QFileDevice::NoError && !failed()) {
-        fail(ErrDeviceIO, m_file->errorString());
+        failWriting(errno);
         remove = true;
     }
     m_file.reset();

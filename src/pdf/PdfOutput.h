@@ -46,6 +46,7 @@ public:
     void fail(qint64 number, const QString &description);
 
 private:
+    void failWriting(int err);
     void flush();
     void release(bool remove);
 

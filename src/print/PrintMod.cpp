@@ -68,8 +68,7 @@ bool apriFile(QString &fileName)
     const bool ok = prnPdf->InitPDFFile(fileName);
     prnFile = fileName;
     if (!ok) {
-        ErrorInfo error = prnPdf->lastError();
-        error.source = fileName;
+        const ErrorInfo error = prnPdf->lastError();
         prnPdf.reset();
         showError(Contesto, error);
     }
@@ -172,10 +171,7 @@ void chiudiStampa()
         return;
     }
     if (!prnPdf->ClosePDFFile()) {
-        ErrorInfo error = prnPdf->lastError();
-        if (error.source.isEmpty())
-            error.source = prnFile;
-        abbandona(error);
+        abbandona(prnPdf->lastError());
         return;
     }
     prnPdf.reset();

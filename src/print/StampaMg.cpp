@@ -53,13 +53,17 @@ int numeroOperazione(const QString &codice)
     return ok ? n : -1;
 }
 
-bool maggioreDiZero(const QVariant &value)
+// The sign of a stored quantity; 0 for Null.
+int segno(const QVariant &value)
 {
     if (value.isNull())
-        return false;
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>().raw() > 0;
-    return value.toDouble() > 0;
+        return 0;
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const auto raw = value.value<Currency>().raw();
+        return (raw > 0) - (raw < 0);
+    }
+    const double d = value.toDouble();
+    return (d > 0) - (d < 0);
 }
 
 // The description whole when it ends before FineDescrizione at the page's scaling,
@@ -124,7 +128,7 @@ void bloccoElenco(const QString &titolo, int codType, const Operazioni<N> &tabel
         etichetta(descrizioneInRiga(rs->value(2).toString()), n, XDescrizione, 10);
         etichetta(QStringLiteral("quantità"), n, 11);
         const int numero = numeroOperazione(codice);
-        if (numero >= 0 && numero < N && maggioreDiZero(tabella.qta[size_t(numero)])) {
+        if (numero >= 0 && numero < N && segno(tabella.qta[size_t(numero)]) != 0) {
             valore(formatoNumero(tabella.qta[size_t(numero)]), n, 17.5f, 1);
             valore(unitaMisura(tabella.umi[size_t(numero)]), n, 18.5f);
         }
@@ -207,8 +211,9 @@ bool leggiModulo(const QString &sql, const QVariantList &params, ModuloMg &m)
     m.umi191 = campo("umi191");
     m.disc191 = campo("disc191");
     for (; !rs->eof(); rs->moveNext()) {
+        // A row without code belongs to no line of the lists (not even R0's).
         const QVariant codice = campo("Codice");
-        const int numero = numeroOperazione(codice.isNull() ? QStringLiteral("R0") : codice.toString());
+        const int numero = codice.isNull() ? -1 : numeroOperazione(codice.toString());
         const QVariant posizione = campo("Posizione");
         switch (posizione.isNull() ? 0 : posizione.toInt()) {
         case 1:
@@ -226,8 +231,8 @@ bool leggiModulo(const QString &sql, const QVariantList &params, ModuloMg &m)
             break;
         }
     }
-    m.conSmaltimento = m.conSmaltimento || maggioreDiZero(m.qtaDep);
-    m.conArt191 = m.conArt191 || maggioreDiZero(m.qta191);
+    m.conSmaltimento = m.conSmaltimento || segno(m.qtaDep) > 0;
+    m.conArt191 = m.conArt191 || segno(m.qta191) > 0;
     return true;
 }
 

@@ -34,17 +34,8 @@ namespace {
 const QString Modificata = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 constexpr int AlberoRifiuti = 90;
 
-int twips(int pixels)
-{
-    return pixels * (twipsPerPixelY > 0 ? twipsPerPixelY : 15);
-}
-
-double numberOf(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
+using schede::numberOf;
+using schede::twips;
 
 // The category entry each card type showed last, for the whole run.
 QHash<int, QString> &categorieMostrate()
@@ -66,34 +57,17 @@ QString RaeeCard::chiaveCategoria() const
 }
 
 RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
-    : QWidget(parent), m_kind(kind)
+    : TabbedCard({kind.caption, QStringLiteral("srTipo"), kind.srTipo, QStringLiteral("srID")}, parent), m_kind(kind)
 {
     const bool wasBusy = setHourglass(true);
-    m_host.load(QString::fromLatin1(kind.form));
-    setWindowTitle(kind.caption);
-
-    // 1.
+    // 1-2.
     formAttivo = kind.formId;
+    caricaForm(QString::fromLatin1(kind.form), kind.formId);
     m_tabCorrente = 0;
     m_titoloScheda = zbl(0)->Caption();
     FormWindow *frame = FormWindow::of(this);
     m_altezzaRidotta = zbl(1)->Top() + (frame->captionHeight() + frame->borderHeight()) * twips(1);
     m_consegna = std::make_unique<ModuleHandOver>(this, m_altezzaRidotta);
-
-    // 2.
-    setWindowIcon(QIcon(pictures::imgMenu(kind.formId)));
-    frame->setFixed(true);
-    frame->setMovable(false);
-    frame->setQueryUnload([this](bool &cancel, int unloadMode) {
-        if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(), Modificata))
-            cancel = salvaScheda();
-    });
-    const QSize client = mdiClientSize();
-    frame->setGeometry(0, 0, client.width(), client.height());
-    resize(frame->size().shrunkBy(frame->contentsMargins()));
-    const int pictureOf[] = {6, 7, 2};
-    for (int i = 0; i < 3; ++i)
-        zbb(i)->setPicture(Picture::fromPixmap(pictures::img16(pictureOf[i])));
 
     // 3.
     layoutCard();
@@ -120,7 +94,6 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
         categorieMostrate().insert(kind.formId, QStringLiteral("K1"));
     cmbCat()->setSelectedIndex(cmbCat()->findKey(chiaveCategoria()));
 
-    connect(ts(), &TabStrip::Click, this, &RaeeCard::tsClick);
     connect(cmbCat(), &ImageCombo::Click, this, &RaeeCard::cmbCatClick);
     connect(cmbCat(), &ImageCombo::KeyPress, this, [](int &keyAscii) { enterToTab(keyAscii); });
     connect(chkStima(), &CheckBox::KeyPress, this, [](int &keyAscii) { enterToTab(keyAscii); });
@@ -134,25 +107,7 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
             connect(optAtt(i), &OptionButton::Click, this, &RaeeCard::optAttClick);
         }
     }
-    for (zebButton *b : m_host.array<zebButton>(QStringLiteral("zbb")))
-        connect(b, &zebButton::Click, this, [this, i = b->index()] { zbbClick(i); });
-    for (zebText *t : m_host.array<zebText>(QStringLiteral("zbt"))) {
-        connect(t, &Control::Validate, this, [this, t](bool &cancel) {
-            bool changed = false;
-            if (!t->Match(changed)) {
-                cancel = true;
-                return;
-            }
-            if (changed)
-                segnaModificato();
-        });
-    }
-    for (comboKgt *k : m_host.array<comboKgt>(QStringLiteral("kgt"))) {
-        connect(k, &Control::Validate, this, [this, k](bool &) {
-            if (k->Changed())
-                segnaModificato();
-        });
-    }
+    collegaControlli();
 
     mostraScheda();
     // 7.
@@ -162,21 +117,12 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
     setHourglass(wasBusy);
 }
 
-RaeeCard::~RaeeCard()
-{
-    m_rs.reset();
-    mostraLogo();
-}
+RaeeCard::~RaeeCard() = default;
 
-zebLabel *RaeeCard::zbl(int i) const { return m_host.control<zebLabel>(QStringLiteral("zbl"), i); }
 zebLabel *RaeeCard::pannello(int i) const { return m_host.control<zebLabel>(QStringLiteral("pannello"), i); }
-TabStrip *RaeeCard::ts() const { return m_host.control<TabStrip>(QStringLiteral("ts")); }
 ImageCombo *RaeeCard::cmbCat() const { return m_host.control<ImageCombo>(QStringLiteral("cmbCat")); }
 CheckBox *RaeeCard::chkStima() const { return m_host.control<CheckBox>(QStringLiteral("chkStima")); }
 OptionButton *RaeeCard::optAtt(int i) const { return m_host.control<OptionButton>(QStringLiteral("optAtt"), i); }
-zebText *RaeeCard::zbt(int i) const { return m_host.control<zebText>(QStringLiteral("zbt"), i); }
-comboKgt *RaeeCard::kgt(int i) const { return m_host.control<comboKgt>(QStringLiteral("kgt"), i); }
-zebButton *RaeeCard::zbb(int i) const { return m_host.control<zebButton>(QStringLiteral("zbb"), i); }
 
 zebGrid *RaeeCard::zbg(int i) const
 {
@@ -359,12 +305,6 @@ void RaeeCard::cmbCatClick()
     mostraScheda();
 }
 
-void RaeeCard::segnaModificato()
-{
-    if (!zbb(0)->Enabled())
-        zbb(0)->setEnabled(true);
-}
-
 void RaeeCard::abilitaPulsanti(bool salvata, bool mg)
 {
     zbb(1)->setEnabled(salvata);
@@ -380,35 +320,6 @@ void RaeeCard::optAttClick()
     if (m_idScheda > 0)
         zbb(m_kind.pulsanteMG)->setEnabled(optAtt(1)->Value());
     segnaModificato();
-}
-
-void RaeeCard::tsClick()
-{
-    const int index = ts()->SelectedIndex() - 1;
-    if (index == m_tabCorrente || index < 0)
-        return;
-    pannello(m_tabCorrente)->setVisible(false);
-    m_tabCorrente = index;
-    pannello(m_tabCorrente)->setVisible(true);
-}
-
-void RaeeCard::zbbClick(int index)
-{
-    switch (index) {
-    case 0:
-        salvaScheda();
-        break;
-    case 1:
-        eliminaScheda();
-        break;
-    case 2:
-        if (FormWindow *frame = FormWindow::find(this))
-            frame->unload();
-        break;
-    default:
-        apriModulo(index);
-        break;
-    }
 }
 
 // The database's relations take the card's waste rows, modules and their rows along.

@@ -4,13 +4,10 @@
 #include "raee/RaeeCard.h"
 
 #include "app/core/DbClass.h"
-#include "app/core/Messages.h"
-#include "app/core/QuvClass.h"
 #include "controls/CheckBox/CheckBox.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/OptionButton/OptionButton.h"
 #include "controls/comboKgt/comboKgt.h"
-#include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -18,70 +15,41 @@
 #include "raee/RaeeGrid.h"
 #include "raee/RaeeKind.h"
 
-bool RaeeCard::salvaScheda()
+// 3-4.
+void RaeeCard::scriviCampi()
 {
-    // 1.
-    if (!controllaScheda())
-        return true;
-    db::Connection &cnn = dbClass->quvCnn;
-    ErrorInfo error;
-    const bool nuova = m_idScheda == 0;
-    qint64 srID = m_idScheda;
-    bool saved = false;
-    {
-        db::Transaction transaction(cnn);
-        bool ok = transaction.isActive() && m_rs->isOpen();
-        if (!ok)
-            error = m_rs->isOpen() ? cnn.lastError() : m_rs->lastError();
-        // 2.
-        if (ok && nuova) {
-            ok = m_rs->addNew();
-            m_rs->setValue(QStringLiteral("saID"), quvClass->Sa1ID);
-            m_rs->setValue(QStringLiteral("srTipo"), m_kind.srTipo);
-        }
-        // 3-4.
-        if (ok) {
-            if (cmbCat()->selectedIndex() < 0)
-                selezionaCategoria(chiaveCategoria());
-            m_rs->setValue(QStringLiteral("srRAEE"), chiaveCategoria().mid(1).toInt());
-            m_rs->setValue(QStringLiteral("srStima"), chkStima()->Value() == 1);
-            if (m_kind.attivita)
-                m_rs->setValue(QStringLiteral("srUL"), optAtt(1)->Value());
-            for (int i = 0; i < 2; ++i) {
-                m_rs->setValue(zbt(i)->Field(), quantitaDaSalvare(i));
-                m_rs->setValue(kgt(i)->Field(), kgt(i)->Value());
-            }
-            ok = m_rs->update();
-            if (!ok)
-                error = m_rs->lastError();
-        }
-        // 5-6.
-        QString rimossi;
-        if (ok) {
-            srID = m_rs->value(QStringLiteral("srID")).toLongLong();
-            for (int g = 0; g < m_kind.grids && ok; ++g)
-                ok = m_griglie[g]->salvaRigheRifiuti(cnn, srID, rimossi, error);
-        }
-        if (ok)
-            ok = eliminaModuliRifiuti(srID, rimossi, error);
-        if (ok) {
-            ok = transaction.commit();
-            if (!ok)
-                error = cnn.lastError();
-        }
-        saved = ok;
+    if (cmbCat()->selectedIndex() < 0)
+        selezionaCategoria(chiaveCategoria());
+    m_rs->setValue(QStringLiteral("srRAEE"), chiaveCategoria().mid(1).toInt());
+    m_rs->setValue(QStringLiteral("srStima"), chkStima()->Value() == 1);
+    if (m_kind.attivita)
+        m_rs->setValue(QStringLiteral("srUL"), optAtt(1)->Value());
+    for (int i = 0; i < 2; ++i) {
+        m_rs->setValue(zbt(i)->Field(), quantitaDaSalvare(i));
+        m_rs->setValue(kgt(i)->Field(), kgt(i)->Value());
     }
-    if (!saved) {
-        // Rolled back: the card's rows go back to what the database holds, and a card
-        // never saved keeps no key; the card stays modified.
-        m_rs->cancelUpdate();
-        m_rs->requery();
-        segnaCategorie();
-        if (m_idScheda > 0)
-            m_rs->find(QStringLiteral("srID"), m_idScheda);
-        showError(m_kind.caption, error);
-        return true;
-    }
+}
+
+// 5-6.
+bool RaeeCard::salvaRighe(qint64 srID, ErrorInfo &error)
+{
+    QString rimossi;
+    for (int g = 0; g < m_kind.grids; ++g)
+        if (!m_griglie[g]->salvaRigheRifiuti(dbClass->quvCnn, srID, rimossi, error))
+            return false;
+    return eliminaModuliRifiuti(srID, rimossi, error);
+}
+
+void RaeeCard::dopoRipristino()
+{
+    segnaCategorie();
+    if (m_idScheda > 0)
+        m_rs->find(QStringLiteral("srID"), m_idScheda);
+}
+
+// 7-8.
+void RaeeCard::dopoSalvataggio(qint64 srID, bool nuova)
+{
     for (int g = 0; g < m_kind.grids; ++g)
         m_griglie[g]->salvataggioRiuscito();
     for (int i = 0; i < 2; ++i) {
@@ -94,11 +62,7 @@ bool RaeeCard::salvaScheda()
         cmbCat()->setPicture(index, 20);
         cmbCat()->setTag(index, QString::number(m_rs->bookmark()));
     }
-    // 7-8.
-    zbb(2)->SetFocus();
-    zbb(0)->setEnabled(false);
     abilitaPulsanti(true, !m_kind.attivita || optAtt(1)->Value());
-    return false;
 }
 
 // A box left as shown writes back what was stored, a value the box cannot hold included.

@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/Currency.h"
 #include "raee/RaeeKind.h"
+#include "vfu/TabbedCard.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -25,17 +26,8 @@ const QString HintElimina = QStringLiteral("Premere il tasto <CANC> per eliminar
 constexpr quint32 GialloNuovo = 0x80FFFF; // red 255, green 255, blue 128
 constexpr int KeyEsc = 27, KeyInsert = 45;
 
-double numberOf(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
-
-Currency storedCurrency(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
-}
+using schede::numberOf;
+using schede::storedCurrency;
 
 } // namespace
 

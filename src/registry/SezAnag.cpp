@@ -238,12 +238,7 @@ void SezAnag::nuovaScheda(int mode)
         labCopy()->setVisible(true);
         if (found) {
             zbt(1)->setValue(modalClass->ragioneSociale);
-            cmbCom(1)->letValue(modalClass->istatProvincia, modalClass->istatComune);
-            zbt(12)->setValue(strToNull(cmbCom(1)->Sigla()));
-            const QVariant address[] = {modalClass->via, modalClass->civico, modalClass->cap, modalClass->prefisso,
-                                        modalClass->telefono};
-            for (int i = 0; i < 5; ++i)
-                zbt(13 + i)->setValue(address[i]);
+            indirizzoDitta(1, 12);
         } else {
             zbt(1)->setValue(QVariant());
             for (int i = 12; i <= 17; ++i)
@@ -257,16 +252,10 @@ void SezAnag::nuovaScheda(int mode)
     }
     m_key = 0;
     zbt(2)->setValue(0);
-    if (mode == 0 && found) {
-        cmbCom(0)->letValue(modalClass->istatProvincia, modalClass->istatComune);
-        zbt(3)->setValue(strToNull(cmbCom(0)->Sigla()));
-        const QVariant address[] = {modalClass->via, modalClass->civico, modalClass->cap, modalClass->prefisso,
-                                    modalClass->telefono};
-        for (int i = 0; i < 5; ++i)
-            zbt(4 + i)->setValue(address[i]);
-    } else {
+    if (mode == 0 && found)
+        indirizzoDitta(0, 3);
+    else
         clearUnit();
-    }
     zbt(9)->setValue(QVariant());
     zbt(10)->setValue(0);
     zbt(11)->setValue(12);
@@ -280,6 +269,16 @@ void SezAnag::nuovaScheda(int mode)
     tbb(4)->setEnabled(false);
     Salva()->setEnabled(false);
     m_loading = false;
+}
+
+void SezAnag::indirizzoDitta(int comune, int sigla)
+{
+    cmbCom(comune)->letValue(modalClass->istatProvincia, modalClass->istatComune);
+    zbt(sigla)->setValue(strToNull(cmbCom(comune)->Sigla()));
+    const QVariant address[] = {modalClass->via, modalClass->civico, modalClass->cap, modalClass->prefisso,
+                                modalClass->telefono};
+    for (int i = 0; i < 5; ++i)
+        zbt(sigla + 1 + i)->setValue(address[i]);
 }
 
 void SezAnag::segnaModificato()

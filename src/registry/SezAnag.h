@@ -71,6 +71,9 @@ private:
     void labCopyClick();
     void queryUnload(bool &cancel, int unloadMode);
     void clearUnit();
+    // The firm found by getDitta into the town list `comune` and the boxes from
+    // `sigla` on: sigla, street, number, CAP, area code, telephone.
+    void indirizzoDitta(int comune, int sigla);
     // Writes the controls into the current row; false with the database's reason shown.
     bool storeRow();
 

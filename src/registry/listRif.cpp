@@ -13,6 +13,7 @@
 #include "controls/tbButton/tbButton.h"
 #include "controls/zebModule/zebModule.h"
 #include "platform/db/Recordset.h"
+#include "registry/DockedList.h"
 #include "registry/PickFrame.h"
 
 #include <QTreeWidget>
@@ -43,18 +44,9 @@ listRif::listRif(QWidget *parent)
 // to it, the list over the rest; "Codice" shown first.
 void listRif::layOut()
 {
-    // The form fills its frame, placed by dock().
-    const FormWindow *frame = FormWindow::of(this);
-    const QMargins edge = frame->contentsMargins();
-    resize(frame->width() - edge.left() - edge.right(), frame->height() - frame->captionHeight() - frame->borderHeight());
-    const int scaleWidth = width() * twipsPerPixelX;
-    const int scaleHeight = height() * twipsPerPixelY;
-    tbButton *seleziona = m_frame->tbb(0);
-    tbButton *chiudi = m_frame->tbb(1);
-    chiudi->setLeft(scaleWidth - seleziona->Left() - chiudi->Width());
-    m_frame->fb()->setWidth(chiudi->Left() - m_frame->fb()->Left());
+    const QSize scale = disponiListaAgganciata(this, m_frame->tbb(0), m_frame->fb(), m_frame->tbb(1));
     ListView *lv = m_frame->lv();
-    lv->Move(0, lv->Top(), scaleWidth, scaleHeight - lv->Top());
+    lv->Move(0, lv->Top(), scale.width(), scale.height() - lv->Top());
     lv->addColumn(QStringLiteral("Descrizione rifiuto"), 3000);
     lv->addColumn(QStringLiteral("Codice"), 1200, 2);
     lv->addColumn(QStringLiteral("Pericoloso"), 1200, 2);

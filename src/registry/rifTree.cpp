@@ -17,6 +17,7 @@
 #include "controls/zebModule/zebModule.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
+#include "registry/DockedList.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -164,20 +165,15 @@ zebLabel *rifTree::Frame1() const { return m_host.control<zebLabel>(QStringLiter
 // find bar between the buttons.
 void rifTree::layOut()
 {
-    // The form fills its frame, placed by dock().
-    const FormWindow *frame = FormWindow::of(this);
-    const QMargins edge = frame->contentsMargins();
-    resize(frame->width() - edge.left() - edge.right(), frame->height() - frame->captionHeight() - frame->borderHeight());
-    const int scaleWidth = width() * twipsPerPixelX;
-    const int scaleHeight = height() * twipsPerPixelY;
+    const QSize scale = disponiListaAgganciata(this, tbb(0), fb(), tbb(1));
+    const int scaleWidth = scale.width();
+    const int scaleHeight = scale.height();
     zebLabel *panel = Frame1();
     panel->Move(0, scaleHeight - panel->Height() - 2 * twipsPerPixelY, scaleWidth, panel->Height());
     Label *label = m_host.control<Label>(QStringLiteral("Label1"), 0);
     zbt(1)->setWidth(scaleWidth - 2 * zbt(1)->Left());
     labPer()->setLeft(scaleWidth - label->Left() - labPer()->Width());
     tv()->Move(0, tv()->Top(), scaleWidth, panel->Top() - tv()->Top());
-    tbb(1)->setLeft(scaleWidth - tbb(0)->Left() - tbb(1)->Width());
-    fb()->setWidth(tbb(1)->Left() - fb()->Left());
     tbb(0)->setPicture(Picture::fromPixmap(pictures::img16(9)));
     tbb(1)->setPicture(Picture::fromPixmap(pictures::img16(2)));
 }

@@ -23,23 +23,11 @@
 
 #include <QApplication>
 
-#include <cmath>
-
 namespace {
 
 const QString Modified = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 
 } // namespace
-
-StripLayout stripLayout(double innerWidth, int left, int buttonWidth, int closeWidth)
-{
-    const int g = int(std::lround(innerWidth - 2.0 * left - 4.0 * buttonWidth)) / 3;
-    StripLayout s;
-    s.nuova = left + buttonWidth + g;
-    s.elimina = left + 2 * (buttonWidth + g);
-    s.chiudi = int(std::lround(innerWidth)) - closeWidth - left;
-    return s;
-}
 
 CardBase::CardBase(QWidget *parent, const CardDescriptor &descriptor)
     : QWidget(parent)
@@ -141,12 +129,7 @@ void CardBase::layoutControls()
     }
     for (Control *c : {static_cast<Control *>(nav()), static_cast<Control *>(zbt(1))})
         c->setWidth(std::max(0, innerWidth - c->Left() - 4 * twipsPerPixelX));
-    zebButton *save = zbb(m_d.saveButton);
-    zebButton *close = zbb(m_d.closeButton);
-    const StripLayout s = stripLayout(innerWidth, save->Left(), save->Width(), close->Width());
-    zbb(m_d.newButton)->setLeft(s.nuova);
-    zbb(m_d.deleteButton)->setLeft(s.elimina);
-    close->setLeft(s.chiudi);
+    spaziaStriscia(innerWidth, zbb(m_d.saveButton), zbb(m_d.newButton), zbb(m_d.deleteButton), zbb(m_d.closeButton));
 }
 
 QString CardBase::sqlLista() const

@@ -2,6 +2,7 @@
 
 #include "app/core/Docking.h"
 #include "controls/form/FormHost.h"
+#include "rif/BottomStrip.h"
 
 #include <QList>
 #include <QWidget>
@@ -48,17 +49,6 @@ struct CardDescriptor
     // reporting an empty code.
     bool quantitaObbligatoria = false;
 };
-
-// Where the bottom strip puts "Nuova scheda", "Elimina scheda" and "Chiudi" for an
-// inner width W, the save button's left L and width B (twips): G = (W - 2L - 4B)
-// rounded, then divided by 3 without remainder.
-struct StripLayout
-{
-    int nuova = 0;
-    int elimina = 0;
-    int chiudi = 0;
-};
-StripLayout stripLayout(double innerWidth, int left, int buttonWidth, int closeWidth);
 
 // A card of the special-waste communication: one row of its table at a time, with
 // a navigator over the rows of the current declaration, a waste code typed or taken

@@ -20,6 +20,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "rif/BottomStrip.h"
 
 namespace {
 
@@ -106,13 +107,7 @@ void CounterpartyPart::mostraPannelloOrigine(Origine origine)
 
 void CounterpartyPart::spaziaPulsanti(int inner)
 {
-    zebButton *save = zbb(m_d.btnSave);
-    const int l = save->Left();
-    const int w = save->Width();
-    const int g = (inner - 2 * l - 4 * w) / 3;
-    zbb(m_d.btnClose)->setLeft(inner - w - l);
-    zbb(m_d.btnNew)->setLeft(l + w + g);
-    zbb(m_d.btnDelete)->setLeft(l + 2 * (w + g));
+    spaziaStriscia(inner, zbb(m_d.btnSave), zbb(m_d.btnNew), zbb(m_d.btnDelete), zbb(m_d.btnClose));
 }
 
 void CounterpartyPart::connectControls()

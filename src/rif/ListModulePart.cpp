@@ -12,6 +12,7 @@
 #include "controls/zebModule/zebModule.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/ItalianFormat.h"
+#include "rif/BottomStrip.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -327,12 +328,5 @@ void ListModulePart::disponi()
     panel->Move(0, panelTop, innerWidth, panel->Height());
     list->Move(list->Left(), list->Top(), innerWidth - list->Left(),
                std::max(0, panelTop - 4 * ty - list->Top()));
-
-    zebButton *save = zbb(m_spec.save);
-    const int margin = save->Left();
-    const int w = save->Width();
-    const int gap = (innerWidth - 2 * margin - 4 * w) / 3;
-    zbb(m_spec.nuovo)->setLeft(margin + w + gap);
-    zbb(m_spec.elimina)->setLeft(margin + 2 * (w + gap));
-    zbb(m_spec.chiudi)->setLeft(innerWidth - margin - w);
+    spaziaStriscia(innerWidth, zbb(m_spec.save), zbb(m_spec.nuovo), zbb(m_spec.elimina), zbb(m_spec.chiudi));
 }

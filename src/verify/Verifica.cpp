@@ -16,7 +16,6 @@
 #include "controls/zebText/zebText.h"
 #include "platform/ui/WindowFlags.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 
 namespace {
@@ -26,8 +25,9 @@ const QString CaptionVerifica = QStringLiteral("Verifica");
 } // namespace
 
 Verifica::Verifica(QWidget *parent)
-    : QDialog(parent, ui::fixedDialogFlags(false))
+    : FixedDialog(parent, false)
 {
+    setOnlyButtonsClose();
     m_host.load(QStringLiteral(":/forms/Verifica.form"));
     setFixedSize(size());
     m_timer.setSingleShot(true);
@@ -198,8 +198,7 @@ void Verifica::zbbClick(int index)
             m_run.richiediAnnullamento();
             return;
         }
-        m_closing = true;
-        done(QDialog::Rejected);
+        closeByButton();
         return;
     }
     if (zbb(0)->Caption() == CaptionVerifica)
@@ -212,19 +211,6 @@ void Verifica::timer1Timer()
 {
     m_timer.stop();
     verificaDichiarazioni(modalClass->checkMode, modalClass->checkCode, modalClass->checkExp, true);
-}
-
-void Verifica::reject()
-{
-    // Esc and the window manager's close request do nothing: only the buttons close.
-    if (m_closing)
-        QDialog::reject();
-}
-
-void Verifica::closeEvent(QCloseEvent *e)
-{
-    if (!m_closing)
-        e->ignore();
 }
 
 void registerVerifyForms()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/form/FixedDialog.h"
 #include "controls/form/FormHost.h"
 #include "verify/VerificaRun.h"
 
-#include <QDialog>
 #include <QTimer>
 
 class CheckBox;
@@ -18,7 +18,7 @@ class zebText;
 // stand-alone (checkMode -1: the user chooses, nothing is marked) or for the export
 // (checkMode 1 or 2: starts by itself and marks). One run per opening; results go back
 // through modalClass (Status, checkOk, checkKo, checkErrore). Only its own buttons close it.
-class Verifica : public QDialog
+class Verifica : public FixedDialog
 {
     Q_OBJECT
 public:
@@ -39,11 +39,6 @@ public:
     void preparaVerifica();
     void verificaDichiarazioni(int mode, int code, bool includeExported, bool marking);
 
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     void optVerClick(int index);
     void zbbClick(int index);
@@ -53,7 +48,6 @@ private:
     FormHost m_host{this};
     VerificaRun m_run;
     QTimer m_timer;
-    bool m_closing = false;
 };
 
 // Registers the dialog under FormId::Verifica.

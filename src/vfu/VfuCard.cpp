@@ -28,49 +28,22 @@ namespace {
 
 constexpr int ColCodice = 1, ColQta = 3, ColUmi = 4;
 
-int twips(int pixels)
-{
-    return pixels * (twipsPerPixelY > 0 ? twipsPerPixelY : 15);
-}
-
-double numberOf(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
+using schede::numberOf;
+using schede::twips;
 
 } // namespace
 
 VfuCard::VfuCard(const VfuKind &kind, QWidget *parent)
-    : QWidget(parent), m_kind(kind)
+    : TabbedCard({kind.caption, QStringLiteral("vfuTipo"), kind.vfuTipo, QStringLiteral("vfuID")}, parent), m_kind(kind)
 {
     // 1.
     formAttivo = kind.formId;
     moduloAperto = 0;
     m_tabCorrente = 0;
     const bool wasBusy = setHourglass(true);
-    m_host.load(QString::fromLatin1(kind.form));
-    setWindowTitle(kind.caption);
-
-    // 3.
-    setWindowIcon(QIcon(pictures::imgMenu(kind.formId)));
-    const int pictureOf[] = {6, 7, 2};
-    for (int i = 0; i < 3; ++i)
-        zbb(i)->setPicture(Picture::fromPixmap(pictures::img16(pictureOf[i])));
-
-    // 4.
+    // 3-4.
+    caricaForm(QString::fromLatin1(kind.form), kind.formId);
     FormWindow *frame = FormWindow::of(this);
-    frame->setFixed(true);
-    frame->setMovable(false);
-    frame->setQueryUnload([this](bool &cancel, int unloadMode) {
-        if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(),
-                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")))
-            cancel = salvaScheda();
-    });
-    const QSize client = mdiClientSize();
-    frame->setGeometry(0, 0, client.width(), client.height());
-    resize(frame->size().shrunkBy(frame->contentsMargins()));
     // 2. Collapsed, the frame shows its caption bar and the title strip above the tabs.
     m_altezzaRidotta = ts()->Top() + (frame->captionHeight() + frame->borderHeight()) * twips(1);
     m_consegna = std::make_unique<ModuleHandOver>(this, m_altezzaRidotta);
@@ -85,26 +58,7 @@ VfuCard::VfuCard(const VfuKind &kind, QWidget *parent)
     caricaScheda();
     setHourglass(wasBusy);
 
-    connect(ts(), &TabStrip::Click, this, &VfuCard::tsClick);
-    for (zebButton *b : m_host.array<zebButton>(QStringLiteral("zbb")))
-        connect(b, &zebButton::Click, this, [this, i = b->index()] { zbbClick(i); });
-    for (zebText *t : m_host.array<zebText>(QStringLiteral("zbt"))) {
-        connect(t, &Control::Validate, this, [this, t](bool &cancel) {
-            bool changed = false;
-            if (!t->Match(changed)) {
-                cancel = true;
-                return;
-            }
-            if (changed)
-                segnaModificato();
-        });
-    }
-    for (comboKgt *k : m_host.array<comboKgt>(QStringLiteral("kgt"))) {
-        connect(k, &Control::Validate, this, [this, k](bool &) {
-            if (k->Changed())
-                segnaModificato();
-        });
-    }
+    collegaControlli();
     for (int g = 0; g < 2; ++g) {
         connect(zbg(g), &zebGrid::RequestEdit, this,
                 [this](bool &, int &, QVariant &valore) { m_valoreCella = valore; });
@@ -115,21 +69,12 @@ VfuCard::VfuCard(const VfuKind &kind, QWidget *parent)
     }
 }
 
-VfuCard::~VfuCard()
-{
-    m_rs.reset();
-    mostraLogo();
-}
+VfuCard::~VfuCard() = default;
 
-zebLabel *VfuCard::zbl(int i) const { return m_host.control<zebLabel>(QStringLiteral("zbl"), i); }
 zebLabel *VfuCard::zblPan(int i) const { return m_host.control<zebLabel>(QStringLiteral("zblPan"), i); }
 zebLabel *VfuCard::zblRT() const { return m_host.control<zebLabel>(QStringLiteral("zblRT")); }
 zebLabel *VfuCard::zblRot() const { return m_host.control<zebLabel>(QStringLiteral("zblRot")); }
-TabStrip *VfuCard::ts() const { return m_host.control<TabStrip>(QStringLiteral("ts")); }
 zebGrid *VfuCard::zbg(int i) const { return m_host.control<zebGrid>(QStringLiteral("zbg"), i); }
-zebText *VfuCard::zbt(int i) const { return m_host.control<zebText>(QStringLiteral("zbt"), i); }
-comboKgt *VfuCard::kgt(int i) const { return m_host.control<comboKgt>(QStringLiteral("kgt"), i); }
-zebButton *VfuCard::zbb(int i) const { return m_host.control<zebButton>(QStringLiteral("zbb"), i); }
 
 // 5. Everything in twips, from the card's inner size.
 void VfuCard::layoutCard()
@@ -247,46 +192,11 @@ int VfuCard::rigaDelCodice(int grid, const QString &code) const
     return 0;
 }
 
-void VfuCard::segnaModificato()
-{
-    if (!zbb(0)->Enabled())
-        zbb(0)->setEnabled(true);
-}
-
 void VfuCard::enableSaved(bool on)
 {
     for (int i = 3; i <= 6; ++i)
         zbb(i)->setEnabled(on);
     zbb(1)->setEnabled(on);
-}
-
-void VfuCard::tsClick()
-{
-    const int index = ts()->SelectedIndex() - 1;
-    if (index == m_tabCorrente || index < 0)
-        return;
-    zblPan(m_tabCorrente)->setVisible(false);
-    m_tabCorrente = index;
-    zblPan(m_tabCorrente)->setVisible(true);
-}
-
-void VfuCard::zbbClick(int index)
-{
-    switch (index) {
-    case 0:
-        salvaScheda();
-        break;
-    case 1:
-        eliminaScheda();
-        break;
-    case 2:
-        if (FormWindow *frame = FormWindow::find(this))
-            frame->unload();
-        break;
-    default:
-        apriModulo(index);
-        break;
-    }
 }
 
 void VfuCard::eliminaScheda()

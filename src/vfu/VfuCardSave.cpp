@@ -3,13 +3,9 @@
 #include "vfu/VfuCard.h"
 
 #include "app/core/DbClass.h"
-#include "app/core/Messages.h"
-#include "app/core/QuvClass.h"
 #include "controls/comboKgt/comboKgt.h"
-#include "controls/zebButton/zebButton.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "controls/zebText/zebText.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Currency.h"
 #include "vfu/VfuKind.h"
@@ -23,79 +19,30 @@ QVariant currencyOf(const QVariant &number)
     return QVariant::fromValue(Currency::fromDouble(number.toDouble()));
 }
 
-Currency storedCurrency(const db::Recordset &rs, const QString &field)
-{
-    const QVariant v = rs.value(field);
-    return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
-}
-
 } // namespace
 
-bool VfuCard::salvaScheda()
+// 3-6.
+void VfuCard::scriviCampi()
 {
-    // 1.
-    if (!controllaScheda())
-        return true;
-    db::Connection &cnn = dbClass->quvCnn;
-    ErrorInfo error;
-    bool saved = false;
-    qint64 vfuID = m_idScheda;
-    {
-        db::Transaction transaction(cnn);
-        const bool nuova = m_idScheda == 0;
-        bool ok = transaction.isActive();
-        if (!ok)
-            error = cnn.lastError();
-        // 3-6.
-        if (ok && nuova) {
-            ok = m_rs->addNew();
-            m_rs->setValue(QStringLiteral("saID"), quvClass->Sa1ID);
-            m_rs->setValue(QStringLiteral("vfuTipo"), m_kind.vfuTipo);
-        }
-        if (ok) {
-            for (int i = 0; i < m_kind.boxes; ++i) {
-                m_rs->setValue(zbt(i)->Field(), currencyOf(zbt(i)->Value()));
-                m_rs->setValue(kgt(i)->Field(), kgt(i)->Value());
-            }
-            if (m_kind.productionYearRows && zbg(0)->Rows() >= 3) {
-                m_rs->setValue(QStringLiteral("qtaPre80"), currencyOf(zbg(0)->TextMatrix(2, ColQta)));
-                m_rs->setValue(QStringLiteral("umiPre80"), zbg(0)->TextMatrix(2, ColUmi).toInt());
-                m_rs->setValue(QStringLiteral("qtaPost80"), currencyOf(zbg(0)->TextMatrix(3, ColQta)));
-                m_rs->setValue(QStringLiteral("umiPost80"), zbg(0)->TextMatrix(3, ColUmi).toInt());
-            }
-            ok = m_rs->update();
-            if (!ok)
-                error = m_rs->lastError();
-        }
-        // 7-9.
-        if (ok) {
-            vfuID = m_rs->value(QStringLiteral("vfuID")).toLongLong();
-            ok = salvaRighe(vfuID, error);
-        }
-        if (ok) {
-            ok = transaction.commit();
-            if (!ok)
-                error = cnn.lastError();
-        }
-        saved = ok;
+    for (int i = 0; i < m_kind.boxes; ++i) {
+        m_rs->setValue(zbt(i)->Field(), currencyOf(zbt(i)->Value()));
+        m_rs->setValue(kgt(i)->Field(), kgt(i)->Value());
     }
-    if (!saved) {
-        // Rolled back: the card's recordset goes back to what the database holds, and
-        // a card never saved keeps no key.
-        m_rs->cancelUpdate();
-        m_rs->requery();
-        showError(m_kind.caption, error);
-        return true;
+    if (m_kind.productionYearRows && zbg(0)->Rows() >= 3) {
+        m_rs->setValue(QStringLiteral("qtaPre80"), currencyOf(zbg(0)->TextMatrix(2, ColQta)));
+        m_rs->setValue(QStringLiteral("umiPre80"), zbg(0)->TextMatrix(2, ColUmi).toInt());
+        m_rs->setValue(QStringLiteral("qtaPost80"), currencyOf(zbg(0)->TextMatrix(3, ColQta)));
+        m_rs->setValue(QStringLiteral("umiPost80"), zbg(0)->TextMatrix(3, ColUmi).toInt());
     }
-    if (m_idScheda == 0) {
+}
+
+void VfuCard::dopoSalvataggio(qint64 vfuID, bool nuova)
+{
+    if (nuova) {
         m_idScheda = vfuID;
         enableSaved(true);
     }
     ricordaRighe();
-    // 10.
-    zbb(2)->SetFocus();
-    zbb(0)->setEnabled(false);
-    return false;
 }
 
 // 8-9: each stored row of Posizione 1 or 2 goes with the first grid row of its code;
@@ -128,7 +75,7 @@ bool VfuCard::salvaRighe(qint64 vfuID, ErrorInfo &error)
         bool ok = true;
         if (qta.isZero()) {
             ok = rs.deleteRecord();
-        } else if (storedCurrency(rs, QStringLiteral("qta")) != qta || rs.value(QStringLiteral("Umi")).isNull()
+        } else if (schede::storedCurrency(rs.value(QStringLiteral("qta"))) != qta || rs.value(QStringLiteral("Umi")).isNull()
                    || rs.value(QStringLiteral("Umi")).toInt() != umi) {
             rs.setValue(QStringLiteral("qta"), QVariant::fromValue(qta));
             rs.setValue(QStringLiteral("Umi"), umi);

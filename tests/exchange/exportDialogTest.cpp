@@ -469,6 +469,34 @@ TEST_F(ExportDialog, ACancelledSaveDialogChangesNothing)
     EXPECT_EQ(status(), "");
 }
 
+// Mended: a read-only file used to be taken, and the writer's error came after the verification.
+TEST_F(ExportDialog, TheSaveDialogRefusesAReadOnlyFile)
+{
+    const qint64 sa = add(fit("11111111111", "DITTA UNO"));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "Esportazioni"));
+    dir.write("Esportazioni/Quv2012.000", "old");
+    ASSERT_TRUE(QFile::setPermissions(exportPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    openDialog();
+    singola(sa);
+    procedi();
+    const QString other = dir.path() + "Esportazioni/altro.000";
+    files.expect(exportPath());
+    script.expect(ui::IdOk);
+    estrai(other);
+    ASSERT_EQ(files.shown().size(), 2);
+    EXPECT_TRUE(files.shown()[0].refuseReadOnly);
+    EXPECT_EQ(files.shown()[1].startPath, exportPath()) << "shown again on the refused file";
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text,
+              exportPath() + "\nIl file è di sola lettura.\nScegliere un altro nome di file.");
+    EXPECT_EQ(script.shown()[0].title, "Salva file esportazione dichiarazioni Quv");
+    EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconWarning);
+    EXPECT_EQ(dir.read("Esportazioni/Quv2012.000"), QByteArray("old"));
+    EXPECT_TRUE(status().startsWith("Esportazione terminata.")) << status().toStdString();
+    EXPECT_TRUE(status().contains(other));
+    EXPECT_TRUE(QFile::exists(other));
+}
+
 // "Annulla" during the writing stops after the declaration being written; the file
 // at the chosen name is left as it was (the old export used to delete it) and
 // nothing is logged or stamped.

@@ -251,7 +251,9 @@ TEST(PdfDocument, WriteFailureSticksAndRemovesTheFile)
         writePages(pdf, pages);
         EXPECT_FALSE(pdf.ClosePDFFile()) << c.when;
         EXPECT_EQ(pdf.lastError().number, 57) << c.when;
-        EXPECT_EQ(pdf.lastError().description, QStringLiteral("No space left on device")) << c.when;
+        // The device gives no system reason.
+        EXPECT_EQ(pdf.lastError().description, QStringLiteral("Impossibile scrivere il file \"%1\".").arg(name))
+            << c.when;
         EXPECT_FALSE(QFileInfo::exists(name)) << c.when;
     }
 }
@@ -310,6 +312,8 @@ TEST(PdfDocument, FileThatCannotBeCreatedOrIsNotOpenFails)
     QString name = dir.file(QStringLiteral("missing/doc.pdf"));
     EXPECT_FALSE(pdf.InitPDFFile(name));
     EXPECT_EQ(pdf.lastError().number, 75);
+    EXPECT_EQ(pdf.lastError().description,
+              QStringLiteral("Impossibile creare il file \"%1\": la cartella non esiste.").arg(name));
     EXPECT_FALSE(QFileInfo::exists(name));
 
     clsPDFCreator notOpen(fixedEnvironment(dir.path()));

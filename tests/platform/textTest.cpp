@@ -1,8 +1,13 @@
 #include "platform/text/Cp1252.h"
 #include "platform/text/Currency.h"
+#include "platform/text/FileErrorText.h"
 #include "platform/text/ItalianFormat.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -112,6 +117,31 @@ TEST(ItalianFormat, DatesBothWays)
     EXPECT_FALSE(italian::parseDate(QStringLiteral("2013-02-08")).isValid());
     EXPECT_FALSE(italian::parseDate(QStringLiteral("08/02/13")).isValid());
     EXPECT_FALSE(italian::parseDate(QStringLiteral("")).isValid());
+}
+
+// Reasons the print tests cannot bring about (they run with any rights), and a
+// relative name shown whole.
+TEST(FileErrorText, TheReasonInItalianAfterTheWholePath)
+{
+    const QString whole = QDir::current().absoluteFilePath(QStringLiteral("doc.pdf"));
+    const struct
+    {
+        italian::FileStep step;
+        int err;
+        QString text;
+    } cases[] = {
+        {italian::FileStep::Create, EACCES, "Impossibile creare il file \"/out/doc.pdf\": accesso negato."},
+        {italian::FileStep::Create, EROFS, "Impossibile creare il file \"/out/doc.pdf\": il disco è di sola lettura."},
+        {italian::FileStep::Write, EDQUOT, "Impossibile scrivere il file \"/out/doc.pdf\": disco pieno."},
+        {italian::FileStep::Write, EIO,
+         "Impossibile scrivere il file \"/out/doc.pdf\": errore di lettura o scrittura del disco."},
+        {italian::FileStep::Write, 0, "Impossibile scrivere il file \"/out/doc.pdf\"."},
+        {italian::FileStep::Write, EXDEV, QString("Impossibile scrivere il file \"/out/doc.pdf\": errore di sistema n. %1.").arg(EXDEV)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(italian::fileErrorDescription(c.step, c.err, QStringLiteral("/out/doc.pdf")), c.text) << c.err;
+    EXPECT_EQ(italian::fileErrorDescription(italian::FileStep::Create, ENOENT, QStringLiteral("doc.pdf")),
+              QStringLiteral("Impossibile creare il file \"%1\": la cartella non esiste.").arg(whole));
 }
 
 TEST(Cp1252, TheHighControlRangeMapsBothWays)

@@ -230,6 +230,41 @@ TEST(PrintMg, ModuleValuesAndClasses)
     }
 }
 
+// Shipped list 1 (R0 at 21.5, R1 at 21.0, ...): which line a stored row's quantity prints on.
+TEST(PrintMg, ListQuantitiesPrintOnTheLineOfTheirCodeNumber)
+{
+    struct Case
+    {
+        const char *name;
+        Fields row;
+        double line; // baseline of the quantity; 0 when it prints nowhere
+        const char *quantity;
+    };
+    const QList<Case> cases = {
+        {"R0", fx::operationRow(1, "R0", 9), 21.5, "9,000"},
+        // Used to print on R0's line.
+        {"null code", fx::operationRow(1, "", 9).set("Codice", QVariant()), 0, "9,000"},
+        {"D3 at position 1 by its number", fx::operationRow(1, "D3", 9), 20.0, "9,000"},
+        // Used to print nothing.
+        {"negative", fx::operationRow(1, "R1", -100), 21.0, "-100,000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintFixture f;
+        shippedLists(f, true);
+        const QString path = print(f, withMg(mgFields(0), {c.row}), "001");
+        ASSERT_EQ(pdfread::footers(path), (QStringList{"RIF", "MG-SP"}));
+        const QList<Word> words = pdfread::pageWords(path, 2);
+        if (c.line == 0) {
+            EXPECT_EQ(countWords(words, c.quantity), 0) << flat(path, 2).toStdString();
+            continue;
+        }
+        EXPECT_EQ(countWords(words, c.quantity), 1);
+        expectEndsAt(words, c.quantity, 17.5, c.line);
+        EXPECT_EQ(onLine(words, c.line).last().text, "Kg");
+    }
+}
+
 TEST(PrintMg, RowsOfOnePositionAndNumberTheLaterWins)
 {
     PrintFixture f;

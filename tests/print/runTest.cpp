@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <functional>
+
 using namespace PrintMod;
 
 namespace {
@@ -196,23 +198,63 @@ TEST(PrintRun, AFolderWithBlanksReachesTheViewerWhole)
     EXPECT_EQ(f.openedValid, QList<bool>{true});
 }
 
-// Mended: the viewer used to be started whatever the close reported.
-TEST(PrintRun, AFailedWriteIsReportedAndNothingIsShown)
+// Mended: the viewer used to be started whatever the close reported, and the box
+// showed the system's English text ("No such file or directory", "Unknown error").
+TEST(PrintRun, AFileThatCannotBeWrittenIsReportedInItalianWithItsPath)
 {
-    PrintFixture f;
-    const qint64 saID = f.db.addDeclaration();
-    ASSERT_TRUE(f.open());
-    PrintEnvironment env = printEnvironment();
-    env.pdf.wrapOutput = [](QIODevice *file) { return std::make_unique<FailingDevice>(file, 6000); };
-    setPrintEnvironment(env);
-    f.ui.script.expect(ui::IdOk);
-    stampaDichiarazione(int(saID), "01234567890", "11");
-    ASSERT_EQ(f.ui.script.shown().size(), 1);
-    EXPECT_TRUE(f.ui.script.shown()[0].title.startsWith("Stampa")) << f.ui.script.shown()[0].title.toStdString();
-    EXPECT_EQ(f.ui.script.shown()[0].style, 16);
-    EXPECT_TRUE(f.opened.isEmpty());
-    EXPECT_TRUE(f.documents().isEmpty()) << "the failed document is removed";
-    EXPECT_FALSE(prnPdf);
+    struct Case
+    {
+        const char *name;
+        const char *folder; // output folder under the test's own, "" for out/
+        std::function<void(PrintFixture &)> prepare;
+        const char *title;
+        const char *cause; // after the quoted path
+    };
+    const auto refuseAfter6000 = [](PrintFixture &) {
+        PrintEnvironment env = printEnvironment();
+        env.pdf.wrapOutput = [](QIODevice *file) { return std::make_unique<FailingDevice>(file, 6000); };
+        setPrintEnvironment(env);
+    };
+    const Case cases[] = {
+        {"missing folder", "manca/", {}, "Stampa (4B)", ": la cartella non esiste."},
+        {"a file in the folder's place", "file/", [](PrintFixture &f) { f.dir.write("file", "x"); }, "Stampa (4B)",
+         ": un elemento del percorso non è una cartella."},
+        {"a folder with the document's name", "", [](PrintFixture &f) { QDir(f.out).mkdir(DefaultName); },
+         "Stampa (4B)", ": esiste una cartella con lo stesso nome."},
+        {"disk full", "",
+         [](PrintFixture &f) { ASSERT_TRUE(QFile::link("/dev/full", f.out + DefaultName)) << "needs /dev/full"; },
+         "Stampa (39)", ": disco pieno."},
+        {"write refused part way, no reason given", "", refuseAfter6000, "Stampa (39)", "."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintFixture f;
+        const qint64 saID = f.db.addDeclaration();
+        ASSERT_TRUE(f.open());
+        if (*c.folder)
+            f.out = f.dir.path() + c.folder;
+        PrintEnvironment env = printEnvironment();
+        env.pdf.outputFolder = f.out;
+        setPrintEnvironment(env);
+        if (c.prepare)
+            c.prepare(f);
+        f.ui.script.expect(ui::IdOk);
+        stampaDichiarazione(int(saID), "01234567890", "11");
+        ASSERT_EQ(f.ui.script.shown().size(), 1);
+        EXPECT_EQ(f.ui.script.shown()[0].title, c.title);
+        const QString verb = QString(c.title).endsWith("(4B)") ? "creare" : "scrivere";
+        EXPECT_EQ(f.ui.script.shown()[0].text,
+                  QString("Impossibile %1 il file \"%2%3\"%4").arg(verb, f.out, DefaultName, QString::fromUtf8(c.cause)));
+        EXPECT_EQ(f.ui.script.shown()[0].style, 16);
+        EXPECT_TRUE(f.opened.isEmpty());
+        QStringList left; // the failed document is removed; the test's own link stays
+        for (const QString &name : f.documents())
+            if (!QFileInfo(f.out + name).isSymLink())
+                left << name;
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        EXPECT_FALSE(prnPdf);
+        f.ui.expectAllAnswered();
+    }
 }
 
 // Mended: a failing query used to go unnoticed.

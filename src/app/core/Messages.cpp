@@ -64,7 +64,8 @@ QString errorTitle(const QString &context, qint64 number)
 bool showError(const QString &context, const ErrorInfo &error)
 {
     ui::beep();
-    ui::messageBox(error.description + QLatin1Char('\n') + error.source, ui::MbOk | ui::MbIconError,
-                   errorTitle(context, error.number));
+    const QString text =
+        error.source.isEmpty() ? error.description : error.description + QLatin1Char('\n') + error.source;
+    ui::messageBox(text, ui::MbOk | ui::MbIconError, errorTitle(context, error.number));
     return false;
 }

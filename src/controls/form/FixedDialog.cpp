@@ -2,6 +2,7 @@
 
 #include "platform/ui/WindowFlags.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -42,4 +43,25 @@ void FixedDialog::showEvent(QShowEvent *e)
         move(r.topLeft());
     }
     QDialog::showEvent(e);
+}
+
+void FixedDialog::reject()
+{
+    if (!m_onlyButtonsClose || m_closing)
+        QDialog::reject();
+}
+
+void FixedDialog::closeByButton()
+{
+    m_closing = true;
+    done(QDialog::Rejected);
+    m_closing = false;
+}
+
+void FixedDialog::closeEvent(QCloseEvent *e)
+{
+    if (m_onlyButtonsClose && !m_closing)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
 }

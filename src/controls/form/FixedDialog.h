@@ -13,12 +13,24 @@ public:
 
     FixedDialog(QWidget *parent, bool closeBox, Centre centre = Centre::Owner);
 
+    // Does nothing when only the buttons close the dialog.
+    void reject() override;
+
 protected:
     virtual bool escapeCloses() const { return false; }
 
+    // From now on only closeByButton() closes the dialog: reject() and the window
+    // manager's close request do nothing.
+    void setOnlyButtonsClose() { m_onlyButtonsClose = true; }
+    // The close of the dialog's own buttons: done(Rejected).
+    void closeByButton();
+
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     Centre m_centre;
+    bool m_onlyButtonsClose = false;
+    bool m_closing = false;
 };

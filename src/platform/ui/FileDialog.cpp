@@ -1,6 +1,10 @@
 #include "platform/ui/FileDialog.h"
 
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
@@ -48,6 +52,17 @@ QString show(QWidget *parent, const FileRequest &r)
     return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
+// An existing file this process may not write, or one without any write permission
+// (root may write it, but it is marked read-only).
+bool isReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & write);
+}
+
 } // namespace
 
 QFileDialog *fileDialog(QWidget *parent, const FileRequest &r)
@@ -75,18 +90,32 @@ QFileDialog *fileDialog(QWidget *parent, const FileRequest &r)
 
 QString openFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters)
 {
-    return show(parent, {FileRequest::OpenFile, title, startPath, filters, {}});
+    return show(parent, {FileRequest::OpenFile, title, startPath, filters, {}, false});
 }
 
 QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters,
-                     const QString &defaultSuffix)
+                     const QString &defaultSuffix, ReadOnlyFile readOnly)
 {
-    return show(parent, {FileRequest::SaveFile, title, startPath, filters, defaultSuffix});
+    FileRequest request{FileRequest::SaveFile, title, startPath, filters, defaultSuffix};
+    request.refuseReadOnly = readOnly == ReadOnlyFile::Refused;
+    for (;;) {
+        const QString path = show(parent, request);
+        if (path.isEmpty() || !request.refuseReadOnly || !isReadOnly(path))
+            return path;
+        messageBox(QDir::toNativeSeparators(path)
+                       + QStringLiteral("\nIl file è di sola lettura.\nScegliere un altro nome di file."),
+                   MbOk | MbIconWarning, title);
+        request.startPath = path;
+    }
 }
 
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder)
 {
-    return show(parent, {FileRequest::Folder, title, startFolder, {}, {}});
+    FileRequest request;
+    request.kind = FileRequest::Folder;
+    request.title = title;
+    request.startPath = startFolder;
+    return show(parent, request);
 }
 
 void setFileAnswerer(FileAnswerer *answerer)

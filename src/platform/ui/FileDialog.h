@@ -17,6 +17,7 @@ struct FileRequest
     QString startPath; // the folder, or the file, the dialog starts on
     QStringList filters; // "Name (*.a *.b)", the first one selected
     QString defaultSuffix; // save: added to a name typed without extension
+    bool refuseReadOnly = false; // save: a read-only file is refused and the dialog shown again
 };
 
 class FileAnswerer
@@ -29,10 +30,14 @@ public:
 
 // The chosen file to open (it must exist); empty when cancelled.
 QString openFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters);
+enum class ReadOnlyFile { Allowed, Refused };
+
 // The chosen file to write, after asking before an existing file is replaced; empty
-// when cancelled.
+// when cancelled. With ReadOnlyFile::Refused an existing file that cannot be written
+// (or has no write permission at all) is refused with a message and the dialog shown
+// again on it.
 QString saveFileName(QWidget *parent, const QString &title, const QString &startPath, const QStringList &filters,
-                     const QString &defaultSuffix = QString());
+                     const QString &defaultSuffix = QString(), ReadOnlyFile readOnly = ReadOnlyFile::Allowed);
 // The chosen folder; empty when cancelled.
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder);
 

@@ -1,0 +1,47 @@
+#include "platform/text/FileErrorText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace italian {
+
+namespace {
+
+QString cause(int err)
+{
+    switch (err) {
+    case 0: return QString();
+    case ENOENT: return QStringLiteral("la cartella non esiste");
+    case ENOTDIR: return QStringLiteral("un elemento del percorso non è una cartella");
+    case EISDIR: return QStringLiteral("esiste una cartella con lo stesso nome");
+    case EACCES:
+    case EPERM: return QStringLiteral("accesso negato");
+    case EROFS: return QStringLiteral("il disco è di sola lettura");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("disco pieno");
+    case EFBIG: return QStringLiteral("il file è troppo grande");
+    case EIO: return QStringLiteral("errore di lettura o scrittura del disco");
+    case ENAMETOOLONG: return QStringLiteral("il nome è troppo lungo");
+    case ELOOP: return QStringLiteral("troppi collegamenti simbolici nel percorso");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("il file è in uso da un altro programma");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("troppi file aperti");
+    default: return QStringLiteral("errore di sistema n. %1").arg(err);
+    }
+}
+
+} // namespace
+
+QString fileErrorDescription(FileStep step, int err, const QString &path)
+{
+    const QString file = QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QLatin1Char('"');
+    const QString what = step == FileStep::Create ? QStringLiteral("Impossibile creare il file %1").arg(file)
+                                                  : QStringLiteral("Impossibile scrivere il file %1").arg(file);
+    const QString reason = cause(err);
+    return reason.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + reason + QLatin1Char('.');
+}
+
+} // namespace italian

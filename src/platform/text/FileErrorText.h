@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace italian {
+
+enum class FileStep { Create, Write };
+
+// The Italian description of a failed file operation: `err` is the system's error
+// number (errno; 0 when unknown), `path` the file, shown whole in quotes.
+QString fileErrorDescription(FileStep step, int err, const QString &path);
+
+} // namespace italian
