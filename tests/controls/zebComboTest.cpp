@@ -96,7 +96,7 @@ TEST(zebCombo, AddItemSortsAndKeysFindTheirEntries)
     EXPECT_EQ(f.c->Text(), QStringLiteral("Gamma"));
     EXPECT_EQ(f.c->getText(4), QStringLiteral("beta"));
     EXPECT_EQ(f.c->getText(9), QString());
-    for (const QVariant v : {QVariant(0), QVariant(-2), QVariant(9), QVariant()}) {
+    for (const QVariant &v : {QVariant(0), QVariant(-2), QVariant(9), QVariant()}) {
         f.c->setValue(3);
         f.c->setValue(v);
         EXPECT_EQ(f.c->ListIndex(), -1) << v.toString().toStdString();

@@ -398,8 +398,9 @@ TEST_F(Import, AKilledImportLeavesWholeDeclarationsAndTheNextOneTheRest)
         const int kept = int(killed.count("SezAnag"));
         EXPECT_GE(kept, c.committedBefore);
         EXPECT_LT(kept, Declarations);
-        if (c.commitEveryMs == std::numeric_limits<int>::max())
+        if (c.commitEveryMs == std::numeric_limits<int>::max()) {
             EXPECT_EQ(kept, 0);
+        }
         const ImportRun::Result again = importBytes(file, &killed);
         EXPECT_EQ(again.outcome, ImportRun::Outcome::Completed);
         EXPECT_EQ(again.skipped, kept);

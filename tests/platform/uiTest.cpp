@@ -406,7 +406,7 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
     for (const auto kind : {ui::FileRequest::OpenFile, ui::FileRequest::SaveFile}) {
         SCOPED_TRACE(kind);
         std::unique_ptr<QFileDialog> dialog(
-            ui::fileDialog(nullptr, {kind, QStringLiteral("Apri"), tmp.path(), {QStringLiteral("Tutti i file (*)")}, {}}));
+            ui::fileDialog(nullptr, {kind, QStringLiteral("Apri"), tmp.path(), {QStringLiteral("Tutti i file (*)")}, {}, false}));
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -418,7 +418,7 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
             for (int c = 0; c < view->header()->count(); ++c) {
                 if (view->isColumnHidden(c))
                     continue;
-                const int needed = qMax(view->sizeHintForColumn(c), view->header()->sectionSizeHint(c));
+                const int needed = qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), view->header()->sectionSizeHint(c));
                 if (view->columnWidth(c) < needed)
                     return false;
                 total += view->columnWidth(c);

@@ -45,7 +45,7 @@ struct RaeeFixture : VfuFixture
         RaeeCard *card = form->findChild<RaeeCard *>();
         if (card) {
             form->activateWindow();
-            QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 2000);
+            EXPECT_SOON(QApplication::activeWindow() == form.get());
         }
         settle();
         return card;

@@ -180,17 +180,4 @@ TEST_F(RaeeModulesTest, TheManagementModuleWritesUnderItsOwnCard)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ModRaee"), 0);
 }
 
-TEST_F(RaeeModulesTest, Render)
-{
-    form->resize(1024, 720);
-    settle();
-    TE_VEIC *te = openModule<TE_VEIC>(33);
-    ASSERT_TRUE(te);
-    addTransporter(te, "01234567890", "TRASPORTI ROSSI SRL");
-    M::shot(form.get(), "te-raee.png");
-    MG_VEIC *mg = openModule<MG_VEIC>(34);
-    ASSERT_TRUE(mg);
-    M::shot(form.get(), "mg-raee.png");
-}
-
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "registry/SA_AUT.h"
 #include "support/FormTestFixture.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -42,7 +43,7 @@ struct SaAutTest : FormTestFixture
         SA_AUT *card = form->findChild<SA_AUT *>();
         if (card) {
             form->activateWindow();
-            QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 2000);
+            EXPECT_SOON(QApplication::activeWindow() == form.get());
         }
         return card;
     }

@@ -70,13 +70,6 @@ void press(QWidget *w)
     click(w);
 }
 
-// A mouse click as the user makes it: through the window, so the focus rules apply.
-void clickThroughWindow(QWidget *w)
-{
-    QWidget *top = w->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
-}
-
 // The user toggles a check box from the keyboard.
 void toggle(CheckBox *box)
 {

@@ -12,6 +12,7 @@
 #include "platform/text/Currency.h"
 #include "support/DeclarationBuilder.h"
 #include "support/FormTestFixture.h"
+#include "support/Wait.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuForms.h"
 #include "vfu/VfuKind.h"
@@ -87,7 +88,7 @@ struct VfuFixture : FormTestFixture
         T *card = form->findChild<T *>();
         if (card) {
             form->activateWindow();
-            QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 2000);
+            EXPECT_SOON(QApplication::activeWindow() == form.get());
         }
         return card;
     }

@@ -2,6 +2,7 @@
 // they open, and the file dialog on a folder of the program's files.
 #include "Render.h"
 
+#include "app/core/FormWindow.h"
 #include "exchange/ExportForms.h"
 #include "exchange/Importa.h"
 #include "exchange/expForm.h"
