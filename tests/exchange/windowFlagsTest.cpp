@@ -3,8 +3,10 @@
 #include "app/shell/Connetti.h"
 #include "app/shell/InfoForm.h"
 #include "app/shell/Registra.h"
+#include "exchange/ExportForms.h"
 #include "exchange/Importa.h"
 #include "exchange/expForm.h"
+#include "print/PrintForms.h"
 #include "print/PrnDich.h"
 #include "print/PrnList.h"
 #include "registry/Anagrafiche.h"
@@ -21,9 +23,13 @@ namespace {
 
 using FixedDialogFrames = FormTestFixture;
 
-// TODO: crashes while constructing one of the dialogs outside its opening path.
-TEST_F(FixedDialogFrames, DISABLED_HaveNoMinimiseOrMaximiseBoxAndACloseBoxOnlyWhereGiven)
+TEST_F(FixedDialogFrames, HaveNoMinimiseOrMaximiseBoxAndACloseBoxOnlyWhereGiven)
 {
+    // Each library's form definitions, as the program registers them.
+    registerExportForms();
+    registerImportForms();
+    registerVerifyForms();
+    registerPrintForms();
     ASSERT_TRUE(open());
     const struct
     {

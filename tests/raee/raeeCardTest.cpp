@@ -427,7 +427,7 @@ TEST_F(RaeeCardTest, ARefusedModuleDeletionRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT qta FROM RecRaee WHERE rifCod = '200121'"), raw(7));
 }
 
-TEST_F(RaeeCardTest, ClosingAsksOnlyWhenModifiedAndAMenuSwitchAsksNothing)
+TEST_F(RaeeCardTest, ClosingAndAMenuSwitchAskOnlyWhenModified)
 {
     declaration();
     struct Case { int answer; bool closes; qint64 cards; };
@@ -455,9 +455,12 @@ TEST_F(RaeeCardTest, ClosingAsksOnlyWhenModifiedAndAMenuSwitchAsksNothing)
     ASSERT_TRUE(card);
     typeBox(card, 0, "1");
     QPointer<RaeeCard> guard(card);
+    // The user's switch asks the changed card's question; No drops the change.
+    script.expect(No);
     ASSERT_TRUE(openCard(FormId::AUT));
     EXPECT_TRUE(guard.isNull());
-    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SezRaee"), 1);
 }
 
 TEST_F(RaeeCardTest, LayoutFillsTheClientAreaAndCollapsesToTheTitleStrip)

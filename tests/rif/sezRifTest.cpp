@@ -378,8 +378,7 @@ TEST_F(SezRifTest, ClosingAsksOnlyForAChangedCardAndLeavesTheCardInTheSettings)
 
 // SA1 chosen from the menu over a changed card asks the card's question; the
 // program's own switches (cambiaForm alone) still close it silently.
-// TODO: fails (no question shown when SA1 is triggered); under investigation.
-TEST_F(SezRifTest, DISABLED_AMenuSwitchAsksTheChangedCardsQuestion)
+TEST_F(SezRifTest, AMenuSwitchAsksTheChangedCardsQuestion)
 {
     const struct
     {
@@ -398,7 +397,7 @@ TEST_F(SezRifTest, DISABLED_AMenuSwitchAsksTheChangedCardsQuestion)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         const qint64 a = ids.takeFirst();
-        if (card->idScheda() != a) {
+        if (!card || card->idScheda() != a) {
             quvClass->RifID = int(a);
             reopen();
         }
@@ -412,7 +411,7 @@ TEST_F(SezRifTest, DISABLED_AMenuSwitchAsksTheChangedCardsQuestion)
         EXPECT_EQ(formAttivo, c.cardStays ? FormId::RIF : FormId::SA1);
         EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.stored);
         if (card) {
-            EXPECT_EQ(card->zbt(2)->Text(), QStringLiteral("4"));
+            EXPECT_EQ(card->zbt(2)->Text(), QStringLiteral("4,000"));
         }
         recorded.expectAllAnswered();
         script.clear();

@@ -392,7 +392,9 @@ TEST_F(ModuleFrameTest, AModuleSeesTheSavedCardAndTheCardKeepsItsChanges)
     EXPECT_EQ(cell(card->zbg(0), rowOf(card->zbg(0), "160117"), 3), "5,000");
 }
 
-TEST_F(ModuleFrameTest, AMenuSwitchClosesModuleAndCardWithoutAQuestion)
+// The user's menu switch asks the changed module's question, then the changed card's;
+// No to both closes them and saves nothing.
+TEST_F(ModuleFrameTest, AMenuSwitchAsksTheModuleThenTheCard)
 {
     declaration(cards());
     VfuCard *card = openCard(FormId::AUT);
@@ -403,11 +405,13 @@ TEST_F(ModuleFrameTest, AMenuSwitchClosesModuleAndCardWithoutAQuestion)
     modify(m);
     QPointer<VfuCard> cardGuard(card);
     QPointer<TestModule> moduleGuard(m);
+    script.expect(ui::IdNo);
+    script.expect(ui::IdNo);
     form->item("smFRA")->trigger();
     settle();
     EXPECT_TRUE(cardGuard.isNull());
     EXPECT_TRUE(moduleGuard.isNull());
-    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().size(), 2);
     EXPECT_EQ(TestModule::salvataggi, 0);
     EXPECT_TRUE(form->findChild<VfuCard *>());
 }

@@ -348,22 +348,26 @@ TEST_F(VfuCardTest, AValueStillInTheFocusedControlIsNoChangeForChiudi)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SezVfu"), 0);
 }
 
-TEST_F(VfuCardTest, AMenuSwitchAndTheClosingMainWindowAskNothing)
+// The user's menu switch asks the changed card's question (No drops the change);
+// the closing main window asks nothing.
+TEST_F(VfuCardTest, AMenuSwitchAsksAndTheClosingMainWindowAsksNothing)
 {
     declaration();
     VfuCard *card = openCard(FormId::AUT);
     ASSERT_TRUE(card);
     typeBox(card, 0, "1");
     QPointer<VfuCard> guard(card);
+    script.expect(ui::IdNo);
     VfuCard *rot = openCard(FormId::ROT);
     EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(script.shown().size(), 1);
     ASSERT_TRUE(rot);
     typeBox(rot, 0, "1");
     guard = rot;
     form->close();
     settle();
     EXPECT_TRUE(guard.isNull());
-    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SezVfu"), 0);
 }
 
