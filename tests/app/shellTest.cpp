@@ -239,9 +239,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     }());
     second.start(dir.file("quv"), {});
     ASSERT_TRUE(second.waitForStarted());
-    for (int i = 0; i < 100 && second.state() != QProcess::NotRunning; ++i)
-        QTest::qWait(50);
-    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(raised.count(), 1);

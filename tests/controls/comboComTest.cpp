@@ -5,6 +5,7 @@
 
 #include "controls/comboCom/comboCom.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Wait.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -122,7 +123,7 @@ TEST(comboCom, SeveralNamesAreRefusedOnceAndTheListDropsDown)
     EXPECT_EQ(f.c->Text(), QStringLiteral("CASTELLETTO")); // typed in upper case
     EXPECT_FALSE(f.other->SetFocus());
     EXPECT_TRUE(f.c->cmb()->hasFocus());
-    QTRY_VERIFY(f.c->cmb()->view()->isVisible());
+    EXPECT_SOON(f.c->cmb()->view()->isVisible());
     f.c->cmb()->hidePopup();
     // The second in the list, the same name in the other province.
     f.c->cmb()->setCurrentIndex(1);

@@ -5,6 +5,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "platform/ui/FocusArbiter.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -217,13 +218,13 @@ TEST(FocusArbiter, MessageBoxOpenedByValidateStartsNoSecondCheck)
     EXPECT_EQ(f.boxes.shown().size(), 1);
     EXPECT_EQ(f.validations[0], 1);
     EXPECT_EQ(f.validations[1], 0);
-    QTRY_COMPARE(f.focus(), f.zbt[0]->edit);
+    EXPECT_SOON((f.focus()) == (f.zbt[0]->edit));
 
     f.cancel[0] = false;
     f.boxes.expect(ui::IdOk);
     QTest::keyClick(f.zbt[0]->edit, Qt::Key_Tab);
     EXPECT_EQ(f.validations[0], 2);
-    QTRY_COMPARE(f.focus(), f.zbt[1]->edit);
+    EXPECT_SOON((f.focus()) == (f.zbt[1]->edit));
 }
 
 // The user lets the button go while the warning is up: the release goes nowhere
@@ -258,7 +259,7 @@ TEST(FocusArbiter, ClickRefusedWithAWarningLeavesTheNextClickWhole)
         f.boxes.whileOpen = nullptr;
         ASSERT_EQ(f.boxes.shown().size(), 1u);
         EXPECT_EQ(f.validations[0], 1);
-        QTRY_COMPARE(f.focus(), f.zbt[0]->edit);
+        EXPECT_SOON((f.focus()) == (f.zbt[0]->edit));
 
         f.cancel[0] = false;
         QWidget *target = c.asButton ? static_cast<QWidget *>(f.zbb[c.target]) : f.zbt[c.target]->edit;

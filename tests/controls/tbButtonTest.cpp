@@ -4,6 +4,7 @@
 #include "controls/tbButton/tbButton.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebModule/zebModule.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -131,7 +132,7 @@ TEST(tbButton, HoverShowsTheOverLookUntilThePointerLeaves)
     EXPECT_EQ(f.b->captionColor(), over);
     EXPECT_TRUE(f.b->tracking());
     QCursor::setPos(f.window->mapToGlobal(QPoint(300, 150)));
-    QTRY_COMPARE_WITH_TIMEOUT(f.b->edgeStyle(), 0, 1000);
+    EXPECT_SOON((f.b->edgeStyle()) == (0));
     EXPECT_EQ(f.b->captionColor(), SysColor::ButtonText);
     EXPECT_FALSE(f.b->tracking());
 
@@ -202,7 +203,7 @@ TEST(zebButton, HoverRaisesMouseInOnceAndMouseOutWhenThePointerLeaves)
     EXPECT_EQ(b->look(), zebButton::Over);
     EXPECT_EQ(b->lookEdge(), BDR_RAISEDINNER);
     QCursor::setPos(f.window->mapToGlobal(QPoint(300, 150)));
-    QTRY_COMPARE_WITH_TIMEOUT(out.count(), 1, 1000);
-    EXPECT_EQ(b->look(), zebButton::Normal);
-    EXPECT_EQ(b->lookEdge(), 0);
+    EXPECT_SOON((out.count()) == (1));
+    EXPECT_SOON(b->look() == zebButton::Normal);
+    EXPECT_SOON(b->lookEdge() == 0);
 }

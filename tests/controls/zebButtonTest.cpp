@@ -4,6 +4,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebModule/zebModule.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -212,7 +213,7 @@ TEST(zebButton, ArrowKeysQueueTabAndNeverClick)
         f.b->setFocus();
         QTest::keyClick(f.b, c.key);
         EXPECT_EQ(QApplication::focusWidget(), f.b) << "the Tab waits for the key to end";
-        QTRY_COMPARE(QApplication::focusWidget(), c.to);
+        EXPECT_SOON((QApplication::focusWidget()) == (c.to));
     }
     EXPECT_EQ(clicks.count(), 0);
 }

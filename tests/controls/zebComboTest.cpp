@@ -5,6 +5,7 @@
 
 #include "controls/zebCombo/zebCombo.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Wait.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -223,7 +224,7 @@ TEST(zebCombo, ModifiedIsMeasuredAgainstTheSelectionAtFocusEntry)
     f.type("zeta");
     f.box.expect(ui::IdOk);
     EXPECT_FALSE(f.other->SetFocus());
-    QTRY_VERIFY(f.c->cmb()->hasFocus());
+    EXPECT_SOON(f.c->cmb()->hasFocus());
 }
 
 TEST(zebCombo, KeyEventsComeFirstAndEnterMovesOn)

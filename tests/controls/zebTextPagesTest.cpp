@@ -3,6 +3,7 @@
 #include "controls/zebText/zebText.h"
 #include "controls/zebText/zebTextChars.h"
 #include "controls/zebText/zebTextData.h"
+#include "support/Wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,8 +178,7 @@ TEST(zebTextData, NumberBoxesTakeDigitsOnlyAndShowZeroWhenLeftEmpty)
         QLineEdit *box = page.zbt(i);
         box->setText("1");
         box->setFocus();
-        QTest::qWait(20);
-        EXPECT_EQ(box->selectedText(), "1"); // the whole text is selected on entry
+        EXPECT_SOON(box->selectedText() == "1"); // the whole text is selected on entry
         QTest::keyClicks(box, "a-9,x");
         EXPECT_EQ(box->text(), "9");
         QTest::keyClick(box, Qt::Key_Backspace);

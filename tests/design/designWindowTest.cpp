@@ -12,6 +12,7 @@
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -258,8 +259,7 @@ TEST(DesignTool, PagesOfThreeTextBoxesApplyToAllAndTheFileKeepsThem)
     d.window.canvas()->setSelection({d.box(3)});
     EXPECT_EQ(data->cmbType->currentText(), "Testo");
     d.window.canvas()->setSelection({d.box(3), d.host()->control("zbl", 0)});
-    QTest::qWait(10);
-    EXPECT_TRUE(d.window.propertyDialog() == nullptr || !d.window.propertyDialog()->isVisible());
+    EXPECT_SOON(d.window.propertyDialog() == nullptr || !d.window.propertyDialog()->isVisible());
     EXPECT_EQ(d.window.showProperties(), nullptr); // mixed kinds have no pages
 
     ASSERT_TRUE(d.window.save());

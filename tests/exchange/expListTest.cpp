@@ -7,6 +7,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "exchange/ExportForms.h"
 #include "exchange/expList.h"
+#include "support/Wait.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -165,6 +166,6 @@ TEST_F(ExportLog, AnEmptyLogDisablesEliminaAndChiudiShowsTheHomeScreen)
     EXPECT_FALSE(list->zbb(0)->isEnabled());
     QPointer<expList> guard(list);
     click(list->zbb(1));
-    QTRY_VERIFY(guard.isNull());
+    EXPECT_SOON(guard.isNull());
     EXPECT_EQ(formAttivo, FormId::Logo);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FileDialog.h"
 #include "verify/Verifica.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -249,14 +250,14 @@ TEST_F(ExportDialog, PageOneAsksForWhatIsMissingAndKeepsTheFocusThere)
     EXPECT_EQ(script.shown()[0].text, "Attenzione, selezionare una dichiarazione tramite il bottone 'Lista'");
     EXPECT_EQ(script.shown()[0].title, quvClass->Caption());
     EXPECT_EQ(script.shown()[0].style, ui::MbOk | ui::MbIconInformation);
-    QTRY_VERIFY(dialog->zbt(0)->hasFocus());
+    EXPECT_SOON(dialog->zbt(0)->hasFocus());
 
     click(dialog->optExp(1)->button());
     script.expect(ui::IdOk);
     procedi();
     ASSERT_EQ(script.shown().size(), 2);
     EXPECT_EQ(script.shown()[1].text, "Attenzione, inserire sigla della provincia");
-    QTRY_VERIFY(dialog->zbt(1)->hasFocus());
+    EXPECT_SOON(dialog->zbt(1)->hasFocus());
     EXPECT_TRUE(dialog->pag(0)->isVisible());
 }
 
@@ -295,11 +296,11 @@ TEST_F(ExportDialog, LeavingTheSiglaValidatesIt)
         EXPECT_EQ(shown, c.messages);
         EXPECT_EQ(dialog->zbt(1)->Text(), c.sigla);
         EXPECT_EQ(dialog->zbt(2)->Text(), c.province);
-        QTRY_COMPARE(dialog->zbt(1)->hasFocus(), c.stays);
+        EXPECT_SOON((dialog->zbt(1)->hasFocus()) == (c.stays));
         if (c.stays) {  // typed right, the focus goes on
             dialog->zbt(1)->SelectAll();
             QTest::keyClicks(dialog->zbt(1)->focusProxy(), "TO");
-            QTRY_VERIFY(!dialog->zbt(1)->hasFocus());
+            EXPECT_SOON(!dialog->zbt(1)->hasFocus());
             EXPECT_EQ(dialog->zbt(2)->Text(), "TORINO");
         }
     }
@@ -321,7 +322,7 @@ TEST_F(ExportDialog, LeavingTheSiglaValidatesIt)
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].text, "Attenzione, sigla provincia digitata errata!");
     EXPECT_FALSE(dialog->optInc(1)->Value());
-    QTRY_VERIFY(dialog->zbt(1)->hasFocus());
+    EXPECT_SOON(dialog->zbt(1)->hasFocus());
 }
 
 TEST_F(ExportDialog, ADeclarationFoundWrongCannotBeExtracted)
@@ -340,7 +341,7 @@ TEST_F(ExportDialog, ADeclarationFoundWrongCannotBeExtracted)
     click(dialog->zbb(3));
     EXPECT_TRUE(dialog->pag(0)->isVisible());
     EXPECT_FALSE(dialog->pag(1)->isVisible());
-    QTRY_VERIFY(dialog->zbb(1)->hasFocus());
+    EXPECT_SOON(dialog->zbb(1)->hasFocus());
 }
 
 TEST_F(ExportDialog, AChamberExportWritesLogsAndStampsExactlyTheFitDeclarations)

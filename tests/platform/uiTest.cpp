@@ -4,6 +4,7 @@
 #include "platform/ui/Translation.h"
 
 #include "support/Dialogs.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -293,7 +294,7 @@ TEST(Desktop, TheOpenersExitStatusSaysWhetherTheDocumentOpened)
         QList<bool> results;
         ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf"), [&](bool ok) { results << ok; });
         qputenv("PATH", path);
-        QTRY_COMPARE(results.size(), 1);
+        EXPECT_SOON((results.size()) == (1));
         EXPECT_EQ(results[0], c.opened);
         if (c.opener) {
             QFile written(args);
@@ -412,7 +413,7 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->isVisible());
-        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+        EXPECT_SOON((view->model()->rowCount(view->rootIndex())) == (1));
         auto fits = [view] {
             int total = 0;
             for (int c = 0; c < view->header()->count(); ++c) {
@@ -425,6 +426,6 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
             }
             return total <= view->viewport()->width();
         };
-        QTRY_VERIFY(fits());
+        EXPECT_SOON(fits());
     }
 }

@@ -12,6 +12,7 @@
 #include "print/PrnDich.h"
 #include "print/PrnList.h"
 #include "support/Dialogs.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -272,7 +273,7 @@ TEST_F(PrintFormTest, PrnListDialog_TextMatchingNoProvinceKeepsTheFocusAndChiudi
     click(d->zbb(0));
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].text, "Attenzione, il testo digitato non corrisponde a nessuna voce in elenco!");
-    QTRY_VERIFY(d->zbc()->cmb()->hasFocus());
+    EXPECT_SOON(d->zbc()->cmb()->hasFocus());
     EXPECT_TRUE(output->opened.isEmpty());
     click(d->zbb(1));
     EXPECT_FALSE(d->isVisible());

@@ -12,6 +12,7 @@
 #include "registry/PickList.h"
 #include "registry/listRif.h"
 #include "registry/rifTree.h"
+#include "support/Wait.h"
 
 #include <QTreeWidget>
 
@@ -88,7 +89,7 @@ void searchAfterLeaving(const FindForm &f, int startRow, const QString &text)
             f.holdOpen();
         f.fb->setText(QString());
         windowClick(f.fb->searchBox());
-        QTRY_VERIFY(boxHasFocus(f.fb));
+        EXPECT_SOON(boxHasFocus(f.fb));
         for (const QChar c : text)
             QTest::keyClick(window->windowHandle(), c.toLatin1());
         ASSERT_EQ(f.fb->Text(), text);
@@ -112,8 +113,9 @@ void searchAfterLeaving(const FindForm &f, int startRow, const QString &text)
             windowClick(f.fb->parentWidget(), QPoint(1, 1));
             break;
         }
-        if (way.way == Leave::Enter || way.way == Leave::Tab || way.way == Leave::ListClick)
-            QTRY_VERIFY(!boxHasFocus(f.fb));
+        if (way.way == Leave::Enter || way.way == Leave::Tab || way.way == Leave::ListClick) {
+            EXPECT_SOON(!boxHasFocus(f.fb));
+        }
         ASSERT_TRUE(window->isVisible());
         ASSERT_EQ(f.view->currentItem(), current);
 

@@ -6,6 +6,7 @@
 #include "controls/tbButton/tbButton.h"
 #include "registry/PickFrame.h"
 #include "registry/listRif.h"
+#include "support/Wait.h"
 
 #include <QHeaderView>
 #include <QTimer>
@@ -151,14 +152,14 @@ TEST_F(ListRifTest, ChoosingClosingAndFailures)
          [&](ListRifTest &, listRif *l) { selectRow(l, 2); click(l->frame().tbb(1)); }, false, 0},
         {"close box", 2, false, [](ListRifTest &, listRif *l) { FormWindow::find(l)->close(); }, false, 0},
         {"double-click chooses 200 ms later", 2, false,
-         [](ListRifTest &, listRif *l) {
+         [](ListRifTest &t, listRif *l) {
              QTreeWidget *view = l->frame().lv()->view();
              QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCenter(l, 2));
              // Not from within the double-click: the timer is running, the list open.
              EXPECT_TRUE(l->frame().Timer1()->isActive());
              EXPECT_EQ(l->frame().Timer1()->interval(), 200);
              EXPECT_FALSE(modalClass->Status);
-             QTest::qWait(300);
+             EXPECT_SOON(t.closed());
          },
          true, 0},
         {"empty list: Seleziona off, double-click nothing, Chiudi closes", 0, true,
@@ -166,7 +167,7 @@ TEST_F(ListRifTest, ChoosingClosingAndFailures)
              EXPECT_EQ(l->frame().lv()->count(), 0);
              EXPECT_FALSE(l->frame().tbb(0)->Enabled());
              QTest::mouseDClick(l->frame().lv()->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-             QTest::qWait(300);
+             EXPECT_SOON(!l->frame().Timer1()->isActive()); // the choice timer, if any, has run
              EXPECT_NE(l->frame().lv(), nullptr);
              EXPECT_TRUE(l->isVisible());
              click(l->frame().tbb(1));

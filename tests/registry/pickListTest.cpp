@@ -9,6 +9,7 @@
 #include "registry/PickList.h"
 #include "registry/listAtt.h"
 #include "support/FormTestFixture.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -186,7 +187,7 @@ TEST_F(PickListTest, UnusablePreviousYearGivesAnEmptyListWithoutMessage)
             EXPECT_EQ(list.frame().lv()->count(), 0);
             EXPECT_FALSE(list.frame().tbb(0)->Enabled());
             QTest::mouseDClick(list.frame().lv()->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-            QTest::qWait(300);
+            EXPECT_SOON(!list.frame().Timer1()->isActive()); // the choice timer, if any, has run
             EXPECT_TRUE(list.isVisible());
         });
         EXPECT_FALSE(chosen) << folder.toStdString();
@@ -277,7 +278,7 @@ TEST_F(PickListTest, EmptyReferenceTableDisablesSeleziona)
             EXPECT_FALSE(list.frame().tbb(0)->Enabled());
             QTest::mouseDClick(list.frame().lv()->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
             list.frame().choose();
-            QTest::qWait(300);
+            EXPECT_SOON(!list.frame().Timer1()->isActive()); // the choice timer, if any, has run
             EXPECT_TRUE(list.isVisible());
         });
         EXPECT_FALSE(chosen);
@@ -395,7 +396,7 @@ TEST_F(PickListTest, DoubleClickSelectsTwoHundredMillisecondsLater)
         EXPECT_FALSE(modalClass->Status);
         EXPECT_TRUE(list.frame().Timer1()->isActive());
         EXPECT_EQ(list.frame().Timer1()->interval(), 200);
-        QTRY_VERIFY_WITH_TIMEOUT(!list.isVisible(), 2000);
+        EXPECT_SOON(!list.isVisible());
         closedAfter = t.elapsed();
     });
     EXPECT_TRUE(chosen);
@@ -431,7 +432,7 @@ TEST_F(PickListTest, SelezionaWithoutASelectedRowKeepsTheListOpen)
         seleziona(list);
         EXPECT_TRUE(list.isVisible());
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 5));
-        QTest::qWait(300);
+        EXPECT_SOON(!list.frame().Timer1()->isActive()); // the choice timer, if any, has run
         EXPECT_TRUE(list.isVisible());
         EXPECT_FALSE(modalClass->Status);
     });

@@ -18,6 +18,7 @@
 #include "registry/SA2.h"
 #include "registry/SezAnag.h"
 #include "support/FormTestFixture.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -794,8 +795,7 @@ TEST_F(SezAnagTest, EnterInACheckBoxMovesOn)
         SCOPED_TRACE(c.box);
         ASSERT_TRUE(sa1->chk(c.box)->SetFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::qWait(50);
-        EXPECT_TRUE(focused(c.next));
+        EXPECT_SOON(focused(c.next));
         EXPECT_EQ(sa1->chk(c.box)->Value(), 1);
     }
     recorded.expectAllAnswered();

@@ -18,6 +18,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/ui/Desktop.h"
 #include "verify/Verifica.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -266,7 +267,7 @@ TEST_F(VerificaDialog, SiglaMessagesKeepTheFocusOnTheSigla)
     ASSERT_EQ(ui.script.shown().size(), 1);
     EXPECT_EQ(ui.script.shown().at(0).text, "Attenzione, sigla provincia richiesta.");
     // The focus comes back with the window once the box has gone.
-    QTRY_VERIFY(dialog->zbt(0)->hasFocus());
+    EXPECT_SOON(dialog->zbt(0)->hasFocus());
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     EXPECT_TRUE(dialog->zbl(1)->isVisible());
 
@@ -277,7 +278,7 @@ TEST_F(VerificaDialog, SiglaMessagesKeepTheFocusOnTheSigla)
     startRun();
     ASSERT_EQ(ui.script.shown().size(), 2);
     EXPECT_EQ(ui.script.shown().at(1).text.toStdString(), "Attenzione, sigla provincia digitata errata!");
-    QTRY_VERIFY(dialog->zbt(0)->hasFocus());
+    EXPECT_SOON(dialog->zbt(0)->hasFocus());
     EXPECT_EQ(dialog->zbt(0)->SelText(), "XX");
     EXPECT_TRUE(dialog->zbl(1)->isVisible());
 
@@ -307,7 +308,7 @@ TEST_F(VerificaDialog, LeavingTheSiglaForAnOptionOrTheBoxValidatesIt)
     // Enter on an option or the box moves on like Tab.
     ASSERT_TRUE(dialog->optVer(0)->SetFocus());
     QTest::keyClick(dialog->optVer(0)->button(), Qt::Key_Return);
-    QTRY_VERIFY(!dialog->optVer(0)->button()->hasFocus());
+    EXPECT_SOON(!dialog->optVer(0)->button()->hasFocus());
     EXPECT_TRUE(dialog->optVer(0)->Value());
 }
 
@@ -338,7 +339,7 @@ TEST_F(VerificaDialog, ExportModeStartsByItselfAndMarks)
         EXPECT_NE(formAttivo, FormId::Verifica);
         EXPECT_FALSE(dialog->zbl(1)->isVisible());
         EXPECT_EQ(band(), "Verifica della/e dichiarazioni in corso, attendere...");
-        QTRY_VERIFY(finished());
+        EXPECT_SOON(finished());
         EXPECT_TRUE(broker.Status);
         EXPECT_EQ(broker.checkOk, c.ok);
         EXPECT_EQ(broker.checkKo, c.ko);
@@ -356,7 +357,7 @@ TEST_F(VerificaDialog, DevelopmentDeclarantInAndOutOfDevelopmentMode)
         SCOPED_TRACE(development);
         modoSviluppo = development;
         open(2, int(dev), true);
-        QTRY_VERIFY(finished());
+        EXPECT_SOON(finished());
         EXPECT_EQ(shown(2), development ? 1 : 0);
         EXPECT_EQ(shown(4), development ? 0 : 1);
         EXPECT_EQ(marks(), QStringLiteral("%1:%2").arg(dev).arg(development ? -1 : 0));
@@ -372,7 +373,7 @@ TEST_F(VerificaDialog, AnnullaDuringARunStopsAfterTheCurrentDeclaration)
         if (n == 2)
             QTimer::singleShot(0, dialog.get(), [this] { click(dialog->zbb(1)); });
     });
-    QTRY_VERIFY(finished());
+    EXPECT_SOON(finished());
     EXPECT_EQ(shown(1), 2);
     EXPECT_EQ(band(), "Verifica annullata dall'utente");
     EXPECT_FALSE(broker.Status);
@@ -432,7 +433,7 @@ TEST_F(VerificaDialog, DatabaseErrorInterruptsTheRun)
     ASSERT_TRUE(globals.db.connection().execute("DROP TABLE RecModVfu"));
     ui.script.expect(ui::IdOk);
     open(1, 1, false);
-    QTRY_VERIFY(finished());
+    EXPECT_SOON(finished());
     EXPECT_EQ(band(), "Verifica interrotta per errore");
     EXPECT_FALSE(broker.Status);
     EXPECT_EQ(broker.checkOk, 0);
