@@ -69,6 +69,15 @@ struct RifModuleFixture : RifFixture
             (void)QTest::qWaitForWindowActive(w->window());
         }
     }
+    // Shows the list's first module and selects the whole text of `box` in it, its
+    // window active, ready for the keys of a test.
+    static void selectFirstRowText(ListView *lv, zebText *box)
+    {
+        clickRow(lv, 0);
+        activate(box);
+        box->SetFocus();
+        box->SelectAll();
+    }
     // A click on list row `index`.
     static void clickRow(ListView *lv, int index)
     {

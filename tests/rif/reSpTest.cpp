@@ -316,10 +316,7 @@ TEST_F(ReSpTest, DeleteValidatesTheBoxBeingLeft)
     const qint64 torino = addRe(Torino, ComTorino, 1, 1.0, 1);
     RE_SP *re = openRe();
     ASSERT_TRUE(re);
-    clickRow(re->lv(), 0);
-    activate(re);
-    re->zbt(1)->SetFocus();
-    re->zbt(1)->SelectAll();
+    selectFirstRowText(re->lv(), re->zbt(1));
     QTest::keyClicks(re->zbt(1)->editBox(), "0");
     script.clear();
     script.expect(1);
@@ -364,10 +361,7 @@ TEST_F(ReSpTest, ListAndCloseDropAQuantityNotYetLeft)
         RE_SP::idModulo = 0;
         RE_SP *re = openRe();
         ASSERT_TRUE(re);
-        clickRow(re->lv(), 0);
-        activate(re);
-        re->zbt(1)->SetFocus();
-        re->zbt(1)->SelectAll();
+        selectFirstRowText(re->lv(), re->zbt(1));
         QTest::keyClicks(re->zbt(1)->editBox(), "99");
         settle();
         script.clear();

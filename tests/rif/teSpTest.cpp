@@ -378,10 +378,7 @@ TEST_F(TeSpTest, DeleteValidatesTheBoxBeingLeft)
     addTe("01234567890", "ALFA");
     TE_SP *te = openTe();
     ASSERT_TRUE(te);
-    clickRow(te->lv(), 0);
-    activate(te);
-    te->zbt(1)->SetFocus();
-    te->zbt(1)->SelectAll();
+    selectFirstRowText(te->lv(), te->zbt(1));
     QTest::keyClick(te->zbt(1)->editBox(), Qt::Key_Delete);
     script.clear();
     script.expect(1);
@@ -515,10 +512,7 @@ TEST_F(TeSpTest, ListAndCloseDropANameNotYetLeft)
         TE_SP::idModulo = 0;
         TE_SP *te = openTe();
         ASSERT_TRUE(te);
-        clickRow(te->lv(), 0);
-        activate(te);
-        te->zbt(1)->SetFocus();
-        te->zbt(1)->SelectAll();
+        selectFirstRowText(te->lv(), te->zbt(1));
         QTest::keyClicks(te->zbt(1)->editBox(), "NON LASCIATO");
         settle();
         script.clear();
