@@ -146,6 +146,34 @@ TEST(comboCom, SeveralNamesAreRefusedOnceAndTheListDropsDown)
     EXPECT_TRUE(f.box.shown().isEmpty());
 }
 
+// Tab in the dropped list takes the highlighted name and moves on, as with the list closed.
+TEST(comboCom, TabInTheDroppedListTakesTheHighlightedNameAndMovesOn)
+{
+    const struct
+    {
+        int downs;
+        int value;
+    } cases[] = {{0, 1150}, {1, 4150}, {2, 4160}};
+    for (const auto &k : cases) {
+        ComForm f;
+        ASSERT_TRUE(f.c);
+        bool changed = false;
+        QObject::connect(f.c, &Control::Validate, f.c, [&](bool &cancel) { cancel = !f.c->Match(changed); });
+        ASSERT_TRUE(f.c->SetFocus());
+        QTest::keyClicks(f.c->cmb(), "castelletto");
+        QTest::keyClick(f.edit(), Qt::Key_Tab); // refused: the list drops down
+        QAbstractItemView *list = f.c->cmb()->view();
+        ASSERT_SOON(list->isVisible()) << k.downs;
+        for (int i = 0; i < k.downs; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_FALSE(list->isVisible()) << k.downs;
+        EXPECT_SOON(f.other->edit->hasFocus()) << k.downs;
+        EXPECT_EQ(f.c->Value(), k.value) << k.downs;
+        EXPECT_TRUE(f.box.shown().isEmpty()) << k.downs;
+    }
+}
+
 TEST(comboCom, MissingNameIsRefusedAgainWithoutAQuery)
 {
     ComForm f;

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCollator>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -31,6 +32,9 @@ ComboControl::ComboControl(bool editable, QWidget *parent)
             indexChanged();
     });
     m_cmb->installEventFilter(this);
+    // After the popup's own filter, so this one sees its keys first.
+    m_list = m_cmb->view();
+    m_list->installEventFilter(this);
     m_cmb->move(0, 0);
     setFocusProxy(m_cmb);
     setFocusPolicy(m_cmb->focusPolicy());
@@ -160,6 +164,8 @@ void ComboControl::setEditText(const QString &text)
 
 bool ComboControl::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list && event->type() == QEvent::KeyPress)
+        return leaveList(static_cast<QKeyEvent *>(event));
     if (watched == m_cmb || watched == m_cmb->lineEdit()) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -217,6 +223,23 @@ bool ComboControl::filterKey(QKeyEvent *k)
         return true;
     }
     return m_locked && !m_cmb->isEditable();
+}
+
+// Tab or Shift+Tab in the dropped list closes it on the highlighted entry and
+// moves on from the box, as it does with the list closed.
+bool ComboControl::leaveList(QKeyEvent *k)
+{
+    if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
+        || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int row = m_list->currentIndex().row();
+    m_cmb->hidePopup();
+    if (row >= 0 && row != m_cmb->currentIndex())
+        m_cmb->setCurrentIndex(row);
+    QWidget *box = m_cmb->isEditable() ? static_cast<QWidget *>(m_cmb->lineEdit()) : m_cmb;
+    QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+    QCoreApplication::sendEvent(box, &again);
+    return true;
 }
 
 int compareText(const QString &a, const QString &b)

@@ -2,6 +2,7 @@
 
 #include "controls/form/Control.h"
 
+class QAbstractItemView;
 class QComboBox;
 class QKeyEvent;
 
@@ -68,9 +69,11 @@ protected:
 
 private:
     bool filterKey(QKeyEvent *k);
+    bool leaveList(QKeyEvent *k);
     void fitHeight();
 
     QComboBox *m_cmb;
+    QAbstractItemView *m_list; // the drop-down list
     int m_quiet = 0;
 };
 
