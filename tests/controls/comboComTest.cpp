@@ -58,6 +58,15 @@ struct ComForm : TestForm
             out << c->cmb()->itemText(i);
         return out;
     }
+    // Validation through Match, then `text` typed into the focused box.
+    bool typeValidated(const char *text, bool &changed)
+    {
+        QObject::connect(c, &Control::Validate, c, [this, &changed](bool &cancel) { cancel = !c->Match(changed); });
+        if (!c->SetFocus())
+            return false;
+        QTest::keyClicks(c->cmb(), text);
+        return true;
+    }
     bool match(bool &changed, QStringList *messages = nullptr)
     {
         return captureBoxes(box, messages, [&] { return c->Match(changed); });
@@ -117,9 +126,7 @@ TEST(comboCom, SeveralNamesAreRefusedOnceAndTheListDropsDown)
     ComForm f;
     ASSERT_TRUE(f.c);
     bool changed = false;
-    QObject::connect(f.c, &Control::Validate, f.c, [&](bool &cancel) { cancel = !f.c->Match(changed); });
-    ASSERT_TRUE(f.c->SetFocus());
-    QTest::keyClicks(f.c->cmb(), "castelletto");
+    ASSERT_TRUE(f.typeValidated("castelletto", changed));
     EXPECT_EQ(f.c->Text(), QStringLiteral("CASTELLETTO")); // typed in upper case
     EXPECT_FALSE(f.other->SetFocus());
     EXPECT_TRUE(f.c->cmb()->hasFocus());
@@ -158,9 +165,7 @@ TEST(comboCom, TabInTheDroppedListTakesTheHighlightedNameAndMovesOn)
         ComForm f;
         ASSERT_TRUE(f.c);
         bool changed = false;
-        QObject::connect(f.c, &Control::Validate, f.c, [&](bool &cancel) { cancel = !f.c->Match(changed); });
-        ASSERT_TRUE(f.c->SetFocus());
-        QTest::keyClicks(f.c->cmb(), "castelletto");
+        ASSERT_TRUE(f.typeValidated("castelletto", changed));
         QTest::keyClick(f.edit(), Qt::Key_Tab); // refused: the list drops down
         QAbstractItemView *list = f.c->cmb()->view();
         ASSERT_SOON(list->isVisible()) << k.downs;
