@@ -17,7 +17,8 @@ struct TabOrderTest : FormTestFixture
     void start(qint64 saID)
     {
         ASSERT_TRUE(open());
-        quvClass->CodiceFiscale = db.scalar(QStringLiteral("SELECT codFisc FROM SezAnag WHERE saID = ?"), {saID}).toString();
+        quvClass->CodiceFiscale =
+            db.scalar(QStringLiteral("SELECT codFisc FROM SezAnag WHERE saID = ?"), {saID}).toString();
         quvClass->Sa1ID = int(saID);
         quvClass->Utente = QStringLiteral("STUDIO");
         form->abilitaMenu();
@@ -45,7 +46,8 @@ TEST_F(TabOrderTest, Sa1GoesThroughTheDeclarationFromTheMunicipalityToTheStreet)
     const QStringList seat{"cmbCom(1)", "zbt(13)", "zbt(14)", "zbt(15)", "zbt(16)", "zbt(17)",
                            "zbt(18)", "zbt(19)", "zbt(20)", "chk(1)"};
     // The navigator over the two local units: two of its buttons are enabled.
-    const QStringList buttons{"tbb(6)", "tbb(7)", "nav", "nav", "tbb(8)", "tbb(0)", "tbb(1)", "tbb(3)", "tbb(4)", "tbb(5)", "zbt(0)"};
+    const QStringList buttons{"tbb(6)", "tbb(7)", "nav", "nav", "tbb(8)", "tbb(0)",
+                              "tbb(1)", "tbb(3)", "tbb(4)", "tbb(5)", "zbt(0)"};
     const qint64 plain = db.addDeclaration();
     const qint64 annulling = db.addDeclaration({{"ExpID", 3}, {"saAnnulla", -1}, {"saDataPrec", QDate(2013, 2, 1)}});
     struct Case

@@ -47,10 +47,10 @@ TEST_F(TabOrderTest, RifCardGoesFromTheCodeToEachQuantityAndItsUnit)
     openCard(int(rifID));
     // The locked description takes no stop; the disabled "Salva scheda" neither.
     tabwalk::expectWalk(card, "zbt(0)",
-               {"zbt(2)", "kgt(0)", "zbt(3)", "kgt(1)", "zbb(3)", "zbt(4)", "kgt(2)", "zbb(10)",
-                "zbt(5)", "kgt(3)", "zbb(4)", "zbt(6)", "kgt(4)", "zbb(5)", "zbt(7)", "kgt(5)",
-                "zbt(8)", "kgt(6)", "zbb(6)", "zbt(9)", "kgt(7)", "zbb(8)", "zbb(9)", "zbb(2)",
-                "zbb(0)", "zbb(1)", "zbt(0)"});
+                        {"zbt(2)", "kgt(0)", "zbt(3)", "kgt(1)", "zbb(3)", "zbt(4)", "kgt(2)", "zbb(10)",
+                         "zbt(5)", "kgt(3)", "zbb(4)", "zbt(6)", "kgt(4)", "zbb(5)", "zbt(7)", "kgt(5)",
+                         "zbt(8)", "kgt(6)", "zbb(6)", "zbt(9)", "kgt(7)", "zbb(8)", "zbb(9)", "zbb(2)",
+                         "zbb(0)", "zbb(1)", "zbt(0)"});
 }
 
 TEST_F(TabOrderTest, RifCardTypedCodeMovesOnToTheFirstQuantity)
@@ -70,8 +70,8 @@ TEST_F(TabOrderTest, IntCardGoesFromTheCodeToTheQuantity)
     const qint64 intID = addCard(QStringLiteral("010101"), {{"intQta", qty(1)}});
     openCard(int(intID));
     tabwalk::expectWalk(card, "zbt(0)",
-               {"zbt(2)", "kgt(0)", "zbb(6)", "zbb(7)", "zbb(4)", "zbb(5)", "zbb(2)", "zbb(0)", "zbb(1)",
-                "zbt(0)"});
+                        {"zbt(2)", "kgt(0)", "zbb(6)", "zbb(7)", "zbb(4)", "zbb(5)", "zbb(2)", "zbb(0)", "zbb(1)",
+                         "zbt(0)"});
 }
 
 // RT-SP and DR-SP with an Italian counterparty: from the municipality straight to
@@ -81,8 +81,8 @@ TEST_F(TabOrderTest, RtSpGoesFromTheMunicipalityToTheStreet)
     const qint64 rifID = addCard(QStringLiteral("010101"));
     addModule(rifID, 1, italian({{"Privati", 0}}));
     tabwalk::expectWalk(openModule<Counterparty>(3, rifID), "opt(0)",
-               {"opt(1)", "opt(2)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(7)", "kgt",
-                "zbb(0)", "zbb(1)", "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
+                        {"opt(1)", "opt(2)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(7)", "kgt",
+                         "zbb(0)", "zbb(1)", "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
 }
 
 TEST_F(TabOrderTest, DrSpGoesFromTheMunicipalityToTheStreet)
@@ -90,8 +90,8 @@ TEST_F(TabOrderTest, DrSpGoesFromTheMunicipalityToTheStreet)
     const qint64 rifID = addCard(QStringLiteral("010101"));
     addModule(rifID, 2, italian({{"Privati", 0}}));
     tabwalk::expectWalk(openModule<Counterparty>(5, rifID), "opt(0)",
-               {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(6)", "kgt(0)",
-                "zbb(0)", "zbb(1)", "zbb(5)", "zbb(2)", "zbb(6)", "opt(0)"});
+                        {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(6)", "kgt(0)",
+                         "zbb(0)", "zbb(1)", "zbb(5)", "zbb(2)", "zbb(6)", "opt(0)"});
 }
 
 // UO and UD below an INT card: the postcode follows the municipality and is not typed.
@@ -107,8 +107,8 @@ TEST_F(TabOrderTest, UoAndUdGoFromTheMunicipalityToTheStreet)
         press(button);
         auto *module = form->findChild<Counterparty *>();
         tabwalk::expectWalk(module, "opt(0)",
-                   {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(6)", "kgt", "zbb(0)", "zbb(1)",
-                    "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
+                            {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(6)", "kgt", "zbb(0)", "zbb(1)",
+                             "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
         ASSERT_TRUE(module);
         close(module->zbb(5));
     }
@@ -132,8 +132,8 @@ TEST_F(TabOrderTest, ListModulesGoFromTheListThroughTheirFields)
         SCOPED_TRACE("RE-SP");
         // The locked province box takes no stop.
         RE_SP *re = openModule<RE_SP>(10, rifID);
-        tabwalk::expectWalk(re, "lv", {"cmbComune", "zbt(1)", "kgt", "optAtt(0)", "optAtt(1)", "optAtt(2)", "zbb(1)", "zbb(2)",
-                              "zbb(3)", "lv"});
+        tabwalk::expectWalk(re, "lv", {"cmbComune", "zbt(1)", "kgt", "optAtt(0)", "optAtt(1)", "optAtt(2)",
+                                       "zbb(1)", "zbb(2)", "zbb(3)", "lv"});
     }
 }
 
