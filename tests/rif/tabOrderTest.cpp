@@ -25,15 +25,6 @@ QVariantMap italian(QVariantMap values = {})
 
 struct TabOrderTest : RifModuleFixture
 {
-    // Tab from `start` in `form` reaches `expected`, one control a press.
-    static void expectWalk(QWidget *form, const QString &start, const QStringList &expected)
-    {
-        ASSERT_TRUE(form);
-        auto *first = form->findChild<Control *>(start);
-        ASSERT_TRUE(first) << start.toStdString();
-        EXPECT_EQ(tabwalk::walk(first, expected).join(QLatin1Char(' ')).toStdString(),
-                  expected.join(QLatin1Char(' ')).toStdString());
-    }
     // A code typed into a new card: the full code moves on by itself to the first
     // quantity, so the quantity typed next lands there.
     void expectTypedCodeMovesOn()
@@ -55,11 +46,11 @@ TEST_F(TabOrderTest, RifCardGoesFromTheCodeToEachQuantityAndItsUnit)
     const qint64 rifID = addCard(QStringLiteral("010101"), {{"qtaProd", qty(1)}});
     openCard(int(rifID));
     // The locked description takes no stop; the disabled "Salva scheda" neither.
-    expectWalk(card, "zbt(0)",
-               {"zbt(2)", "kgt(0)", "zbt(3)", "kgt(1)", "zbb(3)", "zbt(4)", "kgt(2)", "zbb(10)",
-                "zbt(5)", "kgt(3)", "zbb(4)", "zbt(6)", "kgt(4)", "zbb(5)", "zbt(7)", "kgt(5)",
-                "zbt(8)", "kgt(6)", "zbb(6)", "zbt(9)", "kgt(7)", "zbb(8)", "zbb(9)", "zbb(2)",
-                "zbb(0)", "zbb(1)", "zbt(0)"});
+    tabwalk::expectWalk(card, "zbt(0)",
+                        {"zbt(2)", "kgt(0)", "zbt(3)", "kgt(1)", "zbb(3)", "zbt(4)", "kgt(2)", "zbb(10)",
+                         "zbt(5)", "kgt(3)", "zbb(4)", "zbt(6)", "kgt(4)", "zbb(5)", "zbt(7)", "kgt(5)",
+                         "zbt(8)", "kgt(6)", "zbb(6)", "zbt(9)", "kgt(7)", "zbb(8)", "zbb(9)", "zbb(2)",
+                         "zbb(0)", "zbb(1)", "zbt(0)"});
 }
 
 TEST_F(TabOrderTest, RifCardTypedCodeMovesOnToTheFirstQuantity)
@@ -78,9 +69,9 @@ TEST_F(TabOrderTest, IntCardGoesFromTheCodeToTheQuantity)
     kind = &IntKind;
     const qint64 intID = addCard(QStringLiteral("010101"), {{"intQta", qty(1)}});
     openCard(int(intID));
-    expectWalk(card, "zbt(0)",
-               {"zbt(2)", "kgt(0)", "zbb(6)", "zbb(7)", "zbb(4)", "zbb(5)", "zbb(2)", "zbb(0)", "zbb(1)",
-                "zbt(0)"});
+    tabwalk::expectWalk(card, "zbt(0)",
+                        {"zbt(2)", "kgt(0)", "zbb(6)", "zbb(7)", "zbb(4)", "zbb(5)", "zbb(2)", "zbb(0)", "zbb(1)",
+                         "zbt(0)"});
 }
 
 // RT-SP and DR-SP with an Italian counterparty: from the municipality straight to
@@ -89,18 +80,18 @@ TEST_F(TabOrderTest, RtSpGoesFromTheMunicipalityToTheStreet)
 {
     const qint64 rifID = addCard(QStringLiteral("010101"));
     addModule(rifID, 1, italian({{"Privati", 0}}));
-    expectWalk(openModule<Counterparty>(3, rifID), "opt(0)",
-               {"opt(1)", "opt(2)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(7)", "kgt",
-                "zbb(0)", "zbb(1)", "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
+    tabwalk::expectWalk(openModule<Counterparty>(3, rifID), "opt(0)",
+                        {"opt(1)", "opt(2)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(7)", "kgt",
+                         "zbb(0)", "zbb(1)", "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
 }
 
 TEST_F(TabOrderTest, DrSpGoesFromTheMunicipalityToTheStreet)
 {
     const qint64 rifID = addCard(QStringLiteral("010101"));
     addModule(rifID, 2, italian({{"Privati", 0}}));
-    expectWalk(openModule<Counterparty>(5, rifID), "opt(0)",
-               {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(6)", "kgt(0)",
-                "zbb(0)", "zbb(1)", "zbb(5)", "zbb(2)", "zbb(6)", "opt(0)"});
+    tabwalk::expectWalk(openModule<Counterparty>(5, rifID), "opt(0)",
+                        {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(5)", "zbt(6)", "kgt(0)",
+                         "zbb(0)", "zbb(1)", "zbb(5)", "zbb(2)", "zbb(6)", "opt(0)"});
 }
 
 // UO and UD below an INT card: the postcode follows the municipality and is not typed.
@@ -115,9 +106,9 @@ TEST_F(TabOrderTest, UoAndUdGoFromTheMunicipalityToTheStreet)
         SCOPED_TRACE(button == 6 ? "UO" : "UD");
         press(button);
         auto *module = form->findChild<Counterparty *>();
-        expectWalk(module, "opt(0)",
-                   {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(6)", "kgt", "zbb(0)", "zbb(1)",
-                    "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
+        tabwalk::expectWalk(module, "opt(0)",
+                            {"opt(1)", "zbt(0)", "zbt(1)", "cmbCom", "zbt(3)", "zbt(4)", "zbt(6)", "kgt", "zbb(0)", "zbb(1)",
+                             "zbb(4)", "zbb(6)", "zbb(5)", "opt(0)"});
         ASSERT_TRUE(module);
         close(module->zbb(5));
     }
@@ -134,15 +125,15 @@ TEST_F(TabOrderTest, ListModulesGoFromTheListThroughTheirFields)
         SCOPED_TRACE("TE-SP");
         // A stored transporter keeps its tax code and registry button disabled.
         TE_SP *te = openModule<TE_SP>(4, rifID);
-        expectWalk(te, "lv", {"zbt(1)", "tappo", "zbb(2)", "zbb(3)", "zbb(4)", "lv"});
+        tabwalk::expectWalk(te, "lv", {"zbt(1)", "tappo", "zbb(2)", "zbb(3)", "zbb(4)", "lv"});
         close(te->zbb(4));
     }
     {
         SCOPED_TRACE("RE-SP");
         // The locked province box takes no stop.
         RE_SP *re = openModule<RE_SP>(10, rifID);
-        expectWalk(re, "lv", {"cmbComune", "zbt(1)", "kgt", "optAtt(0)", "optAtt(1)", "optAtt(2)", "zbb(1)", "zbb(2)",
-                              "zbb(3)", "lv"});
+        tabwalk::expectWalk(re, "lv", {"cmbComune", "zbt(1)", "kgt", "optAtt(0)", "optAtt(1)", "optAtt(2)",
+                                       "zbb(1)", "zbb(2)", "zbb(3)", "lv"});
     }
 }
 
@@ -150,7 +141,7 @@ TEST_F(TabOrderTest, MgSpGoesFromTheTabsToTheGridAndTheStrip)
 {
     const qint64 rifID = addCard(QStringLiteral("010101"));
     addModule(rifID, 4);
-    expectWalk(openModule<MG_SP>(6, rifID), "ts", {"zbg(0)", "zbb(1)", "zbb(2)", "ts"});
+    tabwalk::expectWalk(openModule<MG_SP>(6, rifID), "ts", {"zbg(0)", "zbb(1)", "zbb(2)", "ts"});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "controls/form/Control.h"
 #include "controls/form/FormHost.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
@@ -11,13 +13,13 @@
 namespace tabwalk {
 
 // The form control that holds the focus, as its form names it ("zbt(2)", "cmbCom");
-// "" when the focus is outside every form control.
+// outside every form control, the object name of the focus widget ("" when none).
 inline QString focused()
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (auto *c = qobject_cast<Control *>(w); c && c->host())
             return c->objectName();
-    return {};
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 // Puts the focus on `start` and presses Tab through its window once for each
@@ -44,6 +46,15 @@ inline QStringList walk(Control *start, const QStringList &expected)
             break; // the rest of the walk tells nothing more
     }
     return reached;
+}
+
+// Tab from the control `start` of `form` reaches `expected`, one control a press.
+inline void expectWalk(QWidget *form, const QString &start, const QStringList &expected)
+{
+    ASSERT_TRUE(form);
+    auto *first = form->findChild<Control *>(start);
+    ASSERT_TRUE(first) << start.toStdString();
+    EXPECT_EQ(walk(first, expected).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 }
 
 } // namespace tabwalk

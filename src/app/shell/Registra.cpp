@@ -101,8 +101,11 @@ void Registra::addPlainControls()
     m_chkImport->setGeometry(180 / Twips, 2640 / Twips, 4515 / Twips, 240 / Twips);
     m_chkImport->setLayoutDirection(Qt::RightToLeft);
     m_chkImport->setPalette(white);
+    m_chkImport->setObjectName(QStringLiteral("chkImport"));
     m_chkImport->hide();
     m_chkImport->installEventFilter(this);
+    // Its stop comes where it stands: after the e-mail, before the buttons.
+    QWidget::setTabOrder(zbt(8), m_chkImport);
 }
 
 void Registra::loadUser()
