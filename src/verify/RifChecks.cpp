@@ -96,7 +96,8 @@ void controllaCard(VerificaReport &r, const QString &text, const CardRif &c, con
 
 void sommaOperazioniMG(const CheckContext &ctx, qint64 mrID, TotaliRif &totals)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT * FROM RecRif WHERE (mrID = ?) ORDER BY rrID"), {mrID});
+    auto rs = ctx.open(QStringLiteral("SELECT Posizione, Codice, qta, Umi FROM RecRif WHERE (mrID = ?) ORDER BY rrID"),
+                       {mrID});
     for (; !rs->eof(); rs->moveNext()) {
         const Kg qta = kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
         if (intOf(*rs, QStringLiteral("Posizione")) == 1) {
@@ -114,7 +115,9 @@ TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &e
 {
     TotaliRif t;
     int drCount = 0;
-    auto rs = ctx.open(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ?) ORDER BY mrID"), {rifID});
+    auto rs = ctx.open(QStringLiteral("SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
+                                      "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) ORDER BY mrID"),
+                       {rifID});
     for (; !rs->eof(); rs->moveNext()) {
         const Kg qtaMod = kgOf(*rs, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
         switch (intOf(*rs, QStringLiteral("tipoMod"))) {

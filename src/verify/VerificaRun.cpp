@@ -87,11 +87,18 @@ void VerificaRun::preparaVerifica()
 bool VerificaRun::checkDeclaration()
 {
     const CheckContext ctx{dbClass->quvCnn, m_report};
+    // The queries of one declaration read in one transaction: the file is locked once
+    // for them, not once for each. A marking run is in its own already.
+    std::optional<db::Transaction> reading;
+    if (!ctx.cnn.inTransaction())
+        reading.emplace(ctx.cnn);
     controllaRif(ctx);
     controllaInt(ctx);
     const bool haVfu = controllaVfu(ctx);
     const bool haRaee = controllaRaee(ctx);
     controllaAnagrafica(m_report, haVfu, haRaee);
+    if (reading)
+        reading->commit();
     return true;
 }
 

@@ -38,7 +38,7 @@ Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &ca
     VerificaReport &r = ctx.report;
     Kg origine;
     QList<Ricevuto> table;
-    auto rows = ctx.open(QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) "
+    auto rows = ctx.open(QStringLiteral("SELECT Posizione, rifCod, qta, Umi FROM RecVfu WHERE (vfuID = ?) "
                                         "ORDER BY Posizione, rifCod COLLATE BINARY, rvID"),
                          {vfuID});
     for (; !rows->eof(); rows->moveNext()) {
@@ -47,7 +47,7 @@ Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &ca
         if (intOf(*rows, QStringLiteral("Posizione")) == 1)
             table.append({textOf(*rows, QStringLiteral("rifCod")), qta, Kg()});
     }
-    auto rt = ctx.open(QStringLiteral("SELECT * FROM ModVfu WHERE (vfuID = ?) AND (tipoMod = 1) "
+    auto rt = ctx.open(QStringLiteral("SELECT rifCod, qtaMod, umiMod FROM ModVfu WHERE (vfuID = ?) AND (tipoMod = 1) "
                                       "ORDER BY rifCod COLLATE BINARY, mvID"),
                        {vfuID});
     for (; !rt->eof(); rt->moveNext()) {

@@ -591,6 +591,25 @@ TEST_F(RecordsetFixture, CountsPositionsAndMoves)
     EXPECT_EQ(n, 5);
 }
 
+// Field names match without regard to case in any script, and only whole names.
+TEST(DbRecordset, FindsFieldsByNameWithoutRegardToCase)
+{
+    db::Connection c;
+    ASSERT_TRUE(c.openInMemory());
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(c, QStringLiteral("SELECT 1 AS qtaProd, 2 AS umiProd, 3 AS \"Città\", 4 AS \"a@b\", 5 AS \"ΣΤΟΚ\"")));
+    struct Case { const char *name; int index; };
+    const Case cases[] = {
+        {"qtaProd", 0}, {"QTAPROD", 0}, {"QtApRoD", 0}, {"umiprod", 1}, {"qtaProdX", -1}, {"qtaPro", -1},
+        {"qtaPrue", -1}, {"città", 2}, {"CITTÀ", 2}, {"citta", -1}, {"A@B", 3}, {"a`b", -1}, {"στοκ", 4},
+        {"", -1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(k.name)), k.index);
+    }
+}
+
 TEST_F(RecordsetFixture, EmptyResultIsAtBothEnds)
 {
     ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte WHERE codFisc = ?", {"none"}));

@@ -118,7 +118,8 @@ bool Connection::openWithFlags(const QString &path, int flags, bool mustExist)
         name = QByteArrayLiteral(":memory:");
     }
 
-    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
+    // One thread uses a connection at a time: SQLite's own locking of it only costs.
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_error = m_db ? takeSqliteError()
                        : sqliteError(rc, errorDescription(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path));

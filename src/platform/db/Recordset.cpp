@@ -34,6 +34,25 @@ bool valuesEqual(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// Equal without regard to case. Case folding keeps lengths; ASCII letters are folded
+// here, and from the first other difference on Qt compares.
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
+}
+
 const QString NoCurrentRow = QStringLiteral("Nessuna riga corrente nel recordset.");
 
 } // namespace
@@ -65,9 +84,7 @@ bool Recordset::open(Connection &connection, const QString &sql, const QVariantL
     // The columns after the first step: a statement taken from the cache is compiled
     // again there when the schema changed since.
     bool more = st.next();
-    QList<Column> columns;
-    for (int i = 0; i < st.columnCount(); ++i)
-        columns.append(Column{st.columnName(i), st.columnType(i), st.originTable(i), st.originColumn(i)});
+    QList<ColumnInfo> columns = st.columns();
 
     QList<Row> rows;
     qint64 bookmark = 1;
@@ -122,7 +139,7 @@ bool Recordset::requery()
 
 void Recordset::findEditTable()
 {
-    for (const Column &c : std::as_const(m_columns)) {
+    for (const ColumnInfo &c : std::as_const(m_columns)) {
         if (c.table.isEmpty()) {
             m_notEditable = QStringLiteral("La colonna %1 non appartiene a una tabella.").arg(c.name);
             return;
@@ -291,7 +308,7 @@ QString Recordset::fieldName(int index) const
 int Recordset::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(m_columns.at(i).name, name))
             return i;
     }
     return -1;
@@ -379,7 +396,7 @@ QString Recordset::keyWhere() const
 bool Recordset::readBack(const QString &where, const QVariantList &params, QVariantList &values)
 {
     QStringList names;
-    for (const Column &c : std::as_const(m_columns))
+    for (const ColumnInfo &c : std::as_const(m_columns))
         names << quoteIdentifier(c.origin);
     Statement st(*m_connection);
     if (!st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QStringLiteral(", ")),

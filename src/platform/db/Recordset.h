@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ColumnInfo.h"
 #include "platform/text/ErrorInfo.h"
 
 #include <QList>
@@ -9,7 +10,6 @@
 namespace db {
 
 class Connection;
-enum class ColumnType;
 
 enum class LockType { ReadOnly = 1, Optimistic = 3 };
 
@@ -99,13 +99,6 @@ public:
     ErrorInfo lastError() const { return m_error; }
 
 private:
-    struct Column
-    {
-        QString name;
-        ColumnType type{};
-        QString table;  // the table and column it comes from; empty for an expression
-        QString origin;
-    };
     struct Row
     {
         qint64 bookmark = 0;
@@ -128,7 +121,7 @@ private:
     QVariantList m_params;
     LockType m_lock = LockType::ReadOnly;
 
-    QList<Column> m_columns;
+    QList<ColumnInfo> m_columns;
     QList<Row> m_rows;
     qsizetype m_pos = 0;
     bool m_deletedCurrent = false;

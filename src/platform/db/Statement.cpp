@@ -96,10 +96,11 @@ void Statement::release()
     if (!m_stmt)
         return;
     if (const auto cache = m_home.lock())
-        cache->put(m_sql, m_stmt);
+        cache->put(m_sql, KeptStatement{m_stmt, std::move(m_columns)});
     else
         sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+    m_columns = ResultColumns();
     m_home.reset();
 }
 
@@ -124,8 +125,10 @@ bool Statement::prepare(const QString &sql)
     }
     std::shared_ptr<StatementCache> cache = m_connection.statementCache().lock();
     if (cache) {
-        m_stmt = cache->take(sql);
-        if (m_stmt) {
+        KeptStatement kept = cache->take(sql);
+        if (kept.stmt) {
+            m_stmt = kept.stmt;
+            m_columns = std::move(kept.columns);
             m_sql = sql;
             m_home = cache;
             return true;
@@ -267,6 +270,20 @@ QString Statement::originTable(int i) const
 QString Statement::originColumn(int i) const
 {
     return QString::fromUtf8(sqlite3_column_origin_name(m_stmt, i));
+}
+
+const QList<ColumnInfo> &Statement::columns()
+{
+    const int reprepared = sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (m_columns.reprepared == reprepared)
+        return m_columns.list;
+    m_columns.list.clear();
+    const int count = columnCount();
+    m_columns.list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m_columns.list.append(ColumnInfo{columnName(i), columnType(i), originTable(i), originColumn(i)});
+    m_columns.reprepared = reprepared;
+    return m_columns.list;
 }
 
 QVariant Statement::value(int i, ColumnType type) const

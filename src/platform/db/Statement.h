@@ -3,6 +3,9 @@
 // Internal to platform/db: one prepared statement and the conversions between
 // QVariant and SQLite's values.
 
+#include "platform/db/ColumnInfo.h"
+
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -15,13 +18,18 @@ namespace db {
 class Connection;
 class StatementCache;
 
-// How a column's value is handed out, from its declared type.
-enum class ColumnType { Plain, Currency, Date, DateTime, YesNo };
-
 ColumnType columnTypeFromDecl(const char *declType);
 // A value turned into the column's type: numbers into Currency or bool,
 // date-times into dates; anything else as it is.
 QVariant coerceToColumn(const QVariant &value, ColumnType type);
+
+// A statement's result columns as read, with SQLite's count of the statement's
+// recompilations then: a schema changed since makes them read again.
+struct ResultColumns
+{
+    QList<ColumnInfo> list;
+    int reprepared = -1;
+};
 
 class Statement
 {
@@ -50,6 +58,9 @@ public:
     // The table and column a result column comes from; empty for an expression.
     QString originTable(int i) const;
     QString originColumn(int i) const;
+    // Every result column, read once per compilation of the statement and kept with
+    // it in the cache; valid after the first step (which may compile it again).
+    const QList<ColumnInfo> &columns();
     QVariant value(int i, ColumnType type) const;
     QVariant value(int i) const { return value(i, columnType(i)); }
 
@@ -63,6 +74,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     bool m_failed = false;
     QString m_sql;
+    ResultColumns m_columns;
     std::weak_ptr<StatementCache> m_home; // expired: finalize rather than keep
     bool m_changesSchema = false;
 };

@@ -7,28 +7,28 @@ namespace db {
 StatementCache::~StatementCache()
 {
     for (const Entry &e : std::as_const(m_entries))
-        for (sqlite3_stmt *stmt : e.free)
-            sqlite3_finalize(stmt);
+        for (const KeptStatement &k : e.free)
+            sqlite3_finalize(k.stmt);
 }
 
-sqlite3_stmt *StatementCache::take(const QString &sql)
+KeptStatement StatementCache::take(const QString &sql)
 {
     const auto it = m_entries.find(sql);
     if (it == m_entries.end() || it->free.isEmpty())
-        return nullptr;
+        return {};
     it->lastUse = ++m_clock;
     --m_count;
     return it->free.takeLast();
 }
 
-void StatementCache::put(const QString &sql, sqlite3_stmt *stmt)
+void StatementCache::put(const QString &sql, KeptStatement kept)
 {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    sqlite3_reset(kept.stmt);
+    sqlite3_clear_bindings(kept.stmt);
     if (m_count >= Capacity)
         dropLeastUsed();
     Entry &e = m_entries[sql];
-    e.free.append(stmt);
+    e.free.append(std::move(kept));
     e.lastUse = ++m_clock;
     ++m_count;
 }
@@ -42,8 +42,8 @@ void StatementCache::dropLeastUsed()
     }
     if (oldest == m_entries.end())
         return;
-    for (sqlite3_stmt *stmt : std::as_const(oldest->free))
-        sqlite3_finalize(stmt);
+    for (const KeptStatement &k : std::as_const(oldest->free))
+        sqlite3_finalize(k.stmt);
     m_count -= int(oldest->free.size());
     m_entries.erase(oldest);
 }

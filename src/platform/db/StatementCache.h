@@ -3,6 +3,8 @@
 // Internal to platform/db: the prepared statements of one connection kept for
 // reuse, keyed by their SQL text.
 
+#include "platform/db/Statement.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -10,6 +12,13 @@
 struct sqlite3_stmt;
 
 namespace db {
+
+// A statement with what was read of its result columns, kept together.
+struct KeptStatement
+{
+    sqlite3_stmt *stmt = nullptr;
+    ResultColumns columns;
+};
 
 // A statement is taken out while in use and put back when its user is done, so
 // one statement never serves two users at once: a text asked for while its
@@ -24,17 +33,17 @@ public:
     StatementCache(const StatementCache &) = delete;
     StatementCache &operator=(const StatementCache &) = delete;
 
-    // A statement of this text, reset and unbound; null when none is free.
-    sqlite3_stmt *take(const QString &sql);
+    // A statement of this text, reset and unbound; its stmt null when none is free.
+    KeptStatement take(const QString &sql);
     // Resets the statement and keeps it; the text used least lately goes when full.
-    void put(const QString &sql, sqlite3_stmt *stmt);
+    void put(const QString &sql, KeptStatement kept);
 
     static constexpr int Capacity = 256;
 
 private:
     struct Entry
     {
-        QList<sqlite3_stmt *> free;
+        QList<KeptStatement> free;
         quint64 lastUse = 0;
     };
     void dropLeastUsed();

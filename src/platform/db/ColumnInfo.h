@@ -1,0 +1,22 @@
+#pragma once
+
+// Internal to platform/db: what is known of a result column.
+
+#include <QString>
+
+namespace db {
+
+// How a column's value is handed out, from its declared type.
+enum class ColumnType { Plain, Currency, Date, DateTime, YesNo };
+
+// A result column: its name, its type and the table and column it comes from
+// (both empty for an expression).
+struct ColumnInfo
+{
+    QString name;
+    ColumnType type{};
+    QString table;
+    QString origin;
+};
+
+} // namespace db
