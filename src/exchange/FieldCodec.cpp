@@ -238,7 +238,12 @@ void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit)
 
 QString decodeText(QByteArrayView bytes)
 {
-    return cp1252::decode(trimmed(bytes).toByteArray());
+    const QByteArrayView b = trimmed(bytes);
+    QString text(b.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char c : b)
+        *out++ = cp1252::toChar(static_cast<unsigned char>(c));
+    return text;
 }
 
 qint64 decodeNumber(QByteArrayView bytes)

@@ -3,6 +3,8 @@
 #include "exchange/FieldCodec.h"
 #include "exchange/RecordLayout.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int HeaderLength = 440;
@@ -59,7 +61,7 @@ bool LineRules::line(const QByteArray &line)
         return fault();
     if (++m_count > m_total)
         return fault();
-    const layout::Record *record = layout::recordOf(QString::fromLatin1(line.left(2)));
+    const layout::Record *record = layout::recordOfLine(line);
     if (!record || line.size() != record->length)
         return fault();
     if (--m_counters[size_t(record->index)] < 0)
@@ -74,7 +76,9 @@ bool LineRules::line(const QByteArray &line)
                QByteArrayView(m_prev).sliced(3, record->keyLength)) {
         return fault();
     }
-    m_prev = line;
+    // A copy, not a share: the caller reads the next line into the same buffer.
+    m_prev.resize(line.size());
+    std::memcpy(m_prev.data(), line.constData(), size_t(line.size()));
     m_prevIndex = record->index;
     return true;
 }

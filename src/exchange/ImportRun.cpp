@@ -41,51 +41,51 @@ void ImportRun::svuotaCache()
 
 const Field &ImportRun::campo(const char *name) const
 {
-    const int i = m_rec->find(QLatin1String(name));
+    const int i = m_rec->findLatin1(name);
     Q_ASSERT(i >= 0);
     return m_rec->fields[i];
 }
 
-QByteArrayView ImportRun::bytes(const char *name) const
+QByteArrayView ImportRun::bytes(Campo c) const
 {
-    const Field &f = campo(name);
+    const Field &f = c.field ? *c.field : campo(c.name);
     return QByteArrayView(m_line).sliced(f.col - 1, f.size);
 }
 
-QString ImportRun::leggiTesto(const char *name) const
+QString ImportRun::leggiTesto(Campo c) const
 {
-    return fieldcodec::decodeText(bytes(name));
+    return fieldcodec::decodeText(bytes(c));
 }
 
-QVariant ImportRun::leggiTestoNull(const char *name) const
+QVariant ImportRun::leggiTestoNull(Campo c) const
 {
-    return nullIfEmpty(leggiTesto(name));
+    return nullIfEmpty(leggiTesto(c));
 }
 
-qint64 ImportRun::leggiNumero(const char *name) const
+qint64 ImportRun::leggiNumero(Campo c) const
 {
-    return fieldcodec::decodeNumber(bytes(name));
+    return fieldcodec::decodeNumber(bytes(c));
 }
 
-int ImportRun::leggiFlag(const char *name) const
+int ImportRun::leggiFlag(Campo c) const
 {
-    return fieldcodec::decodeFlag(bytes(name)) ? -1 : 0;
+    return fieldcodec::decodeFlag(bytes(c)) ? -1 : 0;
 }
 
-QVariant ImportRun::leggiData(const char *name) const
+QVariant ImportRun::leggiData(Campo c) const
 {
-    const QDate d = fieldcodec::decodeDate(bytes(name));
+    const QDate d = fieldcodec::decodeDate(bytes(c));
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-Currency ImportRun::leggiQuantita(const char *name) const
+Currency ImportRun::leggiQuantita(Campo c) const
 {
-    return fieldcodec::decodeQuantity(bytes(name));
+    return fieldcodec::decodeQuantity(bytes(c));
 }
 
-int ImportRun::leggiUnita(const char *name) const
+int ImportRun::leggiUnita(Campo c) const
 {
-    return fieldcodec::decodeUnit(bytes(name));
+    return fieldcodec::decodeUnit(bytes(c));
 }
 
 bool ImportRun::caricaNazioni()
@@ -148,21 +148,29 @@ db::PreparedStatement &ImportRun::statement(const QString &sql)
 
 qint64 ImportRun::insert(const QString &table, const Values &values)
 {
-    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
-    QString marks;
+    // The statement is found by the table and the columns; its text is made once.
+    m_insertKey.resize(0);
+    m_insertKey += table;
     QVariantList params;
     params.reserve(values.size());
     for (const auto &v : values) {
-        if (!params.isEmpty()) {
-            sql += QLatin1String(", ");
-            marks += QLatin1String(", ");
-        }
-        sql += v.first;
-        marks += QLatin1Char('?');
+        m_insertKey += QLatin1Char(',');
+        m_insertKey += v.first;
         params << v.second;
     }
-    sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
-    if (!statement(sql).execute(params))
+    std::shared_ptr<db::PreparedStatement> &st = m_inserts[m_insertKey];
+    if (!st) {
+        QString sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (");
+        for (qsizetype i = 0; i < values.size(); ++i)
+            sql += (i > 0 ? QLatin1String(", ") : QLatin1String()) + values.at(i).first;
+        sql += QLatin1String(") VALUES (?");
+        for (qsizetype i = 1; i < values.size(); ++i)
+            sql += QLatin1String(", ?");
+        sql += QLatin1Char(')');
+        st = std::make_shared<db::PreparedStatement>(m_cnn);
+        st->prepare(sql);
+    }
+    if (!st->execute(params))
         return 0;
     return m_cnn.lastInsertRowId();
 }
@@ -195,9 +203,16 @@ bool ImportRun::dbFail()
 ImportRun::Result ImportRun::run(QIODevice *device)
 {
     m_result = Result();
+    m_ditteNote.clear();
     m_saID = 0;
     m_passedOver = false;
     m_prevIndex = -1;
+    // A declaration's savepoint keeps the pages it changes for its rollback: in
+    // memory rather than in a temporary file written page by page.
+    const ErrorInfo before = m_cnn.lastError();
+    const QVariant tempStore = m_cnn.scalar(QStringLiteral("PRAGMA temp_store"));
+    m_cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    m_cnn.setError(before);
     CheckedLines lines(device, m_anno);
     CheckedLines::Step step = lines.header();
     int lineNumber = 1;
@@ -208,7 +223,7 @@ ImportRun::Result ImportRun::run(QIODevice *device)
         if (step != CheckedLines::Step::Line)
             break;
         ++lineNumber;
-        m_rec = recordOf(QString::fromLatin1(m_line.left(2)));
+        m_rec = recordOfLine(m_line);
         // A reader's look-up may fail without stopping its own writes.
         if (!leggi(m_rec->index) || m_result.outcome != Outcome::Completed)
             break;
@@ -238,6 +253,11 @@ ImportRun::Result ImportRun::run(QIODevice *device)
         dbFail();
     m_rec = nullptr;
     m_statements.clear();
+    m_inserts.clear();
+    const ErrorInfo kept = m_cnn.lastError();
+    if (tempStore.isValid())
+        m_cnn.execute(QStringLiteral("PRAGMA temp_store = %1").arg(tempStore.toInt()));
+    m_cnn.setError(kept);
     return m_result;
 }
 
@@ -366,16 +386,15 @@ bool ImportRun::importaAnagrafica()
     for (const Field &f : m_rec->fields) {
         if (f.dbField.isEmpty() || f.block == Block::Prefix)
             continue;
-        const QByteArray name = f.name.toLatin1();
         QVariant v;
         switch (f.enc) {
         case Enc::T:
-            v = (f.name == QLatin1String("ragSoc") || f.name == QLatin1String("via"))
-                    ? QVariant(leggiTesto(name.constData())) : leggiTestoNull(name.constData());
+            v = (f.name == QLatin1String("ragSoc") || f.name == QLatin1String("via")) ? QVariant(leggiTesto(f))
+                                                                                     : leggiTestoNull(f);
             break;
-        case Enc::N: v = leggiNumero(name.constData()); break;
-        case Enc::F: v = leggiFlag(name.constData()); break;
-        case Enc::D: v = leggiData(name.constData()); break;
+        case Enc::N: v = leggiNumero(f); break;
+        case Enc::F: v = leggiFlag(f); break;
+        case Enc::D: v = leggiData(f); break;
         default: break;
         }
         m_anag << std::pair(f.dbField, v);
@@ -423,25 +442,32 @@ bool ImportRun::salvaDittaImportata(int tipoMod, const Ditta &ditta)
             return true;
         completa = 1;
     }
-    if (salvaDitta) {
-        if (salvaDitta(ditta, completa))
-            return true;
-        m_result.errorShown = true;
-        return dbFail();
-    }
-    const QVariant there =
-        statement(QStringLiteral("SELECT codFisc FROM Ditte WHERE codFisc = ?")).scalar({ditta.codFisc});
-    if (m_cnn.lastError().isError())
-        return dbFail();
-    if (there.isValid())
+    // A tax code the run has met in the registry is there still: its firm is not
+    // looked for again.
+    const QString codFisc = ditta.codFisc.toString();
+    if (m_ditteNote.contains(codFisc))
         return true;
-    const bool address = completa != 0;
-    return statement(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"))
-               .execute({ditta.codFisc, ditta.ragSoc, address ? ditta.prvIstat : QVariant(),
-                          address ? ditta.comIstat : QVariant(), address ? ditta.via : QVariant(),
-                         address ? ditta.civico : QVariant(), address ? ditta.cap : QVariant()}) ||
-           dbFail();
+    if (salvaDitta) {
+        if (!salvaDitta(ditta, completa)) {
+            m_result.errorShown = true;
+            return dbFail();
+        }
+    } else {
+        const QVariant there =
+            statement(QStringLiteral("SELECT codFisc FROM Ditte WHERE codFisc = ?")).scalar({ditta.codFisc});
+        if (m_cnn.lastError().isError())
+            return dbFail();
+        const bool address = completa != 0;
+        if (!there.isValid() &&
+            !statement(QStringLiteral("INSERT INTO Ditte (codFisc, ragSoc, prvIstat, comIstat, via, civico, cap) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"))
+                 .execute({ditta.codFisc, ditta.ragSoc, address ? ditta.prvIstat : QVariant(),
+                           address ? ditta.comIstat : QVariant(), address ? ditta.via : QVariant(),
+                           address ? ditta.civico : QVariant(), address ? ditta.cap : QVariant()}))
+            return dbFail();
+    }
+    m_ditteNote.insert(codFisc);
+    return true;
 }
 
 // The counterpart block into `values`; the firm it names.
@@ -469,6 +495,25 @@ ImportRun::Ditta ImportRun::leggiSoggetto(Values &values)
 
 // --- Shared parts of the MG and DR modules -------------------------------------
 
+// The rows of the quantity slots of an MG block, in slot order: each quantity is
+// followed by its unit.
+bool ImportRun::righeSlot(Block block, const char *const *codes, int posizione, const QString &modKey,
+                          const QString &recTable, qint64 id)
+{
+    const int end = m_rec->blockEnd(block);
+    for (int i = m_rec->blockFirst(block); i < end; ++i) {
+        const Field &f = m_rec->fields[i];
+        if (f.slot == 0 || f.enc != Enc::Q)
+            continue;
+        const Currency qta = leggiQuantita(f);
+        if (qta > Currency() &&
+            insert(recTable, {{modKey, id}, {"Posizione", posizione}, {"Codice", QString::fromLatin1(codes[f.slot - 1])},
+                              {"qta", cur(qta)}, {"Umi", leggiUnita(m_rec->fields[i + 1])}}) == 0)
+            return dbFail();
+    }
+    return true;
+}
+
 bool ImportRun::smaltimenti(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id)
 {
     const bool art191 = leggiFlag("art191") != 0;
@@ -481,45 +526,35 @@ bool ImportRun::smaltimenti(const QString &modTable, const QString &modKey, cons
                     {{"qta" + part, cur(landfill)}, {"umi" + part, 2}, {"disc" + part, classe}}))
             return dbFail();
     }
-    const int posizione = art191 ? 3 : 2;
-    for (int k = 0; k < 12; ++k) {
-        const QByteArray code = DisposalSlots[k];
-        const Currency qta = leggiQuantita(("qta" + code).constData());
-        if (qta > Currency() &&
-            insert(recTable, {{modKey, id}, {"Posizione", posizione}, {"Codice", QString::fromLatin1(code)},
-                              {"qta", cur(qta)}, {"Umi", leggiUnita(("umi" + code).constData())}}) == 0)
-            return dbFail();
-    }
-    return true;
+    return righeSlot(Block::Smaltimento, DisposalSlots, art191 ? 3 : 2, modKey, recTable, id);
 }
 
 bool ImportRun::recuperi(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id)
 {
-    for (int k = 0; k < 14; ++k) {
-        const QByteArray code = RecoverySlots[k];
-        const Currency qta = leggiQuantita(("qta" + code).constData());
-        if (qta > Currency() &&
-            insert(recTable, {{modKey, id}, {"Posizione", 1}, {"Codice", QString::fromLatin1(code)},
-                              {"qta", cur(qta)}, {"Umi", leggiUnita(("umi" + code).constData())}}) == 0)
-            return dbFail();
-    }
+    if (!righeSlot(Block::Recupero, RecoverySlots, 1, modKey, recTable, id))
+        return false;
     const Currency stock = leggiQuantita("giacenza");
     if (stock > Currency() && !update(modTable, modKey, id, {{"qtaMod", cur(stock)}, {"umiMod", 2}}))
         return dbFail();
     return true;
 }
 
+// Each destination slot: its quantity, its unit and, in slots 1-13, its letter.
 bool ImportRun::destinazioni(const QString &recTable, const QString &modKey, qint64 id)
 {
-    for (int n = 1; n <= 15; ++n) {
-        const QByteArray s = QByteArray::number(n);
-        const QString letter = n <= 13 ? leggiTesto(("letDest" + s).constData()) : QStringLiteral("D");
-        const Currency qta = leggiQuantita(("qtaDest" + s).constData());
+    const int end = m_rec->blockEnd(Block::Destinazioni);
+    for (int i = m_rec->blockFirst(Block::Destinazioni); i < end; ++i) {
+        const Field &f = m_rec->fields[i];
+        if (f.enc != Enc::Q)
+            continue;
+        const int n = f.slot;
+        const QString letter = n <= 13 ? leggiTesto(m_rec->fields[i + 2]) : QStringLiteral("D");
+        const Currency qta = leggiQuantita(f);
         if ((letter != QLatin1String("R") && letter != QLatin1String("D")) || !(qta > Currency()))
             continue;
         if (insert(recTable, {{modKey, id}, {"Posizione", letter == QLatin1String("R") ? 1 : 2},
-                              {"Codice", letter + QString::fromLatin1(s)}, {"qta", cur(qta)},
-                              {"Umi", leggiUnita(("umiDest" + s).constData())}}) == 0)
+                              {"Codice", letter + QString::number(n)}, {"qta", cur(qta)},
+                              {"Umi", leggiUnita(m_rec->fields[i + 1])}}) == 0)
             return dbFail();
     }
     return true;

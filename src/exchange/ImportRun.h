@@ -23,6 +23,7 @@ class PreparedStatement;
 namespace layout {
 struct Record;
 struct Field;
+enum class Block : char;
 } // namespace layout
 
 // Imports the declarations of a submission file that the database does not hold
@@ -80,16 +81,25 @@ public:
     void svuotaCache();
 
 private:
-    // Field readers over the current line, by the field's name in its record.
+    // A field of the current line: by its name in its record, or its entry there.
+    struct Campo
+    {
+        Campo(const char *name) : name(name) {}
+        Campo(const layout::Field &field) : field(&field) {}
+        const char *name = nullptr;
+        const layout::Field *field = nullptr;
+    };
+
+    // Field readers over the current line.
     const layout::Field &campo(const char *name) const;
-    QByteArrayView bytes(const char *name) const;
-    QString leggiTesto(const char *name) const;
-    QVariant leggiTestoNull(const char *name) const;
-    qint64 leggiNumero(const char *name) const;
-    int leggiFlag(const char *name) const; // -1 true, 0 false
-    QVariant leggiData(const char *name) const;
-    Currency leggiQuantita(const char *name) const;
-    int leggiUnita(const char *name) const;
+    QByteArrayView bytes(Campo c) const;
+    QString leggiTesto(Campo c) const;
+    QVariant leggiTestoNull(Campo c) const;
+    qint64 leggiNumero(Campo c) const;
+    int leggiFlag(Campo c) const; // -1 true, 0 false
+    QVariant leggiData(Campo c) const;
+    Currency leggiQuantita(Campo c) const;
+    int leggiUnita(Campo c) const;
     qint64 nazioneDaNome(const char *name);
     bool caricaNazioni();
     bool codiceStandardRaee(const QString &code);
@@ -144,6 +154,8 @@ private:
 
     // The shared parts of the three communications: the disposal and recovery
     // parts of an MG module, the destination slots of a DR module.
+    bool righeSlot(layout::Block block, const char *const *codes, int posizione, const QString &modKey,
+                   const QString &recTable, qint64 id);
     bool smaltimenti(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id);
     bool recuperi(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id);
     bool destinazioni(const QString &recTable, const QString &modKey, qint64 id);
@@ -185,6 +197,10 @@ private:
     ModuloDR m_drRaee, m_drVfu;
 
     QHash<QString, std::shared_ptr<db::PreparedStatement>> m_statements;
+    // The inserts, by table and columns ("table,column,column...").
+    QHash<QString, std::shared_ptr<db::PreparedStatement>> m_inserts;
+    QString m_insertKey;
+    QSet<QString> m_ditteNote; // tax codes found in or added to the registry by the run
     QList<std::pair<qint64, QString>> m_nazioni;
     bool m_nazioniLoaded = false;
     QSet<QString> m_standard[2];

@@ -21,12 +21,11 @@ void ImportRun::campiScheda(Values &values, int cardType) const
             continue;
         if (f.cardTypes != 0 && !(f.cardTypes & (1 << cardType)))
             continue;
-        const QByteArray n = f.name.toLatin1();
         switch (f.enc) {
-        case Enc::Q: values << std::pair(f.dbField, cur(leggiQuantita(n.constData()))); break;
-        case Enc::U: values << std::pair(f.dbField, QVariant(leggiUnita(n.constData()))); break;
-        case Enc::N: values << std::pair(f.dbField, QVariant(leggiNumero(n.constData()))); break;
-        case Enc::F: values << std::pair(f.dbField, QVariant(leggiFlag(n.constData()))); break;
+        case Enc::Q: values << std::pair(f.dbField, cur(leggiQuantita(f))); break;
+        case Enc::U: values << std::pair(f.dbField, QVariant(leggiUnita(f))); break;
+        case Enc::N: values << std::pair(f.dbField, QVariant(leggiNumero(f))); break;
+        case Enc::F: values << std::pair(f.dbField, QVariant(leggiFlag(f))); break;
         default: break;
         }
     }

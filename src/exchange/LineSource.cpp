@@ -2,6 +2,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr qint64 Chunk = 64 * 1024;
 }
@@ -29,7 +32,7 @@ bool LineSource::fill()
 
 LineSource::Result LineSource::next(QByteArray &line)
 {
-    line.clear();
+    line.resize(0); // keeps the buffer for the next line
     bool any = false;
     for (;;) {
         if (m_pos >= m_buf.size() && !fill()) {
@@ -44,10 +47,15 @@ LineSource::Result LineSource::next(QByteArray &line)
                 continue;
             }
         }
+        // The first CR or LF from m_pos, else where the line has become too long or
+        // the buffer ends.
         const char *data = m_buf.constData();
-        qsizetype end = m_pos;
-        while (end < m_buf.size() && data[end] != '\r' && data[end] != '\n')
-            ++end;
+        const char *from = data + m_pos;
+        const qsizetype stop = std::min(m_buf.size(), m_pos + (MaxKept - line.size() + 1));
+        const void *lf = std::memchr(from, '\n', size_t(stop - m_pos));
+        qsizetype end = lf ? static_cast<const char *>(lf) - data : stop;
+        if (const void *cr = std::memchr(from, '\r', size_t(end - m_pos)))
+            end = static_cast<const char *>(cr) - data;
         any = true;
         if (line.size() + (end - m_pos) > MaxKept)
             return Result::TooLong;

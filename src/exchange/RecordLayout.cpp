@@ -11,10 +11,12 @@ const char *const RecoverySlots[14] = {"R0", "R1", "R2", "R3", "R4", "R5", "R6",
 
 int Record::find(const QString &name) const
 {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name)
-            return i;
-    return -1;
+    return findLatin1(name.toLatin1());
+}
+
+int Record::findLatin1(QByteArrayView name) const
+{
+    return byName.value(QByteArray::fromRawData(name.data(), name.size()), -1);
 }
 
 int Record::blockFirst(Block block) const
@@ -147,9 +149,11 @@ public:
     Record done()
     {
         int col = 1;
-        for (Field &f : r.fields) {
+        for (int i = 0; i < r.fields.size(); ++i) {
+            Field &f = r.fields[i];
             f.col = col;
             col += f.width();
+            r.byName.insert(f.name.toLatin1(), i);
         }
         return r;
     }
@@ -351,9 +355,25 @@ const Record &record(int index)
 
 const Record *recordOf(const QString &type)
 {
-    for (const Record &r : records())
-        if (r.type == type)
-            return &r;
+    return type.size() == 2 ? recordOfLine(type.toLatin1()) : nullptr;
+}
+
+const Record *recordOfLine(QByteArrayView line)
+{
+    // The types' two bytes, in counter order.
+    static const std::array<QByteArray, RecordTypes> types = [] {
+        std::array<QByteArray, RecordTypes> t;
+        for (int i = 0; i < RecordTypes; ++i)
+            t[size_t(i)] = records()[size_t(i)].type.toLatin1();
+        return t;
+    }();
+    if (line.size() < 2)
+        return nullptr;
+    for (int i = 0; i < RecordTypes; ++i) {
+        const QByteArray &t = types[size_t(i)];
+        if (t[0] == line[0] && t[1] == line[1])
+            return &records()[size_t(i)];
+    }
     return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -43,9 +45,11 @@ struct Record
     int keyLength = 0;   // columns from 4 that repeat the line before; 0 none
     bool reserved = false;
     QList<Field> fields;
+    QHash<QByteArray, int> byName; // field names (Latin-1) to their index
 
     // Index of the field with that name, -1 when none.
     int find(const QString &name) const;
+    int findLatin1(QByteArrayView name) const;
     // Range [first, end) of the fields of a block.
     int blockFirst(Block block) const;
     int blockEnd(Block block) const;
@@ -62,6 +66,8 @@ const Record &header();
 const Record &record(int index);
 // The record of a type, null for an unknown type.
 const Record *recordOf(const QString &type);
+// The record of a line by its first two bytes, null for an unknown type.
+const Record *recordOfLine(QByteArrayView line);
 
 // Counter indexes of the record types.
 enum Index {
