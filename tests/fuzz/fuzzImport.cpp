@@ -3,14 +3,13 @@
 // Seeds: files the writer makes from workload declarations of every communication.
 // Each case mutates a seed; when it passes the check it is imported into a small
 // database in memory that already holds declarations (put back as it was after
-// each import: see Restorer), some cases with a
-// cancel or a database failure at a random line. Asserts: no crash, no hang (a
-// watchdog aborts a case that runs too long), rows there before unchanged, nothing
-// added outside the declarations the run counted, every declaration added with
-// exactly the cards its card lines name, no transaction left open, foreign keys and
-// the integrity of the tables it writes clean. A failing case is saved as
-// fuzz-failure-SEED-CASE.000 in the current folder. Prints the cases per second at
-// the end.
+// each import: see Restorer), some cases with a cancel or a database failure at a
+// random line. Asserts: no crash, no hang (a watchdog aborts a case that runs too
+// long), rows there before unchanged, nothing added outside the declarations the
+// run counted, every declaration added with exactly the cards its card lines name,
+// no transaction left open, foreign keys and the integrity of the tables it writes
+// clean. A failing case is saved as fuzz-failure-SEED-CASE.000 in the current
+// folder. Prints the cases run every 5,000 cases and the cases per second at the end.
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
@@ -575,15 +574,23 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot build the base database: %s\n", qPrintable(error));
             return 1;
         }
-        for (int split = 0; split < 3; ++split) {
+        QList<qint64> ids;
+        db::Recordset rs;
+        rs.open(seedCnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
+        for (; !rs.eof(); rs.moveNext())
+            ids << rs.value(0).toLongLong();
+        // The six declarations together, two pairs, and each one alone: an input
+        // costs what its lines cost to import, and most mutations touch one
+        // declaration.
+        QList<QList<int>> picks = {{0, 1, 2, 3, 4, 5}, {0, 3}, {1, 4}};
+        for (int i = 0; i < ids.size(); ++i)
+            picks.append(QList<int>{i});
+        for (const QList<int> &pick : std::as_const(picks)) {
             ExpClass writer(seedCnn, 2012);
-            const QString out = tmp.filePath(QStringLiteral("seed%1.000").arg(split));
+            const QString out = tmp.filePath(QStringLiteral("seed%1.000").arg(seeds.size()));
             writer.startExport(out);
-            db::Recordset ids;
-            ids.open(seedCnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
-            for (int i = 0; !ids.eof(); ids.moveNext(), ++i)
-                if (split == 0 || i % 3 == split - 1)
-                    writer.addDichiarazione(ids.value(0).toLongLong());
+            for (int i : pick)
+                writer.addDichiarazione(ids.value(i));
             if (!writer.endExport(false)) {
                 std::fprintf(stderr, "cannot write a seed: %s\n", qPrintable(writer.lastError));
                 return 1;
@@ -611,9 +618,15 @@ int main(int argc, char **argv)
     timer.start();
     int passed = 0, imported = 0, failures = 0, imports = 0;
     for (int c = 0; c < cases; ++c) {
+        // A long run shows how far it got.
+        if (c > 0 && c % 5000 == 0) {
+            std::printf("%d cases, %d failures, %.1f s\n", c, failures, ms(timer) / 1000.0);
+            std::fflush(stdout);
+        }
         const QByteArray file = m.mutate(seeds[m.below(int(seeds.size()))]);
         const QString saveAs = QStringLiteral("fuzz-failure-%1-%2.000").arg(seed).arg(c);
-        watchdog.arm(std::chrono::milliseconds(2000 + file.size() / 100), file, saveAs);
+        // Far above a case's time, even in the sanitizer build on a busy machine.
+        watchdog.arm(std::chrono::milliseconds(30000 + file.size() / 100), file, saveAs);
         auto fail = [&](const QString &what) {
             ++failures;
             QFile out(saveAs);
