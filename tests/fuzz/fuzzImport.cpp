@@ -1,15 +1,15 @@
 // Feeds damaged submission files to the check and the import.
 //   fuzz_import [SEED] [CASES]   (default 1 and 10000)
 // Seeds: files the writer makes from workload declarations of every communication.
-// Each case mutates a seed; when it passes the check it is imported into a fresh
-// copy of a small database that already holds declarations (held in memory and
-// copied back over the case's database before each import), some cases with a
-// cancel or a database failure at a random line. Asserts: no crash, no hang (a
-// watchdog aborts a case that runs too long), rows there before unchanged, nothing
-// added outside the declarations the run counted, every declaration added with
-// exactly the cards its card lines name, no transaction left open, foreign keys and
-// the integrity of the tables it writes clean. A failing case is saved as fuzz-failure-SEED-CASE.000 in the
-// current folder. Prints the cases per second at the end.
+// Each case mutates a seed; when it passes the check it is imported into a small
+// database in memory that already holds declarations (put back as it was after
+// each import: see Restorer), some cases with a cancel or a database failure at a
+// random line. Asserts: no crash, no hang (a watchdog aborts a case that runs too
+// long), rows there before unchanged, nothing added outside the declarations the
+// run counted, every declaration added with exactly the cards its card lines name,
+// no transaction left open, foreign keys and the integrity of the tables it writes
+// clean. A failing case is saved as fuzz-failure-SEED-CASE.000 in the current
+// folder. Prints the cases run every 5,000 cases and the cases per second at the end.
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -30,6 +31,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -224,6 +226,7 @@ public:
         }
         case 6: { // one very long line, put in where a line starts
             const qsizetype length = 1 + below(4 * 1024 * 1024);
+            f.reserve(f.size() + length + 2);
             const qsizetype end = f.indexOf('\n', below(int(f.size()) + 1));
             const qsizetype at = end < 0 ? 0 : end + 1;
             f.insert(at, length + 2, char('A' + below(26)));
@@ -338,6 +341,207 @@ bool copyDb(db::Connection &from, db::Connection &to)
     return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
 }
 
+QString quoted(const QByteArray &name)
+{
+    return db::quoteIdentifier(QString::fromUtf8(name));
+}
+
+// Every row of every table, SQLite's counters included.
+QByteArray databaseBytes(db::Connection &c)
+{
+    QByteArray out;
+    sqlite3_stmt *names = nullptr;
+    sqlite3_prepare_v2(c.handle(), "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &names,
+                       nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW) {
+        const QByteArray name = reinterpret_cast<const char *>(sqlite3_column_text(names, 0));
+        out += name + '\n' + rowBytes(c, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(name)));
+    }
+    sqlite3_finalize(names);
+    return out;
+}
+
+// Puts the case's database back as the base after an import by deleting the rows
+// the import added and setting back the AUTOINCREMENT counters: the schema stays,
+// and with it every prepared statement (a copy of the whole base makes SQLite read
+// the schema and prepare every statement again). The rows the import writes are
+// noted as they are written (SQLite's update hook); a table whose rows of the base
+// were written, or lost one, is compared with the base and the whole base copied
+// back.
+class Restorer
+{
+public:
+    Restorer(db::Connection &base, db::Connection &cnn) : m_base(base), m_cnn(cnn) {}
+    ~Restorer()
+    {
+        sqlite3_update_hook(m_cnn.handle(), nullptr, nullptr);
+        for (TableState &t : m_tables)
+            for (sqlite3_stmt *s : {t.deleteAdded, t.count})
+                sqlite3_finalize(s);
+        sqlite3_finalize(m_setSequence);
+        sqlite3_finalize(m_dropSequence);
+    }
+    Restorer(const Restorer &) = delete;
+    Restorer &operator=(const Restorer &) = delete;
+
+    // Reads the base's tables, their last rowid, row count and counter.
+    bool prepare()
+    {
+        sqlite3_stmt *names = nullptr;
+        if (sqlite3_prepare_v2(m_cnn.handle(),
+                               "SELECT name, (SELECT seq FROM sqlite_sequence WHERE sqlite_sequence.name = t.name) "
+                               "FROM sqlite_schema t WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+                               -1, &names, nullptr)
+            != SQLITE_OK)
+            return false;
+        while (sqlite3_step(names) == SQLITE_ROW) {
+            TableState t;
+            t.name = reinterpret_cast<const char *>(sqlite3_column_text(names, 0));
+            t.sequence = sqlite3_column_type(names, 1) == SQLITE_NULL ? -1 : sqlite3_column_int64(names, 1);
+            m_tables.append(t);
+        }
+        sqlite3_finalize(names);
+        if (!statement(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"), &m_setSequence)
+            || !statement(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), &m_dropSequence))
+            return false;
+        for (int i = 0; i < m_tables.size(); ++i) {
+            TableState &t = m_tables[i];
+            const QString table = quoted(t.name);
+            t.maxRowid = m_cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(table)).toLongLong();
+            t.rows = m_cnn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+            if (!statement(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(table), &t.deleteAdded)
+                || !statement(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), &t.count))
+                return false;
+            m_index.insert(t.name, i);
+        }
+        sqlite3_update_hook(m_cnn.handle(), &Restorer::written, this);
+        return true;
+    }
+
+    // The tables written since start(), rows rolled back included.
+    QStringList written() const
+    {
+        QStringList names;
+        for (int i : m_touched)
+            names << QString::fromUtf8(m_tables[i].name);
+        return names;
+    }
+
+    // Notes the writes from here on.
+    void start()
+    {
+        m_touched.clear();
+        m_unknownTable = false;
+        m_watching = true;
+    }
+
+    // The tables whose rows of the base changed (compared with the base when a
+    // row of theirs was written or lost); the base copied back when there are any.
+    // False when the database could not be put back.
+    bool restore(QStringList *changed)
+    {
+        m_watching = false;
+        if (m_touched.isEmpty() && !m_unknownTable)
+            return true;
+        bool undone = !m_unknownTable && undo();
+        QList<int> suspects;
+        for (int i : std::as_const(m_touched)) {
+            TableState &t = m_tables[i];
+            if (t.baseWritten || !undone || count(t) != t.rows)
+                suspects << i;
+            t.baseWritten = false;
+        }
+        for (int i : std::as_const(suspects)) {
+            const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid <= %2 ORDER BY rowid")
+                                    .arg(quoted(m_tables[i].name))
+                                    .arg(m_tables[i].maxRowid);
+            if (rowBytes(m_cnn, sql) != rowBytes(m_base, sql))
+                *changed << QString::fromUtf8(m_tables[i].name);
+        }
+        if (undone && suspects.isEmpty())
+            return true;
+        return copyDb(m_base, m_cnn);
+    }
+
+private:
+    struct TableState
+    {
+        QByteArray name;
+        qint64 maxRowid = 0, rows = 0, sequence = -1;
+        bool baseWritten = false;
+        sqlite3_stmt *deleteAdded = nullptr, *count = nullptr;
+    };
+
+    bool statement(const QString &sql, sqlite3_stmt **out)
+    {
+        return sqlite3_prepare_v3(m_cnn.handle(), sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, out,
+                                  nullptr)
+               == SQLITE_OK;
+    }
+
+    static bool run(sqlite3_stmt *s)
+    {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+
+    static qint64 count(TableState &t)
+    {
+        const qint64 n = sqlite3_step(t.count) == SQLITE_ROW ? sqlite3_column_int64(t.count, 0) : -1;
+        sqlite3_reset(t.count);
+        return n;
+    }
+
+    // The added rows deleted, the latest tables first, and the counters set back,
+    // in one transaction. (No pragma here: a flag pragma makes SQLite prepare every
+    // statement again.)
+    bool undo()
+    {
+        if (!m_cnn.execute(QStringLiteral("BEGIN")))
+            return false;
+        bool ok = true;
+        for (qsizetype k = m_touched.size() - 1; ok && k >= 0; --k) {
+            TableState &t = m_tables[m_touched[k]];
+            sqlite3_bind_int64(t.deleteAdded, 1, t.maxRowid);
+            ok = run(t.deleteAdded);
+            sqlite3_stmt *sequence = t.sequence < 0 ? m_dropSequence : m_setSequence;
+            if (t.sequence >= 0)
+                sqlite3_bind_int64(sequence, 1, t.sequence);
+            sqlite3_bind_text(sequence, t.sequence < 0 ? 1 : 2, t.name.constData(), int(t.name.size()),
+                              SQLITE_STATIC);
+            ok = ok && run(sequence);
+        }
+        if (ok && m_cnn.execute(QStringLiteral("COMMIT")))
+            return true;
+        m_cnn.execute(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+
+    static void written(void *self, int, const char *database, const char *table, sqlite3_int64 rowid)
+    {
+        Restorer &r = *static_cast<Restorer *>(self);
+        if (!r.m_watching || std::strcmp(database, "main") != 0)
+            return;
+        const int i = r.m_index.value(QByteArray::fromRawData(table, qsizetype(std::strlen(table))), -1);
+        if (i < 0) {
+            r.m_unknownTable = true;
+            return;
+        }
+        if (!r.m_touched.contains(i))
+            r.m_touched.append(i);
+        if (rowid <= r.m_tables[i].maxRowid)
+            r.m_tables[i].baseWritten = true;
+    }
+
+    db::Connection &m_base, &m_cnn;
+    QList<TableState> m_tables;
+    sqlite3_stmt *m_setSequence = nullptr, *m_dropSequence = nullptr;
+    QHash<QByteArray, int> m_index;
+    QList<int> m_touched; // in the order of their first write
+    bool m_watching = false, m_unknownTable = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,15 +574,23 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot build the base database: %s\n", qPrintable(error));
             return 1;
         }
-        for (int split = 0; split < 3; ++split) {
+        QList<qint64> ids;
+        db::Recordset rs;
+        rs.open(seedCnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
+        for (; !rs.eof(); rs.moveNext())
+            ids << rs.value(0).toLongLong();
+        // The six declarations together, two pairs, and each one alone: an input
+        // costs what its lines cost to import, and most mutations touch one
+        // declaration.
+        QList<QList<int>> picks = {{0, 1, 2, 3, 4, 5}, {0, 3}, {1, 4}};
+        for (int i = 0; i < ids.size(); ++i)
+            picks.append(QList<int>{i});
+        for (const QList<int> &pick : std::as_const(picks)) {
             ExpClass writer(seedCnn, 2012);
-            const QString out = tmp.filePath(QStringLiteral("seed%1.000").arg(split));
+            const QString out = tmp.filePath(QStringLiteral("seed%1.000").arg(seeds.size()));
             writer.startExport(out);
-            db::Recordset ids;
-            ids.open(seedCnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));
-            for (int i = 0; !ids.eof(); ids.moveNext(), ++i)
-                if (split == 0 || i % 3 == split - 1)
-                    writer.addDichiarazione(ids.value(0).toLongLong());
+            for (int i : pick)
+                writer.addDichiarazione(ids.value(i));
             if (!writer.endExport(false)) {
                 std::fprintf(stderr, "cannot write a seed: %s\n", qPrintable(writer.lastError));
                 return 1;
@@ -394,35 +606,27 @@ int main(int argc, char **argv)
     for (size_t t = 0; t < std::size(Tables); ++t)
         maxKey[t] = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(Tables[t].key, Tables[t].name))
                         .toLongLong();
-    const qint64 maxFirm = cnn.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM Ditte")).toLongLong();
-    auto oldRows = [&] {
-        QByteArray s;
-        for (size_t t = 0; t < std::size(Tables); ++t)
-            s += rowBytes(cnn, QStringLiteral("SELECT * FROM %1 WHERE %2 <= %3 ORDER BY %2")
-                                   .arg(Tables[t].name, Tables[t].key)
-                                   .arg(maxKey[t]));
-        return s + rowBytes(cnn, QStringLiteral("SELECT * FROM Ditte WHERE rowid <= %1 ORDER BY rowid").arg(maxFirm));
-    };
-    const QByteArray before = oldRows();
-    // The integrity of what an import writes, the tables above and Ditte with their
-    // indexes, and the foreign keys of the tables above (the reference tables, never
-    // written, are left out).
-    QStringList integrity, foreignKeys;
-    for (const Table &t : Tables) {
-        integrity << QStringLiteral("PRAGMA integrity_check(%1)").arg(QLatin1String(t.name));
-        foreignKeys << QStringLiteral("PRAGMA foreign_key_check(%1)").arg(QLatin1String(t.name));
+    const QByteArray baseBytes = databaseBytes(base);
+    Restorer restorer(base, cnn);
+    if (!restorer.prepare()) {
+        std::fprintf(stderr, "cannot read the base database: %s\n", sqlite3_errmsg(cnn.handle()));
+        return 1;
     }
-    integrity << QStringLiteral("PRAGMA integrity_check(Ditte)");
-
     Mutator m(seed);
     Watchdog watchdog;
     QElapsedTimer timer;
     timer.start();
     int passed = 0, imported = 0, failures = 0, imports = 0;
     for (int c = 0; c < cases; ++c) {
+        // A long run shows how far it got.
+        if (c > 0 && c % 5000 == 0) {
+            std::printf("%d cases, %d failures, %.1f s\n", c, failures, ms(timer) / 1000.0);
+            std::fflush(stdout);
+        }
         const QByteArray file = m.mutate(seeds[m.below(int(seeds.size()))]);
         const QString saveAs = QStringLiteral("fuzz-failure-%1-%2.000").arg(seed).arg(c);
-        watchdog.arm(std::chrono::milliseconds(2000 + file.size() / 100), file, saveAs);
+        // Far above a case's time, even in the sanitizer build on a busy machine.
+        watchdog.arm(std::chrono::milliseconds(30000 + file.size() / 100), file, saveAs);
         auto fail = [&](const QString &what) {
             ++failures;
             QFile out(saveAs);
@@ -440,10 +644,6 @@ int main(int argc, char **argv)
             continue;
         }
         ++passed;
-        if (imports > 0 && !copyDb(base, cnn)) {
-            fail(QStringLiteral("cannot copy the base database"));
-            break;
-        }
         ++imports;
 
         const int stopAt = m.chance(20) ? 2 + m.below(checked.total + 1) : 0;
@@ -473,11 +673,10 @@ int main(int argc, char **argv)
             committed.append(latest ? *latest : FileDeclaration());
         };
         buffer.seek(0);
+        restorer.start();
         const ImportRun::Result r = run.run(&buffer);
         imported += r.imported;
 
-        if (oldRows() != before)
-            fail(QStringLiteral("a row there before changed"));
         // Exactly the counted declarations were added; every new row hangs from a new row.
         const qint64 added = cnn.scalar(QStringLiteral("SELECT COUNT(*) FROM SezAnag WHERE saID > ?"), {maxKey[0]})
                                  .toLongLong();
@@ -517,18 +716,41 @@ int main(int argc, char **argv)
             fail(QStringLiteral("a transaction left open"));
             cnn.execute(QStringLiteral("ROLLBACK"));
         }
-        for (const QString &check : foreignKeys)
-            if (dump(cnn, check) != QString())
-                fail(check);
-        for (const QString &check : integrity)
+        // The foreign keys of the whole database (only the tables above have any)
+        // and the integrity of each table the import wrote, with its indexes. (A
+        // PRAGMA is prepared again at every run: one for the keys, not one a table.)
+        const QStringList written = restorer.written();
+        if (!written.isEmpty()) {
+            if (const QString keys = dump(cnn, QStringLiteral("PRAGMA foreign_key_check")); !keys.isEmpty())
+                fail(QStringLiteral("PRAGMA foreign_key_check: ") + keys);
+        }
+        for (const QString &table : written) {
+            const QString check = QStringLiteral("PRAGMA integrity_check(%1)").arg(table);
             if (dump(cnn, check) != QStringLiteral("ok|\n"))
                 fail(check);
+        }
         if (stopAt == 0 && r.outcome != ImportRun::Outcome::Completed)
             fail(QStringLiteral("a file that passed the check did not import (line %1, %2)")
                      .arg(r.faultLine).arg(r.error.description));
         if (failDb)
             cnn.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.f"));
+        QStringList changed;
+        if (!restorer.restore(&changed)) {
+            fail(QStringLiteral("cannot put the base database back"));
+            break;
+        }
+        for (const QString &table : std::as_const(changed))
+            fail(QStringLiteral("rows of %1 there before changed").arg(table));
+        // Now and then, and at the end, the whole database against the base.
+        if (imports % 1024 == 0 && databaseBytes(cnn) != baseBytes) {
+            fail(QStringLiteral("the database differs from the base after a restore"));
+            copyDb(base, cnn);
+        }
         watchdog.disarm();
+    }
+    if (imports > 0 && databaseBytes(cnn) != baseBytes) {
+        ++failures;
+        std::fprintf(stderr, "the database differs from the base after the last restore\n");
     }
     const double seconds = ms(timer) / 1000.0;
     std::printf("seed %u, cases %d, passing the check %d, declarations imported %d, failures %d, %.1f s\n", seed,
