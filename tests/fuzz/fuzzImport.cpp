@@ -99,6 +99,24 @@ struct FileDeclaration
     int cards[std::size(CardTables)] = {};
 };
 
+// The lines of a file as the import reads them: each ends at CR LF, LF or a lone CR.
+QList<QByteArray> importLines(const QByteArray &file)
+{
+    QList<QByteArray> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (file[i] != '\n' && file[i] != '\r')
+            continue;
+        out.append(file.mid(start, i - start));
+        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < file.size())
+        out.append(file.mid(start));
+    return out;
+}
+
 QList<FileDeclaration> declarationsOf(const QList<QByteArray> &lines)
 {
     QList<FileDeclaration> out;
@@ -652,7 +670,7 @@ int main(int argc, char **argv)
         // The declarations each counter step names: a commit is of the latest
         // declaration begun up to the last line read, a pass-over of the one whose
         // "AA" line is being read.
-        const QList<FileDeclaration> inFile = declarationsOf(Mutator::lines(file));
+        const QList<FileDeclaration> inFile = declarationsOf(importLines(file));
         QList<FileDeclaration> committed;
         int lastLine = 0, countedImported = 0;
         run.onLine = [&](int line) {
