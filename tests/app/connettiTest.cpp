@@ -116,12 +116,19 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
         ASSERT_TRUE(c.executeScript("CREATE TABLE Comuni (x); CREATE TABLE SEZANAG (y); CREATE VIEW Ditte AS SELECT 1;"));
     }
     const QString ro = makeDatabase("readonly.mdb");
-    struct Case { QString path; const char *title; const char *text; };
+    // A file another copy of the program holds.
+    const QString held = makeDatabase("inuso.mdb");
+    DbClass otherCopy;
+    otherCopy.quvDbFilename = held;
+    ASSERT_TRUE(otherCopy.openQuvDb());
+    const QString inUse = QStringLiteral("Il database \"%1\" è in uso da un altro programma; riprovare più tardi.\nSQLite").arg(held);
+    struct Case { QString path; const char *title; QString text; };
     const Case cases[] = {
         {dir.file("text.mdb"), "Connessione database QUV (1A)", nullptr},
         {dir.file("missing.mdb"), "Connessione database QUV (E)", nullptr},
         {dir.file("few.mdb"), "Connessione database QUV", "Attenzione, il file selezionato non è un database QUV"},
         {ro, "Connessione database QUV", "Attenzione, il file selezionato è di sola lettura"},
+        {held, "Connessione database QUV (5)", inUse},
     };
     Linker linker;
     // A file that can only be read, simulated by a read-only open.
@@ -145,8 +152,8 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
         EXPECT_FALSE(linker.collega(c.path, QString()));
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].title.toStdString(), c.title);
-        if (c.text) {
-            EXPECT_EQ(script.shown()[0].text.toStdString(), c.text);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(script.shown()[0].text, c.text);
         }
         EXPECT_EQ(dir.read("quv2013.ini"), ini);
         EXPECT_EQ(dir.read("Quv2013.mdb"), current);

@@ -132,6 +132,37 @@ TEST_F(DbClassTest, AFileThatDoesNotOpenShowsTheConnectionError)
     EXPECT_FALSE(QFile::exists(dir.file("missing.mdb")));
 }
 
+// Two copies of the program on one file: the second is refused until the first
+// lets the file go; a copy reopening its own file is not refused.
+TEST_F(DbClassTest, AFileHeldByAnotherCopyIsNotOpened)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    auto first = std::make_unique<DbClass>();
+    ASSERT_TRUE(first->openQuvDb());
+    ASSERT_TRUE(first->openQuvDb());
+
+    script.expect(ui::IdOk);
+    EXPECT_FALSE(dbc->openQuvDb());
+    EXPECT_FALSE(dbc->quvDbOpened());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().at(0).title, QStringLiteral("Connessione database QUV (5)"));
+    EXPECT_EQ(script.shown().at(0).text,
+              QStringLiteral("Il database \"%1\" è in uso da un altro programma; riprovare più tardi.\nSQLite")
+                  .arg(current.path()));
+    EXPECT_EQ(script.shown().at(0).style, ui::MbOk | ui::MbIconError);
+    ErrorInfo error;
+    EXPECT_FALSE(dbc->isFree(current.path(), error));
+    EXPECT_TRUE(first->isFree(current.path(), error));
+
+    first.reset();
+    EXPECT_FALSE(QFile::exists(current.path() + ".lock"));
+    EXPECT_TRUE(dbc->isFree(current.path(), error));
+    EXPECT_TRUE(dbc->openQuvDb());
+    EXPECT_EQ(script.shown().size(), 1);
+}
+
 TEST_F(DbClassTest, ReadsConfigAndAcceptsAFileWithoutIt)
 {
     testdb::CurrentDb current(dir.file("Quv2013.mdb"));

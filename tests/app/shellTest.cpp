@@ -230,6 +230,8 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     SingleInstance first(dir.path());
     ASSERT_TRUE(first.claim());
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
+    const QByteArray settings = "[PATH]\nQuv2012=/dati/Quv2013.mdb\n[Quv]\nSa1ID=7\nRifID=3\nIntID=2\n";
+    dir.write("quv2013.ini", settings);
 
     QProcess second;
     second.setProcessEnvironment([] {
@@ -243,8 +245,8 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(raised.count(), 1);
-    // The second start released its state: the three keys hold 0.
-    EXPECT_EQ(dir.read("quv2013.ini"), QByteArray("[Quv]\nSa1ID=0\nRifID=0\nIntID=0\n"));
+    // The running copy's current declaration and cards stay for the next start.
+    EXPECT_EQ(dir.read("quv2013.ini"), settings);
 }
 
 TEST(SingleInstance, KeysDifferByFolderAndFitASocketName)

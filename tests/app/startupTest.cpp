@@ -199,6 +199,41 @@ TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
     }
 }
 
+// Another copy of the program has the database open: this one says so, does not
+// open it and offers the linking dialog.
+TEST_F(StartupTest, ADatabaseAnotherCopyHoldsGoesToTheLinkingDialog)
+{
+    registerUser();
+    settings("Sa1ID=3\n");
+    db->close();
+    DbClass otherCopy;
+    otherCopy.quvDbFilename = db->path();
+    ASSERT_TRUE(otherCopy.openQuvDb());
+    const QByteArray before = readFileBytes(db->path());
+
+    script.expect(ui::IdOk);
+    bool linking = false;
+    MainForm form;
+    {
+        TopLevelPoller poll([&](QWidget *w) {
+            if (qobject_cast<Connetti *>(w) && !linking) {
+                linking = true;
+                w->close();
+            }
+        });
+        start(form);
+    }
+    EXPECT_TRUE(linking);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV (5)"));
+    EXPECT_TRUE(script.shown()[0].text.startsWith(
+        QStringLiteral("Il database \"%1\" è in uso da un altro programma").arg(db->path())));
+    EXPECT_FALSE(dbClass->quvDbOpened());
+    EXPECT_TRUE(quvClass->Utente.isEmpty());
+    EXPECT_FALSE(form.item("mmUtil")->isEnabled());
+    EXPECT_EQ(readFileBytes(db->path()), before);
+}
+
 struct BrokerTest : StartupTest
 {
     void SetUp() override

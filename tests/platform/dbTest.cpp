@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseLock.h"
 #include "platform/db/ErrorText.h"
 #include "platform/db/Like.h"
 #include "platform/db/PreparedStatement.h"
@@ -19,6 +20,8 @@
 #include <functional>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +166,45 @@ TEST(DbConnection, ReadOnlyFileRefusesWritesAndKeepsItsBytes)
     EXPECT_EQ(c.lastError().number & 0xff, SQLITE_READONLY);
     c.close();
     EXPECT_EQ(readFileBytes(f.db.path()), before);
+}
+
+// --- The lock of a database file ------------------------------------------------
+
+// One holder for a file under any of its names; the lock of a process that ended
+// without releasing it is taken over.
+TEST(DbLock, OneHolderPerFileAndNoneAfterItsProcessEnds)
+{
+    TempDir dir;
+    testdb::CurrentDb db(dir.file("Quv2013.mdb"));
+    db.close();
+    ASSERT_TRUE(QFile::link(dir.file("Quv2013.mdb"), dir.file("collegamento.mdb")));
+
+    db::DatabaseLock first;
+    ASSERT_TRUE(first.lock(dir.file("Quv2013.mdb")));
+    EXPECT_TRUE(QFile::exists(dir.file("Quv2013.mdb.lock")));
+    db::DatabaseLock second;
+    EXPECT_FALSE(second.lock(dir.file("collegamento.mdb")));
+    EXPECT_EQ(second.lastError().number, SQLITE_BUSY);
+    EXPECT_EQ(second.lastError().description,
+              QStringLiteral("Il database \"%1\" è in uso da un altro programma; riprovare più tardi.")
+                  .arg(dir.file("collegamento.mdb")));
+    first.unlock();
+    EXPECT_FALSE(QFile::exists(dir.file("Quv2013.mdb.lock")));
+
+    // A process that locks the file and ends at once, as a crash would.
+    const pid_t child = fork();
+    if (child == 0) {
+        db::DatabaseLock lock;
+        _exit(lock.lock(dir.file("Quv2013.mdb")) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(dir.file("Quv2013.mdb.lock")));
+    EXPECT_TRUE(second.lock(dir.file("collegamento.mdb")));
+    EXPECT_TRUE(second.holds(dir.file("Quv2013.mdb")));
+    EXPECT_FALSE(first.lock(dir.file("Quv2013.mdb")));
 }
 
 TEST(DbConnection, ListsTheUserTables)

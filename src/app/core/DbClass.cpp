@@ -3,6 +3,7 @@
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseLock.h"
 #include "platform/db/OldDatabase.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
@@ -42,6 +43,7 @@ DbClass::DbClass()
     , m_listRs(std::make_unique<db::Recordset>())
     , quvCnn(*m_quvCnn)
     , listRs(*m_listRs)
+    , m_quvLock(std::make_unique<db::DatabaseLock>())
     , m_oldSource(std::make_unique<db::SqliteOldDatabaseSource>())
 {
     if (quvClass) {
@@ -52,9 +54,26 @@ DbClass::DbClass()
 
 DbClass::~DbClass()
 {
-    listRs.close();
     closeOldConnection();
+    closeQuvDb();
+}
+
+void DbClass::closeQuvDb()
+{
+    listRs.close();
     quvCnn.close();
+    m_quvLock->unlock();
+}
+
+bool DbClass::isFree(const QString &databaseFile, ErrorInfo &error) const
+{
+    if (m_quvLock->holds(databaseFile))
+        return true;
+    db::DatabaseLock probe;
+    if (probe.lock(databaseFile))
+        return true;
+    error = probe.lastError();
+    return false;
 }
 
 bool DbClass::quvDbOpened() const
@@ -66,10 +85,14 @@ bool DbClass::openQuvDb()
 {
     if (quvDbFilename.isEmpty())
         return false;
-    listRs.close();
-    quvCnn.close();
-    if (!quvCnn.open(quvDbFilename))
-        return showError(QStringLiteral("Connessione database QUV"), quvCnn.lastError());
+    closeQuvDb();
+    const QString context = QStringLiteral("Connessione database QUV");
+    if (!m_quvLock->lock(quvDbFilename))
+        return showError(context, m_quvLock->lastError());
+    if (!quvCnn.open(quvDbFilename)) {
+        m_quvLock->unlock();
+        return showError(context, quvCnn.lastError());
+    }
 
     // Any database that opens is accepted: Config is read when it is there.
     db::Recordset config;
@@ -108,8 +131,7 @@ bool DbClass::verificaQuvDb()
     const QString file = QDir::toNativeSeparators(quvDbFilename);
     const QString title = QStringLiteral("Connessione database QUV");
     if (!hasQuvTables(quvCnn.tableNames())) {
-        listRs.close();
-        quvCnn.close();
+        closeQuvDb();
         ui::messageBox(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
                        ui::MbOk | ui::MbIconError, title);
         return false;

@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 
+struct ErrorInfo;
+
 namespace db {
 class Connection;
+class DatabaseLock;
 class Recordset;
 class OldDatabaseSource;
 enum class LockType;
@@ -54,8 +57,13 @@ public:
     // Opens the file named by quvDbFilename (an empty name fails without a message;
     // an open failure shows "Connessione database QUV"), reads Config, then links
     // the previous year's files when their folder is set, forgetting the folder (here
-    // and in the settings file) when neither opens.
+    // and in the settings file) when neither opens. While open, the file is held by
+    // its lock file (db::DatabaseLock): a file another copy of the program holds is
+    // not opened and is reported as a database in use.
     bool openQuvDb();
+    // False, with the error of a database in use, when another copy of the program
+    // holds `databaseFile`; the file this object holds is free to it.
+    bool isFree(const QString &databaseFile, ErrorInfo &error) const;
     // Checks the open current file as the linking dialog checks a chosen one. Without
     // the program's ten tables it is closed again with a message (so it counts as a
     // file that does not open) and the result is false; a file that can only be
@@ -93,7 +101,9 @@ public:
 
 private:
     void closeOldConnection();
+    void closeQuvDb();
 
+    std::unique_ptr<db::DatabaseLock> m_quvLock;
     std::unique_ptr<db::OldDatabaseSource> m_oldSource;
     std::unique_ptr<db::Connection> m_oldCnn;
     int m_oldHeld = 0;

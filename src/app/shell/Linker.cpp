@@ -61,7 +61,7 @@ bool Linker::verificaDatabase(const QString &path)
     bool readOnly = false;
     ErrorInfo error;
     QStringList tables;
-    if (!openChosenFile(path, readOnly, error, tables))
+    if (!dbClass->isFree(path, error) || !openChosenFile(path, readOnly, error, tables))
         return showError(QStringLiteral("Connessione database QUV"), error);
     if (!DbClass::hasQuvTables(tables)) {
         ui::messageBox(QStringLiteral("Attenzione, il file selezionato non è un database QUV"),

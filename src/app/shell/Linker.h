@@ -14,8 +14,9 @@ public:
     // Links `currentFile` when it differs from the open one, then the previous
     // year's `oldFolder`; false when the dialog must stay open.
     bool collega(const QString &currentFile, const QString &oldFolder);
-    // True when the file opens as a database holding the ten tables of the program
-    // and can be written; tells the user otherwise.
+    // True when the file opens as a database holding the ten tables of the program,
+    // can be written and is not held by another copy of the program; tells the user
+    // otherwise.
     bool verificaDatabase(const QString &path);
     bool collegaAnnoPrecedente(const QString &oldFolder);
     void scollegaAnnoPrecedente();

@@ -117,14 +117,12 @@ int Main(const QStringList &arguments, const QString &executableFolder, const QS
     modoSviluppo = arguments.join(QLatin1Char(' ')) == QLatin1String("Sviluppo");
     const QString folder = QuvClass::programFolder(modoSviluppo, executableFolder, homeFolder);
     QDir().mkpath(folder);
-    quvClass = new QuvClass(folder);
 
+    // A second copy ends before it has any state: it writes nothing to the settings.
     SingleInstance instance(folder);
     if (!instance.claim()) {
         instance.activateRunning();
         QApplication::processEvents();
-        delete quvClass;
-        quvClass = nullptr;
         setHourglass(false);
         return 0;
     }
