@@ -64,8 +64,7 @@ expList::expList(QWidget *parent)
 
     FormWindow *frame = FormWindow::of(this);
     frame->setMovable(false);
-    const QSize client = mdiClientSize();
-    frame->setGeometry(0, 0, client.width(), client.height());
+    frame->fillClient();
 
     connect(zbb(0), &zebButton::Click, this, &expList::elimina);
     connect(zbb(1), &zebButton::Click, this, [this] {

@@ -45,8 +45,7 @@ CardBase::CardBase(QWidget *parent, const CardDescriptor &descriptor)
     frame->setQueryUnload([this](bool &cancel, int mode) { queryUnload(cancel, mode); });
     m_altezzaRidotta =
         zbl(m_d.firstPanel)->Top() + (frame->captionHeight() + frame->borderHeight()) * twipsPerPixelY;
-    const QSize client = mdiClientSize();
-    frame->setGeometry(0, 0, client.width(), client.height());
+    frame->fillClient();
 
     const std::pair<int, int> pictureOf[] = {{0, 5},
                                              {1, 19},
@@ -495,7 +494,7 @@ void CardBase::collapse()
 void CardBase::expand()
 {
     if (FormWindow *frame = FormWindow::find(this))
-        frame->resize(frame->width(), mdiClientSize().height());
+        frame->fillClient();
     zbl(m_d.strip)->setVisible(true);
     setHeaderEnabled(true);
 }

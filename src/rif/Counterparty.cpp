@@ -29,7 +29,7 @@ void Counterparty::carica()
     FormWindow *frame = FormWindow::of(this);
     frame->setQueryUnload([this](bool &cancel, int mode) { queryUnload(cancel, mode); });
     dock(this, DockKind::Module);
-    m_altezzaDisponibile = frame->height() * twipsPerPixelY;
+    m_altezzaDisponibile = dockedRoom(this) * twipsPerPixelY;
 
     // Compact layout when the space below the card is short.
     if (m_altezzaDisponibile < d.compactBelow) {

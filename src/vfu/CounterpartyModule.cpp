@@ -1,6 +1,7 @@
 #include "vfu/CounterpartyModule.h"
 
 #include "app/core/FormProcedures.h"
+#include "app/core/Docking.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Messages.h"
 #include "controls/ImageCombo/ImageCombo.h"
@@ -92,8 +93,8 @@ void CounterpartyModule::carica()
 // Below the card, before the list: the layout for the height left, then the part.
 void CounterpartyModule::disponi()
 {
-    if (FormWindow *frame = FormWindow::find(this))
-        m_altezzaDisponibile = frame->height() * twipsPerPixelY;
+    if (isDocked(this))
+        m_altezzaDisponibile = dockedRoom(this) * twipsPerPixelY;
     if (m_altezzaDisponibile < descriptor().compactBelow) {
         m_part.setCompact(true);
         compatta();

@@ -55,6 +55,6 @@ bool ModuleHandOver::ripristina()
     if (!ridotta())
         return false;
     FormWindow *frame = FormWindow::find(m_card);
-    frame->resize(frame->width(), mdiClientSize().height());
+    frame->fillClient();
     return true;
 }

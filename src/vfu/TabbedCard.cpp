@@ -74,8 +74,7 @@ void TabbedCard::caricaForm(const QString &definition, int formId)
                                 QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")))
             cancel = salvaScheda();
     });
-    const QSize client = mdiClientSize();
-    frame->setGeometry(0, 0, client.width(), client.height());
+    frame->fillClient();
     resize(frame->size().shrunkBy(frame->contentsMargins()));
 }
 

@@ -12,7 +12,9 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QMdiArea>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -64,6 +66,7 @@ struct DockingTest : ::testing::Test
     QPointer<TestCard> card;
     QStringList log;
     DockRequest seen;
+    QSize design; // the size of the docked forms made, when valid
 
     void SetUp() override
     {
@@ -77,7 +80,10 @@ struct DockingTest : ::testing::Test
         for (int code : {1, 80}) {
             registerDocked(code, [this, code](QWidget *p, const DockRequest &r) {
                 seen = r;
-                return new TestDocked(p, log, QString::number(code));
+                auto *form = new TestDocked(p, log, QString::number(code));
+                if (design.isValid())
+                    form->resize(design);
+                return form;
             });
         }
         main = std::make_unique<MainForm>();
@@ -122,6 +128,44 @@ struct DockingTest : ::testing::Test
         return docked;
     }
 };
+
+// Where the room below the card is lower than a module, the module keeps its design
+// size and the client area scrolls down to its bottom; a list takes the room as it is.
+TEST_F(DockingTest, AModuleHigherThanTheRoomKeepsItsSizeAndTheAreaScrolls)
+{
+    main->resize(900, 420);
+    settle();
+    design = QSize(600, 500);
+    QMdiArea *area = mdiClientArea();
+    ASSERT_TRUE(area);
+    for (int code : {1, 80}) {
+        SCOPED_TRACE(code);
+        const QSize client = mdiClientSize();
+        QWidget *docked = openBelowCard(code, 60);
+        ASSERT_TRUE(docked);
+        settle();
+        FormWindow *frame = FormWindow::find(docked);
+        EXPECT_EQ(dockedRoom(docked), client.height() - 60);
+        if (code == 80) {
+            EXPECT_EQ(frame->geometry(), QRect(0, 60, client.width(), client.height() - 60));
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        } else {
+            // As wide as the area beside its scroll bar, and as high as designed.
+            ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_EQ(docked->height(), design.height());
+            EXPECT_EQ(frame->geometry(), QRect(0, 60, mdiClientSize().width(),
+                                               design.grownBy(frame->contentsMargins()).height()));
+            EXPECT_EQ(FormWindow::find(card)->width(), frame->width());
+            auto bottomShows = [&] { return docked->mapTo(area->viewport(), QPoint(0, docked->height())).y() <= area->viewport()->height(); };
+            EXPECT_FALSE(bottomShows());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            EXPECT_TRUE(bottomShows());
+        }
+        FormWindow::find(docked)->unload();
+        settle();
+    }
+}
 
 TEST_F(DockingTest, ADockedFormFillsTheClientAreaBelowTheCardAndKnowsItsCaller)
 {

@@ -27,6 +27,8 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -212,6 +214,27 @@ TEST_F(SezAnagTest, OpeningShowsTheCurrentDeclarantOrANewDeclaration)
         showForm(FormId::Logo);
     }
     EXPECT_EQ(form->findChild<SezAnag *>(), nullptr);
+}
+
+// In a window smaller than the form, the form starts at the area's top left corner
+// (the toolbar shows) and the area scrolls down to "Salva".
+TEST_F(SezAnagTest, InAWindowSmallerThanTheFormTheAreaScrollsToSalva)
+{
+    addFirmDeclaration();
+    form->resize(640, 480);
+    QApplication::processEvents();
+    openForm();
+    QApplication::processEvents();
+    QMdiArea *area = mdiClientArea();
+    auto shows = [area](QWidget *w) {
+        return area->viewport()->rect().contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()));
+    };
+    EXPECT_EQ(FormWindow::find(sa1)->pos(), QPoint(0, 0));
+    EXPECT_TRUE(shows(sa1->tbb(0)));
+    EXPECT_FALSE(shows(sa1->Salva()));
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(shows(sa1->Salva()));
 }
 
 TEST_F(SezAnagTest, TypedTaxCodeLoadsTheDeclarantAndMakesItCurrent)

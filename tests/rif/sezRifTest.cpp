@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 #include "support/DeclarationBuilder.h"
 
+#include <QScrollBar>
+
 
 namespace {
 
@@ -154,6 +156,42 @@ TEST_F(SezRifTest, TheBottomStripSpreadsItsButtonsOverTheWidth)
         unloadAllForms();
         showForm(FormId::Logo);
     }
+}
+
+// In a window smaller than the card, the card keeps its design size and the client
+// area scrolls: a control that takes the focus comes into view, and "Chiudi" in the
+// far corner takes a click.
+TEST_F(SezRifTest, InAWindowSmallerThanTheCardTheAreaScrollsToEveryControl)
+{
+    const qint64 id = addCard(QStringLiteral("010101"));
+    form->resize(640, 480);
+    settle();
+    openCard(int(id));
+    settle();
+    EXPECT_EQ(card->width() * twipsPerPixelX, 12900);
+    EXPECT_EQ(card->height() * twipsPerPixelY, 6765);
+    QMdiArea *area = mdiClientArea();
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(area->horizontalScrollBar()->isVisible());
+    auto shows = [area](QWidget *w) {
+        return area->viewport()->rect().contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()));
+    };
+    zebText *code = card->zbt(0);
+    zebButton *chiudi = card->zbb(2);
+    EXPECT_TRUE(shows(code));
+    EXPECT_FALSE(shows(chiudi));
+    chiudi->setFocus();
+    EXPECT_TRUE(shows(chiudi));
+    EXPECT_FALSE(shows(code));
+    code->SetFocus();
+    EXPECT_TRUE(shows(code));
+
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    ASSERT_TRUE(shows(chiudi));
+    click(chiudi);
+    settle();
+    EXPECT_FALSE(form->findChild<CardBase *>());
 }
 
 TEST_F(SezRifTest, SavingWritesTheSixteenColumnsAndNeverTheCode)

@@ -46,6 +46,8 @@ struct FormTestFixture : ::testing::Test
         registerRegistryForms();
         form = std::make_unique<MainForm>();
         mainForm = form.get();
+        // As large as on a 1024x768 screen: the forms fit.
+        form->resize(1024, 700);
         form->show();
         showForm(FormId::Logo);
     }

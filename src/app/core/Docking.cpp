@@ -24,6 +24,7 @@ struct Docked
 {
     QPointer<QWidget> caller;
     DockKind kind = DockKind::Module;
+    int room = 0;
 };
 
 QHash<const QWidget *, Docked> &docked()
@@ -117,7 +118,6 @@ QWidget *dock(QWidget *form, DockKind kind)
         return dockCaller(form);
     QWidget *caller = formLoadedBefore(form);
     formLoaded(form);
-    docked().insert(form, Docked{caller, kind});
     QObject::connect(form, &QObject::destroyed, [form] { undocked(form); });
 
     FormWindow *frame = FormWindow::of(form);
@@ -126,15 +126,33 @@ QWidget *dock(QWidget *form, DockKind kind)
     // A form without an icon of its own shows its card's.
     if (caller && !form->testAttribute(Qt::WA_SetWindowIcon))
         frame->setWindowIcon(caller->windowIcon());
+    // Below the card, in the client area's contents.
     int top = 0;
+    FormWindow *callerFrame = FormWindow::find(caller);
     if (caller) {
-        const FormWindow *callerFrame = FormWindow::find(caller);
         const QRect r = callerFrame ? callerFrame->geometry() : caller->geometry();
-        top = r.y() + r.height();
+        top = r.y() + r.height() + mdiScrollOffset().y();
     }
-    const QSize client = mdiClientSize();
-    frame->setGeometry(0, top, client.width(), std::max(0, client.height() - top));
+    const int room = std::max(0, mdiClientSize().height() - top);
+    docked().insert(form, Docked{caller, kind, room});
+    if (kind == DockKind::Module) {
+        // A module keeps its design size, and the card's design width, where the area
+        // is smaller; the card takes the module's width (a scroll bar may have come).
+        const int cardWidth =
+            callerFrame ? callerFrame->designSize().grownBy(callerFrame->contentsMargins()).width() : 0;
+        frame->fillClient(top, cardWidth);
+        if (callerFrame)
+            callerFrame->resize(frame->width(), callerFrame->height());
+    } else {
+        const QPoint offset = mdiScrollOffset();
+        frame->setGeometry(-offset.x(), top - offset.y(), mdiClientSize().width(), room);
+    }
     return caller;
+}
+
+int dockedRoom(const QWidget *form)
+{
+    return docked().value(form).room;
 }
 
 QWidget *dockCaller(const QWidget *form)

@@ -28,7 +28,9 @@ class QWidget;
 // A docked form calls dock(this, kind) when it loads (in its constructor, before it
 // lays itself out). It joins the loaded forms after its card, gets its sub-window
 // (fixed border, not movable) and is placed below the card: left 0, top the card's
-// top plus height, the client area's width and the rest of its height. openDocked()
+// top plus height, the client area's width and the rest of its height (its room). A
+// module keeps its design size and its card's width where the room is smaller: the
+// client area scrolls then (FormWindow::fillClient). openDocked()
 // docks a form whose constructor did not, then shows it. A module reads the card's
 // key (quvClass.RifID, IntID, idSchedaPadre) in its constructor.
 //
@@ -83,6 +85,9 @@ QWidget *formLoadedBefore(const QWidget *form);
 QWidget *dock(QWidget *form, DockKind kind);
 // The card a docked form was docked below, nullptr for any other form.
 QWidget *dockCaller(const QWidget *form);
+// The height in pixels left below the card when `form` was docked (0 for a form not
+// docked): what a module lays itself out for, also when it is kept higher.
+int dockedRoom(const QWidget *form);
 bool isDocked(const QWidget *form);
 
 // Enables or disables a form together with its frame (caption buttons included).

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 void enterToTab(int &keyCode)
 {
     if (keyCode == 13) {
@@ -27,8 +29,11 @@ void centerForm(QWidget *form)
     QWidget *outer = FormWindow::find(form);
     if (!outer)
         outer = form;
+    // A form larger than the area starts at its top left corner: the area scrolls.
     const QSize client = mdiClientSize();
-    outer->move((client.width() - outer->width()) / 2, (client.height() - outer->height()) / 2);
+    const QPoint offset = FormWindow::find(form) ? mdiScrollOffset() : QPoint();
+    outer->move(std::max(0, (client.width() - outer->width()) / 2) - offset.x(),
+                std::max(0, (client.height() - outer->height()) / 2) - offset.y());
 }
 
 bool confermaElimina(const QString &what)

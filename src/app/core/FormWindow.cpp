@@ -7,7 +7,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOptionTitleBar>
+
+#include <algorithm>
 
 QMdiArea *mdiClientArea()
 {
@@ -21,7 +24,44 @@ QSize mdiClientSize()
     return mainClient ? mainClient->size() : QSize();
 }
 
+QPoint mdiScrollOffset()
+{
+    if (QMdiArea *area = mdiClientArea())
+        return {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+    return {};
+}
+
+void mdiShowWidget(QWidget *widget)
+{
+    QMdiArea *area = mdiClientArea();
+    if (!widget || !area || !area->viewport()->isAncestorOf(widget))
+        return;
+    const QRect shown = area->viewport()->rect();
+    // With a margin: the edit box that has the focus lies inside its control's border.
+    const int margin = 8;
+    const QRect r = QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size())
+                        .adjusted(-margin, -margin, margin, margin);
+    // Moves the bar so that [from, to) comes into [0, length); one longer than the
+    // view moves only when none of it shows, its start first.
+    auto bring = [](QScrollBar *bar, int from, int to, int length) {
+        int delta = 0;
+        if (to - from > length) {
+            if (to <= 0 || from >= length)
+                delta = from;
+        } else if (from < 0) {
+            delta = from;
+        } else if (to > length) {
+            delta = to - length;
+        }
+        if (delta)
+            bar->setValue(bar->value() + delta);
+    };
+    bring(area->horizontalScrollBar(), r.left(), r.right() + 1, shown.width());
+    bring(area->verticalScrollBar(), r.top(), r.bottom() + 1, shown.height());
+}
+
 FormWindow::FormWindow(QWidget *form)
+    : m_designSize(form->size())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(form);
@@ -47,6 +87,33 @@ FormWindow *FormWindow::find(const QWidget *form)
         return nullptr;
     auto *w = qobject_cast<FormWindow *>(form->parentWidget());
     return w && w->widget() == form ? w : nullptr;
+}
+
+void FormWindow::fillClient(int top, int minWidth)
+{
+    QMdiArea *area = mdiClientArea();
+    if (!area) {
+        const QSize client = mdiClientSize();
+        setGeometry(0, top, client.width(), std::max(0, client.height() - top));
+        return;
+    }
+    ensurePolished();
+    const QSize least = m_designSize.grownBy(contentsMargins());
+    // The area without its scroll bars; each bar that the frame's size brings takes
+    // its width from the room of the other direction.
+    const QSize whole = area->maximumViewportSize();
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    bool across = false, down = false;
+    QSize size;
+    for (int round = 0; round < 3; ++round) {
+        const int width = whole.width() - (down ? bar : 0);
+        const int height = whole.height() - (across ? bar : 0);
+        size = QSize(std::max({width, least.width(), minWidth}), std::max(height - top, least.height()));
+        across = size.width() > width;
+        down = top + size.height() > height;
+    }
+    const QPoint offset = mdiScrollOffset();
+    setGeometry(-offset.x(), top - offset.y(), size.width(), size.height());
 }
 
 void FormWindow::setFixed(bool fixed)

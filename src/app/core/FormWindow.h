@@ -20,12 +20,12 @@ class QMdiArea;
 //         w->setQueryUnload([this](bool &cancel, int mode) {
 //             if (chiediSalvaChiusura(cancel, mode, modified(), ...)) ...;
 //         });
-//         const QSize client = mdiClientSize();
-//         w->setGeometry(0, 0, client.width(), client.height());
+//         w->fillClient();                          // the client area, or scrolled
 //     }
 //
 // The frame's geometry() is the form's outer geometry (frame included) in the client
-// area's coordinates; the form's own size is what is left inside the frame. A card
+// area's coordinates (where the area scrolls, its contents less mdiScrollOffset());
+// the form's own size is what is left inside the frame. A card
 // collapsed to its header is `header top + captionHeight() + borderHeight()` high.
 // The close box, the window menu and Ctrl+F4 unload with mode 0; a form closes
 // itself with unload() (mode 1); cambiaForm unloads with mode 1 while chiusuraForm
@@ -44,6 +44,14 @@ public:
     static FormWindow *find(const QWidget *form);
 
     QWidget *form() const { return widget(); }
+    // The form's design size: its size when its frame was made (forms make it once
+    // they have loaded their definition).
+    QSize designSize() const { return m_designSize; }
+    // Places the frame at left 0 and `top` of the client area's contents, with the
+    // area's width and the rest of its height; but never smaller than the design
+    // size with the frame around it, nor narrower than `minWidth`: where the area is
+    // smaller, the frame keeps that size and the area scrolls.
+    void fillClient(int top = 0, int minWidth = 0);
 
     // Fixed border: neither resizable nor with minimise and maximise boxes (default).
     void setFixed(bool fixed);
@@ -85,6 +93,7 @@ private:
     void trimWindowMenu();
 
     QueryUnload m_queryUnload;
+    QSize m_designSize;
     int m_unloadMode = 0;
     bool m_fixed = true;
     bool m_movable = true;
@@ -94,5 +103,11 @@ private:
 
 // The main window's client area, or nullptr before it exists.
 QMdiArea *mdiClientArea();
-// Its inner size in pixels (the Parts' ScaleWidth and ScaleHeight).
+// Its inner size in pixels (ScaleWidth and ScaleHeight): the part it shows.
 QSize mdiClientSize();
+// How far the client area is scrolled: a frame at `pos` of the contents shows at
+// pos - mdiScrollOffset().
+QPoint mdiScrollOffset();
+// Scrolls the client area so that `widget`, inside one of its frames, shows whole
+// (as much of it as fits, from its top left corner).
+void mdiShowWidget(QWidget *widget);

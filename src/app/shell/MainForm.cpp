@@ -2,6 +2,7 @@
 
 #include "app/core/DbClass.h"
 #include "app/core/FormSwitch.h"
+#include "app/core/FormWindow.h"
 #include "app/core/ModalClass.h"
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
@@ -34,6 +35,10 @@ MainForm::MainForm(QWidget *parent)
     setWindowTitle(QStringLiteral("Quv %1").arg(anno));
     m_client->setObjectName(QStringLiteral("client"));
     m_client->setBackground(QColor(158, 197, 220));
+    // A form larger than the area keeps its size: the area scrolls, and follows the focus.
+    m_client->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_client->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(qApp, &QApplication::focusChanged, m_client, [](QWidget *, QWidget *now) { mdiShowWidget(now); });
     setCentralWidget(m_client);
     auto *panel1 = new QLabel(this);
     statusBar()->addWidget(panel1);
