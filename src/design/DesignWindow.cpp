@@ -2,16 +2,15 @@
 
 #include "controls/form/Control.h"
 #include "controls/form/FormHost.h"
+#include "design/DefinitionFile.h"
 #include "design/FormCanvas.h"
 #include "design/PropertyDialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStatusBar>
 
@@ -51,17 +50,28 @@ DesignWindow::~DesignWindow() = default;
 
 bool DesignWindow::open(const QString &path)
 {
-    QFile file(path);
+    QByteArray xml;
     QString error;
-    bool loaded = false;
-    if (!file.open(QIODevice::ReadOnly))
-        error = file.errorString();
-    else
-        loaded = m_canvas->loadXml(file.readAll(), &error);
-    if (!loaded) {
+    if (!design::readFile(path, &xml, &error)) {
+        ui::messageBox(error, ui::MbOk | ui::MbIconError, kTitle);
+        return false;
+    }
+    if (!m_canvas->loadXml(xml, &error)) {
         ui::messageBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(path, error),
                        ui::MbOk | ui::MbIconError, kTitle);
         return false;
+    }
+    if (QStringList dropped = design::droppedLines(*m_canvas->host()); !dropped.isEmpty()) {
+        constexpr qsizetype kShown = 10;
+        if (dropped.size() > kShown) {
+            const qsizetype more = dropped.size() - kShown;
+            dropped.resize(kShown);
+            dropped << QStringLiteral("e altre %1").arg(more);
+        }
+        ui::messageBox(QStringLiteral("Attenzione, \"%1\" contiene impostazioni che i controlli non leggono:\n%2\n"
+                                      "Salvando il form andranno perse.")
+                           .arg(QFileInfo(path).fileName(), dropped.join(QLatin1Char('\n'))),
+                       ui::MbOk | ui::MbIconWarning, kTitle);
     }
     if (m_dialog)
         m_dialog->close();
@@ -80,10 +90,9 @@ bool DesignWindow::saveAs(const QString &path)
 {
     if (!m_canvas->host())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_canvas->host()->saveXml()) < 0 || !file.commit()) {
-        ui::messageBox(QStringLiteral("Impossibile salvare \"%1\": %2").arg(path, file.errorString()),
-                       ui::MbOk | ui::MbIconError, kTitle);
+    QString error;
+    if (!design::writeFile(path, m_canvas->host()->saveXml(), &error)) {
+        ui::messageBox(error, ui::MbOk | ui::MbIconError, kTitle);
         return false;
     }
     m_path = path;

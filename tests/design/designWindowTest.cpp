@@ -5,6 +5,7 @@
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "controls/zebText/zebTextData.h"
+#include "design/DefinitionFile.h"
 #include "design/DesignWindow.h"
 #include "design/FormCanvas.h"
 #include "design/PropertyDialog.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QColorDialog>
 #include <QComboBox>
@@ -146,6 +148,9 @@ TEST(DesignTool, EveryShippedDefinitionIsSavedByteForByte)
     for (const QString &file : files) {
         Designer d;
         ASSERT_TRUE(d.window.open(file)) << file.toStdString();
+        // Shown, the controls lay themselves out as they run; no edit, no change.
+        d.window.show();
+        EXPECT_FALSE(d.window.isModified()) << file.toStdString();
         const QString copy = d.dir.file("copia.form");
         ASSERT_TRUE(d.window.saveAs(copy)) << file.toStdString();
         const QByteArray original = readFileBytes(file), saved = readFileBytes(copy);
@@ -349,4 +354,87 @@ TEST(DesignTool, FailedOpenAndSaveSayWhyAndKeepTheForm)
     d.ui.script.expect(ui::IdNo);
     EXPECT_TRUE(d.window.close());
     EXPECT_EQ(reloaded(d.dir.file("Prova.form")).contains("Nome"), false);
+}
+
+TEST(DesignTool, FailuresAreToldInItalian)
+{
+    struct Case {
+        const char *what;
+        const char *content; // nullptr: no such file
+        const char *said;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "il file non esiste"},
+        {"not XML", "manca", "riga 1: testo XML non valido"},
+        {"not a form", "<modulo/>", "riga 1: non è una definizione di form"},
+        {"cut short", "<form name=\"x\">\n<control kind=\"zebText\" name=\"a\">", "il file finisce prima"},
+        {"unknown kind", "<form><control kind=\"nessuno\" name=\"x\"/></form>", "tipo di controllo sconosciuto \"nessuno\""},
+    };
+    for (const Case &c : cases) {
+        Designer d;
+        if (c.content)
+            d.dir.write("prova.form", c.content);
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_FALSE(d.window.open(d.dir.file("prova.form"))) << c.what;
+        QStringList problems;
+        EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems)) << c.what;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << c.what;
+        for (const QString &text : {d.ui.script.shown()[0].text, problems.join('\n')})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << c.what << ": " << text.toStdString();
+    }
+
+    // A folder where the file should go.
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    QDir(d.dir.path()).mkdir("cartella.form");
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.saveAs(d.dir.file("cartella.form")));
+    ASSERT_EQ(d.ui.script.shown().size(), 1);
+    EXPECT_TRUE(d.ui.script.shown()[0].text.startsWith("Impossibile creare il file")) << d.ui.script.shown()[0].text.toStdString();
+}
+
+TEST(DesignTool, SettingsTheControlsCannotKeepAreNamedAndTheFileKept)
+{
+    struct Case {
+        const char *what;
+        const char *property;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"unknown", "<property name=\"Colore\">3</property>", "riga 3, zbt(0): proprietà \"Colore\" sconosciuta"},
+        {"unreadable", "<property name=\"Width\">abc</property>", "riga 3, zbt(0): valore \"abc\" della proprietà \"Width\" non valido"},
+        {"unreadable colour", "<property name=\"ForeColor\">rosso</property>", "riga 3, zbt(0): valore \"rosso\" della proprietà \"ForeColor\""},
+    };
+    for (const Case &c : cases) {
+        Designer d;
+        const QByteArray xml = QByteArray("<form name=\"Prova\">\n<control kind=\"zebText\" name=\"zbt\" index=\"0\">\n")
+            + c.property + "\n<property name=\"Top\">120</property>\n</control>\n</form>\n";
+        d.dir.write("prova.form", xml);
+        QStringList problems;
+        EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems)) << c.what;
+        EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(c.said))) << problems.join('\n').toStdString();
+        EXPECT_EQ(readFileBytes(d.dir.file("prova.form")), xml) << c.what;
+
+        // The window opens it and warns that a save drops the setting.
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_TRUE(d.window.open(d.dir.file("prova.form"))) << c.what;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << c.what;
+        EXPECT_TRUE(d.ui.script.shown()[0].text.contains(QString::fromUtf8(c.said))) << c.what;
+        EXPECT_TRUE(d.ui.script.shown()[0].text.contains("andranno perse")) << c.what;
+    }
+
+    // The program's own load keeps taking such a file.
+    QWidget form;
+    FormHost run(&form);
+    EXPECT_TRUE(run.loadXml("<form><control kind=\"zebText\" name=\"a\"><property name=\"Colore\">3</property>"
+                            "<property name=\"Width\">abc</property></control></form>"));
+
+    // A clean file is rewritten in canonical form.
+    TempDir dir;
+    dir.write("pulito.form", "<form name=\"P\"><control kind=\"zebText\" name=\"a\"><property name=\"Top\">120</property></control></form>");
+    QStringList problems;
+    EXPECT_TRUE(design::rewrite(dir.file("pulito.form"), &problems)) << problems.join('\n').toStdString();
+    EXPECT_EQ(readFileBytes(dir.file("pulito.form")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form name=\"P\">\n  <control kind=\"zebText\" name=\"a\">\n"
+              "    <property name=\"Top\">120</property>\n  </control>\n</form>\n");
 }
