@@ -10,7 +10,8 @@ class FormHost;
 // The form being designed: its controls built from a definition with user mode off,
 // and the selection. A click on a control selects it alone; a click with Ctrl or
 // Shift adds it to the selection or takes it out; a click on the bare form clears
-// the selection. The controls get no mouse or key input of their own.
+// the selection. The controls get no mouse or key input of their own, and a click
+// gives none of them the focus.
 class FormCanvas : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ protected:
 private:
     class Marks;
     bool onForm(QObject *o) const;
+    QWidget *formWidgetAt(QObject *window, const QEvent *event) const;
 
     QWidget *m_form = nullptr;
     FormHost *m_host = nullptr;

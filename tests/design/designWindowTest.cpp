@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -73,10 +74,12 @@ struct Designer
     QList<Control *> selection() const { return window.canvas()->selection(); }
 };
 
-// Clicks a text box where a user would, on its edit area.
+// Clicks a text box where a user would, on its edit area, through its window as
+// the system delivers a click.
 void clickBox(zebText *box, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QTest::mouseClick(box->editBox()->viewport(), Qt::LeftButton, mods, QPoint(5, 5));
+    QWidget *area = box->editBox()->viewport();
+    QTest::mouseClick(area->window()->windowHandle(), Qt::LeftButton, mods, area->mapTo(area->window(), QPoint(5, 5)));
 }
 
 QStringList captionsOf(const PropertyDialog *d)
@@ -205,13 +208,20 @@ TEST(DesignTool, ClicksSelectControlsAndReachNothingElse)
     ASSERT_TRUE(d.openForm());
     FormCanvas *canvas = d.window.canvas();
 
+    // A click selects and gives no control the focus (no caret in a text box).
+    auto focusOnForm = [&] {
+        QWidget *f = QApplication::focusWidget();
+        return f && canvas->form()->isAncestorOf(f);
+    };
     clickBox(d.box(0));
     EXPECT_EQ(d.selection(), QList<Control *>{d.box(0)});
+    EXPECT_FALSE(focusOnForm());
     clickBox(d.box(2), Qt::ControlModifier);
     clickBox(d.box(1), Qt::ShiftModifier);
     EXPECT_EQ(d.selection(), (QList<Control *>{d.box(0), d.box(2), d.box(1)}));
     clickBox(d.box(0), Qt::ControlModifier);
     EXPECT_EQ(d.selection(), (QList<Control *>{d.box(2), d.box(1)}));
+    EXPECT_FALSE(focusOnForm());
 
     // The innermost control: the box in the frame, then the frame itself.
     clickBox(d.box(3));
