@@ -9,10 +9,13 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace {
 const QString kTitle = QStringLiteral("quv-design");
@@ -30,6 +33,19 @@ DesignWindow::DesignWindow(QWidget *parent)
     connect(m_canvas, &FormCanvas::modified, this, [this] {
         m_modified = true;
         updateTitle();
+    });
+
+    QToolBar *bar = addToolBar(QStringLiteral("Controlli"));
+    bar->setMovable(false);
+    bar->addWidget(new QLabel(QStringLiteral("Controllo: "), bar));
+    m_controls = new QComboBox(bar);
+    m_controls->setObjectName(QStringLiteral("cmbControls"));
+    m_controls->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_controls->setMinimumContentsLength(24);
+    bar->addWidget(m_controls);
+    connect(m_controls, &QComboBox::activated, this, [this](int i) {
+        auto *c = m_controls->itemData(i).value<Control *>();
+        m_canvas->setSelection(c ? QList<Control *>{c} : QList<Control *>());
     });
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -77,6 +93,7 @@ bool DesignWindow::open(const QString &path)
         m_dialog->close();
     m_path = path;
     m_modified = false;
+    fillControlList();
     updateTitle();
     return true;
 }
@@ -163,6 +180,10 @@ PropertyDialog *DesignWindow::showProperties()
     if (!m_dialog) {
         m_dialog = new PropertyDialog(kind, this);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        // The page's mark shows on the form while the dialog is open.
+        connect(m_dialog, &PropertyDialog::markChanged, this, [this] { m_canvas->setMark(m_dialog->mark()); });
+        connect(m_dialog, &QDialog::finished, this, [this] { m_canvas->setMark(QRect()); });
+        connect(m_dialog, &QObject::destroyed, m_canvas, [canvas = m_canvas] { canvas->setMark(QRect()); });
         m_dialog->setSelection(m_canvas->selection());
     }
     m_dialog->show();
@@ -179,6 +200,7 @@ void DesignWindow::selectionChanged()
         names << c->objectName();
     statusBar()->showMessage(names.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(names.join(QLatin1String(", ")), kind.isEmpty() ? QStringLiteral("tipi diversi") : kind));
     m_pagesAction->setEnabled(!kind.isEmpty() && PropertyDialog::hasPages(kind));
+    m_controls->setCurrentIndex(selected.isEmpty() ? 0 : m_controls->findData(QVariant::fromValue(selected.first())));
     if (!m_dialog)
         return;
     if (!kind.isEmpty() && kind == m_dialog->kind())
@@ -192,6 +214,16 @@ void DesignWindow::updateTitle()
     const QString name = m_path.isEmpty() ? QString() : QFileInfo(m_path).fileName();
     setWindowTitle(name.isEmpty() ? kTitle : QStringLiteral("%1%2 - %3").arg(name, m_modified ? QStringLiteral(" *") : QString(), kTitle));
     m_saveAction->setEnabled(!m_path.isEmpty());
+}
+
+void DesignWindow::fillControlList()
+{
+    m_controls->clear();
+    m_controls->addItem(QString());
+    for (Control *c : m_canvas->host()->controls()) {
+        m_controls->addItem(QStringLiteral("%1 - %2").arg(FormHost::displayName(c), c->kind()), QVariant::fromValue(c));
+    }
+    m_controls->setCurrentIndex(0);
 }
 
 PropertyDialog *DesignWindow::propertyDialog() const

@@ -44,6 +44,14 @@ protected:
                     if (x != 1 || y != 1)
                         p.drawRect(xs[x], ys[y], kHandle - 1, kHandle - 1);
         }
+        if (const QRect mark = m_canvas->mark(); !mark.isEmpty() && !selected.isEmpty()) {
+            // Shaded, within a dashed frame.
+            const QRect r(selected.first()->mapTo(parentWidget(), mark.topLeft()), mark.size());
+            p.fillRect(r, QColor(0, 0, 128, 60));
+            p.setPen(QPen(QColor(0, 0, 128), 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
     }
 
 private:
@@ -73,6 +81,7 @@ bool FormCanvas::loadXml(const QByteArray &xml, QString *error)
         return false;
     }
     m_selection.clear();
+    m_mark = QRect();
     delete m_form;
     m_form = form;
     m_host = host;
@@ -97,9 +106,17 @@ QList<Control *> FormCanvas::selection() const
     return liveControls(m_selection);
 }
 
+void FormCanvas::setMark(const QRect &r)
+{
+    m_mark = r;
+    if (m_marks)
+        m_marks->update();
+}
+
 void FormCanvas::setSelection(const QList<Control *> &controls)
 {
     m_selection.clear();
+    m_mark = QRect();
     for (Control *c : controls)
         if (c && !m_selection.contains(c))
             m_selection << QPointer<Control>(c);

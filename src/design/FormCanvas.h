@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class Control;
@@ -32,6 +33,10 @@ public:
     void setSelection(const QList<Control *> &controls);
     // What a click on `c` does; `adding` for a click with Ctrl or Shift.
     void clickControl(Control *c, bool adding);
+    // A part of the first selected control to mark (in its coordinates), such as
+    // the grid column a property page edits; a new selection clears it.
+    void setMark(const QRect &r);
+    QRect mark() const { return m_mark; }
     // The form's control that owns `w` (the innermost one), or nullptr.
     Control *controlOf(QWidget *w) const;
 
@@ -52,4 +57,5 @@ private:
     FormHost *m_host = nullptr;
     Marks *m_marks = nullptr;
     QList<QPointer<Control>> m_selection;
+    QRect m_mark;
 };

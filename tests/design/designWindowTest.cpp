@@ -1,6 +1,7 @@
 #include "controls/form/FormHost.h"
 #include "controls/form/PropertyPage.h"
 #include "controls/zebGrid/zebGrid.h"
+#include "controls/zebGrid/zebGridCol.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
@@ -447,4 +448,63 @@ TEST(DesignTool, SettingsTheControlsCannotKeepAreNamedAndTheFileKept)
     EXPECT_EQ(readFileBytes(dir.file("pulito.form")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form name=\"P\">\n  <control kind=\"zebText\" name=\"a\">\n"
               "    <property name=\"Top\">120</property>\n  </control>\n</form>\n");
+}
+
+TEST(DesignTool, ControlListReachesGridsUnderLaterPanels)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm(readFileBytes(testdb::sourcePath("src/rif/forms/MG_SP.form"))));
+    FormCanvas *canvas = d.window.canvas();
+    QComboBox *list = d.window.controlList();
+    auto choose = [&](const QString &text) {
+        const int item = list->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString();
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    };
+
+    // The first grid lies under later panels: a click there selects a panel.
+    auto *first = d.host()->control<zebGrid>("zbg", 0);
+    QWidget *hit = canvas->form()->childAt(first->mapTo(canvas->form(), first->rect().center()));
+    EXPECT_NE(canvas->controlOf(hit), first);
+
+    for (int i : {0, 1, 2}) {
+        auto *grid = d.host()->control<zebGrid>("zbg", i);
+        choose(QString("zbg(%1) - zebGrid").arg(i));
+        ASSERT_EQ(d.selection(), QList<Control *>{grid}) << i;
+        PropertyDialog *dialog = d.window.showProperties();
+        ASSERT_NE(dialog, nullptr) << i;
+        auto *columns = qobject_cast<zebGridCol *>(dialog->page("Colonne"));
+        ASSERT_NE(columns, nullptr) << i;
+        EXPECT_EQ(columns->columnCount(), grid->Cols()) << i;
+        EXPECT_EQ(columns->zbt(0)->text(), grid->ColumnHeader(columns->currentColumn())->Caption) << i;
+
+        // The column edited is marked on the grid, and the mark follows the page.
+        while (columns->zbb(0)->isEnabled())
+            columns->zbb(0)->click();
+        const QRect mark = canvas->mark();
+        EXPECT_FALSE(mark.isEmpty()) << i;
+        EXPECT_TRUE(grid->rect().contains(mark)) << i;
+        columns->zbb(1)->click();
+        EXPECT_EQ(canvas->mark(), columns->designMark()) << i;
+        EXPECT_GT(canvas->mark().left(), mark.left()) << i;
+    }
+    // The list follows a selection made on the form; a selection change drops the mark.
+    canvas->setSelection({d.host()->control("zbb", 0)});
+    EXPECT_EQ(list->currentText(), "zbb(0) - zebButton");
+    EXPECT_TRUE(canvas->mark().isEmpty());
+
+    // A caption changed on the first grid is saved.
+    choose("zbg(0) - zebGrid");
+    auto *columns = qobject_cast<zebGridCol *>(d.window.showProperties()->page("Colonne"));
+    ASSERT_NE(columns, nullptr);
+    columns->zbt(0)->setText("Rifiuto prodotto");
+    d.window.propertyDialog()->applyChanges();
+    ASSERT_TRUE(d.window.save());
+    QWidget form;
+    FormHost run(&form);
+    ASSERT_TRUE(run.load(d.dir.file("Prova.form")));
+    EXPECT_EQ(run.control<zebGrid>("zbg", 0)->ColumnHeader(columns->currentColumn())->Caption, "Rifiuto prodotto");
+    d.window.propertyDialog()->close();
+    EXPECT_SOON(d.window.canvas()->mark().isEmpty());
 }

@@ -109,7 +109,7 @@ bool FormHost::create(const ControlNode &node, Control *container)
         c->writeProperties(e.asRead);
         e.laidOut = e.asRead;
         e.edited = false;
-        const QString id = node.index < 0 ? node.name : QStringLiteral("%1(%2)").arg(node.name).arg(node.index);
+        const QString id = displayName(c);
         for (const PropertyBag::Entry &p : node.properties.entries())
             if (p.use != PropertyBag::Use::Read)
                 m_dropped << DroppedProperty{p.line, id, p.name, p.value.toString(),
@@ -192,6 +192,11 @@ QList<Control *> FormHost::array(const QString &name) const
             out << e.control;
     std::stable_sort(out.begin(), out.end(), [](Control *a, Control *b) { return a->index() < b->index(); });
     return out;
+}
+
+QString FormHost::displayName(const Control *c)
+{
+    return c->index() < 0 ? c->name() : QStringLiteral("%1(%2)").arg(c->name()).arg(c->index());
 }
 
 QList<Control *> FormHost::controls() const

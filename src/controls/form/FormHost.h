@@ -83,6 +83,8 @@ public:
                 out << t;
         return out;
     }
+    // "name", or "name(index)" for an element of an array.
+    static QString displayName(const Control *c);
     // All controls in definition order.
     QList<Control *> controls() const;
     // The container control of `c`, or nullptr when it sits on the form itself.
