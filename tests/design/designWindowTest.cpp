@@ -28,9 +28,15 @@
 #include <QDirIterator>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QPushButton>
 #include <QTest>
+
+// A stored font in a failure message.
+void PrintTo(const FontSpec &f, std::ostream *os)
+{
+    *os << f.name.toStdString() << " " << f.size << (f.bold ? " bold" : "") << (f.italic ? " italic" : "")
+        << (f.underline ? " underline" : "") << (f.strikethrough ? " strikethrough" : "");
+}
 
 namespace {
 
@@ -320,8 +326,8 @@ TEST(DesignTool, StandardPagesWriteOnlyWhatWasEdited)
     auto *font = qobject_cast<StandardFont *>(dialog->page("Font"));
     ASSERT_NE(font, nullptr);
     QCheckBox *underline = nullptr;
-    for (QCheckBox *box : font->dialog->findChildren<QCheckBox *>())
-        if (box->text().remove('&') == "Underline")
+    for (QCheckBox *box : font->findChildren<QCheckBox *>())
+        if (box->text().remove('&') == "Sottolineato")
             underline = box;
     ASSERT_NE(underline, nullptr);
     underline->click();
@@ -507,4 +513,58 @@ TEST(DesignTool, ControlListReachesGridsUnderLaterPanels)
     EXPECT_EQ(run.control<zebGrid>("zbg", 0)->ColumnHeader(columns->currentColumn())->Caption, "Rifiuto prodotto");
     d.window.propertyDialog()->close();
     EXPECT_SOON(d.window.canvas()->mark().isEmpty());
+}
+
+TEST(DesignTool, FontPageShowsTheStoredFontAndWritesOnlyTheSizeChanged)
+{
+    struct Case {
+        FontSpec stored;
+        int style; // as listed: Normale, Corsivo, Grassetto, Grassetto corsivo
+        const char *size;
+    };
+    const Case cases[] = {
+        {{"Verdana", 9.75, true, false, false, false}, 2, "9,75"},
+        {{"Verdana", 8.25, false, true, false, true}, 1, "8,25"},
+        {{"Tahoma", 8.25, true, true, true, false}, 3, "8,25"},
+        {{"DejaVu Sans", 10, false, false, false, false}, 0, "10"},
+        {{"Carattere Assente", 12, true, false, false, false}, 2, "12"},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.stored.name.toStdString() + " " + c.size;
+        const QString b = PropertyBag::boolText(c.stored.bold), i = PropertyBag::boolText(c.stored.italic),
+                      u = PropertyBag::boolText(c.stored.underline), st = PropertyBag::boolText(c.stored.strikethrough);
+        const QString xml = QString("<form name=\"Prova\"><control kind=\"zebText\" name=\"zbt\" index=\"0\">"
+                                    "<property name=\"Width\">2000</property><property name=\"Height\">330</property>"
+                                    "<property name=\"Font\"><font name=\"%1\" size=\"%2\" bold=\"%3\" italic=\"%4\" "
+                                    "underline=\"%5\" strikethrough=\"%6\"/></property></control></form>")
+                                .arg(c.stored.name).arg(c.stored.size).arg(b, i, u, st);
+        Designer d;
+        ASSERT_TRUE(d.openForm(xml.toUtf8())) << what;
+        d.window.canvas()->setSelection({d.box(0)});
+        PropertyDialog *dialog = d.window.showProperties();
+        ASSERT_NE(dialog, nullptr);
+        auto *font = qobject_cast<StandardFont *>(dialog->page("Font"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->cmbFace->currentText(), c.stored.name) << what;
+        EXPECT_EQ(font->cmbSize->currentText(), c.size) << what;
+        EXPECT_EQ(font->cmbStyle->currentIndex(), c.style) << what;
+        EXPECT_EQ(font->chkUnderline->isChecked(), c.stored.underline) << what;
+        EXPECT_EQ(font->chkStrikethrough->isChecked(), c.stored.strikethrough) << what;
+        EXPECT_FALSE(font->Changed()) << what;
+
+        font->cmbSize->setEditText("20");
+        dialog->applyChanges();
+        FontSpec expected = c.stored;
+        expected.size = 20;
+        EXPECT_EQ(d.box(0)->Font(), expected) << what;
+        // The box grows to the height its new font needs, and the file says so.
+        EXPECT_GT(d.box(0)->Height(), 330) << what;
+        ASSERT_TRUE(d.window.save());
+
+        QWidget form;
+        FormHost run(&form);
+        ASSERT_TRUE(run.load(d.dir.file("Prova.form"))) << what;
+        EXPECT_EQ(run.control<zebText>("zbt", 0)->Font(), expected) << what;
+        EXPECT_EQ(run.control<zebText>("zbt", 0)->Height(), d.box(0)->Height()) << what;
+    }
 }
