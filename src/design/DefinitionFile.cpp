@@ -60,11 +60,11 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error)
 QStringList droppedLines(const FormHost &host)
 {
     QStringList out;
-    for (const FormHost::DroppedProperty &p : host.droppedProperties())
-        out << (p.unreadable ? QStringLiteral("riga %1, %2: valore \"%4\" della proprietà \"%3\" non valido")
-                             : QStringLiteral("riga %1, %2: proprietà \"%3\" sconosciuta"))
-                   .arg(p.line)
-                   .arg(p.control, p.property, p.value);
+    for (const FormHost::DroppedProperty &p : host.droppedProperties()) {
+        const QString where = QStringLiteral("riga %1, %2: ").arg(p.line).arg(p.control);
+        out << where + (p.unreadable ? QStringLiteral("valore \"%1\" della proprietà \"%2\" non valido").arg(p.value, p.property)
+                                     : QStringLiteral("proprietà \"%1\" sconosciuta").arg(p.property));
+    }
     return out;
 }
 

@@ -160,6 +160,7 @@ TEST(DesignTool, EveryShippedDefinitionIsSavedByteForByte)
         ASSERT_TRUE(d.window.open(file)) << file.toStdString();
         // Shown, the controls lay themselves out as they run; no edit, no change.
         d.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.window)) << file.toStdString();
         EXPECT_FALSE(d.window.isModified()) << file.toStdString();
         const QString copy = d.dir.file("copia.form");
         ASSERT_TRUE(d.window.saveAs(copy)) << file.toStdString();
