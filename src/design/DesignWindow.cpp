@@ -2,18 +2,20 @@
 
 #include "controls/form/Control.h"
 #include "controls/form/FormHost.h"
+#include "design/DefinitionFile.h"
 #include "design/FormCanvas.h"
 #include "design/PropertyDialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
-#include <QFile>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace {
 const QString kTitle = QStringLiteral("quv-design");
@@ -31,6 +33,19 @@ DesignWindow::DesignWindow(QWidget *parent)
     connect(m_canvas, &FormCanvas::modified, this, [this] {
         m_modified = true;
         updateTitle();
+    });
+
+    QToolBar *bar = addToolBar(QStringLiteral("Controlli"));
+    bar->setMovable(false);
+    bar->addWidget(new QLabel(QStringLiteral("Controllo: "), bar));
+    m_controls = new QComboBox(bar);
+    m_controls->setObjectName(QStringLiteral("cmbControls"));
+    m_controls->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_controls->setMinimumContentsLength(24);
+    bar->addWidget(m_controls);
+    connect(m_controls, &QComboBox::activated, this, [this](int i) {
+        auto *c = m_controls->itemData(i).value<Control *>();
+        m_canvas->setSelection(c ? QList<Control *>{c} : QList<Control *>());
     });
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -51,22 +66,34 @@ DesignWindow::~DesignWindow() = default;
 
 bool DesignWindow::open(const QString &path)
 {
-    QFile file(path);
+    QByteArray xml;
     QString error;
-    bool loaded = false;
-    if (!file.open(QIODevice::ReadOnly))
-        error = file.errorString();
-    else
-        loaded = m_canvas->loadXml(file.readAll(), &error);
-    if (!loaded) {
+    if (!design::readFile(path, &xml, &error)) {
+        ui::messageBox(error, ui::MbOk | ui::MbIconError, kTitle);
+        return false;
+    }
+    if (!m_canvas->loadXml(xml, &error)) {
         ui::messageBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(path, error),
                        ui::MbOk | ui::MbIconError, kTitle);
         return false;
+    }
+    if (QStringList dropped = design::droppedLines(*m_canvas->host()); !dropped.isEmpty()) {
+        constexpr qsizetype kShown = 10;
+        if (dropped.size() > kShown) {
+            const qsizetype more = dropped.size() - kShown;
+            dropped.resize(kShown);
+            dropped << QStringLiteral("e altre %1").arg(more);
+        }
+        ui::messageBox(QStringLiteral("Attenzione, \"%1\" contiene impostazioni che i controlli non leggono:\n%2\n"
+                                      "Salvando il form andranno perse.")
+                           .arg(QFileInfo(path).fileName(), dropped.join(QLatin1Char('\n'))),
+                       ui::MbOk | ui::MbIconWarning, kTitle);
     }
     if (m_dialog)
         m_dialog->close();
     m_path = path;
     m_modified = false;
+    fillControlList();
     updateTitle();
     return true;
 }
@@ -80,10 +107,9 @@ bool DesignWindow::saveAs(const QString &path)
 {
     if (!m_canvas->host())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_canvas->host()->saveXml()) < 0 || !file.commit()) {
-        ui::messageBox(QStringLiteral("Impossibile salvare \"%1\": %2").arg(path, file.errorString()),
-                       ui::MbOk | ui::MbIconError, kTitle);
+    QString error;
+    if (!design::writeFile(path, m_canvas->host()->saveXml(), &error)) {
+        ui::messageBox(error, ui::MbOk | ui::MbIconError, kTitle);
         return false;
     }
     m_path = path;
@@ -154,6 +180,10 @@ PropertyDialog *DesignWindow::showProperties()
     if (!m_dialog) {
         m_dialog = new PropertyDialog(kind, this);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        // The page's mark shows on the form while the dialog is open.
+        connect(m_dialog, &PropertyDialog::markChanged, this, [this] { m_canvas->setMark(m_dialog->mark()); });
+        connect(m_dialog, &QDialog::finished, this, [this] { m_canvas->setMark(QRect()); });
+        connect(m_dialog, &QObject::destroyed, m_canvas, [canvas = m_canvas] { canvas->setMark(QRect()); });
         m_dialog->setSelection(m_canvas->selection());
     }
     m_dialog->show();
@@ -170,6 +200,7 @@ void DesignWindow::selectionChanged()
         names << c->objectName();
     statusBar()->showMessage(names.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(names.join(QLatin1String(", ")), kind.isEmpty() ? QStringLiteral("tipi diversi") : kind));
     m_pagesAction->setEnabled(!kind.isEmpty() && PropertyDialog::hasPages(kind));
+    m_controls->setCurrentIndex(selected.isEmpty() ? 0 : m_controls->findData(QVariant::fromValue(selected.first())));
     if (!m_dialog)
         return;
     if (!kind.isEmpty() && kind == m_dialog->kind())
@@ -183,6 +214,16 @@ void DesignWindow::updateTitle()
     const QString name = m_path.isEmpty() ? QString() : QFileInfo(m_path).fileName();
     setWindowTitle(name.isEmpty() ? kTitle : QStringLiteral("%1%2 - %3").arg(name, m_modified ? QStringLiteral(" *") : QString(), kTitle));
     m_saveAction->setEnabled(!m_path.isEmpty());
+}
+
+void DesignWindow::fillControlList()
+{
+    m_controls->clear();
+    m_controls->addItem(QString());
+    for (Control *c : m_canvas->host()->controls()) {
+        m_controls->addItem(QStringLiteral("%1 - %2").arg(FormHost::displayName(c), c->kind()), QVariant::fromValue(c));
+    }
+    m_controls->setCurrentIndex(0);
 }
 
 PropertyDialog *DesignWindow::propertyDialog() const

@@ -6,6 +6,7 @@
 class FormCanvas;
 class PropertyDialog;
 class QAction;
+class QComboBox;
 
 // The design tool's window: opens a form definition with user mode off, shows the
 // form for selecting controls, opens the property pages of the selection, and
@@ -26,6 +27,9 @@ public:
     QString path() const { return m_path; }
     bool isModified() const { return m_modified; }
     FormCanvas *canvas() const { return m_canvas; }
+    // Every control of the form by name, in definition order: choosing one selects
+    // it, also where other controls cover it.
+    QComboBox *controlList() const { return m_controls; }
 
     // Opens the pages of the selected controls (all of one kind); nullptr when the
     // selection has none.
@@ -42,6 +46,7 @@ private:
     bool settleChanges();
     void selectionChanged();
     void updateTitle();
+    void fillControlList();
     // The kind shared by the selected controls, "" when none or mixed.
     QString selectedKind() const;
 
@@ -49,6 +54,7 @@ private:
     QPointer<PropertyDialog> m_dialog;
     QAction *m_saveAction = nullptr;
     QAction *m_pagesAction = nullptr;
+    QComboBox *m_controls = nullptr;
     QString m_path;
     bool m_modified = false;
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
 constexpr int kMargin = 8;
@@ -43,6 +44,14 @@ protected:
                     if (x != 1 || y != 1)
                         p.drawRect(xs[x], ys[y], kHandle - 1, kHandle - 1);
         }
+        if (const QRect mark = m_canvas->mark(); !mark.isEmpty() && !selected.isEmpty()) {
+            // Shaded, within a dashed frame.
+            const QRect r(selected.first()->mapTo(parentWidget(), mark.topLeft()), mark.size());
+            p.fillRect(r, QColor(0, 0, 128, 60));
+            p.setPen(QPen(QColor(0, 0, 128), 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
     }
 
 private:
@@ -72,6 +81,7 @@ bool FormCanvas::loadXml(const QByteArray &xml, QString *error)
         return false;
     }
     m_selection.clear();
+    m_mark = QRect();
     delete m_form;
     m_form = form;
     m_host = host;
@@ -96,9 +106,17 @@ QList<Control *> FormCanvas::selection() const
     return liveControls(m_selection);
 }
 
+void FormCanvas::setMark(const QRect &r)
+{
+    m_mark = r;
+    if (m_marks)
+        m_marks->update();
+}
+
 void FormCanvas::setSelection(const QList<Control *> &controls)
 {
     m_selection.clear();
+    m_mark = QRect();
     for (Control *c : controls)
         if (c && !m_selection.contains(c))
             m_selection << QPointer<Control>(c);
@@ -138,22 +156,37 @@ bool FormCanvas::onForm(QObject *o) const
     return m_form && w && (w == m_form || m_form->isAncestorOf(w));
 }
 
+// The widget of the form under a mouse event that `window` gets, or nullptr.
+QWidget *FormCanvas::formWidgetAt(QObject *window, const QEvent *event) const
+{
+    if (!m_form || m_form->window()->windowHandle() != window)
+        return nullptr;
+    const QPointF pos = static_cast<const QSinglePointEvent *>(event)->position();
+    QWidget *w = m_form->window()->childAt(pos.toPoint());
+    return onForm(w) ? w : nullptr;
+}
+
 bool FormCanvas::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (!onForm(watched))
-            break;
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            const Qt::KeyboardModifiers mods = static_cast<QMouseEvent *>(event)->modifiers();
-            clickControl(controlOf(static_cast<QWidget *>(watched)),
-                         mods & (Qt::ControlModifier | Qt::ShiftModifier));
+        // The application gives the focus on a press before any widget sees it:
+        // a press on the form is taken where its window gets it.
+        if (QWidget *w = watched->isWindowType() ? formWidgetAt(watched, event) : static_cast<QWidget *>(watched);
+            w && onForm(w)) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() == Qt::LeftButton)
+                clickControl(controlOf(w), e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+            return true;
         }
-        return true;
+        break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::Wheel:
+        if (watched->isWindowType() ? formWidgetAt(watched, event) != nullptr : onForm(watched))
+            return true;
+        break;
+    case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ContextMenu:

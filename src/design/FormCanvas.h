@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class Control;
@@ -10,7 +11,8 @@ class FormHost;
 // The form being designed: its controls built from a definition with user mode off,
 // and the selection. A click on a control selects it alone; a click with Ctrl or
 // Shift adds it to the selection or takes it out; a click on the bare form clears
-// the selection. The controls get no mouse or key input of their own.
+// the selection. The controls get no mouse or key input of their own, and a click
+// gives none of them the focus.
 class FormCanvas : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
     void setSelection(const QList<Control *> &controls);
     // What a click on `c` does; `adding` for a click with Ctrl or Shift.
     void clickControl(Control *c, bool adding);
+    // A part of the first selected control to mark (in its coordinates), such as
+    // the grid column a property page edits; a new selection clears it.
+    void setMark(const QRect &r);
+    QRect mark() const { return m_mark; }
     // The form's control that owns `w` (the innermost one), or nullptr.
     Control *controlOf(QWidget *w) const;
 
@@ -45,9 +51,11 @@ protected:
 private:
     class Marks;
     bool onForm(QObject *o) const;
+    QWidget *formWidgetAt(QObject *window, const QEvent *event) const;
 
     QWidget *m_form = nullptr;
     FormHost *m_host = nullptr;
     Marks *m_marks = nullptr;
     QList<QPointer<Control>> m_selection;
+    QRect m_mark;
 };

@@ -24,7 +24,12 @@ PropertyDialog::PropertyDialog(const QString &kind, QWidget *parent)
         p->Initialize();
         m_tabs->addTab(p, p->Caption());
         connect(p, &PropertyPage::ChangedChanged, this, &PropertyDialog::updateApply);
+        connect(p, &PropertyPage::designMarkChanged, this, [this, p] {
+            if (m_tabs->currentWidget() == p)
+                emit markChanged();
+        });
     }
+    connect(m_tabs, &QTabWidget::currentChanged, this, &PropertyDialog::markChanged);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -67,6 +72,12 @@ void PropertyDialog::setSelection(const QList<Control *> &controls)
     for (PropertyPage *p : m_pages)
         p->setSelectedControls(controls);
     updateApply();
+}
+
+QRect PropertyDialog::mark() const
+{
+    auto *page = qobject_cast<PropertyPage *>(m_tabs->currentWidget());
+    return page ? page->designMark() : QRect();
 }
 
 void PropertyDialog::applyChanges()

@@ -31,6 +31,12 @@ public:
     void setSelection(const QList<Control *> &controls);
     void applyChanges();
 
+    // What the page shown marks on the first selected control (PropertyPage::designMark).
+    QRect mark() const;
+
+signals:
+    void markChanged();
+
 private:
     void updateApply();
 

@@ -5,12 +5,18 @@
 #include "controls/zebText/zebText.h"
 
 #include <QColorDialog>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -68,18 +74,6 @@ QList<ColorProperty> colorProperties(const QString &kind)
     return {};
 }
 
-FontSpec fontSpecOf(const QFont &font, const FontSpec &was)
-{
-    FontSpec f;
-    f.name = font.family() == was.toQFont().family() ? was.name : font.family();
-    f.size = std::abs(font.pointSizeF() - was.size) < 0.5 ? was.size : font.pointSizeF();
-    f.bold = font.bold();
-    f.italic = font.italic();
-    f.underline = font.underline();
-    f.strikethrough = font.strikeOut();
-    return f;
-}
-
 // ---- the shared page ------------------------------------------------------
 
 template<class Value>
@@ -105,6 +99,12 @@ void StandardPage<Value>::place(QWidget *editor)
 }
 
 template<class Value>
+Value StandardPage<Value>::merged(const Value &, const Value &edit, unsigned) const
+{
+    return edit;
+}
+
+template<class Value>
 Value StandardPage<Value>::current() const
 {
     Control *first = firstOf(this);
@@ -112,16 +112,19 @@ Value StandardPage<Value>::current() const
     if (!first || i < 0)
         return Value();
     const StoredProperty<Value> &p = m_properties[i];
-    return m_edited.value(p.name, p.get(first));
+    const auto e = m_edited.constFind(p.name);
+    return e == m_edited.cend() ? p.get(first) : merged(p.get(first), e->value, e->parts);
 }
 
 template<class Value>
-void StandardPage<Value>::edited(const Value &v)
+void StandardPage<Value>::edited(const Value &v, unsigned parts)
 {
     const qsizetype i = cmbProperty->currentIndex();
     if (m_loading || !firstOf(this) || i < 0)
         return;
-    m_edited[m_properties[i].name] = v;
+    Edit &e = m_edited[m_properties[i].name];
+    e.value = merged(e.value, v, parts);
+    e.parts |= parts;
     setChanged(true);
 }
 
@@ -148,8 +151,8 @@ void StandardPage<Value>::ApplyChanges()
 {
     for (Control *c : SelectedControls())
         for (const StoredProperty<Value> &p : m_properties)
-            if (m_edited.contains(p.name))
-                p.set(c, m_edited.value(p.name));
+            if (const auto e = m_edited.constFind(p.name); e != m_edited.cend())
+                p.set(c, merged(p.get(c), e->value, e->parts));
     m_edited.clear();
 }
 
@@ -161,17 +164,130 @@ template class StandardPage<OleColor>;
 StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *parent)
     : StandardPage(QStringLiteral("Font"), properties, parent)
 {
-    dialog = new QFontDialog(this);
-    dialog->setWindowFlags(Qt::Widget);
-    dialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    place(dialog);
-    connect(dialog, &QFontDialog::currentFontChanged, this,
-            [this](const QFont &font) { edited(fontSpecOf(font, current())); });
+    auto *editor = new QWidget(this);
+    auto *grid = new QGridLayout(editor);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    cmbFace = new QComboBox(editor);
+    cmbFace->setObjectName(QStringLiteral("cmbFace"));
+    cmbFace->setEditable(true);
+    cmbFace->setInsertPolicy(QComboBox::NoInsert);
+    cmbFace->addItems(QFontDatabase::families());
+    cmbStyle = new QComboBox(editor);
+    cmbStyle->setObjectName(QStringLiteral("cmbStyle"));
+    // In the order of the two bits: italic 1, bold 2.
+    cmbStyle->addItems({QStringLiteral("Normale"), QStringLiteral("Corsivo"), QStringLiteral("Grassetto"),
+                        QStringLiteral("Grassetto corsivo")});
+    cmbSize = new QComboBox(editor);
+    cmbSize->setObjectName(QStringLiteral("cmbSize"));
+    cmbSize->setEditable(true);
+    cmbSize->setInsertPolicy(QComboBox::NoInsert);
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        cmbSize->addItem(QString::number(size));
+    chkUnderline = new QCheckBox(QStringLiteral("Sottolineato"), editor);
+    chkStrikethrough = new QCheckBox(QStringLiteral("Barrato"), editor);
+    lblDrawnWith = new QLabel(editor);
+    lblDrawnWith->setWordWrap(true);
+    auto *sampleBox = new QGroupBox(QStringLiteral("Esempio"), editor);
+    lblSample = new QLabel(QStringLiteral("AaBbYyZz"), sampleBox);
+    lblSample->setAlignment(Qt::AlignCenter);
+    lblSample->setMinimumHeight(60);
+    auto *sampleRows = new QVBoxLayout(sampleBox);
+    sampleRows->addWidget(lblSample);
+
+    grid->addWidget(new QLabel(QStringLiteral("Carattere:"), editor), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Stile:"), editor), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Dimensione:"), editor), 0, 2);
+    grid->addWidget(cmbFace, 1, 0);
+    grid->addWidget(cmbStyle, 1, 1);
+    grid->addWidget(cmbSize, 1, 2);
+    grid->addWidget(lblDrawnWith, 2, 0, 1, 3);
+    auto *effects = new QHBoxLayout;
+    effects->addWidget(chkUnderline);
+    effects->addWidget(chkStrikethrough);
+    effects->addStretch();
+    grid->addLayout(effects, 3, 0, 1, 3);
+    grid->addWidget(sampleBox, 4, 0, 1, 3);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(5, 1);
+    place(editor);
+
+    // Each editor changes its own parts of the font.
+    connect(cmbFace, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        FontSpec f = current();
+        f.name = text.trimmed();
+        if (!f.name.isEmpty())
+            edited(f, Face);
+        showSample(current());
+    });
+    connect(cmbStyle, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            return;
+        FontSpec f = current();
+        f.italic = i & 1;
+        f.bold = i & 2;
+        edited(f, Bold | Italic);
+        showSample(current());
+    });
+    connect(cmbSize, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        bool ok = false;
+        const double size = QLocale(QLocale::Italian).toDouble(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')).trimmed(), &ok);
+        if (!ok || size <= 0 || size > 1638)
+            return;
+        FontSpec f = current();
+        f.size = size;
+        edited(f, Size);
+        showSample(current());
+    });
+    const auto effect = [this](QCheckBox *box, bool FontSpec::*field, Part part) {
+        connect(box, &QCheckBox::toggled, this, [this, field, part](bool on) {
+            FontSpec f = current();
+            f.*field = on;
+            edited(f, part);
+            showSample(current());
+        });
+    };
+    effect(chkUnderline, &FontSpec::underline, Underline);
+    effect(chkStrikethrough, &FontSpec::strikethrough, Strikethrough);
 }
 
 void StandardFont::showValue(const FontSpec &v)
 {
-    dialog->setCurrentFont(v.toQFont());
+    cmbFace->setEditText(v.name);
+    cmbStyle->setCurrentIndex((v.bold ? 2 : 0) | (v.italic ? 1 : 0));
+    cmbSize->setEditText(QLocale(QLocale::Italian).toString(v.size, 'g', 6));
+    chkUnderline->setChecked(v.underline);
+    chkStrikethrough->setChecked(v.strikethrough);
+    showSample(v);
+}
+
+void StandardFont::showSample(const FontSpec &f)
+{
+    const QFont font = f.toQFont();
+    lblSample->setFont(font);
+    const QString drawn = QFontInfo(font).family();
+    lblDrawnWith->setText(drawn.compare(f.name, Qt::CaseInsensitive) == 0
+                              ? QString()
+                              : QStringLiteral("Carattere non presente: è mostrato con \"%1\".").arg(drawn));
+}
+
+FontSpec StandardFont::merged(const FontSpec &was, const FontSpec &edit, unsigned parts) const
+{
+    FontSpec f = was;
+    if (parts & Face)
+        f.name = edit.name;
+    if (parts & Size)
+        f.size = edit.size;
+    const std::pair<Part, bool FontSpec::*> styles[] = {{Bold, &FontSpec::bold},
+                                                         {Italic, &FontSpec::italic},
+                                                         {Underline, &FontSpec::underline},
+                                                         {Strikethrough, &FontSpec::strikethrough}};
+    for (const auto &[part, field] : styles)
+        if (parts & part)
+            f.*field = edit.*field;
+    return f;
 }
 
 StandardColor::StandardColor(const QList<ColorProperty> &properties, QWidget *parent)

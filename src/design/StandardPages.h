@@ -6,13 +6,15 @@
 #include <QHash>
 #include <functional>
 
+class QCheckBox;
 class QColorDialog;
 class QComboBox;
-class QFontDialog;
+class QLabel;
 
 // The designer's standard pages: the font and colour properties of a control kind,
-// edited with Qt's font and colour dialogs laid into the page. Only the properties
-// the user edits are written, into every selected control, through its setters.
+// edited on a font page of its own and with Qt's colour dialog laid into the page.
+// Only what the user edits is written, into every selected control, through its
+// setters: a font keeps, in each control, every part the user left alone.
 template<class Value>
 struct StoredProperty
 {
@@ -26,10 +28,6 @@ using ColorProperty = StoredProperty<OleColor>;
 // The font and colour properties of `kind`, in the order the pages list them.
 QList<FontProperty> fontProperties(const QString &kind);
 QList<ColorProperty> colorProperties(const QString &kind);
-
-// The font of the dialog as a stored font; `was` keeps its face name when the dialog
-// shows the face that name maps to, and its size when the dialog rounded it.
-FontSpec fontSpecOf(const QFont &font, const FontSpec &was);
 
 // What both standard pages share: the list "Proprietà:" above an editor, the values
 // edited so far by property name, loading and applying.
@@ -48,27 +46,49 @@ protected:
     void place(QWidget *editor);
     // Shows `v` in the editor.
     virtual void showValue(const Value &v) = 0;
+    // `was` with the parts named by `parts` taken from `edit`; all of it by default.
+    virtual Value merged(const Value &was, const Value &edit, unsigned parts) const;
     // The value the editor now shows for the property chosen.
     Value current() const;
-    // The editor changed the chosen property to `v`.
-    void edited(const Value &v);
+    // The editor changed the chosen property to `v` in the parts named by `parts`.
+    void edited(const Value &v, unsigned parts = ~0u);
 
 private:
+    struct Edit
+    {
+        Value value;
+        unsigned parts = 0;
+    };
     void showProperty();
     QList<StoredProperty<Value>> m_properties;
-    QHash<QString, Value> m_edited;
+    QHash<QString, Edit> m_edited;
     bool m_loading = false;
 };
 
+// Face, style, size, underline and strike-out, each shown as stored: the face by
+// its stored name, with the face that draws it when another stands in.
 class StandardFont : public StandardPage<FontSpec>
 {
     Q_OBJECT
 public:
     explicit StandardFont(const QList<FontProperty> &properties, QWidget *parent = nullptr);
-    QFontDialog *dialog = nullptr;
+
+    enum Part : unsigned { Face = 1, Size = 2, Bold = 4, Italic = 8, Underline = 16, Strikethrough = 32 };
+
+    QComboBox *cmbFace = nullptr;  // editable: any stored name
+    QComboBox *cmbStyle = nullptr; // "Normale", "Corsivo", "Grassetto", "Grassetto corsivo"
+    QComboBox *cmbSize = nullptr;  // editable, in points ("9,75")
+    QCheckBox *chkUnderline = nullptr;
+    QCheckBox *chkStrikethrough = nullptr;
+    QLabel *lblDrawnWith = nullptr;
+    QLabel *lblSample = nullptr;
 
 protected:
     void showValue(const FontSpec &v) override;
+    FontSpec merged(const FontSpec &was, const FontSpec &edit, unsigned parts) const override;
+
+private:
+    void showSample(const FontSpec &f);
 };
 
 class StandardColor : public StandardPage<OleColor>

@@ -1,10 +1,12 @@
 #include "controls/form/FormHost.h"
 #include "controls/form/PropertyPage.h"
 #include "controls/zebGrid/zebGrid.h"
+#include "controls/zebGrid/zebGridCol.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "controls/zebText/zebTextData.h"
+#include "design/DefinitionFile.h"
 #include "design/DesignWindow.h"
 #include "design/FormCanvas.h"
 #include "design/PropertyDialog.h"
@@ -20,13 +22,21 @@
 #include <functional>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QPushButton>
 #include <QTest>
+
+// A stored font in a failure message.
+void PrintTo(const FontSpec &f, std::ostream *os)
+{
+    *os << f.name.toStdString() << " " << f.size << (f.bold ? " bold" : "") << (f.italic ? " italic" : "")
+        << (f.underline ? " underline" : "") << (f.strikethrough ? " strikethrough" : "");
+}
 
 namespace {
 
@@ -71,10 +81,12 @@ struct Designer
     QList<Control *> selection() const { return window.canvas()->selection(); }
 };
 
-// Clicks a text box where a user would, on its edit area.
+// Clicks a text box where a user would, on its edit area, through its window as
+// the system delivers a click.
 void clickBox(zebText *box, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QTest::mouseClick(box->editBox()->viewport(), Qt::LeftButton, mods, QPoint(5, 5));
+    QWidget *area = box->editBox()->viewport();
+    QTest::mouseClick(area->window()->windowHandle(), Qt::LeftButton, mods, area->mapTo(area->window(), QPoint(5, 5)));
 }
 
 QStringList captionsOf(const PropertyDialog *d)
@@ -146,6 +158,10 @@ TEST(DesignTool, EveryShippedDefinitionIsSavedByteForByte)
     for (const QString &file : files) {
         Designer d;
         ASSERT_TRUE(d.window.open(file)) << file.toStdString();
+        // Shown, the controls lay themselves out as they run; no edit, no change.
+        d.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.window)) << file.toStdString();
+        EXPECT_FALSE(d.window.isModified()) << file.toStdString();
         const QString copy = d.dir.file("copia.form");
         ASSERT_TRUE(d.window.saveAs(copy)) << file.toStdString();
         const QByteArray original = readFileBytes(file), saved = readFileBytes(copy);
@@ -200,13 +216,20 @@ TEST(DesignTool, ClicksSelectControlsAndReachNothingElse)
     ASSERT_TRUE(d.openForm());
     FormCanvas *canvas = d.window.canvas();
 
+    // A click selects and gives no control the focus (no caret in a text box).
+    auto focusOnForm = [&] {
+        QWidget *f = QApplication::focusWidget();
+        return f && canvas->form()->isAncestorOf(f);
+    };
     clickBox(d.box(0));
     EXPECT_EQ(d.selection(), QList<Control *>{d.box(0)});
+    EXPECT_FALSE(focusOnForm());
     clickBox(d.box(2), Qt::ControlModifier);
     clickBox(d.box(1), Qt::ShiftModifier);
     EXPECT_EQ(d.selection(), (QList<Control *>{d.box(0), d.box(2), d.box(1)}));
     clickBox(d.box(0), Qt::ControlModifier);
     EXPECT_EQ(d.selection(), (QList<Control *>{d.box(2), d.box(1)}));
+    EXPECT_FALSE(focusOnForm());
 
     // The innermost control: the box in the frame, then the frame itself.
     clickBox(d.box(3));
@@ -304,8 +327,8 @@ TEST(DesignTool, StandardPagesWriteOnlyWhatWasEdited)
     auto *font = qobject_cast<StandardFont *>(dialog->page("Font"));
     ASSERT_NE(font, nullptr);
     QCheckBox *underline = nullptr;
-    for (QCheckBox *box : font->dialog->findChildren<QCheckBox *>())
-        if (box->text().remove('&') == "Underline")
+    for (QCheckBox *box : font->findChildren<QCheckBox *>())
+        if (box->text().remove('&') == "Sottolineato")
             underline = box;
     ASSERT_NE(underline, nullptr);
     underline->click();
@@ -349,4 +372,200 @@ TEST(DesignTool, FailedOpenAndSaveSayWhyAndKeepTheForm)
     d.ui.script.expect(ui::IdNo);
     EXPECT_TRUE(d.window.close());
     EXPECT_EQ(reloaded(d.dir.file("Prova.form")).contains("Nome"), false);
+}
+
+TEST(DesignTool, FailuresAreToldInItalian)
+{
+    struct Case {
+        const char *what;
+        const char *content; // nullptr: no such file
+        const char *said;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "il file non esiste"},
+        {"not XML", "manca", "riga 1: testo XML non valido"},
+        {"not a form", "<modulo/>", "riga 1: non è una definizione di form"},
+        {"cut short", "<form name=\"x\">\n<control kind=\"zebText\" name=\"a\">", "il file finisce prima"},
+        {"unknown kind", "<form><control kind=\"nessuno\" name=\"x\"/></form>", "tipo di controllo sconosciuto \"nessuno\""},
+    };
+    for (const Case &c : cases) {
+        Designer d;
+        if (c.content)
+            d.dir.write("prova.form", c.content);
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_FALSE(d.window.open(d.dir.file("prova.form"))) << c.what;
+        QStringList problems;
+        EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems)) << c.what;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << c.what;
+        for (const QString &text : {d.ui.script.shown()[0].text, problems.join('\n')})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << c.what << ": " << text.toStdString();
+    }
+
+    // A folder where the file should go.
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    QDir(d.dir.path()).mkdir("cartella.form");
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.saveAs(d.dir.file("cartella.form")));
+    ASSERT_EQ(d.ui.script.shown().size(), 1);
+    EXPECT_TRUE(d.ui.script.shown()[0].text.startsWith("Impossibile creare il file")) << d.ui.script.shown()[0].text.toStdString();
+}
+
+TEST(DesignTool, SettingsTheControlsCannotKeepAreNamedAndTheFileKept)
+{
+    struct Case {
+        const char *what;
+        const char *property;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"unknown", "<property name=\"Colore\">3</property>", "riga 3, zbt(0): proprietà \"Colore\" sconosciuta"},
+        {"unreadable", "<property name=\"Width\">abc</property>", "riga 3, zbt(0): valore \"abc\" della proprietà \"Width\" non valido"},
+        {"unreadable colour", "<property name=\"ForeColor\">rosso</property>", "riga 3, zbt(0): valore \"rosso\" della proprietà \"ForeColor\""},
+    };
+    for (const Case &c : cases) {
+        Designer d;
+        const QByteArray xml = QByteArray("<form name=\"Prova\">\n<control kind=\"zebText\" name=\"zbt\" index=\"0\">\n")
+            + c.property + "\n<property name=\"Top\">120</property>\n</control>\n</form>\n";
+        d.dir.write("prova.form", xml);
+        QStringList problems;
+        EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems)) << c.what;
+        EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(c.said))) << problems.join('\n').toStdString();
+        EXPECT_EQ(readFileBytes(d.dir.file("prova.form")), xml) << c.what;
+
+        // The window opens it and warns that a save drops the setting.
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_TRUE(d.window.open(d.dir.file("prova.form"))) << c.what;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << c.what;
+        EXPECT_TRUE(d.ui.script.shown()[0].text.contains(QString::fromUtf8(c.said))) << c.what;
+        EXPECT_TRUE(d.ui.script.shown()[0].text.contains("andranno perse")) << c.what;
+    }
+
+    // The program's own load keeps taking such a file.
+    QWidget form;
+    FormHost run(&form);
+    EXPECT_TRUE(run.loadXml("<form><control kind=\"zebText\" name=\"a\"><property name=\"Colore\">3</property>"
+                            "<property name=\"Width\">abc</property></control></form>"));
+
+    // A clean file is rewritten in canonical form.
+    TempDir dir;
+    dir.write("pulito.form", "<form name=\"P\"><control kind=\"zebText\" name=\"a\"><property name=\"Top\">120</property></control></form>");
+    QStringList problems;
+    EXPECT_TRUE(design::rewrite(dir.file("pulito.form"), &problems)) << problems.join('\n').toStdString();
+    EXPECT_EQ(readFileBytes(dir.file("pulito.form")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form name=\"P\">\n  <control kind=\"zebText\" name=\"a\">\n"
+              "    <property name=\"Top\">120</property>\n  </control>\n</form>\n");
+}
+
+TEST(DesignTool, ControlListReachesGridsUnderLaterPanels)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm(readFileBytes(testdb::sourcePath("src/rif/forms/MG_SP.form"))));
+    FormCanvas *canvas = d.window.canvas();
+    QComboBox *list = d.window.controlList();
+    auto choose = [&](const QString &text) {
+        const int item = list->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString();
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    };
+
+    // The first grid lies under later panels: a click there selects a panel.
+    auto *first = d.host()->control<zebGrid>("zbg", 0);
+    QWidget *hit = canvas->form()->childAt(first->mapTo(canvas->form(), first->rect().center()));
+    EXPECT_NE(canvas->controlOf(hit), first);
+
+    for (int i : {0, 1, 2}) {
+        auto *grid = d.host()->control<zebGrid>("zbg", i);
+        choose(QString("zbg(%1) - zebGrid").arg(i));
+        ASSERT_EQ(d.selection(), QList<Control *>{grid}) << i;
+        PropertyDialog *dialog = d.window.showProperties();
+        ASSERT_NE(dialog, nullptr) << i;
+        auto *columns = qobject_cast<zebGridCol *>(dialog->page("Colonne"));
+        ASSERT_NE(columns, nullptr) << i;
+        EXPECT_EQ(columns->columnCount(), grid->Cols()) << i;
+        EXPECT_EQ(columns->zbt(0)->text(), grid->ColumnHeader(columns->currentColumn())->Caption) << i;
+
+        // The column edited is marked on the grid, and the mark follows the page.
+        while (columns->zbb(0)->isEnabled())
+            columns->zbb(0)->click();
+        const QRect mark = canvas->mark();
+        EXPECT_FALSE(mark.isEmpty()) << i;
+        EXPECT_TRUE(grid->rect().contains(mark)) << i;
+        columns->zbb(1)->click();
+        EXPECT_EQ(canvas->mark(), columns->designMark()) << i;
+        EXPECT_GT(canvas->mark().left(), mark.left()) << i;
+    }
+    // The list follows a selection made on the form; a selection change drops the mark.
+    canvas->setSelection({d.host()->control("zbb", 0)});
+    EXPECT_EQ(list->currentText(), "zbb(0) - zebButton");
+    EXPECT_TRUE(canvas->mark().isEmpty());
+
+    // A caption changed on the first grid is saved.
+    choose("zbg(0) - zebGrid");
+    auto *columns = qobject_cast<zebGridCol *>(d.window.showProperties()->page("Colonne"));
+    ASSERT_NE(columns, nullptr);
+    columns->zbt(0)->setText("Rifiuto prodotto");
+    d.window.propertyDialog()->applyChanges();
+    ASSERT_TRUE(d.window.save());
+    QWidget form;
+    FormHost run(&form);
+    ASSERT_TRUE(run.load(d.dir.file("Prova.form")));
+    EXPECT_EQ(run.control<zebGrid>("zbg", 0)->ColumnHeader(columns->currentColumn())->Caption, "Rifiuto prodotto");
+    d.window.propertyDialog()->close();
+    EXPECT_SOON(d.window.canvas()->mark().isEmpty());
+}
+
+TEST(DesignTool, FontPageShowsTheStoredFontAndWritesOnlyTheSizeChanged)
+{
+    struct Case {
+        FontSpec stored;
+        int style; // as listed: Normale, Corsivo, Grassetto, Grassetto corsivo
+        const char *size;
+    };
+    const Case cases[] = {
+        {{"Verdana", 9.75, true, false, false, false}, 2, "9,75"},
+        {{"Verdana", 8.25, false, true, false, true}, 1, "8,25"},
+        {{"Tahoma", 8.25, true, true, true, false}, 3, "8,25"},
+        {{"DejaVu Sans", 10, false, false, false, false}, 0, "10"},
+        {{"Carattere Assente", 12, true, false, false, false}, 2, "12"},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.stored.name.toStdString() + " " + c.size;
+        const QString b = PropertyBag::boolText(c.stored.bold), i = PropertyBag::boolText(c.stored.italic),
+                      u = PropertyBag::boolText(c.stored.underline), st = PropertyBag::boolText(c.stored.strikethrough);
+        const QString xml = QString("<form name=\"Prova\"><control kind=\"zebText\" name=\"zbt\" index=\"0\">"
+                                    "<property name=\"Width\">2000</property><property name=\"Height\">330</property>"
+                                    "<property name=\"Font\"><font name=\"%1\" size=\"%2\" bold=\"%3\" italic=\"%4\" "
+                                    "underline=\"%5\" strikethrough=\"%6\"/></property></control></form>")
+                                .arg(c.stored.name).arg(c.stored.size).arg(b, i, u, st);
+        Designer d;
+        ASSERT_TRUE(d.openForm(xml.toUtf8())) << what;
+        d.window.canvas()->setSelection({d.box(0)});
+        PropertyDialog *dialog = d.window.showProperties();
+        ASSERT_NE(dialog, nullptr);
+        auto *font = qobject_cast<StandardFont *>(dialog->page("Font"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->cmbFace->currentText(), c.stored.name) << what;
+        EXPECT_EQ(font->cmbSize->currentText(), c.size) << what;
+        EXPECT_EQ(font->cmbStyle->currentIndex(), c.style) << what;
+        EXPECT_EQ(font->chkUnderline->isChecked(), c.stored.underline) << what;
+        EXPECT_EQ(font->chkStrikethrough->isChecked(), c.stored.strikethrough) << what;
+        EXPECT_FALSE(font->Changed()) << what;
+
+        font->cmbSize->setEditText("20");
+        dialog->applyChanges();
+        FontSpec expected = c.stored;
+        expected.size = 20;
+        EXPECT_EQ(d.box(0)->Font(), expected) << what;
+        // The box grows to the height its new font needs, and the file says so.
+        EXPECT_GT(d.box(0)->Height(), 330) << what;
+        ASSERT_TRUE(d.window.save());
+
+        QWidget form;
+        FormHost run(&form);
+        ASSERT_TRUE(run.load(d.dir.file("Prova.form"))) << what;
+        EXPECT_EQ(run.control<zebText>("zbt", 0)->Font(), expected) << what;
+        EXPECT_EQ(run.control<zebText>("zbt", 0)->Height(), d.box(0)->Height()) << what;
+    }
 }

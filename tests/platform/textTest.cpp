@@ -137,6 +137,8 @@ TEST(FileErrorText, TheReasonInItalianAfterTheWholePath)
          "Impossibile scrivere il file \"/out/doc.pdf\": errore di lettura o scrittura del disco."},
         {italian::FileStep::Write, 0, "Impossibile scrivere il file \"/out/doc.pdf\"."},
         {italian::FileStep::Write, EXDEV, QString("Impossibile scrivere il file \"/out/doc.pdf\": errore di sistema n. %1.").arg(EXDEV)},
+        {italian::FileStep::Open, ENOENT, "Impossibile aprire il file \"/out/doc.pdf\": il file non esiste."},
+        {italian::FileStep::Open, EACCES, "Impossibile aprire il file \"/out/doc.pdf\": accesso negato."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(italian::fileErrorDescription(c.step, c.err, QStringLiteral("/out/doc.pdf")), c.text) << c.err;

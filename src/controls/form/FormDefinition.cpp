@@ -17,6 +17,7 @@ bool boolAttr(const QXmlStreamAttributes &a, const char *name)
 void readProperty(QXmlStreamReader &xml, PropertyBag &bag)
 {
     const QString name = xml.attributes().value(QLatin1String("name")).toString();
+    const int line = int(xml.lineNumber());
     QString text;
     QVariant value;
     while (!xml.atEnd()) {
@@ -35,7 +36,7 @@ void readProperty(QXmlStreamReader &xml, PropertyBag &bag)
             value = QVariant::fromValue(f);
             xml.skipCurrentElement();
         } else if (t == QXmlStreamReader::StartElement) {
-            xml.raiseError(QStringLiteral("unexpected element <%1> in property \"%2\"")
+            xml.raiseError(QStringLiteral("elemento <%1> inatteso nella proprietà \"%2\"")
                                .arg(xml.name().toString(), name));
             return;
         } else if (t == QXmlStreamReader::EndElement) {
@@ -43,10 +44,10 @@ void readProperty(QXmlStreamReader &xml, PropertyBag &bag)
         }
     }
     if (name.isEmpty()) {
-        xml.raiseError(QStringLiteral("property without a name"));
+        xml.raiseError(QStringLiteral("proprietà senza nome"));
         return;
     }
-    bag.setValue(name, value.isValid() ? value : QVariant(text));
+    bag.setValue(name, value.isValid() ? value : QVariant(text), line);
 }
 
 void readControl(QXmlStreamReader &xml, ControlNode &node);
@@ -62,7 +63,7 @@ void readChildren(QXmlStreamReader &xml, PropertyBag &bag, QList<ControlNode> &c
             readControl(xml, child);
             controls.append(child);
         } else {
-            xml.raiseError(QStringLiteral("unexpected element <%1>").arg(xml.name().toString()));
+            xml.raiseError(QStringLiteral("elemento <%1> inatteso").arg(xml.name().toString()));
         }
         if (xml.hasError())
             return;
@@ -78,15 +79,30 @@ void readControl(QXmlStreamReader &xml, ControlNode &node)
         bool ok = false;
         node.index = a.value(QLatin1String("index")).toInt(&ok);
         if (!ok || node.index < 0) {
-            xml.raiseError(QStringLiteral("bad index of control \"%1\"").arg(node.name));
+            xml.raiseError(QStringLiteral("indice non valido del controllo \"%1\"").arg(node.name));
             return;
         }
     }
     if (node.kind.isEmpty() || node.name.isEmpty()) {
-        xml.raiseError(QStringLiteral("control without kind or name"));
+        xml.raiseError(QStringLiteral("controllo senza tipo o senza nome"));
         return;
     }
     readChildren(xml, node.properties, node.children);
+}
+
+// The reader's error in Italian: ours as raised, the XML reader's own by its kind.
+QString errorText(const QXmlStreamReader &xml)
+{
+    switch (xml.error()) {
+    case QXmlStreamReader::CustomError:
+        return xml.errorString();
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        return QStringLiteral("il file finisce prima della fine della definizione");
+    case QXmlStreamReader::UnexpectedElementError:
+        return QStringLiteral("elemento inatteso");
+    default:
+        return QStringLiteral("testo XML non valido (colonna %1)").arg(xml.columnNumber());
+    }
 }
 
 // The form's own keys come first in this order, any other after them by name.
@@ -208,17 +224,17 @@ bool FormDefinition::read(const QByteArray &data, QString *error)
     QXmlStreamReader xml(data);
     if (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("form"))
-            xml.raiseError(QStringLiteral("not a form definition"));
+            xml.raiseError(QStringLiteral("non è una definizione di form"));
         else {
             name = xml.attributes().value(QLatin1String("name")).toString();
             readChildren(xml, properties, controls);
         }
     } else if (!xml.hasError()) {
-        xml.raiseError(QStringLiteral("empty form definition"));
+        xml.raiseError(QStringLiteral("definizione di form vuota"));
     }
     if (xml.hasError()) {
         if (error)
-            *error = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+            *error = QStringLiteral("riga %1: %2").arg(xml.lineNumber()).arg(errorText(xml));
         return false;
     }
     return true;

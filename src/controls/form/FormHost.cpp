@@ -33,7 +33,7 @@ bool FormHost::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("cannot read the form definition \"%1\"").arg(path);
+        m_error = QStringLiteral("impossibile leggere la definizione di form \"%1\"").arg(path);
         return false;
     }
     return loadXml(file.readAll());
@@ -51,6 +51,8 @@ bool FormHost::build(const FormDefinition &def)
 {
     clear();
     m_error.clear();
+    m_dropped.clear();
+    m_laidOut = false;
     m_name = def.name;
     m_formProperties = def.properties;
     m_ambientFont = m_formProperties.read("Font", FontSpec());
@@ -84,39 +86,61 @@ bool FormHost::build(const FormDefinition &def)
 bool FormHost::create(const ControlNode &node, Control *container)
 {
     if (control(node.name, node.index)) {
-        m_error = QStringLiteral("control \"%1\" (%2) appears twice").arg(node.name).arg(node.index);
+        m_error = QStringLiteral("il controllo \"%1\" (%2) compare due volte").arg(node.name).arg(node.index);
         return false;
     }
     Control *c = ControlFactory::create(node.kind, container ? static_cast<QWidget *>(container) : m_form);
     if (!c) {
-        m_error = QStringLiteral("unknown control kind \"%1\"").arg(node.kind);
+        m_error = QStringLiteral("tipo di controllo sconosciuto \"%1\"").arg(node.kind);
         return false;
     }
     c->attach(this, ControlFactory::canonicalKind(node.kind), node.name, node.index);
-    m_entries.append(Entry{c, container});
+    m_entries.append(Entry{c, container, {}, {}, true});
     m_loading = true;
     c->readHostProperties(node.properties);
     c->readProperties(node.properties);
     c->applyTabStop();
     m_loading = false;
+    if (!m_userMode) {
+        // The designer writes an untouched control as it was read, whatever size
+        // its layout gives it once shown; and says what the reads could not keep.
+        Entry &e = m_entries.last();
+        c->writeHostProperties(e.asRead);
+        c->writeProperties(e.asRead);
+        e.laidOut = e.asRead;
+        e.edited = false;
+        const QString id = displayName(c);
+        for (const PropertyBag::Entry &p : node.properties.entries())
+            if (p.use != PropertyBag::Use::Read)
+                m_dropped << DroppedProperty{p.line, id, p.name, p.value.toString(),
+                                             p.use == PropertyBag::Use::Unreadable};
+    }
     for (const ControlNode &child : node.children)
         if (!create(child, c))
             return false;
     return true;
 }
 
-ControlNode FormHost::nodeOf(Control *c) const
+ControlNode FormHost::nodeOf(const Entry &entry) const
 {
+    Control *c = entry.control;
     ControlNode node;
     node.kind = c->kind();
     node.name = c->name();
     node.index = c->index();
-    c->writeHostProperties(node.properties);
-    c->writeProperties(node.properties);
+    node.properties = savedProperties(entry);
     for (const Entry &e : m_entries)
         if (e.control && e.container == c)
-            node.children << nodeOf(e.control);
+            node.children << nodeOf(e);
     return node;
+}
+
+PropertyBag FormHost::savedProperties(const Entry &e) const
+{
+    PropertyBag now;
+    e.control->writeHostProperties(now);
+    e.control->writeProperties(now);
+    return !e.edited && now.sameValues(e.laidOut) ? e.asRead : now;
 }
 
 FormDefinition FormHost::definition() const
@@ -126,7 +150,7 @@ FormDefinition FormHost::definition() const
     def.properties = m_formProperties;
     for (const Entry &e : m_entries)
         if (e.control && !e.container)
-            def.controls << nodeOf(e.control);
+            def.controls << nodeOf(e);
     return def;
 }
 
@@ -143,7 +167,7 @@ Control *FormHost::addControl(const QString &kind, const QString &name, int inde
     if (!c)
         return nullptr;
     c->attach(this, ControlFactory::canonicalKind(kind), name, index);
-    m_entries.append(Entry{c, container});
+    m_entries.append(Entry{c, container, {}, {}, true});
     c->initProperties();
     c->show();
     m_dirty = true;
@@ -168,6 +192,11 @@ QList<Control *> FormHost::array(const QString &name) const
             out << e.control;
     std::stable_sort(out.begin(), out.end(), [](Control *a, Control *b) { return a->index() < b->index(); });
     return out;
+}
+
+QString FormHost::displayName(const Control *c)
+{
+    return c->index() < 0 ? c->name() : QStringLiteral("%1(%2)").arg(c->name()).arg(c->index());
 }
 
 QList<Control *> FormHost::controls() const
@@ -240,6 +269,9 @@ void FormHost::notifyPropertyChanged(Control *control, const QString &key)
 {
     if (m_loading)
         return;
+    for (Entry &e : m_entries)
+        if (e.control == control)
+            e.edited = true;
     m_dirty = true;
     emit propertyChanged(control, key);
 }
@@ -248,5 +280,16 @@ bool FormHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_form && event->type() == QEvent::Resize)
         layoutDocked();
+    // The form's children are shown and laid out before the form gets its Show.
+    if (watched == m_form && event->type() == QEvent::Show && !m_userMode && !m_laidOut) {
+        m_laidOut = true;
+        for (Entry &e : m_entries) {
+            if (!e.control || e.edited)
+                continue;
+            e.laidOut = PropertyBag();
+            e.control->writeHostProperties(e.laidOut);
+            e.control->writeProperties(e.laidOut);
+        }
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -44,8 +44,22 @@ public:
     bool build(const FormDefinition &definition);
     QString error() const { return m_error; }
 
+    // A stored setting of the definition that the control did not take: a key it
+    // does not know, or a value it could not read (it took its default instead).
+    // Collected by a design-time load; saving leaves them out.
+    struct DroppedProperty
+    {
+        int line = 0;
+        QString control; // "name" or "name(index)"
+        QString property;
+        QString value;
+        bool unreadable = false;
+    };
+    QList<DroppedProperty> droppedProperties() const { return m_dropped; }
+
     // The definition as it stands now: every control's host settings and
-    // WriteProperties, nested as the controls are.
+    // WriteProperties, nested as the controls are. In the design tool a control
+    // whose stored settings nobody changed since the load keeps them as read.
     FormDefinition definition() const;
     QByteArray saveXml() const;
 
@@ -69,6 +83,8 @@ public:
                 out << t;
         return out;
     }
+    // "name", or "name(index)" for an element of an array.
+    static QString displayName(const Control *c);
     // All controls in definition order.
     QList<Control *> controls() const;
     // The container control of `c`, or nullptr when it sits on the form itself.
@@ -100,9 +116,17 @@ private:
     {
         QPointer<Control> control;
         Control *container = nullptr;
+        // Design time: the settings as read, and as the control holds them once the
+        // shown form has laid it out; edited once a setter reports a change.
+        PropertyBag asRead;
+        PropertyBag laidOut;
+        bool edited = true;
     };
+    // The settings `e` saves in the design tool: as read while the control holds
+    // them as it did when laid out and nobody edited it.
+    PropertyBag savedProperties(const Entry &e) const;
     bool create(const ControlNode &node, Control *container);
-    ControlNode nodeOf(Control *c) const;
+    ControlNode nodeOf(const Entry &entry) const;
     void clear();
 
     QWidget *m_form;
@@ -114,6 +138,8 @@ private:
     OleColor m_ambientForeColor = OleColor(0x80000012u);
     OleColor m_ambientBackColor = OleColor(0x8000000Fu);
     QList<Entry> m_entries;
+    QList<DroppedProperty> m_dropped;
     bool m_dirty = false;
     bool m_loading = false;
+    bool m_laidOut = false;
 };

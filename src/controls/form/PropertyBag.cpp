@@ -1,11 +1,19 @@
 #include "controls/form/PropertyBag.h"
 
+#include <algorithm>
+
 QStringList PropertyBag::names() const
 {
     QStringList out;
     for (const Entry &e : m_entries)
         out << e.name;
     return out;
+}
+
+bool PropertyBag::sameValues(const PropertyBag &other) const
+{
+    return std::equal(m_entries.begin(), m_entries.end(), other.m_entries.begin(), other.m_entries.end(),
+                      [](const Entry &a, const Entry &b) { return a.name == b.name && a.value == b.value; });
 }
 
 qsizetype PropertyBag::find(const QString &name) const
@@ -16,19 +24,38 @@ qsizetype PropertyBag::find(const QString &name) const
     return -1;
 }
 
-QString PropertyBag::text(const QString &name) const
+qsizetype PropertyBag::use(const QString &name) const
 {
     const qsizetype i = find(name);
+    if (i >= 0)
+        m_entries[i].use = Use::Read;
+    return i;
+}
+
+template<class T>
+T PropertyBag::readOr(qsizetype i, bool ok, const T &value, const T &def) const
+{
+    if (ok)
+        return value;
+    m_entries[i].use = Use::Unreadable;
+    return def;
+}
+
+QString PropertyBag::text(const QString &name) const
+{
+    const qsizetype i = use(name);
     return i < 0 ? QString() : m_entries[i].value.toString();
 }
 
-void PropertyBag::setValue(const QString &name, const QVariant &value)
+void PropertyBag::setValue(const QString &name, const QVariant &value, int line)
 {
     const qsizetype i = find(name);
-    if (i < 0)
-        m_entries.append({name, value});
-    else
+    if (i < 0) {
+        m_entries.append({name, value, line});
+    } else {
         m_entries[i].value = value;
+        m_entries[i].line = line;
+    }
 }
 
 void PropertyBag::remove(const QString &name)
@@ -48,19 +75,19 @@ void PropertyBag::store(const QString &name, bool isDefault, const QVariant &val
 
 int PropertyBag::read(const QString &name, int def) const
 {
-    const qsizetype i = find(name);
+    const qsizetype i = use(name);
     if (i < 0)
         return def;
     const QString t = m_entries[i].value.toString().trimmed();
     bool ok = false;
     const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? int(t.mid(2).toUInt(&ok, 16))
                                                                           : t.toInt(&ok);
-    return ok ? v : def;
+    return readOr(i, ok, v, def);
 }
 
 bool PropertyBag::read(const QString &name, bool def) const
 {
-    const qsizetype i = find(name);
+    const qsizetype i = use(name);
     if (i < 0)
         return def;
     const QString t = m_entries[i].value.toString().trimmed();
@@ -68,45 +95,46 @@ bool PropertyBag::read(const QString &name, bool def) const
         return true;
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
         return false;
-    return def;
+    return readOr(i, false, def, def);
 }
 
 double PropertyBag::read(const QString &name, double def) const
 {
-    const qsizetype i = find(name);
+    const qsizetype i = use(name);
     if (i < 0)
         return def;
     bool ok = false;
     const double v = m_entries[i].value.toString().trimmed().toDouble(&ok);
-    return ok ? v : def;
+    return readOr(i, ok, v, def);
 }
 
 QString PropertyBag::read(const QString &name, const QString &def) const
 {
-    const qsizetype i = find(name);
+    const qsizetype i = use(name);
     return i < 0 ? def : m_entries[i].value.toString();
 }
 
 OleColor PropertyBag::read(const QString &name, OleColor def) const
 {
-    const qsizetype i = find(name);
-    OleColor c = def;
-    if (i >= 0 && !OleColor::fromText(m_entries[i].value.toString(), c))
+    const qsizetype i = use(name);
+    if (i < 0)
         return def;
-    return c;
+    OleColor c = def;
+    return readOr(i, OleColor::fromText(m_entries[i].value.toString(), c), c, def);
 }
 
 FontSpec PropertyBag::read(const QString &name, const FontSpec &def) const
 {
-    const qsizetype i = find(name);
-    if (i < 0 || m_entries[i].value.metaType() != QMetaType::fromType<FontSpec>())
+    const qsizetype i = use(name);
+    if (i < 0)
         return def;
-    return m_entries[i].value.value<FontSpec>();
+    const QVariant &v = m_entries[i].value;
+    return readOr(i, v.metaType() == QMetaType::fromType<FontSpec>(), v.value<FontSpec>(), def);
 }
 
 Picture PropertyBag::readPicture(const QString &name) const
 {
-    const qsizetype i = find(name);
+    const qsizetype i = use(name);
     if (i < 0)
         return Picture();
     return Picture::fromPath(m_entries[i].value.toString());

@@ -23,10 +23,15 @@
 class PropertyBag
 {
 public:
+    // What the reads made of an entry: a key no read asked for is unknown to the
+    // control; an unreadable value gave the default in its place.
+    enum class Use : quint8 { Unread, Read, Unreadable };
     struct Entry
     {
         QString name;
         QVariant value; // QString, or FontSpec for a font
+        int line = 0;   // in the definition file, 0 when not read from one
+        mutable Use use = Use::Unread;
     };
 
     bool contains(const QString &name) const { return find(name) >= 0; }
@@ -55,15 +60,22 @@ public:
     // Stores the picture's path; a picture without a path (none, or set by code) is not stored.
     void writePicture(const QString &name, const Picture &value);
 
+    // The same names with equal values, in the same order.
+    bool sameValues(const PropertyBag &other) const;
+
     // Raw access for the definition reader and writer.
     QString text(const QString &name) const;
-    void setValue(const QString &name, const QVariant &value);
+    void setValue(const QString &name, const QVariant &value, int line = 0);
     void remove(const QString &name);
 
     static QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 private:
     qsizetype find(const QString &name) const;
+    // find() that marks the entry read.
+    qsizetype use(const QString &name) const;
+    // `value` when `ok`, else `def` with entry `i` marked unreadable.
+    template<class T> T readOr(qsizetype i, bool ok, const T &value, const T &def) const;
     void store(const QString &name, bool isDefault, const QVariant &value);
 
     QList<Entry> m_entries;

@@ -41,8 +41,14 @@ public:
     // The host's apply step: ApplyChanges when Changed, then Changed cleared.
     void apply();
 
+    // The part of the first selected control that the page is editing, in that
+    // control's coordinates, for the designer to mark on it; empty for none.
+    virtual QRect designMark() const { return QRect(); }
+
 signals:
     void ChangedChanged(bool changed);
+    // designMark() changed.
+    void designMarkChanged();
 
 private:
     QString m_caption;

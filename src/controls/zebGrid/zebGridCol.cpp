@@ -1,6 +1,7 @@
 #include "controls/zebGrid/zebGridCol.h"
 
 #include "controls/form/StoredValues.h"
+#include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebGrid/zebGrid.h"
 
 #include <QCheckBox>
@@ -202,6 +203,22 @@ void zebGridCol::showColumn()
         if (m_zbb[i]->isEnabled() != wanted[i])
             m_zbb[i]->setEnabled(wanted[i]);
     setChanged(false);
+    emit designMarkChanged();
+}
+
+QRect zebGridCol::designMark() const
+{
+    zebGrid *g = grid();
+    if (!g || m_col < 1 || m_col > g->Cols())
+        return QRect();
+    const FlexGrid *h = g->hfg();
+    const int x = h->columnViewportPosition(m_col);
+    if (x < 0)
+        return QRect();
+    // A column of no width still shows where it is.
+    const int w = qMax(h->columnWidth(m_col), 2);
+    const QRect area(h->mapTo(g, QPoint(0, 0)), h->size());
+    return QRect(h->viewport()->mapTo(g, QPoint(x, 0)).x(), area.top(), w, area.height()).intersected(area);
 }
 
 void zebGridCol::previousColumn()
@@ -261,4 +278,5 @@ void zebGridCol::ApplyChanges()
     d->FieldLen = m_zbt[4]->number();
     d->FieldDec = m_zbt[5]->number();
     g->RefreshColumn(m_col, *d);
+    emit designMarkChanged();
 }

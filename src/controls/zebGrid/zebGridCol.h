@@ -21,6 +21,8 @@ public:
     void Initialize() override;
     void SelectionChanged() override;
     void ApplyChanges() override;
+    // The column shown, over the grid's whole height.
+    QRect designMark() const override;
 
     // The column shown (1-based) and the selected grid's column count.
     int currentColumn() const { return m_col; }

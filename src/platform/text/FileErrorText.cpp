@@ -9,11 +9,11 @@ namespace italian {
 
 namespace {
 
-QString cause(int err)
+QString cause(FileStep step, int err)
 {
     switch (err) {
     case 0: return QString();
-    case ENOENT: return QStringLiteral("la cartella non esiste");
+    case ENOENT: return step == FileStep::Open ? QStringLiteral("il file non esiste") : QStringLiteral("la cartella non esiste");
     case ENOTDIR: return QStringLiteral("un elemento del percorso non è una cartella");
     case EISDIR: return QStringLiteral("esiste una cartella con lo stesso nome");
     case EACCES:
@@ -38,9 +38,10 @@ QString cause(int err)
 QString fileErrorDescription(FileStep step, int err, const QString &path)
 {
     const QString file = QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QLatin1Char('"');
-    const QString what = step == FileStep::Create ? QStringLiteral("Impossibile creare il file %1").arg(file)
+    const QString what = step == FileStep::Open     ? QStringLiteral("Impossibile aprire il file %1").arg(file)
+                       : step == FileStep::Create ? QStringLiteral("Impossibile creare il file %1").arg(file)
                                                   : QStringLiteral("Impossibile scrivere il file %1").arg(file);
-    const QString reason = cause(err);
+    const QString reason = cause(step, err);
     return reason.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + reason + QLatin1Char('.');
 }
 

@@ -4,7 +4,7 @@
 
 namespace italian {
 
-enum class FileStep { Create, Write };
+enum class FileStep { Open, Create, Write };
 
 // The Italian description of a failed file operation: `err` is the system's error
 // number (errno; 0 when unknown), `path` the file, shown whole in quotes.
