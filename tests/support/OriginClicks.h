@@ -83,6 +83,7 @@ void expectTaken(Fixture &f, const std::function<void()> &open, const std::funct
         EXPECT_EQ(f.texts(), c.atExit);
         EXPECT_EQ(f.m->origine(), c.exit == ClickEstero ? Origine::Estero : Origine::Italia);
         EXPECT_SOON(inTaxCode());
+        EXPECT_EQ(f.m->zbt(0)->Text().trimmed(), QString::fromLatin1(c.typed));
         f.script.clear();
         for (int i = 0; i < c.atTab.size(); ++i)
             f.script.expect(ui::IdOk);
@@ -102,6 +103,17 @@ void expectTaken(Fixture &f, const std::function<void()> &open, const std::funct
     clickOption(f.d().optEstero);
     EXPECT_EQ(f.m->origine(), Origine::Estero);
     EXPECT_FALSE(f.m->zbt(3)->isEnabled());
+    EXPECT_TRUE(f.texts().isEmpty()) << f.texts().join(' ').toStdString();
+    close();
+    // "Privati" from the empty tax code of a new firm module.
+    open();
+    ASSERT_TRUE(f.m);
+    if (f.d().optPrivati < 0)
+        return close();
+    f.m->zbt(0)->SetFocus();
+    f.script.clear();
+    clickOption(f.d().optPrivati);
+    EXPECT_EQ(f.m->origine(), Origine::Privati);
     EXPECT_TRUE(f.texts().isEmpty()) << f.texts().join(' ').toStdString();
     close();
 }
