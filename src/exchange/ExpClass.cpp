@@ -8,6 +8,7 @@
 #include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/FileErrorText.h"
 
 using layout::Enc;
 using layout::Field;
@@ -18,6 +19,14 @@ namespace {
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
 constexpr int HeaderLength = 440;
 constexpr int CounterLimit = 99'999;
+
+// The system's description of the file's last failure, in Italian where its
+// reason is known.
+QString descrizioneErrore(const ExportFile &file)
+{
+    const QString reason = italian::fileErrorReason(file.systemError());
+    return reason.isEmpty() ? file.errorString() : reason;
+}
 
 // The whole number of a value, or nothing for a missing or non-numeric one.
 std::optional<qint64> intOf(const QVariant &v)
@@ -77,7 +86,7 @@ bool ExpClass::startExport(const QString &pFileName)
     m_file = m_fileFactory();
     if (!m_file->open(pFileName)) {
         lastError = QStringLiteral("Errore apertura file di esportazione: ") + pFileName +
-                    QStringLiteral("\r\n") + m_file->errorString();
+                    QStringLiteral("\r\n") + descrizioneErrore(*m_file);
         m_file.reset();
         return false;
     }
@@ -88,7 +97,7 @@ bool ExpClass::startExport(const QString &pFileName)
     }
     if (!m_file->append(QByteArray(HeaderLength, ' ') + CrLf)) {
         lastError = QStringLiteral("Errore apertura file di esportazione: ") + pFileName +
-                    QStringLiteral("\r\n") + m_file->errorString();
+                    QStringLiteral("\r\n") + descrizioneErrore(*m_file);
         m_file->discard();
         m_file.reset();
         return false;
@@ -100,7 +109,7 @@ bool ExpClass::startExport(const QString &pFileName)
 bool ExpClass::failWriting()
 {
     return fail(QStringLiteral("Errore scrittura file di esportazione: ") + m_path + QStringLiteral("\r\n") +
-                m_file->errorString());
+                descrizioneErrore(*m_file));
 }
 
 bool ExpClass::fail(const QString &reason)

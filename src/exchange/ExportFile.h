@@ -25,6 +25,8 @@ public:
     virtual void discard() = 0;
     // The system's description of the last failure.
     virtual QString errorString() const = 0;
+    // The system's error number of the last failure (errno); 0 when unknown.
+    virtual int systemError() const { return 0; }
 };
 
 // The file on disk.

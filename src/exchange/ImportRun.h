@@ -32,7 +32,9 @@ enum class Block : char;
 // the file is reached; the declarations released go to disk together, in one
 // transaction committed at most every commitEveryMs and at the end of the run. A
 // cancel, a line at fault or a database error rolls back the declaration being
-// read, commits the ones read before it and ends the run. After a crash the
+// read and ends the run; the ones released since the last commit are committed,
+// unless that commit fails or the error already ended the transaction: then they
+// are rolled back too and no longer counted as imported. After a crash the
 // database holds whole declarations only, and a second run adds the rest.
 //
 // Import state: the declaration being written (0 while the lines of one passed

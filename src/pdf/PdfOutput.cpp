@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,15 +53,19 @@ bool PdfOutput::open(const QString &path)
         fail(ErrPathAccess, italian::fileErrorDescription(italian::FileStep::Create, path.isEmpty() ? 0 : errno, path));
         return false;
     }
+    struct stat opened {};
+    m_regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    m_dev = opened.st_dev;
+    m_ino = opened.st_ino;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        file.reset();
+        ::close(fd);
+        removeOpened();
         fail(ErrPathAccess, italian::fileErrorDescription(italian::FileStep::Create, 0, path));
         return false;
     }
-    struct stat opened {};
-    m_regular = fstat(file->handle(), &opened) == 0 && S_ISREG(opened.st_mode);
-    m_dev = opened.st_dev;
-    m_ino = opened.st_ino;
+    m_fd = fd;
     m_file = std::move(file);
     m_sink = m_file.get();
     if (m_wrapper) {
@@ -135,10 +140,22 @@ void PdfOutput::release(bool remove)
         remove = true;
     }
     m_file.reset();
+    errno = 0;
+    if (::close(m_fd) != 0 && !failed()) {
+        failWriting(errno);
+        remove = true;
+    }
+    m_fd = -1;
     m_buffer.clear();
-    if (!remove || !m_regular)
+    if (remove)
+        removeOpened();
+}
+
+// Only the regular file opened: not a link, device or file put in its place since.
+void PdfOutput::removeOpened()
+{
+    if (!m_regular)
         return;
-    // Only the regular file opened: not a link, device or file put in its place since.
     struct stat now {};
     const QByteArray native = QFile::encodeName(m_path);
     if (lstat(native.constData(), &now) == 0 && S_ISREG(now.st_mode)

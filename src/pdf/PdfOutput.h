@@ -49,9 +49,11 @@ private:
     void failWriting(int err);
     void flush();
     void release(bool remove);
+    void removeOpened();
 
     PdfDeviceWrapper m_wrapper;
     std::unique_ptr<QFile> m_file;
+    int m_fd = -1; // the descriptor under m_file, closed by release()
     std::unique_ptr<QIODevice> m_device; // the wrapper's device, when there is one
     QIODevice *m_sink = nullptr;
     QByteArray m_buffer;

@@ -14,6 +14,24 @@ float rowY(float y, int row, float rowHeight)
 
 } // namespace
 
+QString testoInSpazio(const QString &testo, float spazio, const QString &font, float size)
+{
+    if (prnPdf->Length(testo, font, size) < spazio)
+        return testo;
+    const QString puntini = QStringLiteral("...");
+    const auto misura = [&](qsizetype n) { return prnPdf->Length(testo.left(n).trimmed() + puntini, font, size); };
+    // The longest prefix that fits (widths grow with the prefix).
+    qsizetype lo = 0, hi = testo.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (misura(mid) < spazio)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return testo.left(lo).trimmed() + puntini;
+}
+
 void scriviValore(const QVariant &text, float &y, float x, const QString &font, float size, int row,
                   float rowHeight, int alignment)
 {

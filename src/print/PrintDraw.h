@@ -31,6 +31,10 @@ void scriviEtichetta(const QVariant &text, float &y, float &x, const QString &fo
 void scriviEtichetta(const QVariant &text, float &&y, float &&x, const QString &font, float size,
                      int row = 0, float rowHeight = 0, int alignment = 0);
 
+// The text whole when it is shorter than `spazio` cm in `font` at `size` (at the
+// page's scaling), else shortened to fit and ended with "...".
+QString testoInSpazio(const QString &testo, float spazio, const QString &font, float size);
+
 // A stroked rectangle with its lower-left corner at (x, y).
 void disegnaRiquadro(float y, float height, float width, float x);
 // A title band from x 1.5 to 19.5, y to y + height, the title centred at 10.5 on

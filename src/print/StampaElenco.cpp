@@ -34,6 +34,14 @@ void testo(const QVariant &text, int row, float x, const QString &font, float si
     scriviEtichetta(text, y, x, font, size, row, AltezzaRiga, alignment);
 }
 
+// A text that would run into the next column (at `fine` cm) ends in "..." before it.
+void testoFino(const QVariant &text, float fine, int row, float x, const QString &font, float size)
+{
+    constexpr float Distacco = 0.1f;
+    testo(text.isNull() ? text : QVariant(testoInSpazio(text.toString(), fine - Distacco - x, font, size)), row, x,
+          font, size);
+}
+
 // Rows 1-4 of a page below y 26: chamber and page number, title, "QUV", the law.
 void intestazione(const db::Recordset &rs)
 {
@@ -49,11 +57,11 @@ void intestazione(const db::Recordset &rs)
 // One declaration on rows r and r + 1 with its box.
 void dichiarazione(const db::Recordset &rs, int r)
 {
-    testo(rs.value(QStringLiteral("RagSoc")), r, 0.5f, Fnt2, 8);
-    testo(rs.value(QStringLiteral("prvDesc")), r, 12, Fnt2, 8);
+    testoFino(rs.value(QStringLiteral("RagSoc")), 12, r, 0.5f, Fnt2, 8);
+    testoFino(rs.value(QStringLiteral("prvDesc")), 16.3f, r, 12, Fnt2, 8);
     testo(rs.value(QStringLiteral("prvSigla")), r, 16.3f, Fnt2, 8);
     testo(rs.value(QStringLiteral("CodFisc")), r, 20.5f, Fnt2, 8, 1);
-    testo(rs.value(QStringLiteral("Via")), r + 1, 0.5f, Fnt1, 8);
+    testoFino(rs.value(QStringLiteral("Via")), 12, r + 1, 0.5f, Fnt1, 8);
     const bool esportata = rs.value(QStringLiteral("ExpID")).toLongLong() != 0;
     testo(esportata ? QStringLiteral("Esportata") : QStringLiteral("Non Esportata"), r + 1, 12, Fnt1, 8);
     disegnaRiquadro(26 - (AltezzaRiga * float(r + 1) + 0.2f), 1.2f, 20.2f, 0.4f);

@@ -66,27 +66,6 @@ int segno(const QVariant &value)
     return (d > 0) - (d < 0);
 }
 
-// The description whole when it ends before FineDescrizione at the page's scaling,
-// else shortened to fit and ended with "...".
-QString descrizioneInRiga(const QString &testo)
-{
-    const float spazio = FineDescrizione - XDescrizione;
-    if (prnPdf->Length(testo, Fnt1, 10) < spazio)
-        return testo;
-    const QString puntini = QStringLiteral("...");
-    const auto misura = [&](qsizetype n) { return prnPdf->Length(testo.left(n).trimmed() + puntini, Fnt1, 10); };
-    // The longest prefix that fits (widths grow with the prefix).
-    qsizetype lo = 0, hi = testo.size();
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (misura(mid) < spazio)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return testo.left(lo).trimmed() + puntini;
-}
-
 struct ModuloMg
 {
     QVariant qtaMod, umiMod;
@@ -125,7 +104,7 @@ void bloccoElenco(const QString &titolo, int codType, const Operazioni<N> &tabel
         ++n;
         const QString codice = rs->value(0).toString();
         valore(codice, n, 1.6f);
-        etichetta(descrizioneInRiga(rs->value(2).toString()), n, XDescrizione, 10);
+        etichetta(testoInSpazio(rs->value(2).toString(), FineDescrizione - XDescrizione, Fnt1, 10), n, XDescrizione, 10);
         etichetta(QStringLiteral("quantità"), n, 11);
         const int numero = numeroOperazione(codice);
         if (numero >= 0 && numero < N && segno(tabella.qta[size_t(numero)]) != 0) {

@@ -22,6 +22,10 @@
 #include "platform/db/Recordset.h"
 #include "rif/BottomStrip.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
 namespace {
 
 const QString Modified = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
@@ -124,6 +128,8 @@ void CounterpartyPart::connectControls()
     }
     for (OptionButton *o : m_host.array<OptionButton>(QStringLiteral("opt")))
         connect(o, &OptionButton::Click, this, [this, i = o->index()] { optClick(i); });
+    // Before the focus handling sees the window's press (filters run newest first).
+    qApp->installEventFilter(this);
     for (zebButton *b : m_host.array<zebButton>(QStringLiteral("zbb")))
         connect(b, &zebButton::Click, this, [this, i = b->index()] { zbbClick(i); });
     connect(nav(), &hNav::NavClick, this, &CounterpartyPart::navClick);
@@ -330,6 +336,36 @@ void CounterpartyPart::optClick(int i)
     if (m_settingOption || !opt(i)->Value())
         return;
     originChosen(i == m_d.optPrivati ? Origine::Privati : i == m_d.optItalia ? Origine::Italia : Origine::Estero);
+}
+
+// A click on an origin is always taken and moves no focus: the control that has it
+// keeps it with its edit text, and is validated by the chosen origin's rules when
+// the focus leaves it. The keyboard still validates before an option takes the focus.
+bool CounterpartyPart::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease && m_eatRelease && watched->isWindowType()) {
+        m_eatRelease = false;
+        return true;
+    }
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !watched->isWindowType())
+        return false;
+    auto *press = static_cast<QMouseEvent *>(event);
+    QWidget *form = m_host.form();
+    QWidget *focus = QApplication::focusWidget();
+    if (press->button() != Qt::LeftButton || form->window()->windowHandle() != watched || !focus
+        || !form->isAncestorOf(focus) || QApplication::activePopupWidget())
+        return false;
+    QWidget *top = form->window();
+    QWidget *under = top->childAt(press->position().toPoint());
+    for (OptionButton *o : m_host.array<OptionButton>(QStringLiteral("opt"))) {
+        if (under && (o == under || o->isAncestorOf(under)) && o->isEnabled() && o->isVisible()) {
+            m_eatRelease = true;
+            o->setValue(true);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CounterpartyPart::enableOrigin(Origine origine)

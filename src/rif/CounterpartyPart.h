@@ -141,6 +141,9 @@ public:
     void eliminaModulo();
     void segnaModificato();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void connectControls();
     void selectOrigin(Origine origine);
@@ -174,4 +177,5 @@ private:
     bool m_inCaricamento = false;
     bool m_compact = false;
     bool m_settingOption = false;
+    bool m_eatRelease = false; // the release of a click taken by an option
 };

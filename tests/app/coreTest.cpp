@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -77,8 +78,36 @@ TEST(QuvClass, ProgramFolderEndsInOneSlash)
     EXPECT_EQ(QuvClass::programFolder(false, "/", "/home/u"), QStringLiteral("/"));
     EXPECT_EQ(QuvClass::programFolder(true, "/opt/quv", "/home/u"), QStringLiteral("/home/u/Quv2013/"));
     EXPECT_EQ(QuvClass::programFolder(true, "/opt/quv", "/home/u/"), QStringLiteral("/home/u/Quv2013/"));
-    QuvClass q("/tmp/nothere");
-    EXPECT_EQ(q.Path(), QStringLiteral("/tmp/nothere/"));
+    RecordedUi recorded;
+    recorded.script.expect(ui::IdOk); // its settings cannot be written at the end
+    {
+        QuvClass q("/tmp/nothere");
+        EXPECT_EQ(q.Path(), QStringLiteral("/tmp/nothere/"));
+    }
+    recorded.expectAllAnswered();
+}
+
+// Linking and shutdown write the settings file: a write that fails is said once,
+// naming the file and why, and the file is left as it was.
+TEST(QuvClass, ASettingsFileThatCannotBeWrittenIsSaidOnce)
+{
+    const QByteArray before = "[PATH]\nQuv2012=/x/Quv2013.mdb\n";
+    AppState s;
+    s.dir.write("quv2013.ini", before);
+    ASSERT_TRUE(QFile::setPermissions(s.dir.file("quv2013.ini"), QFile::ReadOwner));
+    s.start();
+    RecordedUi recorded;
+    recorded.script.expect(ui::IdOk);
+    s.quv->writeIniFile("PATH", "Quv2012", "/y/Quv2013.mdb");
+    s.quv->writeIniFile("Quv", "Sa1ID", "0");
+    s.stop();
+    ASSERT_EQ(recorded.script.shown().size(), 1);
+    EXPECT_EQ(recorded.script.shown()[0].text,
+              "Impossibile scrivere il file \"" + s.dir.file("quv2013.ini") + "\": accesso negato.\n"
+              "Le impostazioni del programma, come il database collegato, non saranno ricordate al prossimo avvio.");
+    EXPECT_EQ(recorded.script.shown()[0].style, ui::MbOk | ui::MbIconWarning);
+    EXPECT_EQ(s.dir.read("quv2013.ini"), before);
+    recorded.expectAllAnswered();
 }
 
 TEST(NullValues, ConvertAtTheEdge)

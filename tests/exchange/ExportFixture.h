@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+
 #include "exchange/ExpClass.h"
 #include "exchange/ExportFile.h"
 #include "exchange/FieldValues.h"
@@ -130,10 +132,8 @@ public:
     }
     bool commit() override { return m_inner->commit(); }
     void discard() override { m_inner->discard(); }
-    QString errorString() const override
-    {
-        return m_failed ? QStringLiteral("No space left on device") : m_inner->errorString();
-    }
+    QString errorString() const override { return m_failed ? QString() : m_inner->errorString(); }
+    int systemError() const override { return m_failed ? ENOSPC : m_inner->systemError(); }
 
 private:
     std::unique_ptr<ExportFile> m_inner;

@@ -57,7 +57,8 @@ public:
     bool overwrite(qint64, const QByteArray &) override { return false; }
     bool commit() override { return false; }
     void discard() override {}
-    QString errorString() const override { return QStringLiteral("Permesso negato"); }
+    QString errorString() const override { return QString(); }
+    int systemError() const override { return EACCES; }
 };
 
 struct ExportDialog : FormTestFixture
@@ -560,9 +561,9 @@ TEST_F(ExportDialog, TheWritersFailuresAreShownAndNothingIsLoggedOrStamped)
     const QString path = exportPath();
     const Case cases[] = {
         {"cannot create", [] { return std::make_unique<UncreatableFile>(); },
-         "Errore apertura file di esportazione: " + path + "\r\nPermesso negato"},
+         "Errore apertura file di esportazione: " + path + "\r\nAccesso negato."},
         {"write failure part way", [] { return std::make_unique<FailingExportFile>(1600); },
-         "Errore scrittura file di esportazione: " + path + "\r\nNo space left on device"},
+         "Errore scrittura file di esportazione: " + path + "\r\nDisco pieno."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

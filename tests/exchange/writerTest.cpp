@@ -3,7 +3,13 @@
 
 #include "support/DeclarationBuilder.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -30,9 +36,7 @@ TEST_F(Writer, AFolderThatDoesNotExistGivesTheOpeningErrorAndNoFile)
 {
     const QString bad = dir.file("manca/Quv2012.000");
     EXPECT_FALSE(exp->startExport(bad));
-    EXPECT_TRUE(exp->lastError.startsWith("Errore apertura file di esportazione: " + bad + "\r\n"))
-        << exp->lastError.toStdString();
-    EXPECT_GT(exp->lastError.size(), QString("Errore apertura file di esportazione: \r\n").size() + bad.size());
+    EXPECT_EQ(exp->lastError, "Errore apertura file di esportazione: " + bad + "\r\nLa cartella non esiste.");
     EXPECT_FALSE(QFile::exists(bad));
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
 }
@@ -162,7 +166,7 @@ TEST_F(Writer, OnlyACompletedExportReplacesTheFileAtTheChosenName)
         const ExpClass::Outcome outcome = exp->addDichiarazione(id);
         if (c.failAfter >= 0) {
             EXPECT_EQ(outcome, ExpClass::Outcome::Failed);
-            EXPECT_EQ(exp->lastError, "Errore scrittura file di esportazione: " + path() + "\r\nNo space left on device");
+            EXPECT_EQ(exp->lastError, "Errore scrittura file di esportazione: " + path() + "\r\nDisco pieno.");
             EXPECT_FALSE(exp->dbError().isError());
             EXPECT_FALSE(exp->endExport(false));
         } else {
@@ -266,4 +270,33 @@ TEST_F(Writer, ADeclarationPastAFullCounterIsRefusedBeforeItIsBuilt)
         EXPECT_TRUE(writer.endExport(true));
     }
     sqlite3_trace_v2(db->connection().handle(), 0, nullptr, nullptr);
+}
+
+// The system's reason of a failed write, which the file's own text loses once the
+// file is closed, is kept: failing at once, or only when the buffered bytes are
+// flushed at the end. A file size limit stands in for a full disk.
+TEST(DiskExportFile, AFailedWriteKeepsTheSystemsReason)
+{
+    for (const int size : {64 * 1024, 8000}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1024, 1024};
+            std::unique_ptr<ExportFile> file = makeDiskExportFile();
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || !file->open(dir.file("Quv2012.000")))
+                ::_exit(255);
+            const bool written = file->append(QByteArray(size, 'x')) && file->commit();
+            const int error = file->systemError();
+            file->discard();
+            ::_exit(written ? 0 : error);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
 }

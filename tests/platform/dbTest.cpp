@@ -142,6 +142,9 @@ TEST(DbConnection, ErrorTextsOfCodesThatTestsCannotProvoke)
         {SQLITE_PERM, "access permission denied", f, "Accesso negato al database \"/dati/Quv2013.mdb\"."},
         {SQLITE_READONLY_DBMOVED, "attempt to write a readonly database", f,
          "Il database \"/dati/Quv2013.mdb\" è di sola lettura: impossibile salvare le modifiche."},
+        // A writable file in a folder that is not: the folder is named.
+        {SQLITE_READONLY_DIRECTORY, "attempt to write a readonly database", f,
+         "La cartella \"/dati\" del database è di sola lettura: impossibile salvare le modifiche."},
         {SQLITE_ERROR, "no such table: main.Comuni", QString(), "Tabella \"Comuni\" non trovata nel database."},
         {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: Ditte.codFisc", f, "Il campo Ditte.codFisc è obbligatorio."},
         {SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: Privati IN (-1, 0)", f, "Valore non ammesso (Privati IN (-1, 0))."},

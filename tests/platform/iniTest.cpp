@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QStringEncoder>
+
+#include <cerrno>
 #include <random>
 
 namespace {
@@ -139,6 +143,51 @@ TEST(IniFile, UntouchedLinesKeepTheirBytes)
         EXPECT_EQ(dir.read("q.ini").toHex(' ').toStdString(), c.after.toHex(' ').toStdString()) << c.key;
         EXPECT_EQ(ini::readString(f, c.section, c.key, "?"), c.value) << c.key;
     }
+}
+
+// A file in UTF-16 with its byte-order mark, as Windows' profile functions also
+// read, is read and written back in its encoding.
+TEST(IniFile, Utf16WithAByteOrderMarkIsReadAndKept)
+{
+    TempDir dir;
+    const QString f = dir.file("q.ini");
+    const QString text = QStringLiteral("[PATH]\r\nQuv2012=/home/u/città/Quv2013.mdb\r\n[Quv]\r\nSa1ID=3\r\n");
+    const QString after = QString(text).replace("Sa1ID=3", "Sa1ID=12");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(int(encoding));
+        const QByteArray mark = encoding == QStringConverter::Utf16LE ? "\xFF\xFE" : "\xFE\xFF";
+        QStringEncoder encode(encoding);
+        const QByteArray bytes = encode(text);
+        dir.write("q.ini", mark + bytes);
+        EXPECT_EQ(ini::readString(f, "PATH", "Quv2012", ""), QStringLiteral("/home/u/città/Quv2013.mdb"));
+        EXPECT_EQ(ini::readInt(f, "Quv", "Sa1ID", 0), 3);
+        ASSERT_TRUE(ini::writeString(f, "Quv", "Sa1ID", "12"));
+        QStringEncoder again(encoding);
+        const QByteArray written = again(after);
+        EXPECT_EQ(dir.read("q.ini"), mark + written);
+    }
+}
+
+// A file that cannot be written is left as it was, with the system's reason.
+TEST(IniFile, AWriteThatFailsGivesTheSystemsReason)
+{
+    TempDir dir;
+    dir.write("readonly.ini", "[Quv]\nSa1ID=3\n");
+    ASSERT_TRUE(QFile::setPermissions(dir.file("readonly.ini"), QFile::ReadOwner | QFile::ReadGroup));
+    dir.write("file", "x");
+    struct Case { const char *name; QString path; int error; };
+    const Case cases[] = {
+        {"a read-only file", dir.file("readonly.ini"), EACCES},
+        {"a missing folder", dir.file("manca/q.ini"), ENOENT},
+        {"a file in a folder's place", dir.file("file/q.ini"), ENOTDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        EXPECT_FALSE(ini::writeString(c.path, "Quv", "Sa1ID", "12", &error));
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(dir.read("readonly.ini"), QByteArray("[Quv]\nSa1ID=3\n"));
 }
 
 TEST(IniFile, BinaryGarbageIsKeptWhenAKeyIsWritten)

@@ -1,5 +1,6 @@
 #include "PrintFixture.h"
 
+#include "platform/db/Connection.h"
 #include "print/PrintMod.h"
 #include "support/DeclarationBuilder.h"
 
@@ -360,6 +361,32 @@ TEST(PrintList, AllDeclarationsIncludeThoseOfAnUnknownProvince)
     const QString text = flatText(path, 1);
     EXPECT_TRUE(text.contains("SCONOSCIUTA S1")) << text.toStdString();
     EXPECT_TRUE(text.contains("TORINESE TORINO TO T1"));
+}
+
+// Mended: a long province name printed over the province code.
+TEST(PrintList, ATextLongerThanItsRoomEndsInDotsBeforeTheNextColumn)
+{
+    PrintFixture f;
+    ASSERT_TRUE(f.db.connection().execute("INSERT INTO Province (prvIstat, prvDesc, prvSigla, prvCCIAA) "
+                                          "VALUES (108, 'MONZA E DELLA BRIANZA', 'MB', 108)"));
+    const QString name = QStringLiteral("INDUSTRIE MECCANICHE E FONDERIE RIUNITE DELLA BRIANZA ORIENTALE");
+    f.db.addDeclaration({{"ragSoc", name.left(60)}, {"codFisc", "M1"}, {"prvIstat", 108}});
+    const QString path = printList(f, 0);
+    QList<Word> line;
+    for (const Word &w : pdfread::pageWords(path, 1))
+        if (qAbs(w.baseline - 23.0) < 0.1)
+            line << w;
+    expectAt(line, "MB", 16.3, 23.0);
+    expectAt(line, "MONZA", 12, 23.0);
+    int shortened = 0;
+    for (const Word &w : line) {
+        // Name up to 12, province up to 16.3.
+        const double room = w.left < 11.9 ? 12 : w.left < 16.2 ? 16.3 : 21;
+        EXPECT_LT(w.right, room - 0.05) << w.text.toStdString();
+        shortened += w.text.endsWith("...");
+    }
+    EXPECT_EQ(shortened, 2) << flatText(path, 1).toStdString();
+    EXPECT_TRUE(flatText(path, 1).contains("INDUSTRIE MECCANICHE")) << flatText(path, 1).toStdString();
 }
 
 TEST(PrintList, AChamberListLeavesOutAnUnknownProvince)

@@ -21,6 +21,7 @@
 #include "rif/RifForms.h"
 #include "support/DeclarationBuilder.h"
 #include "support/FormTestFixture.h"
+#include "support/OriginClicks.h"
 
 #include <QAbstractButton>
 #include <QMdiArea>
@@ -766,6 +767,16 @@ TEST_P(SharedTest, ASavedItalianModuleSwitchedAbroadAndBack)
         expected[2] = "0"; // the stored row's Privati, which DR never writes
     EXPECT_EQ(wholeRow(moduleIDs.at(0)), expected);
     EXPECT_EQ(m->origine(), Counterparty::Origine::Estero);
+    recorded.expectAllAnswered();
+}
+
+// A click on an origin is taken from any tax code; the code is checked by the
+// origin chosen when the focus next leaves it.
+TEST_P(SharedTest, AClickOnAnOriginIsAlwaysTaken)
+{
+    card({});
+    originclicks::expectTaken<SharedTest, Counterparty::Origine>(
+        *this, [this] { openModule(kind()); }, [this] { unloadAllForms(); });
     recorded.expectAllAnswered();
 }
 

@@ -3,6 +3,7 @@
 // counterparty modules, which controls check the box being left.
 
 #include "CounterpartyModuleFixture.h"
+#include "support/OriginClicks.h"
 
 #include "controls/CheckBox/CheckBox.h"
 #include "controls/TabStrip/TabStrip.h"
@@ -417,5 +418,22 @@ TEST_P(DrModuleTest, OnlySaveValidatesTheBoxBeingLeft)
         ASSERT_TRUE(m);
         EXPECT_EQ(col(module(2), "ragSoc").toString(), QStringLiteral("TERZA"));
         reset();
+    }
+}
+
+// A click on an origin or destination is taken from any tax code; the code is
+// checked by the option chosen when the focus next leaves it. RT and DR.
+TEST_P(DrModuleTest, AClickOnAnOriginIsAlwaysTaken)
+{
+    for (int cardButton : {3, 4}) {
+        SCOPED_TRACE(cardButton);
+        originclicks::expectTaken<DrModuleTest, CounterpartyModule::Origine>(
+            *this,
+            [this, cardButton] {
+                cards({autCard({})});
+                openModule(cardButton);
+                activate();
+            },
+            [this] { reset(); });
     }
 }

@@ -1,6 +1,9 @@
 #include "app/core/QuvClass.h"
 
+#include "app/core/Messages.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/FileErrorText.h"
+#include "platform/ui/MessageBox.h"
 
 QuvClass *quvClass = nullptr;
 
@@ -54,5 +57,12 @@ int QuvClass::getIniInt(const QString &sezione, const QString &chiave) const
 
 void QuvClass::writeIniFile(const QString &sezione, const QString &chiave, const QString &valore) const
 {
-    ini::writeString(iniFileName(), sezione, chiave, valore);
+    int error = 0;
+    if (ini::writeString(iniFileName(), sezione, chiave, valore, &error) || m_iniFailureShown)
+        return;
+    m_iniFailureShown = true;
+    showMessage(italian::fileErrorDescription(italian::FileStep::Write, error, iniFileName())
+                    + QStringLiteral("\nLe impostazioni del programma, come il database collegato, "
+                                     "non saranno ricordate al prossimo avvio."),
+                ui::MbOk | ui::MbIconWarning);
 }

@@ -39,6 +39,7 @@ public:
 
     QString getIniFile(const QString &sezione, const QString &chiave, const QString &defValue) const;
     int getIniInt(const QString &sezione, const QString &chiave) const;
+    // A write that fails is said once, naming the file.
     void writeIniFile(const QString &sezione, const QString &chiave, const QString &valore) const;
 
 private:
@@ -47,6 +48,7 @@ private:
     QString m_path;
     QString m_caption;
     QString m_helpFile;
+    mutable bool m_iniFailureShown = false;
 };
 
 // The one application-state object, from start-up to shutdown.

@@ -1,6 +1,7 @@
 #include "platform/db/ErrorText.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -44,7 +45,12 @@ QString errorDescription(int code, const QString &message, const QString &file)
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return QStringLiteral("Il database%1 è in uso da un altro programma; riprovare più tardi.").arg(at);
     case SQLITE_NOMEM: return QStringLiteral("Memoria insufficiente.");
-    case SQLITE_READONLY: return QStringLiteral("Il database%1 è di sola lettura: impossibile salvare le modifiche.").arg(at);
+    case SQLITE_READONLY:
+        // The file is writable but its journal cannot be made beside it.
+        if (code == SQLITE_READONLY_DIRECTORY && !file.isEmpty())
+            return QStringLiteral("La cartella %1 del database è di sola lettura: impossibile salvare le modifiche.")
+                .arg(quoted(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        return QStringLiteral("Il database%1 è di sola lettura: impossibile salvare le modifiche.").arg(at);
     case SQLITE_IOERR: return QStringLiteral("Errore di lettura o scrittura del database%1.").arg(at);
     case SQLITE_CORRUPT: return QStringLiteral("Il database%1 è danneggiato.").arg(at);
     case SQLITE_FULL: return QStringLiteral("Disco pieno: impossibile scrivere nel database%1.").arg(at);

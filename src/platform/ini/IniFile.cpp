@@ -7,6 +7,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <cerrno>
+#include <optional>
+
 namespace ini {
 
 namespace {
@@ -23,7 +26,19 @@ struct Lines
 {
     QList<Line> lines;
     QByteArray eol = QByteArrayLiteral("\n"); // for lines added
+    // A UTF-16 file: read into UTF-8 lines, written back in its encoding.
+    std::optional<QStringConverter::Encoding> utf16;
 };
+
+// The encoding a UTF-16 byte-order mark announces.
+std::optional<QStringConverter::Encoding> utf16Mark(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
 
 // UTF-8 when the bytes are valid UTF-8; otherwise Windows-1252, the code page of
 // files carried over from Windows.
@@ -46,7 +61,13 @@ bool load(const QString &file, Lines &out)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
+    out.utf16 = utf16Mark(bytes);
+    if (out.utf16) {
+        QStringDecoder decode(*out.utf16);
+        const QString text = decode(bytes.mid(2));
+        bytes = text.toUtf8();
+    }
     if (bytes.contains("\r\n"))
         out.eol = QByteArrayLiteral("\r\n");
     qsizetype from = 0;
@@ -182,12 +203,22 @@ int readInt(const QString &file, const QString &section, const QString &key, int
 }
 
 bool writeString(const QString &file, const QString &section, const QString &key,
-                 const QString &value)
+                 const QString &value, int *error)
 {
+    const auto fail = [error](int err) {
+        if (error)
+            *error = err;
+        return false;
+    };
     Lines l;
+    errno = 0;
     const bool existed = load(file, l);
     if (!existed && QFile::exists(file))
-        return false;
+        return fail(errno);
+    // Read-only for this user, or for everyone (which binds even the administrator).
+    const QFileDevice::Permissions writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (existed && (!(QFile::permissions(file) & QFileDevice::WriteUser) || !(QFile::permissions(file) & writable)))
+        return fail(EACCES);
     const QString entry = key.trimmed() + QLatin1Char('=') + value;
     int header, end;
     if (findSection(l.lines, section, header, end)) {
@@ -210,11 +241,22 @@ bool writeString(const QString &file, const QString &section, const QString &key
     QByteArray bytes;
     for (const Line &line : std::as_const(l.lines))
         bytes += line.raw + line.eol;
+    if (l.utf16) {
+        const QByteArray mark = *l.utf16 == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        QStringEncoder encode(*l.utf16);
+        const QByteArray body = encode(QString::fromUtf8(bytes));
+        bytes = mark + body;
+    }
     QSaveFile out(file);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return fail(errno);
     out.write(bytes);
-    return out.commit();
+    errno = 0;
+    if (!out.flush())
+        return fail(errno);
+    errno = 0;
+    return out.commit() || fail(errno);
 }
 
 } // namespace ini

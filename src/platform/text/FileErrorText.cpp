@@ -45,4 +45,10 @@ QString fileErrorDescription(FileStep step, int err, const QString &path)
     return reason.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + reason + QLatin1Char('.');
 }
 
+QString fileErrorReason(int err)
+{
+    const QString reason = cause(err);
+    return reason.isEmpty() ? reason : reason.front().toUpper() + reason.mid(1) + QLatin1Char('.');
+}
+
 } // namespace italian

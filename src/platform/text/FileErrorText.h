@@ -9,5 +9,7 @@ enum class FileStep { Open, Create, Write };
 // The Italian description of a failed file operation: `err` is the system's error
 // number (errno; 0 when unknown), `path` the file, shown whole in quotes.
 QString fileErrorDescription(FileStep step, int err, const QString &path);
+// The reason alone, as a sentence ("Disco pieno."); empty when `err` is 0.
+QString fileErrorReason(int err);
 
 } // namespace italian
