@@ -47,7 +47,7 @@ QString fileErrorDescription(FileStep step, int err, const QString &path)
 
 QString fileErrorReason(int err)
 {
-    const QString reason = cause(err);
+    const QString reason = cause(FileStep::Create, err);
     return reason.isEmpty() ? reason : reason.front().toUpper() + reason.mid(1) + QLatin1Char('.');
 }
 
