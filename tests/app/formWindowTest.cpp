@@ -2,6 +2,7 @@
 #include "app/core/FormSwitch.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
 #include "app/core/QuvClass.h"
 #include "app/shell/Logo.h"
 #include "app/shell/Main.h"
@@ -270,6 +271,54 @@ TEST_F(FormWindowTest, ClosingTheMainWindowAsksEachChangedFormLoadedLastFirst)
             showForm(FormId::Logo);
         }
     }
+}
+
+// The "Utilità" items that open a dialog close the working forms first: a changed
+// one asks its question, and Cancel keeps it with the dialog unopened.
+TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
+{
+    ModalClass modal;
+    modalClass = &modal;
+    const struct
+    {
+        const char *item;
+        int index;
+        int dialog;
+    } items[] = {
+        {"smu", 0, FormId::Verifica},
+        {"sme", 2, FormId::Export},
+        {"smu", 20, FormId::Registra},
+        {"smu", 21, FormId::Connetti},
+    };
+    QList<int> opened;
+    for (const auto &i : items)
+        registerForm(i.dialog, [&opened, id = i.dialog](QWidget *) {
+            opened << id;
+            return nullptr;
+        });
+    for (const auto &i : items) {
+        SCOPED_TRACE(i.dialog);
+        opened.clear();
+        QPointer<WorkingForm> form = open(FormId::SA1);
+        form->modified = true;
+        script.expect(ui::IdCancel);
+        main->item(QLatin1String(i.item), i.index)->trigger();
+        settle();
+        EXPECT_EQ(script.shown().size(), 1);
+        EXPECT_FALSE(form.isNull());
+        EXPECT_TRUE(opened.isEmpty());
+
+        script.expect(ui::IdNo);
+        main->item(QLatin1String(i.item), i.index)->trigger();
+        settle();
+        EXPECT_EQ(script.shown().size(), 2);
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(opened, QList<int>{i.dialog});
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+    modalClass = nullptr;
+    registerShellForms();
 }
 
 TEST_F(FormWindowTest, TheHomeScreenHasNeitherCaptionNorCaptionButtons)
