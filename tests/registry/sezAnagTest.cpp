@@ -27,8 +27,6 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -369,8 +367,6 @@ TEST_F(SezAnagTest, AfterDeletingOneMenuChoiceSuffices)
         opened << FormId::PrnDich;
         return nullptr;
     });
-    QMenuBar *bar = form->menuBar();
-    QMenu *print = form->menu(QStringLiteral("mmPrint"));
     const std::pair<const char *, std::function<void()>> ways[] = {
         {"keys",
          [] {
@@ -378,12 +374,7 @@ TEST_F(SezAnagTest, AfterDeletingOneMenuChoiceSuffices)
              ASSERT_SOON(QApplication::activePopupWidget());
              QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
          }},
-        {"mouse",
-         [&] {
-             windowClick(bar, bar->actionGeometry(print->menuAction()).center());
-             ASSERT_SOON(QApplication::activePopupWidget() == print);
-             QTest::mouseClick(print, Qt::LeftButton, {}, print->actionGeometry(form->item("smp", 0)).center());
-         }},
+        {"mouse", [this] { chooseFromMenu(QStringLiteral("mmPrint"), form->item("smp", 0)); }},
     };
     for (const auto &[way, choose] : ways) {
         SCOPED_TRACE(way);

@@ -481,7 +481,8 @@ TEST_F(SezRifTest, ClosingTheProgramAsksTheChangedCardsQuestion)
 // switch or the closing with its message, a box only visited is not checked.
 TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
 {
-    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 999999");
+    // Five digits: a full code would move on by itself.
+    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 99999");
     const struct
     {
         const char *name;
@@ -495,8 +496,8 @@ TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
         {"quantity, menu switch", 2, QStringLiteral("10"), false, {Modified}, true, 100000},
         {"quantity, closing the program", 2, QStringLiteral("10"), true, {Modified}, true, 100000},
         {"quantity only visited, menu switch", 2, QString(), false, {}, true, 10000},
-        {"unknown code, menu switch", 0, QStringLiteral("999999"), false, {NotFound}, false, 10000},
-        {"unknown code, closing the program", 0, QStringLiteral("999999"), true, {NotFound}, false, 10000},
+        {"unknown code, menu switch", 0, QStringLiteral("99999"), false, {NotFound}, false, 10000},
+        {"unknown code, closing the program", 0, QStringLiteral("99999"), true, {NotFound}, false, 10000},
     };
     const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
     openCard(int(id));
@@ -512,7 +513,7 @@ TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
         if (c.closeProgram)
             form->close();
         else
-            form->item(QStringLiteral("sms"), 0)->trigger();
+            chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0));
         settle();
         EXPECT_EQ(texts(), c.shown);
         EXPECT_EQ(bool(card), !c.closes);
