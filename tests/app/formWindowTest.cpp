@@ -274,7 +274,8 @@ TEST_F(FormWindowTest, ClosingTheMainWindowAsksEachChangedFormLoadedLastFirst)
 }
 
 // The "Utilità" items that open a dialog close the working forms first: a changed
-// one asks its question, and Cancel keeps it with the dialog unopened.
+// one asks its question: Cancel keeps it and opens nothing, No closes it and the
+// dialog opens.
 TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
 {
     ModalClass modal;
@@ -290,15 +291,16 @@ TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
         {"smu", 20, FormId::Registra},
         {"smu", 21, FormId::Connetti},
     };
-    QList<int> opened;
+    // Kept by the factories, which outlive the test.
+    const auto opened = std::make_shared<QList<int>>();
     for (const auto &i : items)
-        registerForm(i.dialog, [&opened, id = i.dialog](QWidget *) {
-            opened << id;
+        registerForm(i.dialog, [opened, id = i.dialog](QWidget *) {
+            *opened << id;
             return nullptr;
         });
     for (const auto &i : items) {
         SCOPED_TRACE(i.dialog);
-        opened.clear();
+        opened->clear();
         QPointer<WorkingForm> form = open(FormId::SA1);
         form->modified = true;
         script.expect(ui::IdCancel);
@@ -306,14 +308,14 @@ TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
         settle();
         EXPECT_EQ(script.shown().size(), 1);
         EXPECT_FALSE(form.isNull());
-        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(opened->isEmpty());
 
         script.expect(ui::IdNo);
         main->item(QLatin1String(i.item), i.index)->trigger();
         settle();
         EXPECT_EQ(script.shown().size(), 2);
         EXPECT_TRUE(form.isNull());
-        EXPECT_EQ(opened, QList<int>{i.dialog});
+        EXPECT_EQ(*opened, QList<int>{i.dialog});
         recorded.expectAllAnswered();
         script.clear();
     }

@@ -362,9 +362,10 @@ TEST_F(SezAnagTest, DeletingUnitsWalksToTheNeighbourAndRemovesTheirCards)
 // it was not changed by the user, so the next menu choice goes through at once.
 TEST_F(SezAnagTest, AfterDeletingOneMenuChoiceSuffices)
 {
-    QList<int> opened;
-    registerForm(FormId::PrnDich, [&opened](QWidget *) {
-        opened << FormId::PrnDich;
+    // Kept by the factory, which outlives the test.
+    const auto opened = std::make_shared<QList<int>>();
+    registerForm(FormId::PrnDich, [opened](QWidget *) {
+        *opened << FormId::PrnDich;
         return nullptr;
     });
     const std::pair<const char *, std::function<void()>> ways[] = {
@@ -378,7 +379,7 @@ TEST_F(SezAnagTest, AfterDeletingOneMenuChoiceSuffices)
     };
     for (const auto &[way, choose] : ways) {
         SCOPED_TRACE(way);
-        opened.clear();
+        opened->clear();
         script.clear();
         addFirmDeclaration();
         openForm();
@@ -387,7 +388,7 @@ TEST_F(SezAnagTest, AfterDeletingOneMenuChoiceSuffices)
         ASSERT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
         ASSERT_TRUE(focused(sa1->zbt(0)));
         choose();
-        EXPECT_SOON(opened == QList<int>{FormId::PrnDich});
+        EXPECT_SOON(*opened == QList<int>{FormId::PrnDich});
         EXPECT_EQ(texts(), QStringList{QStringLiteral("Elimino dichiarazione corrente\nsei sicuro?")});
         EXPECT_EQ(form->findChild<SezAnag *>(), nullptr);
         recorded.expectAllAnswered();
