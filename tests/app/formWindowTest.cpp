@@ -2,6 +2,7 @@
 #include "app/core/FormSwitch.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
+#include "app/core/ModalClass.h"
 #include "app/core/QuvClass.h"
 #include "app/shell/Logo.h"
 #include "app/shell/Main.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -44,12 +46,16 @@ struct WorkingForm : QWidget
         w->setMovable(movable);
         w->setQueryUnload([this](bool &cancel, int mode) {
             this->modes << mode;
-            if (chiediSalvaChiusura(cancel, mode, modified, Prompt))
+            if (chiediSalvaChiusura(cancel, mode, modified, prompt)) {
                 ++this->saves;
+                cancel = saveFails; // a refused save keeps the form open
+            }
         });
     }
     ~WorkingForm() override { mostraLogo(); }
     bool modified = false;
+    bool saveFails = false;
+    QString prompt = Prompt;
     QList<int> &modes; // unload modes its query-unload saw
     int &saves;
 };
@@ -201,13 +207,120 @@ TEST_F(FormWindowTest, TheFormClosingItselfAsksWithModeOne)
     EXPECT_EQ(script.shown().size(), 2);
 }
 
-TEST_F(FormWindowTest, ClosingTheMainWindowUnloadsWithModeFourAskingNothing)
+// Closing the program asks each changed form's question, the one loaded last first:
+// Yes saves, No drops, and a Cancel or a refused save keeps the program and every
+// form open. The forms then unload with mode 4, asking nothing more.
+TEST_F(FormWindowTest, ClosingTheMainWindowAsksEachChangedFormLoadedLastFirst)
 {
-    WorkingForm *form = open(FormId::SA1);
-    form->modified = true;
-    main->close();
-    EXPECT_EQ(modes, QList<int>{4});
-    EXPECT_TRUE(script.shown().isEmpty());
+    const QString Other = QStringLiteral("Attenzione, modulo modificato, vuoi salvarlo?");
+    const struct
+    {
+        const char *name;
+        bool modified;
+        QList<int> answers; // to the form loaded last, then to the other
+        bool failingSave;
+        bool closes;
+        int saves;
+    } cases[] = {
+        {"unchanged: no question", false, {}, false, true, 0},
+        {"Yes, Yes", true, {ui::IdYes, ui::IdYes}, false, true, 2},
+        {"No, No", true, {ui::IdNo, ui::IdNo}, false, true, 0},
+        {"No, Cancel", true, {ui::IdNo, ui::IdCancel}, false, false, 0},
+        {"Cancel", true, {ui::IdCancel}, false, false, 0},
+        {"Yes, save refused", true, {ui::IdYes}, true, false, 1},
+    };
+    // The window's close box, as the window system sends it, and "Chiudi".
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"close box", [this] { main->windowHandle()->close(); }},
+        {"Chiudi", [this] { main->item("sms", 9)->trigger(); }},
+    };
+    for (const auto &[way, closeMain] : ways) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(way) + ": " + c.name);
+            script.clear();
+            modes.clear();
+            saves = 0;
+            QPointer<WorkingForm> first = open(FormId::SA1);
+            QPointer<WorkingForm> second = static_cast<WorkingForm *>(showForm(FormId::RIF));
+            ASSERT_TRUE(first && second);
+            first->modified = second->modified = c.modified;
+            second->prompt = Other;
+            second->saveFails = c.failingSave;
+            for (int answer : c.answers)
+                script.expect(answer);
+
+            closeMain();
+            settle();
+
+            QStringList asked;
+            for (const auto &box : script.shown())
+                asked << box.text;
+            const QStringList expected = QStringList{Other, Prompt}.mid(0, c.answers.size());
+            EXPECT_EQ(asked.join(u'|').toStdString(), expected.join(u'|').toStdString());
+            EXPECT_EQ(saves, c.saves);
+            EXPECT_EQ(first.isNull(), c.closes);
+            EXPECT_EQ(second.isNull(), c.closes);
+            EXPECT_EQ(main->isVisible(), !c.closes);
+            if (c.closes)
+                EXPECT_EQ(modes, (QList<int>{1, 1, 4, 4}));
+            else
+                EXPECT_EQ(modes.last(), 1);
+            recorded.expectAllAnswered();
+            unloadAllForms();
+            main->show();
+            showForm(FormId::Logo);
+        }
+    }
+}
+
+// The "Utilità" items that open a dialog close the working forms first: a changed
+// one asks its question: Cancel keeps it and opens nothing, No closes it and the
+// dialog opens.
+TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
+{
+    ModalClass modal;
+    modalClass = &modal;
+    const struct
+    {
+        const char *item;
+        int index;
+        int dialog;
+    } items[] = {
+        {"smu", 0, FormId::Verifica},
+        {"sme", 2, FormId::Export},
+        {"smu", 20, FormId::Registra},
+        {"smu", 21, FormId::Connetti},
+    };
+    // Kept by the factories, which outlive the test.
+    const auto opened = std::make_shared<QList<int>>();
+    for (const auto &i : items)
+        registerForm(i.dialog, [opened, id = i.dialog](QWidget *) {
+            *opened << id;
+            return nullptr;
+        });
+    for (const auto &i : items) {
+        SCOPED_TRACE(i.dialog);
+        opened->clear();
+        QPointer<WorkingForm> form = open(FormId::SA1);
+        form->modified = true;
+        script.expect(ui::IdCancel);
+        main->item(QLatin1String(i.item), i.index)->trigger();
+        settle();
+        EXPECT_EQ(script.shown().size(), 1);
+        EXPECT_FALSE(form.isNull());
+        EXPECT_TRUE(opened->isEmpty());
+
+        script.expect(ui::IdNo);
+        main->item(QLatin1String(i.item), i.index)->trigger();
+        settle();
+        EXPECT_EQ(script.shown().size(), 2);
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(*opened, QList<int>{i.dialog});
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+    modalClass = nullptr;
+    registerShellForms();
 }
 
 TEST_F(FormWindowTest, TheHomeScreenHasNeitherCaptionNorCaptionButtons)

@@ -1,16 +1,22 @@
 #include "FormFixture.h"
+#include "GridFixture.h"
 #include "TestControls.h"
 
 #include "app/core/Messages.h"
 #include "controls/zebButton/zebButton.h"
+#include "controls/zebCombo/zebCombo.h"
+#include "controls/zebText/TextEditBox.h"
+#include "controls/zebText/zebText.h"
 #include "platform/ui/FocusArbiter.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Wait.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QWindow>
@@ -74,6 +80,23 @@ struct ArbiterForm : TestForm
     }
     QWidget *focus() const { return QApplication::focusWidget(); }
 };
+
+// The form as a working form: in a sub-window of the main window's client area,
+// the main window active and the focus in zbt(0).
+QMdiSubWindow *openInMainWindow(ArbiterForm &f, QMainWindow &main)
+{
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    QMdiSubWindow *sub = area->addSubWindow(f.window.get());
+    sub->resize(700, 550);
+    main.show();
+    EXPECT_TRUE(f.openForm());
+    main.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    f.zbt[0]->edit->setFocus();
+    return sub;
+}
 
 } // namespace
 
@@ -355,16 +378,8 @@ TEST(FocusArbiter, ClickOnADisabledButtonOfAChildWindowMovesNothing)
     // holds the focus. Nothing moves, so nothing is checked.
     ArbiterForm f;
     QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(900, 700);
-    QMdiSubWindow *sub = area->addSubWindow(f.window.get());
-    sub->resize(700, 550);
-    main.show();
-    ASSERT_TRUE(f.openForm());
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    f.zbt[0]->edit->setFocus();
+    QMdiSubWindow *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sub = openInMainWindow(f, main));
     ASSERT_EQ(f.focus(), f.zbt[0]->edit);
     f.zbb[0]->setEnabled(false);
     f.cancel[0] = true;
@@ -433,4 +448,112 @@ TEST(FocusArbiter, AButtonInsideAFrameDecidesByItsOwnSetting)
         EXPECT_EQ(validations, c.validations);
         EXPECT_EQ(clicks.count(), c.clicks);
     }
+}
+
+// Before a command closes the forms, the focused control validates only when the
+// user changed its edit text since it took the focus: a text box, a code list's
+// field, a grid cell's editor. Values written by code, or typed and put back, are
+// not checked; a refusal keeps the focus and answers false.
+TEST(FocusArbiter, ValidateEditedChecksOnlyWhatTheUserChanged)
+{
+    GridForm f;
+    ASSERT_TRUE(f.openWith(kQuantityColumns + "<property name=\"Rows\">2</property>"));
+    auto *box = f.host.control<zebText>("zbt", 0);
+    auto *list = new zebCombo(f.window.get());
+    list->setGeometry(300, 240, 150, 24);
+    list->AddItem(QStringLiteral("Uno"), 1);
+    list->show();
+    QHash<Control *, int> validations;
+    bool refuse = false;
+    for (Control *c : std::initializer_list<Control *>{box, list, f.g})
+        QObject::connect(c, &Control::Validate, [&, c](bool &Cancel) {
+            ++validations[c];
+            Cancel = refuse;
+        });
+    auto &arbiter = ui::FocusArbiter::instance();
+    auto typeInto = [](QWidget *w, const char *text) { QTest::keyClicks(w, QString::fromLatin1(text)); };
+    const struct
+    {
+        const char *name;
+        Control *control;
+        std::function<void()> act;
+        bool validated;
+    } cases[] = {
+        {"text box typed", box, [&] { typeInto(box->editBox(), "AB"); }, true},
+        {"text box only entered", box, [] {}, false},
+        {"text box written by code", box, [&] { box->setValue(QStringLiteral("XY")); }, false},
+        {"text box typed and put back", box,
+         [&] {
+             QTest::keyClick(box->editBox(), Qt::Key_End);
+             typeInto(box->editBox(), "C");
+             QTest::keyClick(box->editBox(), Qt::Key_Backspace);
+         },
+         false},
+        {"code list typed", list, [&] { typeInto(list->cmb(), "U"); }, true},
+        {"code list chosen by code", list, [&] { list->setListIndex(0); }, false},
+        {"grid cell typed", f.g,
+         [&] {
+             f.g->setRow(1);
+             f.g->setCol(2);
+             QTest::keyClick(f.focus(), Qt::Key_5);
+             settle();
+         },
+         true},
+        {"grid unit chosen", f.g,
+         [&] {
+             f.g->setRow(1);
+             f.g->setCol(3);
+             QTest::keyClick(f.focus(), Qt::Key_T);
+             settle();
+         },
+         true},
+    };
+    auto *other = f.host.control<zebText>("zbt", 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(other->SetFocus());
+        ASSERT_TRUE(c.control->SetFocus());
+        settle();
+        validations.clear();
+        c.act();
+        EXPECT_TRUE(arbiter.validateEdited(f.window.get()));
+        EXPECT_EQ(validations.value(c.control), c.validated ? 1 : 0);
+        // A value taken is not checked again by the next command.
+        EXPECT_TRUE(arbiter.validateEdited(f.window.get()));
+        EXPECT_EQ(validations.value(c.control), c.validated ? 1 : 0);
+    }
+    EXPECT_EQ(f.g->hfg()->TextMatrix(1, 2), QStringLiteral("5,000"));
+    EXPECT_EQ(f.g->hfg()->TextMatrix(1, 3), QStringLiteral("t"));
+
+    // A refused value answers false and keeps the focus in its box.
+    ASSERT_TRUE(box->SetFocus());
+    validations.clear();
+    refuse = true;
+    typeInto(box->editBox(), "Z");
+    EXPECT_FALSE(arbiter.validateEdited(f.window.get()));
+    EXPECT_EQ(validations.value(box), 1);
+    EXPECT_EQ(f.focus(), box->editBox());
+    refuse = false;
+}
+
+// The menu bar taking the focus from the keys checks nothing: the control it took
+// the focus from still has it, and is checked when the focus moves on from there.
+TEST(FocusArbiter, TheMenuBarTakingTheFocusChecksNothing)
+{
+    ArbiterForm f;
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Esci"));
+    QMdiSubWindow *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(sub = openInMainWindow(f, main));
+    f.cancel[0] = true;
+    QTest::keyClick(f.zbt[0]->edit, Qt::Key_F, Qt::AltModifier);
+    ASSERT_SOON(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_SOON(f.focus() == main.menuBar());
+    EXPECT_EQ(f.validations[0], 0);
+    // From the menu bar to another control: the box left is checked, and keeps it.
+    f.zbt[1]->edit->setFocus();
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+    sub->setWidget(nullptr);
 }

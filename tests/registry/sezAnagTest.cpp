@@ -381,6 +381,43 @@ TEST_F(SezAnagTest, DeletingUnitsWalksToTheNeighbourAndRemovesTheirCards)
     EXPECT_EQ(db.count("ModRif"), 0);
 }
 
+// After the only declaration is deleted the tax-code box is empty and required;
+// it was not changed by the user, so the next menu choice goes through at once.
+TEST_F(SezAnagTest, AfterDeletingOneMenuChoiceSuffices)
+{
+    // Kept by the factory, which outlives the test.
+    const auto opened = std::make_shared<QList<int>>();
+    registerForm(FormId::PrnDich, [opened](QWidget *) {
+        *opened << FormId::PrnDich;
+        return nullptr;
+    });
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"keys",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+             ASSERT_SOON(QApplication::activePopupWidget());
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
+         }},
+        {"mouse", [this] { chooseFromMenu(QStringLiteral("mmPrint"), form->item("smp", 0)); }},
+    };
+    for (const auto &[way, choose] : ways) {
+        SCOPED_TRACE(way);
+        opened->clear();
+        script.clear();
+        addFirmDeclaration();
+        openForm();
+        script.expect(ui::IdYes);
+        press(sa1->tbb(3));
+        ASSERT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
+        ASSERT_TRUE(focused(sa1->zbt(0)));
+        choose();
+        EXPECT_SOON(*opened == QList<int>{FormId::PrnDich});
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Elimino dichiarazione corrente\nsei sicuro?")});
+        EXPECT_EQ(form->findChild<SezAnag *>(), nullptr);
+        recorded.expectAllAnswered();
+    }
+}
+
 TEST_F(SezAnagTest, ClosingAsksOnlyWhenTheUserCloses)
 {
     addFirmDeclaration();

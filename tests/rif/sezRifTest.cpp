@@ -20,6 +20,17 @@ const char *const QuantityColumns[] = {"qtaProd", "qtaTerzi", "qtaFuori", "qtaTr
 
 using SezRifTest = RifFixture;
 
+// Every card's qtaProd put back to `raw`, and the card opened anew over the shown
+// main window and home screen.
+void reopenWithQuantity(RifFixture &f, qint64 raw)
+{
+    unloadAllForms();
+    ASSERT_TRUE(f.db.connection().execute(QStringLiteral("UPDATE SezRif SET qtaProd = %1").arg(raw)));
+    f.form->show();
+    showForm(FormId::Logo);
+    f.reopen();
+}
+
 TEST_F(SezRifTest, OpeningPositionsOnTheHandedOverCardOrTheLast)
 {
     const qint64 other = db.addDeclaration({{"codFisc", "00743110157"}});
@@ -462,6 +473,97 @@ TEST_F(SezRifTest, AMenuSwitchAsksTheChangedCardsQuestion)
     EXPECT_TRUE(cambiaForm(FormId::SA1));
     EXPECT_FALSE(card);
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// Closing the program asks the changed card's question: Yes saves, No drops, and
+// Cancel or a refused save keeps the program and the card open.
+TEST_F(SezRifTest, ClosingTheProgramAsksTheChangedCardsQuestion)
+{
+    const struct
+    {
+        const char *name;
+        QString typed; // into zbt(2), left with Tab
+        QList<int> answers;
+        QStringList asked;
+        bool closes;
+        qint64 stored; // qtaProd afterwards
+    } cases[] = {
+        {"Yes saves", QStringLiteral("4"), {ui::IdYes}, {Modified}, true, 40000},
+        {"No drops", QStringLiteral("4"), {ui::IdNo}, {Modified}, true, 10000},
+        {"Cancel keeps", QStringLiteral("4"), {ui::IdCancel}, {Modified}, false, 10000},
+        {"a refused save keeps", QStringLiteral("0"), {ui::IdYes, ui::IdNo}, {Modified, Empty}, false, 10000},
+    };
+    const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    openCard(int(id));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        type(card->zbt(2), c.typed);
+        for (int answer : c.answers)
+            script.expect(answer);
+        form->close();
+        settle();
+        EXPECT_EQ(texts(), c.asked);
+        EXPECT_EQ(form->isVisible(), !c.closes);
+        EXPECT_EQ(bool(card), !c.closes);
+        EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), c.stored);
+        if (card)
+            EXPECT_EQ(card->zbt(2)->Text(), c.typed + QStringLiteral(",000"));
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+}
+
+// A value still being typed is taken before the card closes, as when the cursor
+// leaves the box: a changed quantity makes the card ask, a refused code stops the
+// switch or the closing with its message, a box only visited is not checked.
+TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
+{
+    // Five digits: a full code would move on by itself.
+    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 99999");
+    const struct
+    {
+        const char *name;
+        int box;
+        QString typed; // empty: the cursor only enters the box
+        bool closeProgram; // else a menu switch to SA1
+        QStringList shown;
+        bool closes;
+        qint64 stored;
+    } cases[] = {
+        {"quantity, menu switch", 2, QStringLiteral("10"), false, {Modified}, true, 100000},
+        {"quantity, closing the program", 2, QStringLiteral("10"), true, {Modified}, true, 100000},
+        {"quantity only visited, menu switch", 2, QString(), false, {}, true, 10000},
+        {"unknown code, menu switch", 0, QStringLiteral("99999"), false, {NotFound}, false, 10000},
+        {"unknown code, closing the program", 0, QStringLiteral("99999"), true, {NotFound}, false, 10000},
+    };
+    const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    openCard(int(id));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        zebText *box = card->zbt(c.box);
+        ASSERT_TRUE(box->SetFocus());
+        box->SelectAll();
+        QTest::keyClicks(box->editBox(), c.typed);
+        for (int i = 0; i < c.shown.size(); ++i)
+            script.expect(c.shown[i] == Modified ? ui::IdYes : ui::IdOk);
+        if (c.closeProgram)
+            form->close();
+        else
+            chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0));
+        settle();
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(bool(card), !c.closes);
+        EXPECT_EQ(form->isVisible(), !(c.closes && c.closeProgram));
+        if (c.closes && !c.closeProgram)
+            EXPECT_EQ(formAttivo, FormId::SA1);
+        if (card)
+            EXPECT_TRUE(box->editBox()->hasFocus());
+        EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), c.stored);
+        recorded.expectAllAnswered();
+        script.clear();
+    }
 }
 
 TEST_F(SezRifTest, AnImportedCodeMissingFromRifiutiShowsNoDescription)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <memory>
@@ -74,6 +76,17 @@ struct FormTestFixture : ::testing::Test
     void shot(QWidget *w, const QString &name)
     {
         ASSERT_TRUE(w->grab().save(qEnvironmentVariable("QUV_SHOTS", dir.path()) + QLatin1Char('/') + name));
+    }
+    // Chooses a menu item as the user does with the mouse: a click on the title of
+    // menu `menuName` in the menu bar, then on the item in the menu that drops down.
+    void chooseFromMenu(const QString &menuName, QAction *item)
+    {
+        QMenuBar *bar = form->menuBar();
+        QMenu *menu = form->menu(menuName);
+        ASSERT_TRUE(menu && item);
+        windowClick(bar, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     }
     // Links `folder` as the previous year's folder (files made by testdb::createOld...).
     void linkPreviousYear(const QString &folder)

@@ -249,7 +249,7 @@ TEST_F(RaeeModuleTest, DrDeletingTheOnlyModuleOnAGridTabStartsANewOneOnTheFirstT
     EXPECT_TRUE(foreignKeysClean());
 }
 
-TEST_F(RaeeModuleTest, ClosingTheMainWindowAsksNothingAndWritesNothing)
+TEST_F(RaeeModuleTest, ClosingTheMainWindowAsksAndNoWritesNothing)
 {
     for (int button : {3, 4}) {
         SCOPED_TRACE(button);
@@ -257,10 +257,11 @@ TEST_F(RaeeModuleTest, ClosingTheMainWindowAsksNothingAndWritesNothing)
         ASSERT_TRUE(open({{fx::TRA, 1, {}, {fx::wasteRow(1, Lamps, 4)}, {italian(kind, Lamps, CodeA, "PRIMA")}}}, button));
         type(m->zbt(1), QStringLiteral("CAMBIATA"));
         ASSERT_TRUE(m->modified());
+        script.expect(ui::IdNo);
         form->close();
         settle();
         EXPECT_FALSE(m);
-        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(script.shown().size(), 1);
         EXPECT_EQ(col(module(0), "ragSoc").toString(), QStringLiteral("PRIMA"));
         reset();
         form->show();

@@ -348,9 +348,9 @@ TEST_F(VfuCardTest, AValueStillInTheFocusedControlIsNoChangeForChiudi)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SezVfu"), 0);
 }
 
-// The user's menu switch asks the changed card's question (No drops the change);
-// the closing main window asks nothing.
-TEST_F(VfuCardTest, AMenuSwitchAsksAndTheClosingMainWindowAsksNothing)
+// The user's menu switch and the closing main window ask the changed card's
+// question; No drops the change.
+TEST_F(VfuCardTest, AMenuSwitchAndTheClosingMainWindowAsk)
 {
     declaration();
     VfuCard *card = openCard(FormId::AUT);
@@ -364,10 +364,11 @@ TEST_F(VfuCardTest, AMenuSwitchAsksAndTheClosingMainWindowAsksNothing)
     ASSERT_TRUE(rot);
     typeBox(rot, 0, "1");
     guard = rot;
+    script.expect(ui::IdNo);
     form->close();
     settle();
     EXPECT_TRUE(guard.isNull());
-    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().size(), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SezVfu"), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/Docking.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -131,10 +132,11 @@ bool closesForms(int id)
 
 } // namespace
 
-bool confermaCambioForm(int id)
+bool confermaChiusura()
 {
-    if (!closesForms(id))
-        return true;
+    // The value still being typed first: taken, it marks its form changed.
+    if (mainClient && !ui::FocusArbiter::instance().validateEdited(mainClient->window()))
+        return false;
     prune();
     const QList<QPointer<QWidget>> forms = loaded();
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
@@ -143,6 +145,11 @@ bool confermaCambioForm(int id)
             return false;
     }
     return true;
+}
+
+bool confermaCambioForm(int id)
+{
+    return !closesForms(id) || confermaChiusura();
 }
 
 bool cambiaForm(int id)

@@ -36,11 +36,15 @@ void unloadAllForms(int unloadMode = 1);
 // Closes what is open before another working form or a dialog opens. An id without
 // a factory closes nothing and gives false.
 bool cambiaForm(int id);
-// Before a switch the user asks for (a menu item or its key): the forms that
-// cambiaForm(id) would close, last loaded first, ask their closing question for
-// unsaved changes. False when one of them stays (Cancel, or a save that failed):
-// the switch is then dropped and every form, formAttivo included, stays as it was.
-// The program's own switches call cambiaForm alone and close silently.
+// Before the user closes every loaded form (closing the program): the control that
+// has the focus validates the value the user is typing in it (a refused one stops
+// here, with its message), then the forms, last loaded first, ask their closing
+// question for unsaved changes. False when one of them stays (Cancel, or a save
+// that failed): every form, formAttivo included, stays as it was.
+bool confermaChiusura();
+// The same before a switch the user asks for (a menu item or its key), when
+// cambiaForm(id) closes forms. The program's own switches call cambiaForm alone
+// and close silently.
 bool confermaCambioForm(int id);
 // Shows the home screen again unless cambiaForm is closing every form.
 void mostraLogo();

@@ -265,7 +265,12 @@ void MainForm::changeEvent(QEvent *event)
 
 void MainForm::closeEvent(QCloseEvent *event)
 {
-    // Working forms close without save prompts when the frame closes.
+    // The user's close (close box, "Chiudi") asks each changed form's question and
+    // may be cancelled; the end of the session closes without a question.
+    if (!qApp->isSavingSession() && !confermaChiusura()) {
+        event->ignore();
+        return;
+    }
     unloadAllForms(4);
     event->accept();
 }

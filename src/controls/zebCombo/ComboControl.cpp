@@ -3,6 +3,7 @@
 #include "controls/zebText/WinKeys.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QAbstractItemView>
 #include <QCollator>
@@ -23,10 +24,13 @@ ComboControl::ComboControl(bool editable, QWidget *parent)
         connect(m_cmb->lineEdit(), &QLineEdit::textEdited, this, [this] {
             if (m_cmb->currentIndex() >= 0)
                 setEditText(m_cmb->lineEdit()->text());
+            ui::FocusArbiter::instance().userEdited(this);
             if (!m_quiet)
                 textEdited();
         });
     }
+    // The user's choice of an entry, from the list or by the keys.
+    connect(m_cmb, &QComboBox::activated, this, [this] { ui::FocusArbiter::instance().userEdited(this); });
     connect(m_cmb, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_quiet)
             indexChanged();

@@ -5,6 +5,7 @@
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/TypedValue.h"
 #include "controls/zebText/WinKeys.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ zebText::zebText(QWidget *parent)
     setFocusProxy(m_testo);
     setFocusPolicy(m_testo->focusPolicy());
     connect(m_testo, &QPlainTextEdit::textChanged, this, &zebText::textEdited);
+    connect(this, &zebText::editedByUser, this, [this] { ui::FocusArbiter::instance().userEdited(this); });
 }
 
 zebText::~zebText() = default;

@@ -1,12 +1,35 @@
 #include "platform/ui/FocusArbiter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
 namespace ui {
+
+namespace {
+
+// The text an editing widget shows; empty for other widgets.
+QString editTextOf(const QWidget *w)
+{
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (auto *l = qobject_cast<const QLineEdit *>(w))
+        return l->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->toPlainText();
+    return {};
+}
+
+} // namespace
 
 FocusArbiter &FocusArbiter::instance()
 {
@@ -109,6 +132,12 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
             receiver = x;
     if (receiver && !m_participants.value(receiver).causesValidation)
         return true;
+    return runValidate(leaving);
+}
+
+// Validates the participants being left, innermost first, up to the first refusal.
+bool FocusArbiter::runValidate(const QList<QPointer<QWidget>> &leaving)
+{
     m_validating = true;
     bool ok = true;
     for (const QPointer<QWidget> &x : leaving) {
@@ -122,6 +151,44 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
     }
     m_validating = false;
     return ok;
+}
+
+void FocusArbiter::userEdited(QWidget *participant)
+{
+    if (!participant)
+        return;
+    QWidget *window = participant->window();
+    QWidget *focus = m_lastFocus.value(window);
+    if (focus && (focus == participant || participant->isAncestorOf(focus)))
+        m_entry[window].edited = true;
+}
+
+bool FocusArbiter::validateEdited(QWidget *window)
+{
+    if (!window || m_validating)
+        return true;
+    window = window->window();
+    QPointer<QWidget> focus = m_lastFocus.value(window);
+    const Entry entry = m_entry.value(window);
+    if (!focus || !entry.edited || !entry.participant || participantOf(focus) != entry.participant
+        || editTextOf(focus) == entry.text)
+        return true;
+    QList<QPointer<QWidget>> leaving;
+    for (QWidget *x : chain(focus))
+        leaving << x;
+    if (!runValidate(leaving)) {
+        keepFocusOn(focus);
+        return false;
+    }
+    // Taken: a second command does not check it again.
+    if (focus && participantOf(focus) == entry.participant)
+        noteEntry(window, focus, entry.participant);
+    return true;
+}
+
+void FocusArbiter::noteEntry(QWidget *window, QWidget *focus, QWidget *participant)
+{
+    m_entry.insert(window, Entry{participant, participant ? editTextOf(focus) : QString(), false});
 }
 
 void FocusArbiter::keepFocusOn(QWidget *w)
@@ -301,6 +368,14 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
 
 void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
 {
+    // The menu bar holds the focus only while its menus are worked from the keys:
+    // the control it took the focus from still counts as the one that has it.
+    if (qobject_cast<QMenuBar *>(now)) {
+        m_approved = nullptr;
+        return;
+    }
+    if (qobject_cast<QMenuBar *>(old) && now && old->window() == now->window())
+        old = m_lastFocus.value(now->window());
     // A plain container of the focus taking it on the way (the child-window frame
     // hands it back to its control at once): nothing has moved yet.
     if (old && now && !m_restoring && now->isAncestorOf(old) && !participantOf(now))
@@ -325,7 +400,9 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
             }
         }
     }
-    if (!now || m_restoring)
+    // A frame that hands the focus on to its control while taking it reports its own
+    // change after the control's: that report is out of date.
+    if (!now || m_restoring || now != QApplication::focusWidget())
         return;
     QWidget *window = now->window();
     QPointer<QWidget> prev = m_lastFocus.value(window);
@@ -347,6 +424,11 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
         if (x)
             if (auto cb = m_participants.value(x).entered)
                 cb();
+    // What the control shows once its GotFocus has run is what a later edit is
+    // compared with.
+    QWidget *inner = b.value(0);
+    if ((a.value(0) != inner || !m_entry.contains(window)) && QApplication::focusWidget() == now)
+        noteEntry(window, now, inner);
 }
 
 } // namespace ui

@@ -21,7 +21,9 @@ namespace ui {
 // by code is checked after the fact and put back on A. Focus going to another
 // window (a message box, a dialog) validates nothing; a validate callback that
 // opens a box, or moves the focus itself, runs no second check. While the focus is
-// on a plain widget (a platform dialog) Tab and clicks keep Qt's own handling.
+// on a plain widget (a platform dialog) Tab and clicks keep Qt's own handling. The
+// window's menu bar taking the focus (Alt, an access key) leaves it where it was:
+// a menu command checks what it needs through validateEdited.
 class FocusArbiter : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,16 @@ public:
     // Moves the focus to `target` as code does; false when a validation kept it.
     bool setFocus(QWidget *target);
 
+    // A participant tells that the user changed its edit text (typing, pasting,
+    // dropping, choosing from its list); changes made by code are not reported.
+    void userEdited(QWidget *participant);
+    // Before a command that closes the forms of `window` (a menu command, closing the
+    // program): when the user changed the edit text of the control that has the focus
+    // there, and it differs from the text it showed when it took the focus, that
+    // control and the participants holding it validate as when the focus leaves them.
+    // False when one refused: the focus is kept on the control.
+    bool validateEdited(QWidget *window);
+
     // The participant that holds `w` (the innermost enrolled ancestor), or nullptr.
     QWidget *participantOf(QWidget *w) const;
     // True while a validate callback runs.
@@ -61,6 +73,8 @@ private:
     FocusArbiter();
     QList<QWidget *> chain(QWidget *w) const;
     bool allowMove(QWidget *from, QWidget *to);
+    bool runValidate(const QList<QPointer<QWidget>> &leaving);
+    void noteEntry(QWidget *window, QWidget *focus, QWidget *participant);
     void keepFocusOn(QWidget *w);
     QWidget *tabTarget(QWidget *from, bool forward) const;
     QWidget *clickTarget(QWidget *child) const;
@@ -71,6 +85,15 @@ private:
     QHash<QWidget *, Participant> m_participants;
     QSet<QWidget *> m_handlesTab;
     QHash<QWidget *, QPointer<QWidget>> m_lastFocus; // per window
+    // Per window: the innermost participant holding the focus, the edit text it
+    // showed when it took the focus, and whether the user edited it since.
+    struct Entry
+    {
+        QPointer<QWidget> participant;
+        QString text;
+        bool edited = false;
+    };
+    QHash<QWidget *, Entry> m_entry;
     QPointer<QWidget> m_approved;
     bool m_validating = false;
     bool m_byClick = false; // the move being checked comes from a mouse click
