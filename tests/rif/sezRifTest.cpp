@@ -507,8 +507,9 @@ TEST_F(SezRifTest, ClosingTheProgramAsksTheChangedCardsQuestion)
         EXPECT_EQ(form->isVisible(), !c.closes);
         EXPECT_EQ(bool(card), !c.closes);
         EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), c.stored);
-        if (card)
+        if (card) {
             EXPECT_EQ(card->zbt(2)->Text(), c.typed + QStringLiteral(",000"));
+        }
         recorded.expectAllAnswered();
         script.clear();
     }
@@ -556,10 +557,12 @@ TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
         EXPECT_EQ(texts(), c.shown);
         EXPECT_EQ(bool(card), !c.closes);
         EXPECT_EQ(form->isVisible(), !(c.closes && c.closeProgram));
-        if (c.closes && !c.closeProgram)
+        if (c.closes && !c.closeProgram) {
             EXPECT_EQ(formAttivo, FormId::SA1);
-        if (card)
+        }
+        if (card) {
             EXPECT_TRUE(box->editBox()->hasFocus());
+        }
         EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), c.stored);
         recorded.expectAllAnswered();
         script.clear();
