@@ -20,6 +20,7 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +84,9 @@ int main(int argc, char **argv)
     for (const fx::Chamber &chamber : chambers) {
         paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
         ExpClass writer(cnn, 2012);
+        // A fixed moment: the header's date and time and the declaration keys come
+        // from it, so that the files of two builds can be compared byte for byte.
+        writer.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
         if (!writer.startExport(paths.last())) {
             std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
             return 1;
