@@ -240,13 +240,36 @@ void ExpClass::seekEnd()
     m_pos = m_buf.size();
 }
 
-void ExpClass::put(const QByteArray &bytes)
+void ExpClass::put(QByteArrayView bytes)
 {
-    if (m_pos == m_buf.size())
-        m_buf.append(bytes);
-    else
-        m_buf.replace(m_pos, bytes.size(), bytes);
-    m_pos += bytes.size();
+    write([bytes](QByteArray &out) { out.append(bytes); });
+}
+
+// `encode` appends the bytes at the end of the line buffer or, when a reserved line
+// is being filled in, to a scratch buffer copied over it.
+template <typename Encode>
+void ExpClass::write(Encode encode)
+{
+    if (m_pos == m_buf.size()) {
+        encode(m_buf);
+        m_pos = m_buf.size();
+        return;
+    }
+    m_scratch.resize(0);
+    encode(m_scratch);
+    m_buf.replace(m_pos, m_scratch.size(), m_scratch);
+    m_pos += m_scratch.size();
+}
+
+template <typename Encode>
+bool ExpClass::putEncoded(Encode encode)
+{
+    bool ok = true;
+    write([&](QByteArray &out) {
+        ok = encode(out);
+        out.append(';');
+    });
+    return ok;
 }
 
 void ExpClass::putRecordStart(const QString &type, int index)
@@ -256,7 +279,11 @@ void ExpClass::putRecordStart(const QString &type, int index)
     if (m_contatori[size_t(index)] >= CounterLimit)
         refuse(layout::header().type, "n" + type, QString::number(m_contatori[size_t(index)] + 1));
     m_type = type;
-    putRaw(type.toLatin1() + m_prefix);
+    write([&](QByteArray &out) {
+        for (const QChar c : type)
+            out.append(char(c.unicode()));
+        out.append(m_prefix);
+    });
     ++m_contatori[size_t(index)];
 }
 
@@ -268,7 +295,7 @@ void ExpClass::putNewLine()
 qsizetype ExpClass::reserveRecord(int length)
 {
     const qsizetype at = m_pos;
-    put(QByteArray(length, ' ') + CrLf);
+    write([length](QByteArray &out) { out.append(length, ' ').append(CrLf); });
     return at;
 }
 
@@ -277,65 +304,21 @@ QByteArray ExpClass::fixText(const QVariant &value, int width) const
     return fieldcodec::encodeText(value, width);
 }
 
-void ExpClass::putText(const QVariant &value, int width)
-{
-    put(fixText(value, width) + ';');
-}
-
-bool ExpClass::putNumber(const QVariant &value, int width)
-{
-    QByteArray out;
-    const bool ok = fieldcodec::encodeNumber(out, value, width);
-    put(out + ';');
-    return ok;
-}
-
-void ExpClass::putFlag(const QVariant &value)
-{
-    QByteArray out;
-    fieldcodec::encodeFlag(out, value);
-    put(out + ';');
-}
-
-void ExpClass::putDate(const QVariant &value)
-{
-    QByteArray out;
-    fieldcodec::encodeDate(out, value);
-    put(out + ';');
-}
-
-bool ExpClass::putQuantita(const QVariant &quantity)
-{
-    QByteArray out;
-    const bool ok = fieldcodec::encodeQuantity(out, quantity, &m_lastQuantity);
-    put(out + ';');
-    return ok;
-}
-
-void ExpClass::putUnita(const QVariant &unit)
-{
-    QByteArray out;
-    fieldcodec::encodeUnit(out, m_lastQuantity, unit);
-    put(out + ';');
-}
-
-void ExpClass::putRaw(const QByteArray &text)
-{
-    put(text);
-}
-
 void ExpClass::putField(const Field &field, const QVariant &value)
 {
     const QVariant v = field.fixed.isEmpty() ? value : QVariant(field.fixed);
-    bool ok = true;
-    switch (field.enc) {
-    case Enc::T: putText(v, field.size); break;
-    case Enc::N: ok = putNumber(v, field.size); break;
-    case Enc::F: putFlag(v); break;
-    case Enc::D: putDate(v); break;
-    case Enc::Q: ok = putQuantita(v); break;
-    case Enc::U: putUnita(v); break;
-    }
+    const int size = field.size;
+    bool ok = putEncoded([&](QByteArray &out) {
+        switch (field.enc) {
+        case Enc::T: fieldcodec::encodeText(out, v, size); break;
+        case Enc::N: return fieldcodec::encodeNumber(out, v, size);
+        case Enc::F: fieldcodec::encodeFlag(out, v); break;
+        case Enc::D: fieldcodec::encodeDate(out, v); break;
+        case Enc::Q: return fieldcodec::encodeQuantity(out, v, &m_lastQuantity);
+        case Enc::U: fieldcodec::encodeUnit(out, m_lastQuantity, v); break;
+        }
+        return true;
+    });
     if (!ok)
         refuse(m_type, field.name, fieldcodec::textOf(v));
 }

@@ -108,18 +108,16 @@ private:
 
     // Lines and fields.
     void seekEnd();
-    void put(const QByteArray &bytes);
+    void put(QByteArrayView bytes);
+    template <typename Encode>
+    void write(Encode encode);
+    // A field: its bytes from `encode` (false: a value the field cannot carry), then ";".
+    template <typename Encode>
+    bool putEncoded(Encode encode);
     void putRecordStart(const QString &type, int index);
     void putNewLine();
     qsizetype reserveRecord(int length);
     QByteArray fixText(const QVariant &value, int width) const;
-    void putText(const QVariant &value, int width);
-    bool putNumber(const QVariant &value, int width);
-    void putFlag(const QVariant &value);
-    void putDate(const QVariant &value);
-    bool putQuantita(const QVariant &quantity);
-    void putUnita(const QVariant &unit);
-    void putRaw(const QByteArray &text);
     void putField(const layout::Field &field, const QVariant &value);
     // Writes fields [first, end) of a record (end -1: to the last field).
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
@@ -177,6 +175,7 @@ private:
     // characters after the type).
     QByteArray m_buf;
     qsizetype m_pos = 0;
+    QByteArray m_scratch; // a field written over a reserved line
     QByteArray m_prefix;
     QString m_type;
     qint64 m_saID = 0;

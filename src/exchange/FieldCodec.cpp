@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1252.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace fieldcodec {
@@ -153,12 +154,36 @@ QString textOf(const QVariant &value)
 
 QByteArray encodeText(const QVariant &value, int n)
 {
-    QByteArray bytes = cp1252::encode(textOf(value));
-    if (bytes.size() > n)
-        bytes.truncate(n);
-    else if (bytes.size() < n)
-        bytes.append(n - bytes.size(), ' ');
+    QByteArray bytes;
+    encodeText(bytes, value, n);
     return bytes;
+}
+
+void encodeText(QByteArray &out, const QVariant &value, int n)
+{
+    if (value.typeId() != QMetaType::QString) {
+        QByteArray bytes = cp1252::encode(textOf(value));
+        bytes.truncate(n);
+        out.append(bytes).append(n - bytes.size(), ' ');
+        return;
+    }
+    // A text's characters one by one, as textOf() and cp1252::encode() take them.
+    const QString &text = *static_cast<const QString *>(value.constData());
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char *to = out.data() + start;
+    char *const end = to + n;
+    for (qsizetype i = 0; i < text.size() && to < end; ++i) {
+        const QChar c = text[i];
+        int b = ' ';
+        if (!isControl(c)) {
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i; // one character outside the page, one "?"
+            b = cp1252::code(c);
+        }
+        *to++ = b < 0 ? '?' : char(b);
+    }
+    std::fill(to, end, ' ');
 }
 
 bool encodeNumber(QByteArray &out, const QVariant &value, int n)
