@@ -178,7 +178,7 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
 
     const std::array<int, 21> saved = m_contatori;
     m_dichiarazione.fill(0);
-    m_buf.clear();
+    m_buf.resize(0); // its room kept from the declaration before
     m_pos = 0;
     m_refused = false;
     m_refusal = Refusal();
@@ -229,7 +229,7 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
         failWriting();
         return Outcome::Failed;
     }
-    m_buf.clear();
+    m_buf.resize(0);
     return Outcome::Written;
 }
 

@@ -29,6 +29,11 @@ QString plainDecimal(double value)
 bool wholeNumber(const QVariant &value, qint64 &out)
 {
     switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        out = value.toLongLong();
+        return true;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
@@ -256,6 +261,25 @@ void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit)
     if (quantityWritten.isZero() || !unit.isValid() || unit.isNull()) {
         out.append('0');
         return;
+    }
+    // The first character of the unit's text: of a whole number, its sign or first digit.
+    switch (unit.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        qint64 v = unit.toLongLong(); // as textOf() takes it
+        if (v < 0) {
+            out.append('-');
+            return;
+        }
+        while (v >= 10)
+            v /= 10;
+        out.append(char('0' + v));
+        return;
+    }
+    default:
+        break;
     }
     const QString text = textOf(unit);
     out.append(text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?'));

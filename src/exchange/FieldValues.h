@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/Currency.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 #include <QVariant>
 
@@ -52,11 +53,25 @@ public:
         if (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType)))
             return QVariant();
         if (m_row && !f.dbField.isEmpty())
-            return m_row->value(f.dbField);
+            return m_row->value(column(f));
         return QVariant();
     }
 
 private:
+    // The row's column of the field's database field: the one it was found in last
+    // time while the name there is still the field's (each record's lines are read
+    // from the same selection), else the one looked up by name.
+    int column(const layout::Field &f) const
+    {
+        thread_local QHash<const layout::Field *, int> found;
+        const auto it = found.constFind(&f);
+        if (it != found.cend() && *it >= 0 && *it < m_row->fieldCount() && m_row->fieldName(*it) == f.dbField)
+            return *it;
+        const int i = m_row->fieldIndex(f.dbField);
+        found.insert(&f, i);
+        return i;
+    }
+
     const db::Recordset *m_row;
     QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
     const Currency *m_slotQta = nullptr;
