@@ -225,8 +225,14 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     // A declaration's savepoint keeps the pages it changes for its rollback: in
     // memory rather than in a temporary file written page by page.
     const ErrorInfo before = m_cnn.lastError();
-    const QVariant tempStore = m_cnn.scalar(QStringLiteral("PRAGMA temp_store"));
-    m_cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // A change of the setting makes every prepared statement of the connection
+    // compile again: it is changed only when it is not in memory already.
+    constexpr int InMemory = 2;
+    QVariant tempStore = m_cnn.scalar(QStringLiteral("PRAGMA temp_store"));
+    if (tempStore.isValid() && tempStore.toInt() == InMemory)
+        tempStore = QVariant();
+    else
+        m_cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     m_cnn.setError(before);
     CheckedLines lines(device, m_anno);
     CheckedLines::Step step = lines.header();
