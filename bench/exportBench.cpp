@@ -33,6 +33,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int Declarations = 2000;
@@ -131,6 +133,14 @@ QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, q
     return script + QStringLiteral(".output /dev/null\n");
 }
 
+// The CPU time of this process (user + sys), in ms.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +169,7 @@ int main(int argc, char **argv)
     // One file per chamber, its marked declarations in the export run's order.
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuMs();
     int written = 0, read = 0;
     QStringList paths;
     for (const fx::Chamber &chamber : chambers) {
@@ -190,6 +201,7 @@ int main(int argc, char **argv)
         }
     }
     const double exportMs = ms(timer);
+    const double exportCpuMs = cpuMs() - cpuBefore;
 
     qint64 lines = 0, bytes = 0;
     for (const QString &path : std::as_const(paths)) {
@@ -220,6 +232,9 @@ int main(int argc, char **argv)
                 static_cast<long long>(shellRows), static_cast<long long>(shellValues),
                 static_cast<long long>(shellBytes), bytes > 0 ? 100.0 * double(shellBytes) / double(bytes) : 0.0,
                 shell.wholeMs, shell.statementMs);
+    // On a busy machine the CPU times tell more than the clock.
+    std::printf("cpu: writer %.0f ms, shell statements %.0f ms; ratio %.2f\n", exportCpuMs, shell.statementCpuMs,
+                shell.statementCpuMs > 0 ? exportCpuMs / shell.statementCpuMs : 0.0);
     if (std::abs(double(shellBytes - bytes)) > 0.05 * double(bytes)) {
         std::fprintf(stderr, "the shell's file is not within 5%% of the writer's\n");
         return 1;

@@ -7,7 +7,7 @@
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "exchange/RowCursor.h"
 
 using layout::Enc;
 using layout::Field;
@@ -124,7 +124,7 @@ bool ExpClass::endExport(bool flagAbort)
         return true;
     }
 
-    db::Recordset user;
+    RowCursor user;
     if (!openRs(user,
                 "SELECT Setup.*, Comuni.comDesc, Province.prvSigla FROM (Setup "
                 "LEFT JOIN Province ON Setup.prvIstat = Province.prvIstat) "
@@ -170,13 +170,14 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
     }
     // One read snapshot for the whole declaration (and one lock instead of one per query).
     db::Transaction snapshot(m_cnn);
-    db::Recordset anag;
+    RowCursor anag;
     if (!openRs(anag, "SELECT * FROM SezAnag WHERE saID = ?", {idDichiarazione}))
         return Outcome::Failed;
     if (anag.eof())
         return Outcome::NotFound;
 
     const std::array<int, 21> saved = m_contatori;
+    m_readError = ErrorInfo();
     m_dichiarazione.fill(0);
     m_buf.resize(0); // its room kept from the declaration before
     m_pos = 0;
@@ -204,6 +205,11 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
             m_contatori = saved;
             return Outcome::Failed;
         }
+    }
+    if (m_readError.isError()) {
+        m_contatori = saved;
+        failReading(m_readError);
+        return Outcome::Failed;
     }
 
     m_pos = posAB;
@@ -331,13 +337,13 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         putField(record.fields[i], values(record.fields[i]));
 }
 
-void ExpClass::putSoggetto(const Record &record, const db::Recordset &row)
+void ExpClass::putSoggetto(const Record &record, const RowCursor &row)
 {
     putFields(record, FieldValues(&row), record.blockFirst(layout::Block::Soggetto),
               record.blockEnd(layout::Block::Soggetto));
 }
 
-void ExpClass::putModulo(const Record &record, const FieldValues &values, const db::Recordset &row,
+void ExpClass::putModulo(const Record &record, const FieldValues &values, const RowCursor &row,
                          int end)
 {
     putFields(record, values, 4, record.blockFirst(layout::Block::Soggetto));
@@ -359,7 +365,7 @@ void ExpClass::refuse(const QString &type, const QString &field, const QString &
 
 // ---- MG modules -------------------------------------------------------------------
 
-bool ExpClass::caricaModuloMG(db::Recordset &rows)
+bool ExpClass::caricaModuloMG(RowCursor &rows)
 {
     for (auto &part : m_mgQta)
         for (Currency &q : part)
@@ -406,7 +412,7 @@ bool ExpClass::caricaModuloMG(db::Recordset &rows)
 
 int ExpClass::caricaModuloMGSql(const QString &sql, const QVariantList &params)
 {
-    db::Recordset rs;
+    RowCursor rs;
     if (!openRs(rs, sql, params))
         return -1;
     return caricaModuloMG(rs) ? 1 : 0;
@@ -464,7 +470,7 @@ bool ExpClass::caricaDestinazioni(const QString &type, const QString &sql,
     for (auto &kind : dest.qta)
         for (Currency &q : kind)
             q = Currency();
-    db::Recordset rs;
+    RowCursor rs;
     if (!openRs(rs, sql, params))
         return false;
     for (; !rs.eof(); rs.moveNext()) {
@@ -523,11 +529,13 @@ bool ExpClass::putDestinazioni(const Record &record, Destinazioni &dest)
 
 // ---- reading ---------------------------------------------------------------------
 
-bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList &params)
+bool ExpClass::openRs(RowCursor &rs, const QString &sql, const QVariantList &params)
 {
-    if (rs.open(m_cnn, sql, params))
-        return true;
-    const ErrorInfo e = rs.lastError();
+    return rs.open(m_cnn, sql, params, &m_readError) || failReading(rs.lastError());
+}
+
+bool ExpClass::failReading(const ErrorInfo &e)
+{
     m_dbError = e;
     return fail(QStringLiteral("Errore lettura database: ") +
                 (e.description.isEmpty() ? QString::number(e.number) : e.description));
@@ -536,7 +544,7 @@ bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList 
 bool ExpClass::caricaCodiciStandard()
 {
     m_standard.clear();
-    db::Recordset rs;
+    RowCursor rs;
     if (!openRs(rs,
                 "SELECT codType, codNumb, codAlfa FROM Codici WHERE codType IN (4, 5, 6, 21, 22) "
                 "AND codAlfa IS NOT NULL ORDER BY codType, codNumb",

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "exchange/RecordLayout.h"
-#include "platform/db/Recordset.h"
+#include "exchange/RowCursor.h"
 #include "platform/text/Currency.h"
 
-#include <QHash>
 #include <QVarLengthArray>
 #include <QVariant>
 
+#include <iterator>
 #include <utility>
 
 // The values of one line for the writer: fields set by name, then the slot tables
@@ -15,7 +15,7 @@
 class FieldValues
 {
 public:
-    explicit FieldValues(const db::Recordset *row = nullptr) : m_row(row) {}
+    explicit FieldValues(const RowCursor *row = nullptr) : m_row(row) {}
 
     FieldValues &set(const char *name, const QVariant &value)
     {
@@ -40,7 +40,7 @@ public:
     QVariant operator()(const layout::Field &f) const
     {
         for (const auto &p : m_set)
-            if (f.name == p.first)
+            if (f.name.size() == p.first.size() && f.name == p.first)
                 return p.second;
         if (f.slot > 0 && m_slotQta) {
             switch (f.enc) {
@@ -63,16 +63,22 @@ private:
     // from the same selection), else the one looked up by name.
     int column(const layout::Field &f) const
     {
-        thread_local QHash<const layout::Field *, int> found;
-        const auto it = found.constFind(&f);
-        if (it != found.cend() && *it >= 0 && *it < m_row->fieldCount() && m_row->fieldName(*it) == f.dbField)
-            return *it;
-        const int i = m_row->fieldIndex(f.dbField);
-        found.insert(&f, i);
-        return i;
+        // Fields lie side by side in their records: one entry each, but for a rare clash.
+        struct Found
+        {
+            const layout::Field *field = nullptr;
+            int column = -1;
+        };
+        thread_local Found found[2048];
+        Found &entry = found[(quintptr(&f) / sizeof(layout::Field)) % std::size(found)];
+        if (entry.field == &f && entry.column >= 0 && entry.column < m_row->fieldCount()
+            && m_row->fieldName(entry.column) == f.dbField)
+            return entry.column;
+        entry = {&f, m_row->fieldIndex(f.dbField)};
+        return entry.column;
     }
 
-    const db::Recordset *m_row;
+    const RowCursor *m_row;
     QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
     const Currency *m_slotQta = nullptr;
     const QVariant *m_slotUmi = nullptr;
