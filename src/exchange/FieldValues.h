@@ -71,8 +71,7 @@ private:
         };
         thread_local Found found[2048];
         Found &entry = found[(quintptr(&f) / sizeof(layout::Field)) % std::size(found)];
-        if (entry.field == &f && entry.column >= 0 && entry.column < m_row->fieldCount()
-            && m_row->fieldName(entry.column) == f.dbField)
+        if (entry.field == &f && m_row->isNamed(entry.column, f.dbField))
             return entry.column;
         entry = {&f, m_row->fieldIndex(f.dbField)};
         return entry.column;

@@ -50,9 +50,11 @@ QString RowCursor::fieldName(int index) const
 
 int RowCursor::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString &column = m_columns.at(i).name;
+        if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 

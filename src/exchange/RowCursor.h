@@ -34,6 +34,11 @@ public:
 
     int fieldCount() const { return int(m_columns.size()); }
     QString fieldName(int index) const;
+    // Whether the field at `index` has exactly this name.
+    bool isNamed(int index, const QString &name) const
+    {
+        return index >= 0 && index < m_columns.size() && m_columns.at(index).name == name;
+    }
     // Index of a field (by name without regard to case), -1 when none has the name.
     int fieldIndex(const QString &name) const;
     // The current row's value; invalid at the end or for no such field.
