@@ -27,6 +27,7 @@ inline double ms(const QElapsedTimer &t)
 struct ShellRun {
     double wholeMs = -1;
     double statementMs = -1;
+    double statementCpuMs = -1; // the statements' CPU time (user + sys) by `.timer`
     bool ok() const { return wholeMs >= 0; }
 };
 
@@ -59,6 +60,7 @@ inline ShellRun shellRun(const QString &file, const QString &sql, int timeoutMs 
         cpu += (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0;
     }
     run.statementMs = real < 5.0 ? cpu : real;
+    run.statementCpuMs = cpu;
     return run;
 }
 

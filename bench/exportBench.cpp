@@ -1,12 +1,15 @@
 // Writes the benchmark workload (2,000 declarations of every communication, 1,000
 // in each of two chambers of commerce) into one submission file per chamber, as the
 // export run does, and prints the declarations written, the time, lines, bytes and
-// lines per second; then the sqlite3 shell selecting the same rows, joined as the
-// writer reads them (its whole run and its statements' own time), and the ratio of
-// the writer to the statements. A file holds at most 99,999 lines of a record type:
-// a chamber's 1,000 declarations fit whole. Second figure: the whole export of the
-// first chamber through the run classes (marking verification, writing, logging and
-// stamping), each phase and the total.
+// lines per second; then the sqlite3 shell reading the same rows and writing them
+// into a file as fixed-width text (its whole run and its statements' own time), and
+// the ratio of the writer to the statements. The shell does the writer's work: it
+// reads once each row the writer reads, with the columns the writer reads, and
+// writes every value at a fixed width into a file within 5% of the writer's bytes.
+// A file holds at most 99,999 lines of a record type: a chamber's 1,000
+// declarations fit whole. Second figure: the whole export of the first chamber
+// through the run classes (marking verification, writing, logging and stamping),
+// each phase and the total.
 //   bench_export [FOLDER]   (default: files in a temporary folder, removed after)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
@@ -20,35 +23,123 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int Declarations = 2000;
 constexpr int Chambers = 2;
 
-// The rows the writer reads, in its order: cards, modules with their countries,
-// operation rows and waste rows.
-const char *const BaselineSql = R"(
-SELECT a.*, r.*, m.*, n.nazDesc, o.* FROM SezAnag a JOIN SezRif r ON r.saID = a.saID
-  LEFT JOIN ModRif m ON m.rifID = r.rifID LEFT JOIN Nazioni n ON n.nazID = m.nazID
-  LEFT JOIN RecRif o ON o.mrID = m.mrID ORDER BY a.codFisc, a.saID, r.rifCod, r.rifID, m.tipoMod, m.Privati, m.mrID;
-SELECT i.*, m.*, n.nazDesc FROM SezInt i LEFT JOIN ModInt m ON m.intID = i.intID
-  LEFT JOIN Nazioni n ON n.nazID = m.nazID ORDER BY i.saID, i.rifCod, i.intID, m.tipoMod, m.miID;
-SELECT s.*, w.* FROM SezRaee s LEFT JOIN RecRaee w ON w.srID = s.srID
-  ORDER BY s.saID, s.srTipo, s.srRAEE, w.rifCod COLLATE BINARY, w.Posizione;
-SELECT m.*, n.nazDesc, o.* FROM ModRaee m LEFT JOIN Nazioni n ON n.nazID = m.nazID
-  LEFT JOIN RecModRaee o ON o.msrID = m.msrID ORDER BY m.srID, m.rifCod COLLATE BINARY, m.tipoMod, m.msrID;
-SELECT v.*, w.* FROM SezVfu v LEFT JOIN RecVfu w ON w.vfuID = v.vfuID
-  ORDER BY v.saID, v.vfuTipo, w.rifCod COLLATE BINARY, w.Posizione;
-SELECT m.*, n.nazDesc, o.* FROM ModVfu m LEFT JOIN Nazioni n ON n.nazID = m.nazID
-  LEFT JOIN RecModVfu o ON o.mvID = m.mvID ORDER BY m.vfuID, m.rifCod COLLATE BINARY, m.tipoMod, m.mvID;
-)";
+// The rows the writer reads, each once, with the columns it reads ("t.*" every
+// column of the table), in the order it reads them: declarations, cards, modules
+// with their countries, operation and destination rows, waste codes.
+struct Selection
+{
+    const char *columns;
+    const char *from;
+};
+const Selection Baseline[] = {
+    {"a.*", "SezAnag a ORDER BY a.codFisc, a.saID"},
+    {"r.*", "SezRif r ORDER BY r.saID, r.rifCod, r.rifID"},
+    {"m.*, n.nazDesc", "ModRif m LEFT JOIN Nazioni n ON n.nazID = m.nazID WHERE m.tipoMod < 4 "
+                       "ORDER BY m.rifID, m.tipoMod, m.Privati, m.mrID"},
+    {"m.*", "ModRif m WHERE m.tipoMod = 5 ORDER BY m.rifID, m.mrID"},
+    {"m.mrID, m.qtaMod, m.umiMod, m.qtaDep, m.umiDep, m.qta191, m.umi191, m.discDep, m.disc191, "
+     "o.Posizione, o.Codice, o.qta, o.Umi",
+     "ModRif m LEFT JOIN RecRif o ON o.mrID = m.mrID WHERE m.tipoMod = 4 "
+     "ORDER BY m.rifID, m.mrID, o.Posizione, o.Codice"},
+    {"i.*", "SezInt i ORDER BY i.saID, i.rifCod, i.intID"},
+    {"m.*, n.nazDesc", "ModInt m LEFT JOIN Nazioni n ON n.nazID = m.nazID ORDER BY m.intID, m.tipoMod, m.miID"},
+    {"s.*", "SezRaee s ORDER BY s.saID, s.srTipo, s.srRAEE"},
+    {"w.*", "RecRaee w ORDER BY w.srID, w.rifCod COLLATE BINARY, w.Posizione, w.rsrID"},
+    {"m.*, n.nazDesc", "ModRaee m LEFT JOIN Nazioni n ON n.nazID = m.nazID "
+                       "ORDER BY m.srID, m.rifCod COLLATE BINARY, m.tipoMod, m.msrID"},
+    {"o.Codice, o.qta, o.Umi", "RecModRaee o JOIN ModRaee m ON m.msrID = o.msrID WHERE m.tipoMod = 2 "
+                               "ORDER BY o.msrID, o.rmrID"},
+    {"m.qtaMod, m.umiMod, m.qtaDep, m.umiDep, m.qta191, m.umi191, o.Posizione, o.Codice, o.qta, o.Umi",
+     "ModRaee m LEFT JOIN RecModRaee o ON o.msrID = m.msrID WHERE m.tipoMod = 4 ORDER BY m.msrID, o.rmrID"},
+    {"v.*", "SezVfu v ORDER BY v.saID, v.vfuTipo, v.vfuID"},
+    {"w.*", "RecVfu w ORDER BY w.vfuID, w.rifCod COLLATE BINARY, w.Posizione, w.rvID"},
+    {"m.*, n.nazDesc", "ModVfu m LEFT JOIN Nazioni n ON n.nazID = m.nazID "
+                       "ORDER BY m.vfuID, m.rifCod COLLATE BINARY, m.tipoMod, m.mvID"},
+    {"o.Codice, o.qta, o.Umi", "RecModVfu o JOIN ModVfu m ON m.mvID = o.mvID WHERE m.tipoMod = 2 "
+                               "ORDER BY o.mvID, o.rmvID"},
+    {"m.qtaMod, m.umiMod, m.qtaDep, m.umiDep, m.qta191, m.umi191, o.Posizione, o.Codice, o.qta, o.Umi",
+     "ModVfu m LEFT JOIN RecModVfu o ON o.mvID = m.mvID WHERE m.tipoMod = 4 ORDER BY m.mvID, o.rmvID"},
+};
+
+// The selection's columns one by one, "t.*" spelt out from the table's columns.
+QStringList columnsOf(db::Connection &cnn, const Selection &s)
+{
+    QStringList out;
+    for (QString c : QString::fromLatin1(s.columns).split(QLatin1Char(','))) {
+        c = c.trimmed();
+        if (!c.endsWith(QLatin1String(".*"))) {
+            out << c;
+            continue;
+        }
+        const QString alias = c.chopped(2);
+        // The table of the alias: "Table alias" in the FROM text.
+        const QStringList words = QString::fromLatin1(s.from).split(QLatin1Char(' '));
+        const QString table = words.at(words.indexOf(alias) - 1);
+        db::Recordset info;
+        info.open(cnn, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        for (; !info.eof(); info.moveNext())
+            out << alias + QLatin1Char('.') + info.value(0).toString();
+    }
+    return out;
+}
+
+// The shell's script: each selection's rows as lines of fixed-width values, each
+// value cut or padded by printf() and followed by ";", the widths chosen so that
+// the file has `bytes` bytes give or take a byte a line. Sets `rows` and `values`.
+QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, qint64 *rows, qint64 *values)
+{
+    QList<QStringList> columns;
+    QList<qint64> counts;
+    *rows = *values = 0;
+    for (const Selection &s : Baseline) {
+        columns << columnsOf(cnn, s);
+        counts << cnn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(s.from))).toLongLong();
+        *rows += counts.last();
+        *values += counts.last() * columns.last().size();
+    }
+    // The bytes a value takes with its ";", as a fraction: lines end in one byte.
+    const double perValue = *values > 0 ? double(bytes - *rows) / double(*values) : 1;
+    QString script = QStringLiteral(".mode list\n.output %1\n").arg(file);
+    for (qsizetype q = 0; q < columns.size(); ++q) {
+        const QStringList &cols = columns.at(q);
+        QString format;
+        double owed = 0;
+        for (qsizetype i = 0; i < cols.size(); ++i) {
+            owed += perValue;
+            const int width = std::max(1, int(owed + 0.5) - 1);
+            owed -= width + 1;
+            format += QStringLiteral("%-%1.%1s;").arg(width);
+        }
+        script += QStringLiteral("SELECT printf('%1', %2) FROM %3;\n")
+                      .arg(format, cols.join(QStringLiteral(", ")), QString::fromLatin1(Baseline[q].from));
+    }
+    return script + QStringLiteral(".output /dev/null\n");
+}
+
+// The CPU time of this process (user + sys), in ms.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
 
 } // namespace
 
@@ -78,11 +169,15 @@ int main(int argc, char **argv)
     // One file per chamber, its marked declarations in the export run's order.
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuMs();
     int written = 0, read = 0;
     QStringList paths;
     for (const fx::Chamber &chamber : chambers) {
         paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
         ExpClass writer(cnn, 2012);
+        // A fixed moment: the header's date and time and the declaration keys come
+        // from it, so that the files of two builds can be compared byte for byte.
+        writer.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
         if (!writer.startExport(paths.last())) {
             std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
             return 1;
@@ -106,6 +201,7 @@ int main(int argc, char **argv)
         }
     }
     const double exportMs = ms(timer);
+    const double exportCpuMs = cpuMs() - cpuBefore;
 
     qint64 lines = 0, bytes = 0;
     for (const QString &path : std::as_const(paths)) {
@@ -120,16 +216,31 @@ int main(int argc, char **argv)
                 written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
                 static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
 
-    // Baseline: the same rows through the sqlite3 shell.
+    // Baseline: the same rows through the sqlite3 shell, written as fixed-width text.
+    qint64 shellRows = 0, shellValues = 0;
+    const QString shellFile = tmp.filePath(QStringLiteral("baseline.txt"));
+    const QString script = baselineScript(cnn, shellFile, bytes, &shellRows, &shellValues);
     cnn.close();
-    const ShellRun shell = shellRun(dbPath, QString::fromLatin1(BaselineSql));
-    if (!shell.ok()) {
+    const ShellRun shell = shellRun(dbPath, script);
+    const qint64 shellBytes = QFileInfo(shellFile).size();
+    if (!shell.ok() || shellBytes <= 0) {
         std::fprintf(stderr, "sqlite3 failed\n");
         return 1;
     }
-    std::printf("baseline: sqlite3 shell, %.0f ms whole run, %.0f ms its statements\n", shell.wholeMs,
-                shell.statementMs);
-    printTarget("export writer / shell statements", shell.statementMs > 0 ? exportMs / shell.statementMs : -1, 1.5);
+    std::printf("baseline: sqlite3 shell, %lld rows, %lld values written as fixed-width text, %lld bytes "
+                "(%.1f%% of the writer's); %.0f ms whole run, %.0f ms its statements\n",
+                static_cast<long long>(shellRows), static_cast<long long>(shellValues),
+                static_cast<long long>(shellBytes), bytes > 0 ? 100.0 * double(shellBytes) / double(bytes) : 0.0,
+                shell.wholeMs, shell.statementMs);
+    // On a busy machine the CPU times tell more than the clock.
+    std::printf("cpu: writer %.0f ms, shell statements %.0f ms; ratio %.2f\n", exportCpuMs, shell.statementCpuMs,
+                shell.statementCpuMs > 0 ? exportCpuMs / shell.statementCpuMs : 0.0);
+    if (std::abs(double(shellBytes - bytes)) > 0.05 * double(bytes)) {
+        std::fprintf(stderr, "the shell's file is not within 5%% of the writer's\n");
+        return 1;
+    }
+    printTarget("export writer / shell writing the same rows", shell.statementMs > 0 ? exportMs / shell.statementMs : -1,
+                2.0);
 
     // The whole export of the chamber, as the export dialog runs it.
     quvClass = new QuvClass(tmp.path());

@@ -1,13 +1,17 @@
 // Checks and imports the benchmark workload's submission file into an empty
-// database on disk through the import run with its event pump after every line;
-// prints the time and lines per second of the check and of the import. The file is
-// the workload of 2,000 declarations of every communication over ten chambers
-// written into one file by the export writer: it holds the 1,176 that fit before a
-// record counter reaches 99,999 (the import prints how many it brought in).
+// database on disk through the import run, pumping events as the import dialog
+// does (at most every 50 ms); prints the time and lines per second of the check and
+// of the import. The file is the workload of 2,000 declarations of every
+// communication over ten chambers written into one file by the export writer: it
+// holds the 1,176 that fit before a record counter reaches 99,999 (the import prints
+// how many it brought in).
 // Baselines: reading the file line by line doing nothing else (for the check), and
 // the sqlite3 shell importing CSV files of the same rows into the same tables in one
-// transaction on disk, its whole run less an empty run (for the import).
+// transaction on disk, its whole run less an empty run (for the import). The shell
+// does the program's work: it inserts the same rows into the same tables with their
+// indexes, with foreign keys checked as the program's connection checks them.
 //   bench_import [FILE]   (a file to import instead of the workload's)
+#include "exchange/EventPump.h"
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
@@ -104,7 +108,11 @@ int main(int argc, char **argv)
 
     file.seek(0);
     timer.restart();
-    const CheckResult checked = verificaFile(&file, 2012, [](int, int) { QCoreApplication::processEvents(); });
+    EventPump checkPump;
+    const CheckResult checked = verificaFile(&file, 2012, [&](int, int) {
+        if (checkPump.due())
+            QCoreApplication::processEvents();
+    });
     const qint64 checkMs = timer.elapsed();
     std::printf("check: %lld lines, %d declarations, fault at line %d, %lld ms (%.0f lines/s)\n",
                 static_cast<long long>(lines), checked.declarations, checked.faultLine,
@@ -119,8 +127,10 @@ int main(int argc, char **argv)
     }
     file.seek(0);
     ImportRun run(target, 2012);
-    run.onLine = [](int) {
-        QCoreApplication::processEvents();
+    EventPump importPump;
+    run.onLine = [&](int) {
+        if (importPump.due())
+            QCoreApplication::processEvents();
         return true;
     };
     timer.restart();
@@ -138,7 +148,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QString exportScript = QStringLiteral(".mode csv\n");
-    QString importScript = QStringLiteral("BEGIN;\n");
+    QString importScript = QStringLiteral("PRAGMA foreign_keys = ON;\nBEGIN;\n");
     for (const char *t : Tables) {
         const QString csv = tmp.filePath(QStringLiteral("%1.csv").arg(QLatin1String(t)));
         exportScript += QStringLiteral(".output %1\nSELECT * FROM %2;\n").arg(csv, QLatin1String(t));
@@ -156,10 +166,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sqlite3 failed\n");
         return 1;
     }
+    // Every row went in: a row refused by a key would make the shell's work smaller.
+    QString differs;
+    {
+        db::Connection imported, baseline;
+        if (!imported.open(targetDb) || !baseline.open(baselineDb)) {
+            std::fprintf(stderr, "cannot open the databases to compare\n");
+            return 1;
+        }
+        for (const char *t : Tables) {
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t));
+            if (imported.scalar(count).toLongLong() != baseline.scalar(count).toLongLong())
+                differs += QLatin1Char(' ') + QLatin1String(t);
+        }
+    }
+    if (!differs.isEmpty()) {
+        std::fprintf(stderr, "the shell's rows differ from the import's in:%s\n", qPrintable(differs));
+        return 1;
+    }
     const double ownMs = shell.wholeMs - empty.wholeMs;
     std::printf("baseline: sqlite3 .import of the same rows on disk, %.0f ms whole run, %.0f ms its own "
-                "(less an empty run of %.0f ms)\n",
+                "(less an empty run of %.0f ms), foreign keys on\n",
                 shell.wholeMs, ownMs, empty.wholeMs);
-    printTarget("import on disk / shell import", ownMs > 0 ? importMs / ownMs : -1, 3.0);
+    printTarget("import on disk / shell import, foreign keys on", ownMs > 0 ? importMs / ownMs : -1, 1.5);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "exchange/RowCursor.h"
 #include "platform/text/FileErrorText.h"
 
 using layout::Enc;
@@ -133,7 +133,7 @@ bool ExpClass::endExport(bool flagAbort)
         return true;
     }
 
-    db::Recordset user;
+    RowCursor user;
     if (!openRs(user,
                 "SELECT Setup.*, Comuni.comDesc, Province.prvSigla FROM (Setup "
                 "LEFT JOIN Province ON Setup.prvIstat = Province.prvIstat) "
@@ -179,15 +179,16 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
     }
     // One read snapshot for the whole declaration (and one lock instead of one per query).
     db::Transaction snapshot(m_cnn);
-    db::Recordset anag;
+    RowCursor anag;
     if (!openRs(anag, "SELECT * FROM SezAnag WHERE saID = ?", {idDichiarazione}))
         return Outcome::Failed;
     if (anag.eof())
         return Outcome::NotFound;
 
     const std::array<int, 21> saved = m_contatori;
+    m_readError = ErrorInfo();
     m_dichiarazione.fill(0);
-    m_buf.clear();
+    m_buf.resize(0); // its room kept from the declaration before
     m_pos = 0;
     m_refused = false;
     m_refusal = Refusal();
@@ -214,6 +215,11 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
             return Outcome::Failed;
         }
     }
+    if (m_readError.isError()) {
+        m_contatori = saved;
+        failReading(m_readError);
+        return Outcome::Failed;
+    }
 
     m_pos = posAB;
     const Record &ab = layout::record(layout::AB);
@@ -238,7 +244,7 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
         failWriting();
         return Outcome::Failed;
     }
-    m_buf.clear();
+    m_buf.resize(0);
     return Outcome::Written;
 }
 
@@ -249,13 +255,36 @@ void ExpClass::seekEnd()
     m_pos = m_buf.size();
 }
 
-void ExpClass::put(const QByteArray &bytes)
+void ExpClass::put(QByteArrayView bytes)
 {
-    if (m_pos == m_buf.size())
-        m_buf.append(bytes);
-    else
-        m_buf.replace(m_pos, bytes.size(), bytes);
-    m_pos += bytes.size();
+    write([bytes](QByteArray &out) { out.append(bytes); });
+}
+
+// `encode` appends the bytes at the end of the line buffer or, when a reserved line
+// is being filled in, to a scratch buffer copied over it.
+template <typename Encode>
+void ExpClass::write(Encode encode)
+{
+    if (m_pos == m_buf.size()) {
+        encode(m_buf);
+        m_pos = m_buf.size();
+        return;
+    }
+    m_scratch.resize(0);
+    encode(m_scratch);
+    m_buf.replace(m_pos, m_scratch.size(), m_scratch);
+    m_pos += m_scratch.size();
+}
+
+template <typename Encode>
+bool ExpClass::putEncoded(Encode encode)
+{
+    bool ok = true;
+    write([&](QByteArray &out) {
+        ok = encode(out);
+        out.append(';');
+    });
+    return ok;
 }
 
 void ExpClass::putRecordStart(const QString &type, int index)
@@ -265,7 +294,11 @@ void ExpClass::putRecordStart(const QString &type, int index)
     if (m_contatori[size_t(index)] >= CounterLimit)
         refuse(layout::header().type, "n" + type, QString::number(m_contatori[size_t(index)] + 1));
     m_type = type;
-    putRaw(type.toLatin1() + m_prefix);
+    write([&](QByteArray &out) {
+        for (const QChar c : type)
+            out.append(char(c.unicode()));
+        out.append(m_prefix);
+    });
     ++m_contatori[size_t(index)];
 }
 
@@ -277,7 +310,7 @@ void ExpClass::putNewLine()
 qsizetype ExpClass::reserveRecord(int length)
 {
     const qsizetype at = m_pos;
-    put(QByteArray(length, ' ') + CrLf);
+    write([length](QByteArray &out) { out.append(length, ' ').append(CrLf); });
     return at;
 }
 
@@ -286,65 +319,21 @@ QByteArray ExpClass::fixText(const QVariant &value, int width) const
     return fieldcodec::encodeText(value, width);
 }
 
-void ExpClass::putText(const QVariant &value, int width)
-{
-    put(fixText(value, width) + ';');
-}
-
-bool ExpClass::putNumber(const QVariant &value, int width)
-{
-    QByteArray out;
-    const bool ok = fieldcodec::encodeNumber(out, value, width);
-    put(out + ';');
-    return ok;
-}
-
-void ExpClass::putFlag(const QVariant &value)
-{
-    QByteArray out;
-    fieldcodec::encodeFlag(out, value);
-    put(out + ';');
-}
-
-void ExpClass::putDate(const QVariant &value)
-{
-    QByteArray out;
-    fieldcodec::encodeDate(out, value);
-    put(out + ';');
-}
-
-bool ExpClass::putQuantita(const QVariant &quantity)
-{
-    QByteArray out;
-    const bool ok = fieldcodec::encodeQuantity(out, quantity, &m_lastQuantity);
-    put(out + ';');
-    return ok;
-}
-
-void ExpClass::putUnita(const QVariant &unit)
-{
-    QByteArray out;
-    fieldcodec::encodeUnit(out, m_lastQuantity, unit);
-    put(out + ';');
-}
-
-void ExpClass::putRaw(const QByteArray &text)
-{
-    put(text);
-}
-
 void ExpClass::putField(const Field &field, const QVariant &value)
 {
     const QVariant v = field.fixed.isEmpty() ? value : QVariant(field.fixed);
-    bool ok = true;
-    switch (field.enc) {
-    case Enc::T: putText(v, field.size); break;
-    case Enc::N: ok = putNumber(v, field.size); break;
-    case Enc::F: putFlag(v); break;
-    case Enc::D: putDate(v); break;
-    case Enc::Q: ok = putQuantita(v); break;
-    case Enc::U: putUnita(v); break;
-    }
+    const int size = field.size;
+    bool ok = putEncoded([&](QByteArray &out) {
+        switch (field.enc) {
+        case Enc::T: fieldcodec::encodeText(out, v, size); break;
+        case Enc::N: return fieldcodec::encodeNumber(out, v, size);
+        case Enc::F: fieldcodec::encodeFlag(out, v); break;
+        case Enc::D: fieldcodec::encodeDate(out, v); break;
+        case Enc::Q: return fieldcodec::encodeQuantity(out, v, &m_lastQuantity);
+        case Enc::U: fieldcodec::encodeUnit(out, m_lastQuantity, v); break;
+        }
+        return true;
+    });
     if (!ok)
         refuse(m_type, field.name, fieldcodec::textOf(v));
 }
@@ -357,13 +346,13 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         putField(record.fields[i], values(record.fields[i]));
 }
 
-void ExpClass::putSoggetto(const Record &record, const db::Recordset &row)
+void ExpClass::putSoggetto(const Record &record, const RowCursor &row)
 {
     putFields(record, FieldValues(&row), record.blockFirst(layout::Block::Soggetto),
               record.blockEnd(layout::Block::Soggetto));
 }
 
-void ExpClass::putModulo(const Record &record, const FieldValues &values, const db::Recordset &row,
+void ExpClass::putModulo(const Record &record, const FieldValues &values, const RowCursor &row,
                          int end)
 {
     putFields(record, values, 4, record.blockFirst(layout::Block::Soggetto));
@@ -385,7 +374,7 @@ void ExpClass::refuse(const QString &type, const QString &field, const QString &
 
 // ---- MG modules -------------------------------------------------------------------
 
-bool ExpClass::caricaModuloMG(db::Recordset &rows)
+bool ExpClass::caricaModuloMG(RowCursor &rows)
 {
     for (auto &part : m_mgQta)
         for (Currency &q : part)
@@ -432,7 +421,7 @@ bool ExpClass::caricaModuloMG(db::Recordset &rows)
 
 int ExpClass::caricaModuloMGSql(const QString &sql, const QVariantList &params)
 {
-    db::Recordset rs;
+    RowCursor rs;
     if (!openRs(rs, sql, params))
         return -1;
     return caricaModuloMG(rs) ? 1 : 0;
@@ -490,7 +479,7 @@ bool ExpClass::caricaDestinazioni(const QString &type, const QString &sql,
     for (auto &kind : dest.qta)
         for (Currency &q : kind)
             q = Currency();
-    db::Recordset rs;
+    RowCursor rs;
     if (!openRs(rs, sql, params))
         return false;
     for (; !rs.eof(); rs.moveNext()) {
@@ -549,11 +538,13 @@ bool ExpClass::putDestinazioni(const Record &record, Destinazioni &dest)
 
 // ---- reading ---------------------------------------------------------------------
 
-bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList &params)
+bool ExpClass::openRs(RowCursor &rs, const QString &sql, const QVariantList &params)
 {
-    if (rs.open(m_cnn, sql, params))
-        return true;
-    const ErrorInfo e = rs.lastError();
+    return rs.open(m_cnn, sql, params, &m_readError) || failReading(rs.lastError());
+}
+
+bool ExpClass::failReading(const ErrorInfo &e)
+{
     m_dbError = e;
     return fail(QStringLiteral("Errore lettura database: ") +
                 (e.description.isEmpty() ? QString::number(e.number) : e.description));
@@ -562,7 +553,7 @@ bool ExpClass::openRs(db::Recordset &rs, const QString &sql, const QVariantList 
 bool ExpClass::caricaCodiciStandard()
 {
     m_standard.clear();
-    db::Recordset rs;
+    RowCursor rs;
     if (!openRs(rs,
                 "SELECT codType, codNumb, codAlfa FROM Codici WHERE codType IN (4, 5, 6, 21, 22) "
                 "AND codAlfa IS NOT NULL ORDER BY codType, codNumb",

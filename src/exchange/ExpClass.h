@@ -15,7 +15,6 @@
 
 namespace db {
 class Connection;
-class Recordset;
 } // namespace db
 namespace layout {
 struct Record;
@@ -23,6 +22,7 @@ struct Field;
 } // namespace layout
 class ExportFile;
 class FieldValues;
+class RowCursor;
 
 // Writes one submission file: the header line, then the declarations handed to
 // addDichiarazione, each with its cards and modules. The database is only read.
@@ -108,31 +108,29 @@ private:
 
     // Lines and fields.
     void seekEnd();
-    void put(const QByteArray &bytes);
+    void put(QByteArrayView bytes);
+    template <typename Encode>
+    void write(Encode encode);
+    // A field: its bytes from `encode` (false: a value the field cannot carry), then ";".
+    template <typename Encode>
+    bool putEncoded(Encode encode);
     void putRecordStart(const QString &type, int index);
     void putNewLine();
     qsizetype reserveRecord(int length);
     QByteArray fixText(const QVariant &value, int width) const;
-    void putText(const QVariant &value, int width);
-    bool putNumber(const QVariant &value, int width);
-    void putFlag(const QVariant &value);
-    void putDate(const QVariant &value);
-    bool putQuantita(const QVariant &quantity);
-    void putUnita(const QVariant &unit);
-    void putRaw(const QByteArray &text);
     void putField(const layout::Field &field, const QVariant &value);
     // Writes fields [first, end) of a record (end -1: to the last field).
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
                    int end = -1);
-    void putSoggetto(const layout::Record &record, const db::Recordset &row);
+    void putSoggetto(const layout::Record &record, const RowCursor &row);
     // A module line from column 42 to `end` (-1: the last field), its counterpart
     // block written by putSoggetto from the module row.
-    void putModulo(const layout::Record &record, const FieldValues &values, const db::Recordset &row,
+    void putModulo(const layout::Record &record, const FieldValues &values, const RowCursor &row,
                    int end = -1);
     void refuse(const QString &type, const QString &field, const QString &value);
 
     // MG modules.
-    bool caricaModuloMG(db::Recordset &rows);
+    bool caricaModuloMG(RowCursor &rows);
     int caricaModuloMGSql(const QString &sql, const QVariantList &params);
     void putDettaglioD(const layout::Record &record, int part, const QVariant &classe);
     void putDettaglioR(const layout::Record &record);
@@ -154,14 +152,15 @@ private:
     bool addSchedeRaee(qint64 saID);
     bool addSchedeVfu(qint64 saID);
     bool addCodiciScheda(const QVariant &idScheda, const Scheda &scheda);
-    void putCodiceScheda(db::Recordset &righe, const Scheda &scheda);
+    void putCodiceScheda(RowCursor &righe, const Scheda &scheda);
     void putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda);
-    bool addModuliScheda(db::Recordset &moduli, const Scheda &scheda);
+    bool addModuliScheda(RowCursor &moduli, const Scheda &scheda);
 
     // Reading.
-    bool openRs(db::Recordset &rs, const QString &sql, const QVariantList &params);
+    bool openRs(RowCursor &rs, const QString &sql, const QVariantList &params);
     bool caricaCodiciStandard();
     bool fail(const QString &reason);
+    bool failReading(const ErrorInfo &e);
     bool failWriting();
 
     db::Connection &m_cnn;
@@ -172,11 +171,13 @@ private:
     QString m_path;
     bool m_failed = false;
     ErrorInfo m_dbError;
+    ErrorInfo m_readError; // a failure while walking the rows of a query
 
     // The declaration being written, its write position and record prefix (the 39
     // characters after the type).
     QByteArray m_buf;
     qsizetype m_pos = 0;
+    QByteArray m_scratch; // a field written over a reserved line
     QByteArray m_prefix;
     QString m_type;
     qint64 m_saID = 0;

@@ -5,7 +5,7 @@
 #include "exchange/CodeOrder.h"
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
-#include "platform/db/Recordset.h"
+#include "exchange/RowCursor.h"
 
 using layout::Record;
 
@@ -23,7 +23,7 @@ struct ExpClass::FamigliaSchede
     int (*listaStandard)(int tipo);
 
     // The fields every line of a card carries.
-    FieldValues valori(const db::Recordset *row, const Scheda &scheda) const
+    FieldValues valori(const RowCursor *row, const Scheda &scheda) const
     {
         FieldValues v(row);
         v.set("tipoScheda", scheda.tag);
@@ -65,7 +65,7 @@ const ExpClass::FamigliaSchede ExpClass::FamigliaSchede::raee{
 
 bool ExpClass::addSchedeRaee(qint64 saID)
 {
-    db::Recordset schede;
+    RowCursor schede;
     if (!openRs(schede, "SELECT * FROM SezRaee WHERE saID = ? ORDER BY srTipo, srRAEE", {saID}))
         return false;
     const Record &ra = layout::record(layout::RA);
@@ -94,7 +94,7 @@ bool ExpClass::addSchedeRaee(qint64 saID)
 
 bool ExpClass::addSchedeVfu(qint64 saID)
 {
-    db::Recordset schede;
+    RowCursor schede;
     if (!openRs(schede, "SELECT * FROM SezVfu WHERE saID = ? ORDER BY vfuTipo, vfuID", {saID}))
         return false;
     const Record &vc = layout::record(layout::VC);
@@ -132,7 +132,7 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     // Both selections in the order the walk compares codes in.
-    db::Recordset righe, moduli;
+    RowCursor righe, moduli;
     if (!openRs(righe,
                 QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rifCod COLLATE BINARY, Posizione, %3")
                     .arg(f.righe, f.chiaveScheda, f.chiaveRighe),
@@ -163,7 +163,7 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
     return true;
 }
 
-void ExpClass::putCodiceScheda(db::Recordset &righe, const Scheda &scheda)
+void ExpClass::putCodiceScheda(RowCursor &righe, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     const Record &rec = layout::record(f.recCodice);
@@ -188,7 +188,7 @@ void ExpClass::putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda
     putNewLine();
 }
 
-bool ExpClass::addModuliScheda(db::Recordset &moduli, const Scheda &scheda)
+bool ExpClass::addModuliScheda(RowCursor &moduli, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     const QVariant code = moduli.value("rifCod");

@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1252.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace fieldcodec {
@@ -28,6 +29,11 @@ QString plainDecimal(double value)
 bool wholeNumber(const QVariant &value, qint64 &out)
 {
     switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        out = value.toLongLong();
+        return true;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
@@ -153,12 +159,36 @@ QString textOf(const QVariant &value)
 
 QByteArray encodeText(const QVariant &value, int n)
 {
-    QByteArray bytes = cp1252::encode(textOf(value));
-    if (bytes.size() > n)
-        bytes.truncate(n);
-    else if (bytes.size() < n)
-        bytes.append(n - bytes.size(), ' ');
+    QByteArray bytes;
+    encodeText(bytes, value, n);
     return bytes;
+}
+
+void encodeText(QByteArray &out, const QVariant &value, int n)
+{
+    if (value.typeId() != QMetaType::QString) {
+        QByteArray bytes = cp1252::encode(textOf(value));
+        bytes.truncate(n);
+        out.append(bytes).append(n - bytes.size(), ' ');
+        return;
+    }
+    // A text's characters one by one, as textOf() and cp1252::encode() take them.
+    const QString &text = *static_cast<const QString *>(value.constData());
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char *to = out.data() + start;
+    char *const end = to + n;
+    for (qsizetype i = 0; i < text.size() && to < end; ++i) {
+        const QChar c = text[i];
+        int b = ' ';
+        if (!isControl(c)) {
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i; // one character outside the page, one "?"
+            b = cp1252::code(c);
+        }
+        *to++ = b < 0 ? '?' : char(b);
+    }
+    std::fill(to, end, ' ');
 }
 
 bool encodeNumber(QByteArray &out, const QVariant &value, int n)
@@ -231,6 +261,25 @@ void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit)
     if (quantityWritten.isZero() || !unit.isValid() || unit.isNull()) {
         out.append('0');
         return;
+    }
+    // The first character of the unit's text: of a whole number, its sign or first digit.
+    switch (unit.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        qint64 v = unit.toLongLong(); // as textOf() takes it
+        if (v < 0) {
+            out.append('-');
+            return;
+        }
+        while (v >= 10)
+            v /= 10;
+        out.append(char('0' + v));
+        return;
+    }
+    default:
+        break;
     }
     const QString text = textOf(unit);
     out.append(text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?'));

@@ -33,6 +33,8 @@ QString textOf(const QVariant &value);
 // The T field: encoded first, then cut or padded, so that a character outside the
 // code page is one "?" and the field keeps its width.
 QByteArray encodeText(const QVariant &value, int n);
+// The same bytes appended to `out`, a text value encoded from its characters with no copy made.
+void encodeText(QByteArray &out, const QVariant &value, int n);
 bool encodeNumber(QByteArray &out, const QVariant &value, int n);
 void encodeFlag(QByteArray &out, const QVariant &value);
 void encodeDate(QByteArray &out, const QVariant &value);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "exchange/RecordLayout.h"
-#include "platform/db/Recordset.h"
+#include "exchange/RowCursor.h"
 #include "platform/text/Currency.h"
 
 #include <QVarLengthArray>
 #include <QVariant>
 
+#include <iterator>
 #include <utility>
 
 // The values of one line for the writer: fields set by name, then the slot tables
@@ -14,7 +15,7 @@
 class FieldValues
 {
 public:
-    explicit FieldValues(const db::Recordset *row = nullptr) : m_row(row) {}
+    explicit FieldValues(const RowCursor *row = nullptr) : m_row(row) {}
 
     FieldValues &set(const char *name, const QVariant &value)
     {
@@ -39,7 +40,7 @@ public:
     QVariant operator()(const layout::Field &f) const
     {
         for (const auto &p : m_set)
-            if (f.name == p.first)
+            if (f.name.size() == p.first.size() && f.name == p.first)
                 return p.second;
         if (f.slot > 0 && m_slotQta) {
             switch (f.enc) {
@@ -52,12 +53,31 @@ public:
         if (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType)))
             return QVariant();
         if (m_row && !f.dbField.isEmpty())
-            return m_row->value(f.dbField);
+            return m_row->value(column(f));
         return QVariant();
     }
 
 private:
-    const db::Recordset *m_row;
+    // The row's column of the field's database field: the one it was found in last
+    // time while the name there is still the field's (each record's lines are read
+    // from the same selection), else the one looked up by name.
+    int column(const layout::Field &f) const
+    {
+        // Fields lie side by side in their records: one entry each, but for a rare clash.
+        struct Found
+        {
+            const layout::Field *field = nullptr;
+            int column = -1;
+        };
+        thread_local Found found[2048];
+        Found &entry = found[(quintptr(&f) / sizeof(layout::Field)) % std::size(found)];
+        if (entry.field == &f && m_row->isNamed(entry.column, f.dbField))
+            return entry.column;
+        entry = {&f, m_row->fieldIndex(f.dbField)};
+        return entry.column;
+    }
+
+    const RowCursor *m_row;
     QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
     const Currency *m_slotQta = nullptr;
     const QVariant *m_slotUmi = nullptr;

@@ -39,16 +39,38 @@ void ImportRun::svuotaCache()
 
 // --- Fields -----------------------------------------------------------------
 
-const Field &ImportRun::campo(const char *name) const
+const qint16 *ImportRun::campiDi(int index)
 {
-    const int i = m_rec->findLatin1(name);
+    // The names in the order of Nome.
+    static const char *const names[] = {
+        "codFiscDich", "ragSoc", "via", "civico", "prvIstat", "comIstat", "cap", "codFisc", "nazDesc", "regCE",
+        "qtaMod", "umiMod", "vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000",
+        "emasNumb", "art191", "codDiscarica", "qtaDiscarica", "giacenza", "rifCod", "tipoModulo", "tipoScheda",
+        "numModulo", "origine", "categoria", "Privati", "qtaSmalt", "umiSmalt", "qtaDep", "umiDep", "qta191",
+        "umi191", "intQta", "intUmi", "qta", "Umi"};
+    constexpr int count = int(Nome::Count);
+    static_assert(std::size(names) == count);
+    using Table = std::array<std::array<qint16, count>, RecordTypes>;
+    static const Table table = [] {
+        Table t;
+        for (int r = 0; r < RecordTypes; ++r)
+            for (int n = 0; n < count; ++n)
+                t[size_t(r)][size_t(n)] = qint16(record(r).findLatin1(names[n]));
+        return t;
+    }();
+    return table[size_t(index)].data();
+}
+
+const Field &ImportRun::campo(Nome nome) const
+{
+    const int i = m_campi[int(nome)];
     Q_ASSERT(i >= 0);
     return m_rec->fields[i];
 }
 
 QByteArrayView ImportRun::bytes(Campo c) const
 {
-    const Field &f = c.field ? *c.field : campo(c.name);
+    const Field &f = c.field ? *c.field : campo(c.nome);
     return QByteArrayView(m_line).sliced(f.col - 1, f.size);
 }
 
@@ -100,9 +122,9 @@ bool ImportRun::caricaNazioni()
     return true;
 }
 
-qint64 ImportRun::nazioneDaNome(const char *name)
+qint64 ImportRun::nazioneDaNome(Nome campo)
 {
-    const QString nome = leggiTesto(name).toUpper();
+    const QString nome = leggiTesto(campo).toUpper();
     if (nome.isEmpty() || nome == QLatin1String("ITALIA"))
         return 0;
     if (!m_nazioniLoaded && !caricaNazioni()) {
@@ -146,31 +168,24 @@ db::PreparedStatement &ImportRun::statement(const QString &sql)
     return *st;
 }
 
-qint64 ImportRun::insert(const QString &table, const Values &values)
+qint64 ImportRun::insert(Insert kind, QAnyStringView table, const Values &values)
 {
-    // The statement is found by the table and the columns; its text is made once.
-    m_insertKey.resize(0);
-    m_insertKey += table;
-    QVariantList params;
-    params.reserve(values.size());
-    for (const auto &v : values) {
-        m_insertKey += QLatin1Char(',');
-        m_insertKey += v.first;
-        params << v.second;
-    }
-    std::shared_ptr<db::PreparedStatement> &st = m_inserts[m_insertKey];
+    std::unique_ptr<db::PreparedStatement> &st = m_inserts[size_t(kind)];
     if (!st) {
-        QString sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (");
+        QString sql = QLatin1String("INSERT INTO ") + table.toString() + QLatin1String(" (");
         for (qsizetype i = 0; i < values.size(); ++i)
-            sql += (i > 0 ? QLatin1String(", ") : QLatin1String()) + values.at(i).first;
+            sql += (i > 0 ? QLatin1String(", ") : QLatin1String()) + values.at(i).first.toString();
         sql += QLatin1String(") VALUES (?");
         for (qsizetype i = 1; i < values.size(); ++i)
             sql += QLatin1String(", ?");
         sql += QLatin1Char(')');
-        st = std::make_shared<db::PreparedStatement>(m_cnn);
+        st = std::make_unique<db::PreparedStatement>(m_cnn);
         st->prepare(sql);
     }
-    if (!st->execute(params))
+    QVarLengthArray<QVariant, 40> params;
+    for (const Value &v : values)
+        params.append(v.second);
+    if (!st->execute(params.constData(), params.size()))
         return 0;
     return m_cnn.lastInsertRowId();
 }
@@ -182,7 +197,7 @@ bool ImportRun::update(const QString &table, const QString &key, qint64 id, cons
     for (const auto &v : values) {
         if (!params.isEmpty())
             set += QLatin1String(", ");
-        set += v.first + QLatin1String(" = ?");
+        set += v.first.toString() + QLatin1String(" = ?");
         params << v.second;
     }
     params << id;
@@ -210,8 +225,14 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     // A declaration's savepoint keeps the pages it changes for its rollback: in
     // memory rather than in a temporary file written page by page.
     const ErrorInfo before = m_cnn.lastError();
-    const QVariant tempStore = m_cnn.scalar(QStringLiteral("PRAGMA temp_store"));
-    m_cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // A change of the setting makes every prepared statement of the connection
+    // compile again: it is changed only when it is not in memory already.
+    constexpr int InMemory = 2;
+    QVariant tempStore = m_cnn.scalar(QStringLiteral("PRAGMA temp_store"));
+    if (tempStore.isValid() && tempStore.toInt() == InMemory)
+        tempStore = QVariant();
+    else
+        m_cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     m_cnn.setError(before);
     CheckedLines lines(device, m_anno);
     CheckedLines::Step step = lines.header();
@@ -224,6 +245,7 @@ ImportRun::Result ImportRun::run(QIODevice *device)
             break;
         ++lineNumber;
         m_rec = recordOfLine(m_line);
+        m_campi = campiDi(m_rec->index);
         // A reader's look-up may fail without stopping its own writes.
         if (!leggi(m_rec->index) || m_result.outcome != Outcome::Completed)
             break;
@@ -253,7 +275,8 @@ ImportRun::Result ImportRun::run(QIODevice *device)
         dbFail();
     m_rec = nullptr;
     m_statements.clear();
-    m_inserts.clear();
+    for (auto &st : m_inserts)
+        st.reset();
     const ErrorInfo kept = m_cnn.lastError();
     if (tempStore.isValid())
         m_cnn.execute(QStringLiteral("PRAGMA temp_store = %1").arg(tempStore.toInt()));
@@ -358,12 +381,12 @@ bool ImportRun::importaAnagrafica()
     m_drRaee = m_drVfu = ModuloDR();
     m_anag.clear();
 
-    const QString codFisc = leggiTesto("codFiscDich");
-    const QString ragSoc = leggiTesto("ragSoc");
-    const QString via = leggiTesto("via");
-    const QString civico = leggiTesto("civico");
-    const qint64 prv = leggiNumero("prvIstat");
-    const qint64 com = leggiNumero("comIstat");
+    const QString codFisc = leggiTesto(Nome::codFiscDich);
+    const QString ragSoc = leggiTesto(Nome::ragSoc);
+    const QString via = leggiTesto(Nome::via);
+    const QString civico = leggiTesto(Nome::civico);
+    const qint64 prv = leggiNumero(Nome::prvIstat);
+    const qint64 com = leggiNumero(Nome::comIstat);
     const QVariant found = statement(
         QStringLiteral("SELECT saID FROM SezAnag WHERE codFisc = ? AND COALESCE(prvIstat, 0) = ? "
                        "AND COALESCE(comIstat, 0) = ? AND (ragSoc = ? OR (ragSoc IS NULL AND ? = '')) "
@@ -381,8 +404,8 @@ bool ImportRun::importaAnagrafica()
     }
 
     // Text fields: an empty one is stored missing, but for the name and the street.
-    m_anag << std::pair(QStringLiteral("saAnno"), QVariant(m_anno))
-           << std::pair(QStringLiteral("codFisc"), QVariant(codFisc));
+    m_anag << Value("saAnno", QVariant(m_anno))
+           << Value("codFisc", QVariant(codFisc));
     for (const Field &f : m_rec->fields) {
         if (f.dbField.isEmpty() || f.block == Block::Prefix)
             continue;
@@ -397,7 +420,7 @@ bool ImportRun::importaAnagrafica()
         case Enc::D: v = leggiData(f); break;
         default: break;
         }
-        m_anag << std::pair(f.dbField, v);
+        m_anag << Value(f.dbField, v);
     }
     return true;
 }
@@ -408,13 +431,14 @@ bool ImportRun::importaDatiAB()
     if (m_passedOver)
         return true;
     Values values = m_anag;
-    for (const char *d : {"vfuAut208", "vfuAut216", "raeeAut208", "raeeAut216", "emasData", "iso14000"})
-        values << std::pair(QString::fromLatin1(d), leggiData(d));
+    for (Nome d : {Nome::vfuAut208, Nome::vfuAut216, Nome::raeeAut208, Nome::raeeAut216, Nome::emasData,
+                   Nome::iso14000})
+        values << Value(campo(d).dbField, leggiData(d));
     // A whole number is stored as a number; other text (such as "IT-000123") as read.
-    const QString emas = leggiTesto("emasNumb");
+    const QString emas = leggiTesto(Nome::emasNumb);
     bool isNumber = false;
     const qint64 n = emas.toLongLong(&isNumber);
-    values << std::pair(QStringLiteral("emasNumb"), emas.isEmpty() ? QVariant() : isNumber ? QVariant(n)
+    values << Value("emasNumb", emas.isEmpty() ? QVariant() : isNumber ? QVariant(n)
                                                                                            : QVariant(emas));
     m_anag.clear();
     if (!m_inBatch) {
@@ -426,7 +450,7 @@ bool ImportRun::importaDatiAB()
     if (!m_cnn.execute(QStringLiteral("SAVEPOINT dichiarazione")))
         return dbFail();
     m_inDeclaration = true;
-    m_saID = insert(QStringLiteral("SezAnag"), values);
+    m_saID = insert(Insert::SezAnag, u"SezAnag", values);
     if (m_saID == 0)
         return dbFail();
     return true;
@@ -470,26 +494,32 @@ bool ImportRun::salvaDittaImportata(int tipoMod, const Ditta &ditta)
     return true;
 }
 
+ImportRun::Ditta ImportRun::leggiDitta() const
+{
+    Ditta d;
+    d.codFisc = leggiTestoNull(Nome::codFisc);
+    d.ragSoc = leggiTestoNull(Nome::ragSoc);
+    d.prvIstat = leggiNumero(Nome::prvIstat);
+    d.comIstat = leggiNumero(Nome::comIstat);
+    d.via = leggiTestoNull(Nome::via);
+    d.civico = leggiTestoNull(Nome::civico);
+    return d;
+}
+
 // The counterpart block into `values`; the firm it names.
 ImportRun::Ditta ImportRun::leggiSoggetto(Values &values)
 {
-    Ditta d;
-    d.codFisc = leggiTestoNull("codFisc");
-    d.ragSoc = leggiTestoNull("ragSoc");
-    d.prvIstat = leggiNumero("prvIstat");
-    d.comIstat = leggiNumero("comIstat");
-    d.via = leggiTestoNull("via");
-    d.civico = leggiTestoNull("civico");
-    d.cap = leggiTestoNull("cap");
-    values << std::pair(QStringLiteral("codFisc"), d.codFisc) << std::pair(QStringLiteral("ragSoc"), d.ragSoc)
-           << std::pair(QStringLiteral("prvIstat"), d.prvIstat) << std::pair(QStringLiteral("comIstat"), d.comIstat)
-           << std::pair(QStringLiteral("via"), d.via) << std::pair(QStringLiteral("civico"), d.civico)
-           << std::pair(QStringLiteral("cap"), d.cap)
-           << std::pair(QStringLiteral("qtaMod"), cur(leggiQuantita("qtaMod")))
-           << std::pair(QStringLiteral("umiMod"), QVariant(leggiUnita("umiMod")));
-    const qint64 naz = nazioneDaNome("nazDesc");
-    values << std::pair(QStringLiteral("nazID"), QVariant(naz))
-           << std::pair(QStringLiteral("regCE"), leggiTestoNull("regCE"));
+    Ditta d = leggiDitta();
+    d.cap = leggiTestoNull(Nome::cap);
+    values << Value("codFisc", d.codFisc) << Value("ragSoc", d.ragSoc)
+           << Value("prvIstat", d.prvIstat) << Value("comIstat", d.comIstat)
+           << Value("via", d.via) << Value("civico", d.civico)
+           << Value("cap", d.cap)
+           << Value("qtaMod", cur(leggiQuantita(Nome::qtaMod)))
+           << Value("umiMod", QVariant(leggiUnita(Nome::umiMod)));
+    const qint64 naz = nazioneDaNome(Nome::nazDesc);
+    values << Value("nazID", QVariant(naz))
+           << Value("regCE", leggiTestoNull(Nome::regCE));
     return d;
 }
 
@@ -498,7 +528,7 @@ ImportRun::Ditta ImportRun::leggiSoggetto(Values &values)
 // The rows of the quantity slots of an MG block, in slot order: each quantity is
 // followed by its unit.
 bool ImportRun::righeSlot(Block block, const char *const *codes, int posizione, const QString &modKey,
-                          const QString &recTable, qint64 id)
+                          Insert rec, const QString &recTable, qint64 id)
 {
     const int end = m_rec->blockEnd(block);
     for (int i = m_rec->blockFirst(block); i < end; ++i) {
@@ -507,40 +537,43 @@ bool ImportRun::righeSlot(Block block, const char *const *codes, int posizione, 
             continue;
         const Currency qta = leggiQuantita(f);
         if (qta > Currency() &&
-            insert(recTable, {{modKey, id}, {"Posizione", posizione}, {"Codice", QString::fromLatin1(codes[f.slot - 1])},
-                              {"qta", cur(qta)}, {"Umi", leggiUnita(m_rec->fields[i + 1])}}) == 0)
+            insert(rec, recTable,
+                   {{modKey, id}, {"Posizione", posizione}, {"Codice", QString::fromLatin1(codes[f.slot - 1])},
+                    {"qta", cur(qta)}, {"Umi", leggiUnita(m_rec->fields[i + 1])}}) == 0)
             return dbFail();
     }
     return true;
 }
 
-bool ImportRun::smaltimenti(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id)
+bool ImportRun::smaltimenti(const QString &modTable, const QString &modKey, Insert rec, const QString &recTable,
+                            qint64 id)
 {
-    const bool art191 = leggiFlag("art191") != 0;
-    const qint64 code = leggiNumero("codDiscarica");
-    const Currency landfill = leggiQuantita("qtaDiscarica");
+    const bool art191 = leggiFlag(Nome::art191) != 0;
+    const qint64 code = leggiNumero(Nome::codDiscarica);
+    const Currency landfill = leggiQuantita(Nome::qtaDiscarica);
     if (landfill > Currency()) {
         const qint64 classe = (code - 5 >= 1 && code - 5 <= 3) ? code - 5 : 1;
-        const QString part = art191 ? QStringLiteral("191") : QStringLiteral("Dep");
         if (!update(modTable, modKey, id,
-                    {{"qta" + part, cur(landfill)}, {"umi" + part, 2}, {"disc" + part, classe}}))
+                    {{art191 ? "qta191" : "qtaDep", cur(landfill)}, {art191 ? "umi191" : "umiDep", 2},
+                     {art191 ? "disc191" : "discDep", classe}}))
             return dbFail();
     }
-    return righeSlot(Block::Smaltimento, DisposalSlots, art191 ? 3 : 2, modKey, recTable, id);
+    return righeSlot(Block::Smaltimento, DisposalSlots, art191 ? 3 : 2, modKey, rec, recTable, id);
 }
 
-bool ImportRun::recuperi(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id)
+bool ImportRun::recuperi(const QString &modTable, const QString &modKey, Insert rec, const QString &recTable,
+                         qint64 id)
 {
-    if (!righeSlot(Block::Recupero, RecoverySlots, 1, modKey, recTable, id))
+    if (!righeSlot(Block::Recupero, RecoverySlots, 1, modKey, rec, recTable, id))
         return false;
-    const Currency stock = leggiQuantita("giacenza");
+    const Currency stock = leggiQuantita(Nome::giacenza);
     if (stock > Currency() && !update(modTable, modKey, id, {{"qtaMod", cur(stock)}, {"umiMod", 2}}))
         return dbFail();
     return true;
 }
 
 // Each destination slot: its quantity, its unit and, in slots 1-13, its letter.
-bool ImportRun::destinazioni(const QString &recTable, const QString &modKey, qint64 id)
+bool ImportRun::destinazioni(Insert rec, const QString &recTable, const QString &modKey, qint64 id)
 {
     const int end = m_rec->blockEnd(Block::Destinazioni);
     for (int i = m_rec->blockFirst(Block::Destinazioni); i < end; ++i) {
@@ -552,7 +585,7 @@ bool ImportRun::destinazioni(const QString &recTable, const QString &modKey, qin
         const Currency qta = leggiQuantita(f);
         if ((letter != QLatin1String("R") && letter != QLatin1String("D")) || !(qta > Currency()))
             continue;
-        if (insert(recTable, {{modKey, id}, {"Posizione", letter == QLatin1String("R") ? 1 : 2},
+        if (insert(rec, recTable, {{modKey, id}, {"Posizione", letter == QLatin1String("R") ? 1 : 2},
                               {"Codice", letter + QString::number(n)}, {"qta", cur(qta)},
                               {"Umi", leggiUnita(m_rec->fields[i + 1])}}) == 0)
             return dbFail();

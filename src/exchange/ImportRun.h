@@ -3,14 +3,17 @@
 #include "platform/text/Currency.h"
 #include "platform/text/ErrorInfo.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -83,17 +86,26 @@ public:
     void svuotaCache();
 
 private:
-    // A field of the current line: by its name in its record, or its entry there.
+    // The fields the readers take by name; each record type's are found once.
+    enum class Nome : quint8 {
+        codFiscDich, ragSoc, via, civico, prvIstat, comIstat, cap, codFisc, nazDesc, regCE, qtaMod, umiMod,
+        vfuAut208, vfuAut216, raeeAut208, raeeAut216, emasData, iso14000, emasNumb, art191, codDiscarica,
+        qtaDiscarica, giacenza, rifCod, tipoModulo, tipoScheda, numModulo, origine, categoria, Privati,
+        qtaSmalt, umiSmalt, qtaDep, umiDep, qta191, umi191, intQta, intUmi, qta, Umi, Count
+    };
+    // A field of the current line: by its name, or its entry in the record.
     struct Campo
     {
-        Campo(const char *name) : name(name) {}
+        Campo(Nome nome) : nome(nome) {}
         Campo(const layout::Field &field) : field(&field) {}
-        const char *name = nullptr;
+        Nome nome = Nome::Count;
         const layout::Field *field = nullptr;
     };
 
+    // The index of each Nome's field in a record type's fields, -1 where it has none.
+    static const qint16 *campiDi(int recordIndex);
     // Field readers over the current line.
-    const layout::Field &campo(const char *name) const;
+    const layout::Field &campo(Nome nome) const;
     QByteArrayView bytes(Campo c) const;
     QString leggiTesto(Campo c) const;
     QVariant leggiTestoNull(Campo c) const;
@@ -102,16 +114,25 @@ private:
     QVariant leggiData(Campo c) const;
     Currency leggiQuantita(Campo c) const;
     int leggiUnita(Campo c) const;
-    qint64 nazioneDaNome(const char *name);
+    qint64 nazioneDaNome(Nome nome);
     bool caricaNazioni();
     bool codiceStandardRaee(const QString &code);
     bool caricaCodiciStandard();
 
-    using Values = QList<std::pair<QString, QVariant>>;
+    // Columns and their values; the names are views of literals or of the layout's names.
+    using Value = std::pair<QAnyStringView, QVariant>;
+    using Values = QVarLengthArray<Value, 40>;
+    // The inserts: one for each record type and set of columns it writes.
+    enum class Insert : quint8 {
+        SezAnag, SezRif, ModRifTE, ModRifRT, ModRifDR, ModRifRE, ModRifMG, RecRif, SezInt, ModInt,
+        SezRaee, RecRaee, ModRaee, ModRaeeDR, ModRaeeMG, RecModRaee, SezVfuAut, SezVfuRot, SezVfuFra,
+        RecVfu, ModVfu, ModVfuDR, ModVfuMG, RecModVfu, Count
+    };
     // The statement of this text, prepared on its first use in the run.
     db::PreparedStatement &statement(const QString &sql);
-    // An insert of the named columns; the new key, 0 on error.
-    qint64 insert(const QString &table, const Values &values);
+    // An insert of the named columns, its text made and prepared on the first use of
+    // `kind` in the run, the values bound by position; the new key, 0 on error.
+    qint64 insert(Insert kind, QAnyStringView table, const Values &values);
     bool update(const QString &table, const QString &key, qint64 id, const Values &values);
     bool dbFail();
 
@@ -123,6 +144,8 @@ private:
     // Commits the declarations released; false when they are lost.
     bool commitBatch();
     bool salvaDittaImportata(int tipoMod, const Ditta &ditta);
+    // The counterpart's tax code, name and address but its postcode.
+    Ditta leggiDitta() const;
     Ditta leggiSoggetto(Values &values);
     void campiScheda(Values &values, int cardType) const;
 
@@ -156,11 +179,12 @@ private:
 
     // The shared parts of the three communications: the disposal and recovery
     // parts of an MG module, the destination slots of a DR module.
+    // The rows of a module's slots go to `rec` (the insert of the table `recTable`).
     bool righeSlot(layout::Block block, const char *const *codes, int posizione, const QString &modKey,
-                   const QString &recTable, qint64 id);
-    bool smaltimenti(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id);
-    bool recuperi(const QString &modTable, const QString &modKey, const QString &recTable, qint64 id);
-    bool destinazioni(const QString &recTable, const QString &modKey, qint64 id);
+                   Insert rec, const QString &recTable, qint64 id);
+    bool smaltimenti(const QString &modTable, const QString &modKey, Insert rec, const QString &recTable, qint64 id);
+    bool recuperi(const QString &modTable, const QString &modKey, Insert rec, const QString &recTable, qint64 id);
+    bool destinazioni(Insert rec, const QString &recTable, const QString &modKey, qint64 id);
 
     // The last module row added to ModRif, ModRaee or ModVfu.
     struct UltimoModulo
@@ -184,6 +208,7 @@ private:
 
     QByteArray m_line;
     const layout::Record *m_rec = nullptr;
+    const qint16 *m_campi = nullptr; // the current record's field of each Nome
     int m_prevIndex = -1;
 
     qint64 m_saID = 0;
@@ -199,9 +224,7 @@ private:
     ModuloDR m_drRaee, m_drVfu;
 
     QHash<QString, std::shared_ptr<db::PreparedStatement>> m_statements;
-    // The inserts, by table and columns ("table,column,column...").
-    QHash<QString, std::shared_ptr<db::PreparedStatement>> m_inserts;
-    QString m_insertKey;
+    std::array<std::unique_ptr<db::PreparedStatement>, size_t(Insert::Count)> m_inserts;
     QSet<QString> m_ditteNote; // tax codes found in or added to the registry by the run
     QList<std::pair<qint64, QString>> m_nazioni;
     bool m_nazioniLoaded = false;

@@ -22,10 +22,10 @@ void ImportRun::campiScheda(Values &values, int cardType) const
         if (f.cardTypes != 0 && !(f.cardTypes & (1 << cardType)))
             continue;
         switch (f.enc) {
-        case Enc::Q: values << std::pair(f.dbField, cur(leggiQuantita(f))); break;
-        case Enc::U: values << std::pair(f.dbField, QVariant(leggiUnita(f))); break;
-        case Enc::N: values << std::pair(f.dbField, QVariant(leggiNumero(f))); break;
-        case Enc::F: values << std::pair(f.dbField, QVariant(leggiFlag(f))); break;
+        case Enc::Q: values << Value(f.dbField, cur(leggiQuantita(f))); break;
+        case Enc::U: values << Value(f.dbField, QVariant(leggiUnita(f))); break;
+        case Enc::N: values << Value(f.dbField, QVariant(leggiNumero(f))); break;
+        case Enc::F: values << Value(f.dbField, QVariant(leggiFlag(f))); break;
         default: break;
         }
     }
@@ -35,39 +35,42 @@ void ImportRun::campiScheda(Values &values, int cardType) const
 
 bool ImportRun::importaSchedaRif()
 {
-    Values v{{"saID", m_saID}, {"rifCod", leggiTestoNull("rifCod")}};
+    Values v{{"saID", m_saID}, {"rifCod", leggiTestoNull(Nome::rifCod)}};
     campiScheda(v, 0);
-    m_rifID = insert(QStringLiteral("SezRif"), v);
+    m_rifID = insert(Insert::SezRif, u"SezRif", v);
     return m_rifID != 0 || dbFail();
 }
 
 bool ImportRun::importaModuloRif()
 {
-    const QString tipo = leggiTesto("tipoModulo");
+    const QString tipo = leggiTesto(Nome::tipoModulo);
     Ditta d;
     Values v{{"rifID", m_rifID}};
     int tipoMod = 3;
     if (tipo == QLatin1String("TE")) {
-        d.codFisc = leggiTestoNull("codFisc");
-        d.ragSoc = leggiTestoNull("ragSoc");
-        v << std::pair(QStringLiteral("codFisc"), d.codFisc) << std::pair(QStringLiteral("ragSoc"), d.ragSoc);
+        d.codFisc = leggiTestoNull(Nome::codFisc);
+        d.ragSoc = leggiTestoNull(Nome::ragSoc);
+        v << Value("codFisc", d.codFisc) << Value("ragSoc", d.ragSoc);
     } else {
         d = leggiSoggetto(v);
         if (tipo == QLatin1String("RT")) {
             tipoMod = 1;
-            v << std::pair(QStringLiteral("Privati"), QVariant(leggiFlag("Privati")));
+            v << Value("Privati", QVariant(leggiFlag(Nome::Privati)));
         } else {
             tipoMod = 2;
-            v << std::pair(QStringLiteral("qtaSmalt"), cur(leggiQuantita("qtaSmalt")))
-              << std::pair(QStringLiteral("umiSmalt"), QVariant(leggiUnita("umiSmalt")))
-              << std::pair(QStringLiteral("qtaDep"), cur(leggiQuantita("qtaDep")))
-              << std::pair(QStringLiteral("umiDep"), QVariant(leggiUnita("umiDep")))
-              << std::pair(QStringLiteral("qta191"), cur(leggiQuantita("qta191")))
-              << std::pair(QStringLiteral("umi191"), QVariant(leggiUnita("umi191")));
+            v << Value("qtaSmalt", cur(leggiQuantita(Nome::qtaSmalt)))
+              << Value("umiSmalt", QVariant(leggiUnita(Nome::umiSmalt)))
+              << Value("qtaDep", cur(leggiQuantita(Nome::qtaDep)))
+              << Value("umiDep", QVariant(leggiUnita(Nome::umiDep)))
+              << Value("qta191", cur(leggiQuantita(Nome::qta191)))
+              << Value("umi191", QVariant(leggiUnita(Nome::umi191)));
         }
     }
-    v << std::pair(QStringLiteral("tipoMod"), QVariant(tipoMod));
-    const qint64 id = insert(QStringLiteral("ModRif"), v);
+    v << Value("tipoMod", QVariant(tipoMod));
+    const qint64 id = insert(tipoMod == 1   ? Insert::ModRifRT
+                             : tipoMod == 2 ? Insert::ModRifDR
+                                            : Insert::ModRifTE,
+                             u"ModRif", v);
     if (id == 0)
         return dbFail();
     m_lastModRif = {id, tipoMod, m_rifID, {}};
@@ -76,12 +79,12 @@ bool ImportRun::importaModuloRif()
 
 bool ImportRun::importaModuloRE()
 {
-    const qint64 activity = leggiNumero("Privati");
-    const qint64 id = insert(QStringLiteral("ModRif"),
-                             {{"rifID", m_rifID}, {"tipoMod", 5}, {"prvIstat", leggiNumero("prvIstat")},
-                              {"comIstat", leggiNumero("comIstat")},
+    const qint64 activity = leggiNumero(Nome::Privati);
+    const qint64 id = insert(Insert::ModRifRE, u"ModRif",
+                             {{"rifID", m_rifID}, {"tipoMod", 5}, {"prvIstat", leggiNumero(Nome::prvIstat)},
+                              {"comIstat", leggiNumero(Nome::comIstat)},
                               {"Privati", activity >= 1 && activity <= 3 ? activity : 1},
-                              {"qtaMod", cur(leggiQuantita("qtaMod"))}, {"umiMod", leggiUnita("umiMod")}});
+                              {"qtaMod", cur(leggiQuantita(Nome::qtaMod))}, {"umiMod", leggiUnita(Nome::umiMod)}});
     if (id == 0)
         return dbFail();
     m_lastModRif = {id, 5, m_rifID, {}};
@@ -92,7 +95,7 @@ qint64 ImportRun::moduloMG()
 {
     if (m_lastModRif.id != 0 && m_lastModRif.tipoMod == 4 && m_lastModRif.card == m_rifID)
         return m_lastModRif.id;
-    const qint64 id = insert(QStringLiteral("ModRif"), {{"rifID", m_rifID}, {"tipoMod", 4}});
+    const qint64 id = insert(Insert::ModRifMG, u"ModRif", {{"rifID", m_rifID}, {"tipoMod", 4}});
     if (id != 0)
         m_lastModRif = {id, 4, m_rifID, {}};
     return id;
@@ -101,41 +104,38 @@ qint64 ImportRun::moduloMG()
 bool ImportRun::importaSmaltimentiMG()
 {
     const qint64 id = moduloMG();
-    return id != 0 ? smaltimenti(QStringLiteral("ModRif"), QStringLiteral("mrID"), QStringLiteral("RecRif"), id)
+    return id != 0 ? smaltimenti(QStringLiteral("ModRif"), QStringLiteral("mrID"),
+                                 Insert::RecRif, QStringLiteral("RecRif"), id)
                    : dbFail();
 }
 
 bool ImportRun::importaRecuperiMG()
 {
     const qint64 id = moduloMG();
-    return id != 0 ? recuperi(QStringLiteral("ModRif"), QStringLiteral("mrID"), QStringLiteral("RecRif"), id)
+    return id != 0 ? recuperi(QStringLiteral("ModRif"), QStringLiteral("mrID"),
+                              Insert::RecRif, QStringLiteral("RecRif"), id)
                    : dbFail();
 }
 
 bool ImportRun::importaSchedaInt()
 {
-    m_intID = insert(QStringLiteral("SezInt"), {{"saID", m_saID}, {"rifCod", leggiTesto("rifCod")},
-                                                {"intQta", cur(leggiQuantita("intQta"))},
-                                                {"intUmi", leggiUnita("intUmi")}});
+    m_intID = insert(Insert::SezInt, u"SezInt", {{"saID", m_saID}, {"rifCod", leggiTesto(Nome::rifCod)},
+                                                {"intQta", cur(leggiQuantita(Nome::intQta))},
+                                                {"intUmi", leggiUnita(Nome::intUmi)}});
     return m_intID != 0 || dbFail();
 }
 
 bool ImportRun::importaModuloInt()
 {
-    Ditta d;
-    d.codFisc = leggiTestoNull("codFisc");
-    d.ragSoc = leggiTestoNull("ragSoc");
-    d.prvIstat = leggiNumero("prvIstat");
-    d.comIstat = leggiNumero("comIstat");
-    d.via = leggiTestoNull("via");
-    d.civico = leggiTestoNull("civico");
-    const qint64 naz = nazioneDaNome("nazDesc");
-    const qint64 id = insert(QStringLiteral("ModInt"),
-                             {{"intID", m_intID}, {"tipoMod", leggiTesto("tipoModulo") == QLatin1String("UO") ? 1 : 2},
+    const Ditta d = leggiDitta();
+    const qint64 naz = nazioneDaNome(Nome::nazDesc);
+    const qint64 id = insert(Insert::ModInt, u"ModInt",
+                             {{"intID", m_intID},
+                              {"tipoMod", leggiTesto(Nome::tipoModulo) == QLatin1String("UO") ? 1 : 2},
                               {"codFisc", d.codFisc}, {"ragSoc", d.ragSoc}, {"prvIstat", d.prvIstat},
                               {"comIstat", d.comIstat}, {"via", d.via}, {"civico", d.civico}, {"cap", QVariant()},
-                              {"nazID", naz}, {"qtaMod", cur(leggiQuantita("qtaMod"))},
-                              {"umiMod", leggiUnita("umiMod")}});
+                              {"nazID", naz}, {"qtaMod", cur(leggiQuantita(Nome::qtaMod))},
+                              {"umiMod", leggiUnita(Nome::umiMod)}});
     if (id == 0)
         return dbFail();
     return salvaDittaImportata(1, d);
@@ -145,10 +145,10 @@ bool ImportRun::importaModuloInt()
 
 bool ImportRun::importaSchedaRaee()
 {
-    m_srTipo = leggiTesto("tipoScheda") == QLatin1String("TRA") ? 1 : 2;
+    m_srTipo = leggiTesto(Nome::tipoScheda) == QLatin1String("TRA") ? 1 : 2;
     Values v{{"saID", m_saID}, {"srTipo", m_srTipo}};
     campiScheda(v, 0);
-    m_srID = insert(QStringLiteral("SezRaee"), v);
+    m_srID = insert(Insert::SezRaee, u"SezRaee", v);
     m_drRaee = ModuloDR();
     return m_srID != 0 || dbFail();
 }
@@ -156,26 +156,26 @@ bool ImportRun::importaSchedaRaee()
 bool ImportRun::importaCodiceRaee()
 {
     m_drRaee = ModuloDR();
-    const QString code = leggiTesto("rifCod");
-    const QString origine = leggiTesto("origine");
-    const Currency qta = leggiQuantita("qta");
+    const QString code = leggiTesto(Nome::rifCod);
+    const QString origine = leggiTesto(Nome::origine);
+    const Currency qta = leggiQuantita(Nome::qta);
     if (qta == Currency() && codiceStandardRaee(code))
         return true;
     const int posizione = origine == QLatin1String("DR") ? 1 : origine == QLatin1String("PR") ? 2 : 3;
-    return insert(QStringLiteral("RecRaee"), {{"srID", m_srID}, {"rifCod", code}, {"Posizione", posizione},
-                                              {"qta", cur(qta)}, {"Umi", leggiUnita("Umi")}}) != 0 ||
+    return insert(Insert::RecRaee, u"RecRaee", {{"srID", m_srID}, {"rifCod", code}, {"Posizione", posizione},
+                                              {"qta", cur(qta)}, {"Umi", leggiUnita(Nome::Umi)}}) != 0 ||
            dbFail();
 }
 
 bool ImportRun::importaModuloRaee()
 {
     m_drRaee = ModuloDR();
-    const QString code = leggiTesto("rifCod");
-    const int tipoMod = leggiTesto("tipoModulo") == QLatin1String("RT") ? 1 : 3;
+    const QString code = leggiTesto(Nome::rifCod);
+    const int tipoMod = leggiTesto(Nome::tipoModulo) == QLatin1String("RT") ? 1 : 3;
     Values v{{"srID", m_srID}, {"rifCod", code}, {"tipoMod", tipoMod}};
     const Ditta d = leggiSoggetto(v);
-    v << std::pair(QStringLiteral("Privati"), QVariant(leggiFlag("Privati")));
-    const qint64 id = insert(QStringLiteral("ModRaee"), v);
+    v << Value("Privati", QVariant(leggiFlag(Nome::Privati)));
+    const qint64 id = insert(Insert::ModRaee, u"ModRaee", v);
     if (id == 0)
         return dbFail();
     m_lastModRaee = {id, tipoMod, m_srID, code};
@@ -184,8 +184,8 @@ bool ImportRun::importaModuloRaee()
 
 bool ImportRun::importaDestinazioniRaee()
 {
-    const QString code = leggiTesto("rifCod");
-    const qint64 numero = leggiNumero("numModulo");
+    const QString code = leggiTesto(Nome::rifCod);
+    const qint64 numero = leggiNumero(Nome::numModulo);
     qint64 id = 0;
     if (m_prevIndex == RD && m_drRaee.valid && m_drRaee.rifCod == code && m_drRaee.numero == numero &&
         m_lastModRaee.tipoMod == 2) {
@@ -194,24 +194,24 @@ bool ImportRun::importaDestinazioniRaee()
         m_drRaee = {code, numero, true};
         Values v{{"srID", m_srID}, {"tipoMod", 2}, {"rifCod", code}};
         const Ditta d = leggiSoggetto(v);
-        id = insert(QStringLiteral("ModRaee"), v);
+        id = insert(Insert::ModRaeeDR, u"ModRaee", v);
         if (id == 0)
             return dbFail();
         m_lastModRaee = {id, 2, m_srID, code};
         if (!salvaDittaImportata(2, d))
             return false;
     }
-    return destinazioni(QStringLiteral("RecModRaee"), QStringLiteral("msrID"), id);
+    return destinazioni(Insert::RecModRaee, QStringLiteral("RecModRaee"), QStringLiteral("msrID"), id);
 }
 
 qint64 ImportRun::moduloMGRaee()
 {
     m_drRaee = ModuloDR();
-    const QString code = leggiTesto("rifCod");
+    const QString code = leggiTesto(Nome::rifCod);
     if (m_lastModRaee.id != 0 && m_lastModRaee.tipoMod == 4 && m_lastModRaee.card == m_srID &&
         m_lastModRaee.rifCod == code)
         return m_lastModRaee.id;
-    const qint64 id = insert(QStringLiteral("ModRaee"), {{"srID", m_srID}, {"tipoMod", 4}, {"rifCod", code}});
+    const qint64 id = insert(Insert::ModRaeeMG, u"ModRaee", {{"srID", m_srID}, {"tipoMod", 4}, {"rifCod", code}});
     if (id != 0)
         m_lastModRaee = {id, 4, m_srID, code};
     return id;
@@ -220,14 +220,16 @@ qint64 ImportRun::moduloMGRaee()
 bool ImportRun::importaSmaltimentiMGRaee()
 {
     const qint64 id = moduloMGRaee();
-    return id != 0 ? smaltimenti(QStringLiteral("ModRaee"), QStringLiteral("msrID"), QStringLiteral("RecModRaee"), id)
+    return id != 0 ? smaltimenti(QStringLiteral("ModRaee"), QStringLiteral("msrID"),
+                                 Insert::RecModRaee, QStringLiteral("RecModRaee"), id)
                    : dbFail();
 }
 
 bool ImportRun::importaRecuperiMGRaee()
 {
     const qint64 id = moduloMGRaee();
-    return id != 0 ? recuperi(QStringLiteral("ModRaee"), QStringLiteral("msrID"), QStringLiteral("RecModRaee"), id)
+    return id != 0 ? recuperi(QStringLiteral("ModRaee"), QStringLiteral("msrID"),
+                              Insert::RecModRaee, QStringLiteral("RecModRaee"), id)
                    : dbFail();
 }
 
@@ -235,11 +237,14 @@ bool ImportRun::importaRecuperiMGRaee()
 
 bool ImportRun::importaSchedaVfu()
 {
-    const QString tag = leggiTesto("tipoScheda");
+    const QString tag = leggiTesto(Nome::tipoScheda);
     m_vfuTipo = tag == QLatin1String("AUT") ? 1 : tag == QLatin1String("ROT") ? 2 : 3;
     Values v{{"saID", m_saID}, {"vfuTipo", m_vfuTipo}};
     campiScheda(v, m_vfuTipo);
-    m_vfuID = insert(QStringLiteral("SezVfu"), v);
+    m_vfuID = insert(m_vfuTipo == 1   ? Insert::SezVfuAut
+                     : m_vfuTipo == 2 ? Insert::SezVfuRot
+                                      : Insert::SezVfuFra,
+                     u"SezVfu", v);
     m_drVfu = ModuloDR();
     return m_vfuID != 0 || dbFail();
 }
@@ -247,24 +252,24 @@ bool ImportRun::importaSchedaVfu()
 bool ImportRun::importaCodiceVfu()
 {
     m_drVfu = ModuloDR();
-    const Currency qta = leggiQuantita("qta");
+    const Currency qta = leggiQuantita(Nome::qta);
     if (!(qta > Currency()))
         return true;
-    return insert(QStringLiteral("RecVfu"),
-                  {{"vfuID", m_vfuID}, {"rifCod", leggiTesto("rifCod")},
-                   {"Posizione", leggiTesto("categoria") == QLatin1String("RT") ? 1 : 2}, {"qta", cur(qta)},
-                   {"Umi", leggiUnita("Umi")}}) != 0 ||
+    return insert(Insert::RecVfu, u"RecVfu",
+                  {{"vfuID", m_vfuID}, {"rifCod", leggiTesto(Nome::rifCod)},
+                   {"Posizione", leggiTesto(Nome::categoria) == QLatin1String("RT") ? 1 : 2}, {"qta", cur(qta)},
+                   {"Umi", leggiUnita(Nome::Umi)}}) != 0 ||
            dbFail();
 }
 
 bool ImportRun::importaModuloVfu()
 {
     m_drVfu = ModuloDR();
-    const QString code = leggiTesto("rifCod");
-    const int tipoMod = leggiTesto("tipoModulo") == QLatin1String("RT") ? 1 : 3;
-    Values v{{"vfuID", m_vfuID}, {"rifCod", code}, {"tipoMod", tipoMod}, {"Privati", leggiFlag("Privati")}};
+    const QString code = leggiTesto(Nome::rifCod);
+    const int tipoMod = leggiTesto(Nome::tipoModulo) == QLatin1String("RT") ? 1 : 3;
+    Values v{{"vfuID", m_vfuID}, {"rifCod", code}, {"tipoMod", tipoMod}, {"Privati", leggiFlag(Nome::Privati)}};
     const Ditta d = leggiSoggetto(v);
-    const qint64 id = insert(QStringLiteral("ModVfu"), v);
+    const qint64 id = insert(Insert::ModVfu, u"ModVfu", v);
     if (id == 0)
         return dbFail();
     m_lastModVfu = {id, tipoMod, m_vfuID, code};
@@ -273,8 +278,8 @@ bool ImportRun::importaModuloVfu()
 
 bool ImportRun::importaDestinazioniVfu()
 {
-    const QString code = leggiTesto("rifCod");
-    const qint64 numero = leggiNumero("numModulo");
+    const QString code = leggiTesto(Nome::rifCod);
+    const qint64 numero = leggiNumero(Nome::numModulo);
     qint64 id = 0;
     if (m_prevIndex == VF && m_drVfu.valid && m_drVfu.rifCod == code && m_drVfu.numero == numero &&
         m_lastModVfu.tipoMod == 2) {
@@ -283,24 +288,24 @@ bool ImportRun::importaDestinazioniVfu()
         m_drVfu = {code, numero, true};
         Values v{{"vfuID", m_vfuID}, {"tipoMod", 2}, {"rifCod", code}};
         const Ditta d = leggiSoggetto(v);
-        id = insert(QStringLiteral("ModVfu"), v);
+        id = insert(Insert::ModVfuDR, u"ModVfu", v);
         if (id == 0)
             return dbFail();
         m_lastModVfu = {id, 2, m_vfuID, code};
         if (!salvaDittaImportata(2, d))
             return false;
     }
-    return destinazioni(QStringLiteral("RecModVfu"), QStringLiteral("mvID"), id);
+    return destinazioni(Insert::RecModVfu, QStringLiteral("RecModVfu"), QStringLiteral("mvID"), id);
 }
 
 qint64 ImportRun::moduloMGVfu()
 {
     m_drVfu = ModuloDR();
-    const QString code = leggiTesto("rifCod");
+    const QString code = leggiTesto(Nome::rifCod);
     if (m_lastModVfu.id != 0 && m_lastModVfu.tipoMod == 4 && m_lastModVfu.card == m_vfuID &&
         m_lastModVfu.rifCod == code)
         return m_lastModVfu.id;
-    const qint64 id = insert(QStringLiteral("ModVfu"), {{"vfuID", m_vfuID}, {"tipoMod", 4}, {"rifCod", code}});
+    const qint64 id = insert(Insert::ModVfuMG, u"ModVfu", {{"vfuID", m_vfuID}, {"tipoMod", 4}, {"rifCod", code}});
     if (id != 0)
         m_lastModVfu = {id, 4, m_vfuID, code};
     return id;
@@ -309,13 +314,15 @@ qint64 ImportRun::moduloMGVfu()
 bool ImportRun::importaSmaltimentiMGVfu()
 {
     const qint64 id = moduloMGVfu();
-    return id != 0 ? smaltimenti(QStringLiteral("ModVfu"), QStringLiteral("mvID"), QStringLiteral("RecModVfu"), id)
+    return id != 0 ? smaltimenti(QStringLiteral("ModVfu"), QStringLiteral("mvID"),
+                                 Insert::RecModVfu, QStringLiteral("RecModVfu"), id)
                    : dbFail();
 }
 
 bool ImportRun::importaRecuperiMGVfu()
 {
     const qint64 id = moduloMGVfu();
-    return id != 0 ? recuperi(QStringLiteral("ModVfu"), QStringLiteral("mvID"), QStringLiteral("RecModVfu"), id)
+    return id != 0 ? recuperi(QStringLiteral("ModVfu"), QStringLiteral("mvID"),
+                              Insert::RecModVfu, QStringLiteral("RecModVfu"), id)
                    : dbFail();
 }

@@ -11,6 +11,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
+#include "exchange/EventPump.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
 #include "platform/ui/FileDialog.h"
@@ -42,6 +43,7 @@ QString nomePredefinito()
 
 Importa::Importa(QWidget *parent)
     : FixedDialog(parent, true, Centre::Screen),
+      pumpEveryMs(EventPump::IntervalMs),
       m_run(std::make_unique<ImportRun>(dbClass->quvCnn, anno()))
 {
     m_host.load(QStringLiteral(":/forms/Importa.form"));
@@ -172,15 +174,24 @@ void Importa::verificaFileImport()
         QApplication::processEvents();
         QByteArray line;
         int shown = 0;
-        while (step == CheckedLines::Step::Line) {
-            step = lines.next(line);
+        // The bar and the count are brought up to date when the events are pumped
+        // and once more at the end.
+        auto show = [&] {
             pb()->setValue(lines.rules().lineCount());
             if (lines.rules().declarations() != shown) {
                 shown = lines.rules().declarations();
                 zbt(1)->setValue(shown);
             }
-            QApplication::processEvents();
+        };
+        EventPump pump(pumpEveryMs);
+        while (step == CheckedLines::Step::Line) {
+            step = lines.next(line);
+            if (pump.due()) {
+                show();
+                QApplication::processEvents();
+            }
         }
+        show();
         if (step == CheckedLines::Step::Error) {
             labVer()->setCaption(QStringLiteral("Errore apertura file."));
         } else {
@@ -203,14 +214,21 @@ void Importa::eseguiImportazione()
     m_busy = m_running = true;
     zbb(2)->setCaption(Annulla);
     zbb(1)->setEnabled(false);
-    m_run->onLine = [this](int line) {
-        if (line > 1)
-            pb()->setValue(line - 1);
-        QApplication::processEvents();
+    int lastLine = 0;
+    EventPump pump(pumpEveryMs);
+    m_run->onLine = [&](int line) {
+        lastLine = line;
+        if (pump.due()) {
+            if (line > 1)
+                pb()->setValue(line - 1);
+            QApplication::processEvents();
+        }
         return !m_cancel;
     };
     const ImportRun::Result r = m_run->run(&file);
     m_run->onLine = nullptr;
+    if (lastLine > 1)
+        pb()->setValue(lastLine - 1);
     switch (r.outcome) {
     case ImportRun::Outcome::FileFault:
         esitoVerifica(r.faultLine);

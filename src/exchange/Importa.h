@@ -36,6 +36,8 @@ public:
     void eseguiImportazione();
 
     bool running() const { return m_running; }
+    // How often a check or an import pumps the event queue, in ms (0: after every line).
+    int pumpEveryMs;
     QString cartellaEsportazioni() const { return m_folder; }
 
     void done(int result) override;

@@ -44,14 +44,22 @@ TEST_F(PointLocale, TextFieldsKeepTheirWidthInBytes)
         {QStringLiteral("città"), 6, "citt\xE0 "},              // one byte per character
         {QStringLiteral("€’"), 3, "\x80\x92 "},
         {QString::fromUcs4(U"x\U0001F600y"), 4, "x?y "},        // outside the BMP: one "?"
+        {QString::fromUcs4(U"x\U0001F600y"), 2, "x?"},          // ... also where the field ends
+        {QVariant(QString()), 3, "   "},
+        {QStringLiteral("\u2028x"), 3, " x "},                  // a line separator too
         {QStringLiteral("ĀB"), 3, "?B "},                       // outside the code page
         {QStringLiteral("a\r\nb\tc"), 6, "a  b c"},             // control characters become blanks
         {QVariant(123456789LL), 9, "123456789"},                // numbers as plain decimal text
         {QVariant(1234567), 9, "1234567  "},
         {QVariant(12.5), 5, "12.5 "},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(encodeText(c.value, c.n), c.want) << c.value.toString().toStdString();
+        // Appended after the bytes of the line before it.
+        QByteArray line("AA;");
+        encodeText(line, c.value, c.n);
+        EXPECT_EQ(line, "AA;" + c.want) << c.value.toString().toStdString();
+    }
 }
 
 TEST_F(PointLocale, NumbersDatesFlagsQuantitiesAndUnits)

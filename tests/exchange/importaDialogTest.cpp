@@ -200,6 +200,8 @@ TEST_F(ImportaTest, OnlyAnnullaStopsARun)
     ASSERT_TRUE(open());
     const QString path = submission(3);
     auto d = dialog();
+    // Events after every line, so that the click lands on the line chosen.
+    d->pumpEveryMs = 0;
     choose(*d, files, path);
     // Line 9 is the second card line of the second declaration (5 lines each).
     const int stopAt = 8;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -200,6 +201,57 @@ TEST_F(Writer, ADatabaseErrorEndsTheExportWithItsReason)
     EXPECT_TRUE(exp->dbError().description.contains("RecRaee"));
     EXPECT_FALSE(exp->endExport(false));
     EXPECT_EQ(readFileBytes(path()), "earlier");
+}
+
+// A read that fails while the rows of a query are walked (here SQLite interrupted
+// after a number of steps, at every number in turn) fails the declaration as a query
+// that cannot be opened does; a declaration written is always written whole.
+TEST_F(Writer, AReadFailingWhileRowsAreWalkedFailsTheDeclaration)
+{
+    const qint64 id = db->addDeclaration();
+    const qint64 rif = db->insert("SezRif", {{"saID", id}, {"rifCod", "160104"}, {"qtaProd", cur(5)}});
+    for (int i = 0; i < 6; ++i)
+        db->insert("ModRif", {{"rifID", rif}, {"tipoMod", 1 + i % 3}, {"codFisc", QString("0111111111%1").arg(i)},
+                              {"ragSoc", "DITTA"}, {"prvIstat", 1}, {"comIstat", 272}, {"qtaMod", cur(1)}});
+    sqlite3 *handle = db->connection().handle();
+    // Interrupted once, at the step numbered `at`.
+    struct Budget
+    {
+        int at = 0;
+        int used = 0;
+    } budget;
+    auto step = [](void *p) {
+        auto *b = static_cast<Budget *>(p);
+        return b->used++ == b->at ? 1 : 0;
+    };
+    auto exportOnce = [&](int at) {
+        budget = {at, 0};
+        EXPECT_TRUE(exp->startExport(path())) << exp->lastError.toStdString();
+        sqlite3_progress_handler(handle, 1, step, &budget);
+        const ExpClass::Outcome outcome = exp->addDichiarazione(id);
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        return outcome;
+    };
+
+    ASSERT_EQ(exportOnce(-1), ExpClass::Outcome::Written);
+    ASSERT_TRUE(exp->endExport(false));
+    const QByteArray whole = readFileBytes(path());
+    const int steps = budget.used;
+    ASSERT_GT(steps, 100);
+    // Some 100 runs, each walk stopped at one row or another.
+    int failed = 0;
+    for (int n = 0; n < steps; n += std::max(1, steps / 100)) {
+        const ExpClass::Outcome outcome = exportOnce(n);
+        if (outcome == ExpClass::Outcome::Written) {
+            ASSERT_TRUE(exp->endExport(false));
+            EXPECT_EQ(readFileBytes(path()), whole) << n;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(outcome, ExpClass::Outcome::Failed) << n;
+        EXPECT_TRUE(exp->lastError.startsWith("Errore lettura database: ")) << n << exp->lastError.toStdString();
+    }
+    EXPECT_GT(failed, 0);
 }
 
 // A declaration that would take a record counter past 99,999 is refused at the line

@@ -592,6 +592,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot build the base database: %s\n", qPrintable(error));
             return 1;
         }
+        // The savepoints in memory, as the import keeps them: it then leaves the setting
+        // alone, rather than switching it, and compiling every statement again, each time.
+        cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         QList<qint64> ids;
         db::Recordset rs;
         rs.open(seedCnn, QStringLiteral("SELECT saID FROM SezAnag ORDER BY saID"));

@@ -32,7 +32,7 @@ bool PreparedStatement::isPrepared() const
     return m_statement != nullptr;
 }
 
-bool PreparedStatement::start(const QVariantList &params)
+bool PreparedStatement::start(const QVariant *params, qsizetype count)
 {
     m_connection.clearError();
     if (!m_statement) {
@@ -42,12 +42,17 @@ bool PreparedStatement::start(const QVariantList &params)
         return false;
     }
     m_statement->reset();
-    return m_statement->bind(params);
+    return m_statement->bind(params, count);
 }
 
 bool PreparedStatement::execute(const QVariantList &params)
 {
-    const bool ok = start(params) && m_statement->run();
+    return execute(params.constData(), params.size());
+}
+
+bool PreparedStatement::execute(const QVariant *params, qsizetype count)
+{
+    const bool ok = start(params, count) && m_statement->run();
     if (m_statement)
         m_statement->reset();
     return ok;
@@ -56,7 +61,7 @@ bool PreparedStatement::execute(const QVariantList &params)
 QVariant PreparedStatement::scalar(const QVariantList &params)
 {
     QVariant value;
-    if (start(params) && m_statement->next())
+    if (start(params.constData(), params.size()) && m_statement->next())
         value = m_statement->value(0);
     if (m_statement)
         m_statement->reset();

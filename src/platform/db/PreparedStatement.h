@@ -31,12 +31,14 @@ public:
 
     // Runs the statement to its end with these values; false on error.
     bool execute(const QVariantList &params);
+    // The same with `count` values in a row, bound by position: no list to build.
+    bool execute(const QVariant *params, qsizetype count);
     // The first column of the first row; an invalid value when there is none or on
     // error (then lastError() is set).
     QVariant scalar(const QVariantList &params);
 
 private:
-    bool start(const QVariantList &params);
+    bool start(const QVariant *params, qsizetype count);
 
     Connection &m_connection;
     std::unique_ptr<Statement> m_statement;

@@ -172,16 +172,21 @@ bool Statement::compile(const QString &sql)
 
 bool Statement::bind(const QVariantList &params)
 {
+    return bind(params.constData(), params.size());
+}
+
+bool Statement::bind(const QVariant *params, qsizetype count)
+{
     const int expected = sqlite3_bind_parameter_count(m_stmt);
-    if (expected != params.size()) {
+    if (expected != count) {
         m_failed = true;
         m_connection.setError(sqliteError(SQLITE_RANGE,
             QStringLiteral("L'istruzione SQL attende %1 valori, ne ha ricevuti %2.")
-                .arg(expected).arg(params.size())));
+                .arg(expected).arg(count)));
         return false;
     }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params.at(i);
+    for (int i = 0; i < count; ++i) {
+        const QVariant &v = params[i];
         const int n = i + 1;
         int rc = SQLITE_OK;
         if (!v.isValid()) {

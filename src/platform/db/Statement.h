@@ -44,6 +44,8 @@ public:
     // than blanks and ";" is an error. Failures set the connection's error.
     bool prepare(const QString &sql);
     bool bind(const QVariantList &params);
+    // The same from `count` values in a row, bound by position.
+    bool bind(const QVariant *params, qsizetype count);
     // Moves to the next row: true on a row, false at the end or on error (see failed()).
     bool next();
     bool failed() const { return m_failed; }
