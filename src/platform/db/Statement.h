@@ -1,7 +1,8 @@
 #pragma once
 
-// Internal to platform/db: one prepared statement and the conversions between
-// QVariant and SQLite's values.
+// One prepared statement and the conversions between QVariant and SQLite's values:
+// the layer under Recordset, and a forward-only reader for code that only walks
+// its rows once.
 
 #include "platform/db/ColumnInfo.h"
 
