@@ -45,6 +45,11 @@ public:
     // than blanks and ";" is an error. Failures set the connection's error.
     bool prepare(const QString &sql);
     bool bind(const QVariantList &params);
+    // One parameter (numbered from 1): a value as bind() takes it, or the current
+    // row's value of a column of another statement as SQLite holds it, without a
+    // conversion. Each call binds one parameter and leaves the others as they are.
+    bool bindValue(int parameter, const QVariant &value);
+    bool bindColumn(int parameter, const Statement &from, int column);
     // Moves to the next row: true on a row, false at the end or on error (see failed()).
     bool next();
     bool failed() const { return m_failed; }
@@ -67,6 +72,7 @@ public:
 
 private:
     bool fail(int rc);
+    int bindOne(int parameter, const QVariant &value);
     bool compile(const QString &sql);
     // Back to the cache it came from, or finalized.
     void release();
