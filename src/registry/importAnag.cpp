@@ -11,7 +11,6 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
-#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/Desktop.h"
@@ -84,7 +83,7 @@ enum class Esito { Presente, Copiata, Rifiutata };
 // the insert of every column of Ditte, in its order, and the municipality code changes.
 struct Copia
 {
-    db::PreparedStatement lookup{dbClass->quvCnn};
+    db::Statement lookup{dbClass->quvCnn};
     db::Statement insert{dbClass->quvCnn};
     ConversioneComuni conversione{dbClass->quvCnn};
     int columns = 0;
@@ -112,13 +111,15 @@ struct Copia
                                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     }
 
-    // Copies the source's current firm into Ditte when no firm has its tax code
-    // (compared as the column compares, without regard to case). On refusal `reason`
-    // tells why.
-    Esito copiaDitta(const db::Statement &src, const QString &codFisc, QString &reason)
+    // Copies the source's current firm into Ditte when no firm has its tax code (the
+    // source's column `taxCode`, compared as the column compares, without regard to
+    // case). On refusal `reason` tells why.
+    Esito copiaDitta(const db::Statement &src, int taxCode, QString &reason)
     {
-        const bool present = lookup.scalar({codFisc}).isValid();
-        if (dbClass->quvCnn.lastError().isError()) {
+        const bool present = lookup.bindColumn(1, src, taxCode) && lookup.next();
+        const bool failed = lookup.failed();
+        lookup.reset();
+        if (failed) {
             reason = dbClass->quvCnn.lastError().description;
             return Esito::Rifiutata;
         }
@@ -252,7 +253,7 @@ void importAnag::importaDitte()
             const QString codFisc = taxCode < 0 ? QString() : nullToStr(src->value(taxCode));
             if (!codFisc.isEmpty()) {
                 QString reason;
-                switch (copia.copiaDitta(*src, codFisc, reason)) {
+                switch (copia.copiaDitta(*src, taxCode, reason)) {
                 case Esito::Copiata:
                     ++copiati;
                     break;
