@@ -31,6 +31,20 @@ QVariant CheckRows::value(int column) const
     return m_eof ? QVariant() : m_st->value(column, m_columns->at(column).type);
 }
 
+Kg CheckRows::kg(int quantityColumn, int unitColumn) const
+{
+    // Quantities are stored as whole ten-thousandths in their currency columns, units
+    // as whole numbers: those are read straight, anything else as inKg() reads it.
+    qint64 raw = 0, unit = 0;
+    if (!m_eof && m_columns->at(quantityColumn).type == db::ColumnType::Currency
+        && m_columns->at(unitColumn).type == db::ColumnType::Plain && m_st->wholeNumber(quantityColumn, raw)
+        && (m_st->isNull(unitColumn) || m_st->wholeNumber(unitColumn, unit)))
+        return Kg::fromRaw(unit == 1 ? Kg::Raw(raw) : Kg::Raw(raw) * 1000);
+    if (!m_eof && m_st->isNull(quantityColumn))
+        return Kg();
+    return inKg(value(quantityColumn), value(unitColumn));
+}
+
 qint64 CheckContext::saID() const
 {
     return report.current().saID;
@@ -43,7 +57,7 @@ CheckRows CheckContext::open(const QString &sql, const QVariantList &params) con
 
 Kg kgOf(const CheckRows &rs, int quantityColumn, int unitColumn)
 {
-    return inKg(rs.value(quantityColumn), rs.value(unitColumn));
+    return rs.kg(quantityColumn, unitColumn);
 }
 
 QString textOf(const CheckRows &rs, int column)

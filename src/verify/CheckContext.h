@@ -39,6 +39,8 @@ public:
     void moveNext();
     // The current row's value as a record set gives it (null: an invalid value).
     QVariant value(int column) const;
+    // The quantity of a pair of columns in kilograms, as inKg() of their values.
+    Kg kg(int quantityColumn, int unitColumn) const;
 
 private:
     db::Connection *m_cnn;

@@ -300,6 +300,19 @@ const QList<ColumnInfo> &Statement::columns()
     return m_columns.list;
 }
 
+bool Statement::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+bool Statement::wholeNumber(int i, qint64 &number) const
+{
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_INTEGER)
+        return false;
+    number = sqlite3_column_int64(m_stmt, i);
+    return true;
+}
+
 QVariant Statement::value(int i, ColumnType type) const
 {
     const int storage = sqlite3_column_type(m_stmt, i);

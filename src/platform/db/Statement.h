@@ -69,6 +69,11 @@ public:
     const QList<ColumnInfo> &columns();
     QVariant value(int i, ColumnType type) const;
     QVariant value(int i) const { return value(i, columnType(i)); }
+    // The current row's value of a column as SQLite holds it, for readers that
+    // take the common cases without a QVariant: whether it is null, and the whole
+    // number it holds when it is stored as one (false otherwise).
+    bool isNull(int i) const;
+    bool wholeNumber(int i, qint64 &number) const;
 
 private:
     bool fail(int rc);
