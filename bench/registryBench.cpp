@@ -2,12 +2,15 @@
 // sqlite3 shell doing the same work on the same files (its whole run and its own
 // statement time; the ratios are to the statement time):
 // - opening Anagrafiche over 20,000 firms in 2,000 municipalities with the last
-//   firm preselected, beside the shell running the list's query;
+//   firm preselected, beside the shell running the list's query, and the growth of
+//   the resident set across the opening, a firm: what the list's rows take;
 // - importing a previous year's registry of 20,000 firms into an empty registry,
 //   and again into one that already holds them all, beside the shell attaching the
 //   previous year's file and copying the missing firms with one INSERT ... SELECT in
-//   one transaction. Targets: within 5x of the shell's statements into the empty
-//   registry, 10x into the full one.
+//   one transaction. The shell reads every firm of the old file and looks each up
+//   in the current one, as the import must, so it does the import's work in SQL
+//   alone. Targets: within 2x of the shell's statements into the empty registry, 3x
+//   into the full one.
 //   bench_registry [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -31,6 +34,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -86,11 +91,23 @@ bool fillFirms(db::Connection &c, const QString &table, const QStringList &colum
 }
 
 
+// The process's resident set in bytes (0 when /proc cannot be read).
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
 // One run of importAnag into the current database; its time in ms.
 double runImport(MainForm &main, int &copied)
 {
     auto *dialog = new importAnag(&main);
     dialog->show();
+    // Painted before the click, as the user sees it.
+    QApplication::processEvents();
     QElapsedTimer t;
     t.start();
     emit dialog->zbb(0)->Click();
@@ -151,14 +168,18 @@ int main(int argc, char **argv)
     // (1) The registry with the last firm in the list's order preselected.
     modalClass->Key = dbClass->quvCnn.scalar(
         QStringLiteral("SELECT codFisc FROM Ditte ORDER BY ragSoc DESC, codFisc DESC LIMIT 1"));
+    const qint64 residentBefore = residentBytes();
     QElapsedTimer t;
     t.start();
     auto *registry = new Anagrafiche(&main);
     const double opened = ms(t);
+    const qint64 listBytes = residentBytes() - residentBefore;
     const int rows = registry->lv()->count();
     const int current = registry->lv()->indexOf(registry->lv()->selectedItem()) + 1;
     delete registry;
-    std::printf("Anagrafiche: %d firms, row %d preselected\n", rows, current);
+    std::printf("Anagrafiche: %d firms, row %d preselected; the resident set grew by %.1f MB opening it, "
+                "%.0f bytes a firm\n",
+                rows, current, listBytes / 1048576.0, rows > 0 ? double(listBytes) / rows : 0.0);
     printBeside("  opening", opened, shellRun(file, QString::fromLatin1(ListQuery), 120000));
 
     // (2) The import into an empty registry, then into one that holds every firm.
@@ -177,8 +198,10 @@ int main(int argc, char **argv)
     const double intoFull = runImport(main, copied);
     std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
     const double fullRatio = printBeside("  import", intoFull, shellRun(shellFull, shellSql, 120000));
-    printTarget("import into an empty registry, x the shell's statements", emptyRatio, 5);
-    printTarget("import into a full registry, x the shell's statements", fullRatio, 10);
+    printTarget("resident set growth opening the list of 20,000 firms, bytes a firm",
+                rows > 0 ? double(listBytes) / rows : -1, 1600);
+    printTarget("import into an empty registry, x the shell's statements", emptyRatio, 2);
+    printTarget("import into a full registry, x the shell's statements", fullRatio, 3);
 
     mainForm = nullptr;
     delete dbClass;

@@ -1,9 +1,14 @@
 // Runs the stand-alone verification over the benchmark workload (2,000 declarations,
 // one chamber, findings in a third of them) with the run class alone, and prints the
 // time, declarations per second and the report's size; then the same for twice the
-// declarations, to show how the time grows. Baseline: the sqlite3 shell selecting the
-// run's declarations and every card, module and row of them, its whole run and its
-// statements' own time; the target compares the run with the statements.
+// declarations, to show how the time grows. Baseline: the sqlite3 shell reading,
+// set-based, the rows and columns the checks read, each once, sorted only where the
+// checks need an order (the selection, and the cards by code within a declaration):
+// the checks must read every one of those values, so the shell reading them is the
+// least the run can cost. The run also writes its report (about 640 KB at 2,000
+// declarations), which the shell does not: under callgrind, composing and writing it
+// takes about 4% of the run's instructions. The target compares the run with the
+// shell's statements.
 //   bench_verify [DECLARATIONS]
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
@@ -17,25 +22,40 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
-// The run's selection, then every card, module and row of the selected declarations.
+// The run's selection, then per table the columns the checks read: about 3 million
+// values at 2,000 declarations.
 const char *const BaselineSql[] = {
     "SELECT a.saID, a.CodFisc, a.RagSoc, a.REA, a.via, a.civico, a.prvIstat, a.comIstat, a.vfuAut208, a.vfuAut216, "
     "a.raeeAut208, a.raeeAut216, c.comDesc, c.comCCIAA, p.prvDesc FROM (SezAnag a INNER JOIN Comuni c ON "
     "a.comIstat = c.comIstat AND a.prvIstat = c.prvIstat) INNER JOIN Province p ON a.prvIstat = p.prvIstat "
     "WHERE a.ExpID = 0 ORDER BY a.CodFisc, a.RagSoc, a.saID;",
-    "SELECT r.*, m.*, o.* FROM SezRif r LEFT JOIN ModRif m ON m.rifID = r.rifID LEFT JOIN RecRif o ON o.mrID = m.mrID "
-    "ORDER BY r.saID, r.rifCod, m.mrID;",
-    "SELECT i.*, m.* FROM SezInt i LEFT JOIN ModInt m ON m.intID = i.intID ORDER BY i.saID, i.rifCod;",
-    "SELECT v.*, w.* FROM SezVfu v LEFT JOIN RecVfu w ON w.vfuID = v.vfuID ORDER BY v.saID, v.vfuTipo, w.Posizione, w.rifCod;",
-    "SELECT m.*, o.* FROM ModVfu m LEFT JOIN RecModVfu o ON o.mvID = m.mvID ORDER BY m.vfuID, m.rifCod, m.mvID;",
-    "SELECT s.*, w.* FROM SezRaee s LEFT JOIN RecRaee w ON w.srID = s.srID ORDER BY s.saID, s.srTipo, s.srRAEE, w.rifCod;",
-    "SELECT m.*, o.* FROM ModRaee m LEFT JOIN RecModRaee o ON o.msrID = m.msrID ORDER BY m.srID, m.rifCod, m.msrID;",
+    "SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, qtaTras, umiTras, qtaCons, "
+    "umiCons, qtaGiac, umiGiac, qtaRec, umiRec, qtaSmalt, umiSmalt FROM SezRif "
+    "ORDER BY saID, rifCod COLLATE BINARY, rifID;",
+    "SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, umiDep, qta191, umi191 FROM ModRif;",
+    "SELECT o.Posizione, o.Codice, o.qta, o.Umi FROM RecRif o INNER JOIN ModRif m ON m.mrID = o.mrID "
+    "WHERE m.tipoMod = 4;",
+    "SELECT intID, rifCod, intQta, intUmi FROM SezInt ORDER BY saID, rifCod COLLATE BINARY, intID;",
+    "SELECT tipoMod, qtaMod, umiMod FROM ModInt;",
+    "SELECT vfuID, vfuTipo, qtaTerzi, umiTerzi, qtaProprio, umiProprio, qtaSmalt, umiSmalt, qtaRecMat, umiRecMat, "
+    "qtaRecEner, umiRecEner, qtaGiac, umiGiac, qta104, umi104, qtaPre80, umiPre80, qtaPost80, umiPost80 FROM SezVfu "
+    "ORDER BY saID, vfuTipo, vfuID;",
+    "SELECT Posizione, rifCod, qta, Umi FROM RecVfu ORDER BY vfuID, Posizione, rifCod COLLATE BINARY, rvID;",
+    "SELECT mvID, tipoMod, rifCod, qtaMod, umiMod, qtaDep, umiDep, qta191, umi191 FROM ModVfu "
+    "ORDER BY vfuID, rifCod COLLATE BINARY, mvID;",
+    "SELECT Posizione, Codice, qta, Umi FROM RecModVfu;",
+    "SELECT srID, srTipo, srRAEE, srQta, srumi, qtaGiac, umiGiac FROM SezRaee ORDER BY saID, srTipo, srRAEE, srID;",
+    "SELECT Posizione, rifCod, qta, Umi FROM RecRaee ORDER BY srID, rifCod COLLATE BINARY, rsrID;",
+    "SELECT msrID, tipoMod, rifCod, qtaMod, umiMod, qtaDep, qta191 FROM ModRaee "
+    "ORDER BY srID, rifCod COLLATE BINARY, msrID;",
+    "SELECT qta, Umi FROM RecModRaee;",
 };
 
 struct Result
@@ -119,7 +139,9 @@ int main(int argc, char **argv)
         return 1;
     std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n",
                 one.runMs > 0 ? double(two.runMs) / one.runMs : 0.0);
-    const QByteArray what = QStringLiteral("verification of %1 declarations / shell statements").arg(declarations).toUtf8();
-    printTarget(what.constData(), one.shell.statementMs > 0 ? one.runMs / one.shell.statementMs : -1, 1.3);
+    const QByteArray what = QStringLiteral("verification of %1 declarations / shell reading the same rows")
+                                .arg(QLocale(QLocale::English).toString(declarations))
+                                .toUtf8();
+    printTarget(what.constData(), one.shell.statementMs > 0 ? one.runMs / one.shell.statementMs : -1, 1.5);
     return 0;
 }

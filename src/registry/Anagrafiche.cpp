@@ -13,7 +13,9 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -140,32 +142,35 @@ void Anagrafiche::setHelpContext(int topic)
 }
 
 // Fills the list and makes the firm of modalClass->Key current (else the first).
+// The rows go straight from the query into the list's items.
 void Anagrafiche::caricaLista()
 {
     const QString wanted = nullToStr(modalClass->Key);
-    m_rs = dbClass->quvRs(QString::fromLatin1(ListQuery), db::LockType::ReadOnly);
     ListView *list = lv();
     int current = -1;
-    if (!m_rs->isOpen()) {
-        showError(windowTitle(), m_rs->lastError());
-    } else {
-        db::Recordset &rs = *m_rs;
-        QList<ListView::Row> rows;
-        rows.reserve(rs.recordCount());
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString codFisc = nullToStr(rs.value(0));
-            QString ubicazione = nullToStr(rs.value(2));
-            if (!rs.value(3).isNull())
-                ubicazione += QStringLiteral(", ") + nullToStr(rs.value(3));
-            rows << ListView::Row{codFisc, codFisc,
-                                  {nullToStr(rs.value(1)), ubicazione, nullToStr(rs.value(4)), nullToStr(rs.value(5))},
-                                  QString()};
+    db::Statement st(dbClass->quvCnn);
+    QList<QTreeWidgetItem *> items;
+    if (st.prepare(QString::fromLatin1(ListQuery))) {
+        for (ListView::Row row; st.next();) {
+            const QString codFisc = nullToStr(st.value(0));
+            QString ubicazione = nullToStr(st.value(2));
+            const QVariant civico = st.value(3);
+            if (civico.isValid())
+                ubicazione += QStringLiteral(", ") + nullToStr(civico);
+            row.key = row.text = codFisc;
+            row.subItems = {nullToStr(st.value(1)), ubicazione, nullToStr(st.value(4)), nullToStr(st.value(5))};
+            items << list->newItem(row);
             if (current < 0 && codFisc == wanted)
-                current = int(rows.size()) - 1;
+                current = int(items.size()) - 1;
         }
-        list->addRows(rows);
     }
-    m_rs->close();
+    if (st.failed()) {
+        qDeleteAll(items);
+        items.clear();
+        current = -1;
+        showError(windowTitle(), dbClass->quvCnn.lastError());
+    }
+    list->addItems(items);
     adattaColonna(list->view(), 2, 0, false, 2);
     if (list->count() > 0) {
         QTreeWidgetItem *row = list->item(qMax(current, 0));

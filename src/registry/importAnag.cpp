@@ -11,8 +11,8 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
-#include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 
@@ -20,6 +20,9 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,10 +33,12 @@ const QString Chiudi = QStringLiteral("Chiudi");
 // How many refused firms the closing message names.
 constexpr int NamedFailures = 10;
 // How often a run paints its counts and takes in the user's clicks.
-constexpr qint64 PaintEveryMs = 100;
+int pauseEveryMs = 50;
 
-// The previous year's firms; columns are read by position, but the first.
+// The previous year's firms; columns are read by position, but the tax code, by name.
 const QString SourceQuery = QStringLiteral("SELECT * FROM Ditte ORDER BY AnCodFisc");
+const QString CountQuery = QStringLiteral("SELECT count(*) FROM Ditte");
+const QString TaxCodeColumn = QStringLiteral("AnCodFisc");
 const QString LookupQuery = QStringLiteral("SELECT 1 FROM Ditte WHERE (CodFisc = ?)");
 
 bool isNull(const QVariant &v)
@@ -78,51 +83,75 @@ enum class Esito { Presente, Copiata, Rifiutata };
 // the insert of every column of Ditte, in its order, and the municipality code changes.
 struct Copia
 {
-    db::PreparedStatement lookup{dbClass->quvCnn};
-    db::PreparedStatement insert{dbClass->quvCnn};
+    db::Statement lookup{dbClass->quvCnn};
+    db::Statement insert{dbClass->quvCnn};
     ConversioneComuni conversione{dbClass->quvCnn};
     int columns = 0;
+    // Per column: whether the source's value goes over as SQLite holds it; the
+    // others go through the value a record set gives (a date, a yes/no, a currency).
+    QList<bool> direct;
 
-    // False when Ditte cannot be read.
-    bool prepare()
+    // False when Ditte cannot be read or the source has fewer columns.
+    bool prepare(db::Statement &src)
     {
         db::Recordset rs;
         if (!rs.open(dbClass->quvCnn, QStringLiteral("SELECT * FROM Ditte WHERE 0 = 1")))
             return false;
         columns = rs.fieldCount();
+        if (columns == 0 || src.columnCount() < columns)
+            return false;
         QStringList names, marks;
         for (int i = 0; i < columns; ++i) {
             names << db::quoteIdentifier(rs.fieldName(i));
             marks << QStringLiteral("?");
+            direct << (src.columnType(i) == db::ColumnType::Plain);
         }
-        return columns > 0 && lookup.prepare(LookupQuery)
+        return lookup.prepare(LookupQuery)
                && insert.prepare(QStringLiteral("INSERT INTO Ditte (%1) VALUES (%2)")
                                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     }
 
-    // Copies the source's current firm into Ditte when no firm has its tax code
-    // (compared as the column compares, without regard to case). On refusal `reason`
-    // tells why.
-    Esito copiaDitta(const db::Recordset &src, const QString &codFisc, QString &reason)
+    // Copies the source's current firm into Ditte when no firm has its tax code (the
+    // source's column `taxCode`, compared as the column compares, without regard to
+    // case). On refusal `reason` tells why.
+    Esito copiaDitta(const db::Statement &src, int taxCode, QString &reason)
     {
-        const bool present = lookup.scalar({codFisc}).isValid();
-        if (dbClass->quvCnn.lastError().isError()) {
+        const bool present = lookup.bindColumn(1, src, taxCode) && lookup.next();
+        const bool failed = lookup.failed();
+        lookup.reset();
+        if (failed) {
             reason = dbClass->quvCnn.lastError().description;
             return Esito::Rifiutata;
         }
         if (present)
             return Esito::Presente;
         const auto [prv, com] = codiciComune(conversione, src.value(2), src.value(3));
-        QVariantList values;
-        for (int i = 0; i < columns; ++i)
-            values << (i == 2 ? QVariant(prv) : i == 3 ? QVariant(com) : src.value(i));
-        if (!insert.execute(values)) {
+        bool ok = true;
+        for (int i = 0; ok && i < columns; ++i) {
+            if (i == 2 || i == 3)
+                ok = insert.bindValue(i + 1, i == 2 ? prv : com);
+            else
+                ok = direct.at(i) ? insert.bindColumn(i + 1, src, i) : insert.bindValue(i + 1, src.value(i));
+        }
+        ok = ok && insert.run();
+        insert.reset();
+        if (!ok) {
             reason = dbClass->quvCnn.lastError().description;
             return Esito::Rifiutata;
         }
         return Esito::Copiata;
     }
 };
+
+// The index of a column by name, without regard to case; -1 when none has it.
+int columnIndex(const db::Statement &st, const QString &name)
+{
+    for (int i = 0; i < st.columnCount(); ++i) {
+        if (st.columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -141,6 +170,11 @@ importAnag::importAnag(QWidget *parent)
 }
 
 importAnag::~importAnag() = default;
+
+int importAnag::setPauseEveryMs(int ms)
+{
+    return std::exchange(pauseEveryMs, ms);
+}
 
 zebText *importAnag::zbt(int i) const
 {
@@ -188,30 +222,38 @@ void importAnag::importaDitte()
     pb()->setValue(0);
     QApplication::processEvents();
 
-    db::Recordset &src = dbClass->listRs;
-    Copia copia;
     int letti = 0;
     int copiati = 0;
     QStringList rifiutate;
-    // A source with fewer columns than Ditte cannot be copied by position.
-    if (!dbClass->oldRsOpen(SourceQuery, true) || !copia.prepare() || src.fieldCount() < copia.columns) {
+    // The rows are read as they are copied: their count first, for the bar.
+    db::Connection *old = dbClass->openOldConnection(1) ? dbClass->oldConnection() : nullptr;
+    const QVariant total = old ? old->scalar(CountQuery) : QVariant();
+    std::optional<db::Statement> src;
+    if (old) {
+        src.emplace(*old);
+        if (!src->prepare(SourceQuery))
+            src.reset();
+    }
+    Copia copia;
+    if (!total.isValid() || !src || !copia.prepare(*src)) {
         showMessage(QStringLiteral("Errore apertura database anagrafiche anno precedente"), ui::MbOk | ui::MbIconError);
     } else {
-        if (src.recordCount() == 0) {
+        if (total.toLongLong() == 0) {
             pb()->setMax(10);
             pb()->setValue(10);
         } else {
-            pb()->setMax(src.recordCount());
+            pb()->setMax(total.toDouble());
         }
+        const int taxCode = columnIndex(*src, TaxCodeColumn);
         // The firms copied so far stay when the run is stopped: committed at its end.
         db::Transaction transaction(dbClass->quvCnn);
         QElapsedTimer sincePaint;
         sincePaint.start();
-        for (src.moveFirst(); !src.eof(); src.moveNext()) {
-            const QString codFisc = nullToStr(src.value(QStringLiteral("AnCodFisc")));
+        while (src->next()) {
+            const QString codFisc = taxCode < 0 ? QString() : nullToStr(src->value(taxCode));
             if (!codFisc.isEmpty()) {
                 QString reason;
-                switch (copia.copiaDitta(src, codFisc, reason)) {
+                switch (copia.copiaDitta(*src, taxCode, reason)) {
                 case Esito::Copiata:
                     ++copiati;
                     break;
@@ -224,7 +266,7 @@ void importAnag::importaDitte()
             }
             ++letti;
             // Painting the counts for every firm would cost more than copying it.
-            if (sincePaint.hasExpired(PaintEveryMs)) {
+            if (sincePaint.elapsed() >= pauseEveryMs) {
                 mostraConteggi(letti, copiati);
                 QApplication::processEvents();
                 sincePaint.start();
@@ -239,9 +281,11 @@ void importAnag::importaDitte()
             mostraConteggi(letti, copiati);
         if (transaction.isActive() && !transaction.commit())
             showError(windowTitle(), dbClass->quvCnn.lastError());
+        // A source that fails part way: what was copied before stays.
+        if (src->failed())
+            showError(windowTitle(), old->lastError());
     }
-    if (src.isOpen())
-        src.close();
+    src.reset();
     zbb(1)->setCaption(Chiudi);
     zbb(1)->setMousePointer(0);
     unsetCursor();

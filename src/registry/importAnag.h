@@ -26,6 +26,10 @@ public:
 
     void done(int result) override;
 
+    // How often a run shows its counts and takes in the user's clicks, in ms (50);
+    // 0: after every firm. Returns the interval it replaces.
+    static int setPauseEveryMs(int ms);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 

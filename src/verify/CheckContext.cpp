@@ -1,41 +1,80 @@
 #include "verify/CheckContext.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 #include "verify/VerificaReport.h"
+
+CheckRows::CheckRows(db::Connection &cnn, const QString &sql, const QVariantList &params)
+    : m_cnn(&cnn)
+    , m_st(std::make_unique<db::Statement>(cnn))
+{
+    if (!m_st->prepare(sql) || !m_st->bind(params))
+        throw CheckFailure{cnn.lastError()};
+    moveNext();
+    // Read after the first step, which may compile the statement again.
+    m_columns = &m_st->columns();
+}
+
+CheckRows::~CheckRows() = default;
+
+CheckRows::CheckRows(CheckRows &&other) noexcept = default;
+
+void CheckRows::moveNext()
+{
+    m_eof = !m_st->next();
+    if (m_eof && m_st->failed())
+        throw CheckFailure{m_cnn->lastError()};
+}
+
+QVariant CheckRows::value(int column) const
+{
+    return m_eof ? QVariant() : m_st->value(column, m_columns->at(column).type);
+}
+
+Kg CheckRows::kg(int quantityColumn, int unitColumn) const
+{
+    // Quantities are stored as whole ten-thousandths in their currency columns, units
+    // as whole numbers: those are read straight, anything else as inKg() reads it.
+    qint64 raw = 0, unit = 0;
+    if (!m_eof && m_columns->at(quantityColumn).type == db::ColumnType::Currency
+        && m_columns->at(unitColumn).type == db::ColumnType::Plain && m_st->wholeNumber(quantityColumn, raw)
+        && (m_st->isNull(unitColumn) || m_st->wholeNumber(unitColumn, unit)))
+        return Kg::fromRaw(unit == 1 ? Kg::Raw(raw) : Kg::Raw(raw) * 1000);
+    if (!m_eof && m_st->isNull(quantityColumn))
+        return Kg();
+    return inKg(value(quantityColumn), value(unitColumn));
+}
 
 qint64 CheckContext::saID() const
 {
     return report.current().saID;
 }
 
-std::unique_ptr<db::Recordset> CheckContext::open(const QString &sql, const QVariantList &params) const
+CheckRows CheckContext::open(const QString &sql, const QVariantList &params) const
 {
-    auto rs = std::make_unique<db::Recordset>();
-    if (!rs->open(cnn, sql, params))
-        throw CheckFailure{rs->lastError()};
-    return rs;
+    return CheckRows(cnn, sql, params);
 }
 
-Kg kgOf(const db::Recordset &rs, const QString &quantityField, const QString &unitField)
+Kg kgOf(const CheckRows &rs, int quantityColumn, int unitColumn)
 {
-    return inKg(rs.value(quantityField), rs.value(unitField));
+    return rs.kg(quantityColumn, unitColumn);
 }
 
-QString textOf(const db::Recordset &rs, const QString &field)
+QString textOf(const CheckRows &rs, int column)
 {
-    const QVariant v = rs.value(field);
+    const QVariant v = rs.value(column);
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-qint64 intOf(const db::Recordset &rs, const QString &field, qint64 missing)
+qint64 intOf(const CheckRows &rs, int column, qint64 missing)
 {
-    const QVariant v = rs.value(field);
+    const QVariant v = rs.value(column);
     return v.isValid() && !v.isNull() ? v.toLongLong() : missing;
 }
 
-bool isNullField(const db::Recordset &rs, const QString &field)
+bool isNullField(const CheckRows &rs, int column)
 {
-    const QVariant v = rs.value(field);
+    const QVariant v = rs.value(column);
     return !v.isValid() || v.isNull();
 }
 

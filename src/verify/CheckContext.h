@@ -10,7 +10,8 @@
 
 namespace db {
 class Connection;
-class Recordset;
+class Statement;
+struct ColumnInfo;
 } // namespace db
 
 class VerificaReport;
@@ -22,6 +23,32 @@ struct CheckFailure
     ErrorInfo error;
 };
 
+// The rows of a check's query, read forward once as the check walks them, the
+// columns by their position in the query. Positioned on the first row when made.
+// Errors, at the query or at any later row, throw CheckFailure.
+class CheckRows
+{
+public:
+    CheckRows(db::Connection &cnn, const QString &sql, const QVariantList &params);
+    ~CheckRows();
+    CheckRows(CheckRows &&) noexcept;
+    CheckRows(const CheckRows &) = delete;
+    CheckRows &operator=(const CheckRows &) = delete;
+
+    bool eof() const { return m_eof; }
+    void moveNext();
+    // The current row's value as a record set gives it (null: an invalid value).
+    QVariant value(int column) const;
+    // The quantity of a pair of columns in kilograms, as inKg() of their values.
+    Kg kg(int quantityColumn, int unitColumn) const;
+
+private:
+    db::Connection *m_cnn;
+    std::unique_ptr<db::Statement> m_st;
+    const QList<db::ColumnInfo> *m_columns = nullptr;
+    bool m_eof = true;
+};
+
 // What the checks of one declaration work on: the current database and the report,
 // whose current declaration they check.
 struct CheckContext
@@ -30,16 +57,16 @@ struct CheckContext
     VerificaReport &report;
 
     qint64 saID() const;
-    // A static read-only recordset of the check's own; throws CheckFailure on error.
-    std::unique_ptr<db::Recordset> open(const QString &sql, const QVariantList &params = {}) const;
+    // A check's own query; throws CheckFailure on error.
+    CheckRows open(const QString &sql, const QVariantList &params = {}) const;
 };
 
-// Field values of the recordset's current row.
-Kg kgOf(const db::Recordset &rs, const QString &quantityField, const QString &unitField);
-QString textOf(const db::Recordset &rs, const QString &field);
-// A whole number field; `missing` when null.
-qint64 intOf(const db::Recordset &rs, const QString &field, qint64 missing = 0);
-bool isNullField(const db::Recordset &rs, const QString &field);
+// Values of the current row, by column position.
+Kg kgOf(const CheckRows &rs, int quantityColumn, int unitColumn);
+QString textOf(const CheckRows &rs, int column);
+// A whole number; `missing` when null.
+qint64 intOf(const CheckRows &rs, int column, qint64 missing = 0);
+bool isNullField(const CheckRows &rs, int column);
 
 // An entry's continuation lines, each through scriviRiga.
 void scriviRighe(VerificaReport &report, std::initializer_list<const char *> lines);

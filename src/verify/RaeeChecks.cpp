@@ -1,6 +1,5 @@
 #include "verify/RaeeChecks.h"
 
-#include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
 #include "verify/RawSums.h"
 #include "verify/VerificaReport.h"
@@ -33,8 +32,8 @@ Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID)
 {
     Kg total;
     auto rs = ctx.open(QStringLiteral("SELECT qta, Umi FROM RecRaee WHERE (srID = ?)"), {srID});
-    for (; !rs->eof(); rs->moveNext())
-        total += kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
+    for (; !rs.eof(); rs.moveNext())
+        total += kgOf(rs, 0, 1);
     return total;
 }
 
@@ -56,9 +55,9 @@ void controllaRicevutiRaee(const CheckContext &ctx, qint64 srID, const QString &
     auto rows = ctx.open(QStringLiteral("SELECT rifCod, qta, Umi FROM RecRaee WHERE (srID = ?) AND (Posizione < 3) "
                                         "ORDER BY rifCod COLLATE BINARY, rsrID"),
                          {srID});
-    for (; !rows->eof(); rows->moveNext()) {
-        const QString code = textOf(*rows, QStringLiteral("rifCod"));
-        const Kg qta = kgOf(*rows, QStringLiteral("qta"), QStringLiteral("Umi"));
+    for (; !rows.eof(); rows.moveNext()) {
+        const QString code = textOf(rows, 0);
+        const Kg qta = kgOf(rows, 1, 2);
         if (!table.isEmpty() && table.last().code == code)
             table.last().received += qta;
         else
@@ -67,11 +66,11 @@ void controllaRicevutiRaee(const CheckContext &ctx, qint64 srID, const QString &
     auto rt = ctx.open(QStringLiteral("SELECT rifCod, qtaMod, umiMod FROM ModRaee WHERE (srID = ?) AND (tipoMod = 1) "
                                       "ORDER BY rifCod COLLATE BINARY, msrID"),
                        {srID});
-    while (!rt->eof()) {
-        const QString code = textOf(*rt, QStringLiteral("rifCod"));
+    while (!rt.eof()) {
+        const QString code = textOf(rt, 0);
         Kg group;
-        for (; !rt->eof() && textOf(*rt, QStringLiteral("rifCod")) == code; rt->moveNext())
-            group += kgOf(*rt, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+        for (; !rt.eof() && textOf(rt, 0) == code; rt.moveNext())
+            group += kgOf(rt, 1, 2);
         Kg received;
         for (Ricevuto &e : table) {
             if (e.code == code) {
@@ -109,20 +108,20 @@ Kg controllaConferitiRaee(const CheckContext &ctx, qint64 srID, const QString &c
                         "delle quantità conferite ripartite per destinazione del rifiuto."});
         r.scriviConfronto(QStringLiteral("q.ta conferita"), quantity, QStringLiteral("Somma q.ta"), destinations);
     };
-    for (; !rs->eof(); rs->moveNext()) {
-        const qint64 msrID = intOf(*rs, QStringLiteral("msrID"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint64 msrID = intOf(rs, 0);
         if (msrID != current) {
             if (current != 0)
                 close();
             current = msrID;
-            code = textOf(*rs, QStringLiteral("rifCod"));
+            code = textOf(rs, 1);
             number = number > 0 && code == previousCode ? number + 1 : 1;
             previousCode = code;
-            quantity = kgOf(*rs, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+            quantity = kgOf(rs, 2, 3);
             total += quantity;
             destinations = Kg();
         }
-        destinations += kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
+        destinations += kgOf(rs, 4, 5);
     }
     if (current != 0)
         close();
@@ -135,9 +134,9 @@ int esisteGestioneRaee(const CheckContext &ctx, qint64 srID)
                                       "LEFT JOIN RecModRaee d ON d.msrID = m.msrID "
                                       "WHERE (m.srID = ?) AND (m.tipoMod = 4)"),
                        {srID});
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs.eof(); rs.moveNext()) {
         for (int i = 0; i < 4; ++i) {
-            if (rawQuantity(rs->value(i)).isPositive())
+            if (rawQuantity(rs.value(i)).isPositive())
                 return 1;
         }
     }
@@ -146,21 +145,22 @@ int esisteGestioneRaee(const CheckContext &ctx, qint64 srID)
 
 bool controllaRaee(const CheckContext &ctx)
 {
-    auto cards = ctx.open(QStringLiteral("SELECT * FROM SezRaee WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
+    auto cards = ctx.open(QStringLiteral("SELECT srID, srTipo, srRAEE, srQta, srumi, qtaGiac, umiGiac FROM SezRaee "
+                                         "WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
                           {ctx.saID()});
-    if (cards->eof())
+    if (cards.eof())
         return false;
     VerificaReport &r = ctx.report;
     r.clearSoloAnagrafica();
-    for (; !cards->eof(); cards->moveNext()) {
-        const db::Recordset &c = *cards;
-        const qint64 srID = intOf(c, QStringLiteral("srID"));
-        const bool tra = intOf(c, QStringLiteral("srTipo")) == 1;
+    for (; !cards.eof(); cards.moveNext()) {
+        const CheckRows &c = cards;
+        const qint64 srID = intOf(c, 0);
+        const bool tra = intOf(c, 1) == 1;
         const QString heading = QStringLiteral("Scheda ") + (tra ? QStringLiteral("TRA-RAEE") : QStringLiteral("CR-RAEE"))
-            + QStringLiteral(" categoria: ") + textOf(c, QStringLiteral("srRAEE"));
+            + QStringLiteral(" categoria: ") + textOf(c, 2);
         const Kg origine = sommaCodiciRaee(ctx, srID);
-        const Kg delivered = kgOf(c, QStringLiteral("srQta"), QStringLiteral("srumi"));
-        const Kg stock = kgOf(c, QStringLiteral("qtaGiac"), QStringLiteral("umiGiac"));
+        const Kg delivered = kgOf(c, 3, 4);
+        const Kg stock = kgOf(c, 5, 6);
         bool tePresence = false;
 
         // Step 1: received codes (TRA cards only).

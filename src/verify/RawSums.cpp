@@ -1,13 +1,12 @@
 #include "verify/RawSums.h"
 
-#include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
 namespace {
 
 // Added here rather than by SQL's sum(), which stops at 64 bits.
-Kg addUp(db::Recordset &rs)
+Kg addUp(CheckRows rs)
 {
     Kg total;
     for (; !rs.eof(); rs.moveNext())
@@ -20,19 +19,17 @@ Kg addUp(db::Recordset &rs)
 Kg RawSums::cardRows(const QString &code) const
 {
     // Table and key names come from the checks themselves, never from data.
-    auto rs = ctx.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ?) AND (rifCod = ? COLLATE BINARY)")
-                           .arg(rowTable, cardKey),
-                       {card, code});
-    return addUp(*rs);
+    return addUp(ctx.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ?) AND (rifCod = ? COLLATE BINARY)")
+                              .arg(rowTable, cardKey),
+                          {card, code}));
 }
 
 Kg RawSums::operationRows(const QString &code) const
 {
-    auto rs = ctx.open(QStringLiteral("SELECT d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
-                                      "WHERE (m.%4 = ?) AND (m.tipoMod = 4) AND (m.rifCod = ? COLLATE BINARY)")
-                           .arg(moduleTable, operationTable, moduleKey, cardKey),
-                       {card, code});
-    return addUp(*rs);
+    return addUp(ctx.open(QStringLiteral("SELECT d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
+                                         "WHERE (m.%4 = ?) AND (m.tipoMod = 4) AND (m.rifCod = ? COLLATE BINARY)")
+                              .arg(moduleTable, operationTable, moduleKey, cardKey),
+                          {card, code}));
 }
 
 bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(const QString &)> &codeHeading,
@@ -44,11 +41,11 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
                                          "ORDER BY rifCod COLLATE BINARY, tipoMod")
                               .arg(moduleTable, cardKey),
                           {card});
-    for (; !pairs->eof(); pairs->moveNext()) {
-        const QString code = textOf(*pairs, QStringLiteral("rifCod"));
+    for (; !pairs.eof(); pairs.moveNext()) {
+        const QString code = textOf(pairs, 0);
         if (!cardRows(code).isZero())
             continue;
-        const bool dr = intOf(*pairs, QStringLiteral("tipoMod")) == 2;
+        const bool dr = intOf(pairs, 1) == 2;
         r.segnalaAvviso(codeHeading(code));
         r.scriviRiga(origineZero);
         r.scriviRiga(dr ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.") : conTrasporto);
@@ -59,8 +56,8 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
                                            "ORDER BY rifCod COLLATE BINARY")
                                 .arg(moduleTable, cardKey),
                             {card});
-    for (; !mgCodes->eof(); mgCodes->moveNext()) {
-        const QString code = textOf(*mgCodes, QStringLiteral("rifCod"));
+    for (; !mgCodes.eof(); mgCodes.moveNext()) {
+        const QString code = textOf(mgCodes, 0);
         if (!cardRows(code).isZero() || !operationRows(code).isPositive())
             continue;
         r.segnalaAvviso(codeHeading(code));

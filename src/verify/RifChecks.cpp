@@ -1,6 +1,5 @@
 #include "verify/RifChecks.h"
 
-#include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
@@ -98,10 +97,10 @@ void sommaOperazioniMG(const CheckContext &ctx, qint64 mrID, TotaliRif &totals)
 {
     auto rs = ctx.open(QStringLiteral("SELECT Posizione, Codice, qta, Umi FROM RecRif WHERE (mrID = ?) ORDER BY rrID"),
                        {mrID});
-    for (; !rs->eof(); rs->moveNext()) {
-        const Kg qta = kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
-        if (intOf(*rs, QStringLiteral("Posizione")) == 1) {
-            if (textOf(*rs, QStringLiteral("Codice")) == QLatin1String("R0"))
+    for (; !rs.eof(); rs.moveNext()) {
+        const Kg qta = kgOf(rs, 2, 3);
+        if (intOf(rs, 0) == 1) {
+            if (textOf(rs, 1) == QLatin1String("R0"))
                 totals.mgR0 = qta;
             else
                 totals.mgRecupero += qta;
@@ -118,9 +117,9 @@ TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &e
     auto rs = ctx.open(QStringLiteral("SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
                                       "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) ORDER BY mrID"),
                        {rifID});
-    for (; !rs->eof(); rs->moveNext()) {
-        const Kg qtaMod = kgOf(*rs, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
-        switch (intOf(*rs, QStringLiteral("tipoMod"))) {
+    for (; !rs.eof(); rs.moveNext()) {
+        const Kg qtaMod = kgOf(rs, 3, 4);
+        switch (intOf(rs, 1)) {
         case RT:
             t.rt += qtaMod;
             break;
@@ -128,11 +127,9 @@ TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &e
             ++drCount;
             t.dr += qtaMod;
             // A missing province is no foreign destination.
-            if (isNullField(*rs, QStringLiteral("prvIstat")) || intOf(*rs, QStringLiteral("prvIstat")) != 0)
+            if (isNullField(rs, 2) || intOf(rs, 2) != 0)
                 break;
-            const Kg split = kgOf(*rs, QStringLiteral("qtaSmalt"), QStringLiteral("umiSmalt"))
-                + kgOf(*rs, QStringLiteral("qtaDep"), QStringLiteral("umiDep"))
-                + kgOf(*rs, QStringLiteral("qta191"), QStringLiteral("umi191"));
+            const Kg split = kgOf(rs, 5, 6) + kgOf(rs, 7, 8) + kgOf(rs, 9, 10);
             if (fuoriTolleranza(qtaMod, split)) {
                 VerificaReport &r = ctx.report;
                 r.segnalaErrore(entryText + QStringLiteral(" modulo DR-SP n. ") + QString::number(drCount));
@@ -143,9 +140,8 @@ TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &e
             break;
         }
         case MG:
-            sommaOperazioniMG(ctx, intOf(*rs, QStringLiteral("mrID")), t);
-            t.mgSmalt += kgOf(*rs, QStringLiteral("qtaDep"), QStringLiteral("umiDep"))
-                + kgOf(*rs, QStringLiteral("qta191"), QStringLiteral("umi191"));
+            sommaOperazioniMG(ctx, intOf(rs, 0), t);
+            t.mgSmalt += kgOf(rs, 7, 8) + kgOf(rs, 9, 10);
             t.mgGiacenza += qtaMod;
             break;
         case RE:
@@ -160,19 +156,18 @@ TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &e
 
 void controllaRif(const CheckContext &ctx)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT * FROM SezRif WHERE (saID = ?) ORDER BY rifCod COLLATE BINARY, rifID"),
+    auto rs = ctx.open(QStringLiteral("SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, "
+                                      "qtaTras, umiTras, qtaCons, umiCons, qtaGiac, umiGiac, qtaRec, umiRec, qtaSmalt, "
+                                      "umiSmalt FROM SezRif WHERE (saID = ?) ORDER BY rifCod COLLATE BINARY, rifID"),
                        {ctx.saID()});
-    if (!rs->eof())
+    if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
-    for (; !rs->eof(); rs->moveNext()) {
-        const QString text = QStringLiteral("Scheda RIF codice: ") + textOf(*rs, QStringLiteral("rifCod"));
-        const auto kg = [&rs](const char *q, const char *u) {
-            return kgOf(*rs, QString::fromLatin1(q), QString::fromLatin1(u));
-        };
-        const CardRif c{kg("qtaProd", "umiProd"), kg("qtaTerzi", "umiTerzi"), kg("qtaFuori", "umiFuori"),
-                        kg("qtaTras", "umiTras"),  kg("qtaCons", "umiCons"),   kg("qtaGiac", "umiGiac"),
-                        kg("qtaRec", "umiRec"),    kg("qtaSmalt", "umiSmalt")};
-        const TotaliRif t = sommaModuliRif(ctx, intOf(*rs, QStringLiteral("rifID")), text);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString text = QStringLiteral("Scheda RIF codice: ") + textOf(rs, 1);
+        // The pairs of quantity and unit from the third column on.
+        const auto kg = [&rs](int pair) { return kgOf(rs, 2 + 2 * pair, 3 + 2 * pair); };
+        const CardRif c{kg(0), kg(1), kg(2), kg(3), kg(4), kg(5), kg(6), kg(7)};
+        const TotaliRif t = sommaModuliRif(ctx, intOf(rs, 0), text);
         const Kg all = c.prod + c.terzi + c.fuori + c.tras + c.cons + c.giac + c.rec + c.smalt + t.mgRecupero
             + t.mgSmalt + t.mgStock();
         if (all.isZero()) {
@@ -188,25 +183,26 @@ void controllaRif(const CheckContext &ctx)
 
 void controllaInt(const CheckContext &ctx)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT * FROM SezInt WHERE (saID = ?) ORDER BY rifCod COLLATE BINARY, intID"),
+    auto rs = ctx.open(QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
+                                      "ORDER BY rifCod COLLATE BINARY, intID"),
                        {ctx.saID()});
-    if (!rs->eof())
+    if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
-    for (; !rs->eof(); rs->moveNext()) {
-        const Kg traded = kgOf(*rs, QStringLiteral("intQta"), QStringLiteral("intUmi"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const Kg traded = kgOf(rs, 2, 3);
         Kg uo, ud;
         auto mods = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"),
-                             {intOf(*rs, QStringLiteral("intID"))});
-        for (; !mods->eof(); mods->moveNext()) {
-            const Kg q = kgOf(*mods, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
-            if (intOf(*mods, QStringLiteral("tipoMod")) == 1)
+                             {intOf(rs, 0)});
+        for (; !mods.eof(); mods.moveNext()) {
+            const Kg q = kgOf(mods, 1, 2);
+            if (intOf(mods, 0) == 1)
                 uo += q;
             else
                 ud += q;
         }
         if (fuoriTolleranza(traded, uo) || fuoriTolleranza(traded, ud)) {
             VerificaReport &r = ctx.report;
-            r.segnalaErrore(QStringLiteral("Scheda INT codice: ") + textOf(*rs, QStringLiteral("rifCod")));
+            r.segnalaErrore(QStringLiteral("Scheda INT codice: ") + textOf(rs, 1));
             scriviRighe(r, {"la quantità complessivamente intermediata deve essere uguale",
                             "alla somma delle quantità riportate nei moduli UO e",
                             "alla somma delle quantità riportate nei moduli UD."});

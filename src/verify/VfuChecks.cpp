@@ -1,6 +1,5 @@
 #include "verify/VfuChecks.h"
 
-#include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
 #include "verify/RawSums.h"
 #include "verify/VerificaReport.h"
@@ -41,18 +40,18 @@ Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &ca
     auto rows = ctx.open(QStringLiteral("SELECT Posizione, rifCod, qta, Umi FROM RecVfu WHERE (vfuID = ?) "
                                         "ORDER BY Posizione, rifCod COLLATE BINARY, rvID"),
                          {vfuID});
-    for (; !rows->eof(); rows->moveNext()) {
-        const Kg qta = kgOf(*rows, QStringLiteral("qta"), QStringLiteral("Umi"));
+    for (; !rows.eof(); rows.moveNext()) {
+        const Kg qta = kgOf(rows, 2, 3);
         origine += qta;
-        if (intOf(*rows, QStringLiteral("Posizione")) == 1)
-            table.append({textOf(*rows, QStringLiteral("rifCod")), qta, Kg()});
+        if (intOf(rows, 0) == 1)
+            table.append({textOf(rows, 1), qta, Kg()});
     }
     auto rt = ctx.open(QStringLiteral("SELECT rifCod, qtaMod, umiMod FROM ModVfu WHERE (vfuID = ?) AND (tipoMod = 1) "
                                       "ORDER BY rifCod COLLATE BINARY, mvID"),
                        {vfuID});
-    for (; !rt->eof(); rt->moveNext()) {
-        const QString code = textOf(*rt, QStringLiteral("rifCod"));
-        const Kg qta = kgOf(*rt, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+    for (; !rt.eof(); rt.moveNext()) {
+        const QString code = textOf(rt, 0);
+        const Kg qta = kgOf(rt, 1, 2);
         auto it = std::find_if(table.begin(), table.end(), [&code](const Ricevuto &e) { return e.code == code; });
         if (it != table.end())
             it->rt += qta;
@@ -109,20 +108,20 @@ Kg controllaConferitiVfu(const CheckContext &ctx, qint64 vfuID, const QString &c
                         "delle quantità conferite ripartite per destinazione del rifiuto."});
         confronto(r, "q.ta conferita", quantity, "Somma q.ta", destinations);
     };
-    for (; !rs->eof(); rs->moveNext()) {
-        const qint64 mvID = intOf(*rs, QStringLiteral("mvID"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint64 mvID = intOf(rs, 0);
         if (mvID != current) {
             if (current != 0)
                 close();
             current = mvID;
-            code = textOf(*rs, QStringLiteral("rifCod"));
-            quantity = kgOf(*rs, QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+            code = textOf(rs, 1);
+            quantity = kgOf(rs, 2, 3);
             destinations = Kg();
         }
-        const Kg qta = kgOf(*rs, QStringLiteral("qta"), QStringLiteral("Umi"));
+        const Kg qta = kgOf(rs, 6, 7);
         destinations += qta;
-        if (intOf(*rs, QStringLiteral("Posizione")) == 1) {
-            if (textOf(*rs, QStringLiteral("Codice")) == QLatin1String("R1"))
+        if (intOf(rs, 4) == 1) {
+            if (textOf(rs, 5) == QLatin1String("R1"))
                 drRecEnergia += qta;
             else
                 drRecMateria += qta;
@@ -141,39 +140,40 @@ Kg sommaGestioneVfu(const CheckContext &ctx, qint64 vfuID)
     auto mods = ctx.open(QStringLiteral("SELECT qtaMod, umiMod, qtaDep, umiDep, qta191, umi191 FROM ModVfu "
                                         "WHERE (vfuID = ?) AND (tipoMod = 4)"),
                          {vfuID});
-    for (; !mods->eof(); mods->moveNext()) {
-        total += kgOf(*mods, QStringLiteral("qtaMod"), QStringLiteral("umiMod"))
-            + kgOf(*mods, QStringLiteral("qtaDep"), QStringLiteral("umiDep"))
-            + kgOf(*mods, QStringLiteral("qta191"), QStringLiteral("umi191"));
-    }
+    for (; !mods.eof(); mods.moveNext())
+        total += kgOf(mods, 0, 1) + kgOf(mods, 2, 3) + kgOf(mods, 4, 5);
     auto rows = ctx.open(QStringLiteral("SELECT d.qta, d.Umi FROM ModVfu m INNER JOIN RecModVfu d ON d.mvID = m.mvID "
                                         "WHERE (m.vfuID = ?) AND (m.tipoMod = 4)"),
                          {vfuID});
-    for (; !rows->eof(); rows->moveNext())
-        total += kgOf(*rows, QStringLiteral("qta"), QStringLiteral("Umi"));
+    for (; !rows.eof(); rows.moveNext())
+        total += kgOf(rows, 0, 1);
     return total;
 }
 
 bool controllaVfu(const CheckContext &ctx)
 {
-    auto cards = ctx.open(QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ?) ORDER BY vfuTipo, vfuID"), {ctx.saID()});
-    if (cards->eof())
+    // The pairs of quantity and unit from the third column on, in this order.
+    enum { Terzi, Proprio, Smalt, RecMat, RecEner, Giac, Q104, Pre80, Post80 };
+    auto cards = ctx.open(QStringLiteral("SELECT vfuID, vfuTipo, qtaTerzi, umiTerzi, qtaProprio, umiProprio, qtaSmalt, "
+                                         "umiSmalt, qtaRecMat, umiRecMat, qtaRecEner, umiRecEner, qtaGiac, umiGiac, "
+                                         "qta104, umi104, qtaPre80, umiPre80, qtaPost80, umiPost80 FROM SezVfu "
+                                         "WHERE (saID = ?) ORDER BY vfuTipo, vfuID"),
+                          {ctx.saID()});
+    if (cards.eof())
         return false;
     VerificaReport &r = ctx.report;
     r.clearSoloAnagrafica();
-    for (; !cards->eof(); cards->moveNext()) {
-        const db::Recordset &c = *cards;
-        const qint64 vfuID = intOf(c, QStringLiteral("vfuID"));
-        const qint64 tipo = intOf(c, QStringLiteral("vfuTipo"));
+    for (; !cards.eof(); cards.moveNext()) {
+        const CheckRows &c = cards;
+        const qint64 vfuID = intOf(c, 0);
+        const qint64 tipo = intOf(c, 1);
         const QString name = tipo == 1 ? QStringLiteral("AUT") : tipo == 2 ? QStringLiteral("ROT") : QStringLiteral("FRA");
-        const auto kg = [&c](const char *q, const char *u) {
-            return kgOf(c, QString::fromLatin1(q), QString::fromLatin1(u));
-        };
-        const Kg split = tipo == 1 ? kg("qtaPre80", "umiPre80") + kg("qtaPost80", "umiPost80") : Kg();
-        const Kg delivered = kg("qtaTerzi", "umiTerzi");
-        const Kg smalt = kg("qtaSmalt", "umiSmalt");
-        const Kg recMat = kg("qtaRecMat", "umiRecMat");
-        const Kg recEner = kg("qtaRecEner", "umiRecEner");
+        const auto kg = [&c](int pair) { return kgOf(c, 2 + 2 * pair, 3 + 2 * pair); };
+        const Kg split = tipo == 1 ? kg(Pre80) + kg(Post80) : Kg();
+        const Kg delivered = kg(Terzi);
+        const Kg smalt = kg(Smalt);
+        const Kg recMat = kg(RecMat);
+        const Kg recEner = kg(RecEner);
 
         // Step 1: received codes.
         const Kg origine = controllaRicevutiVfu(ctx, vfuID, name, split);
@@ -230,10 +230,10 @@ bool controllaVfu(const CheckContext &ctx)
 
         // Step 5: overall quantities.
         const Kg mg = sommaGestioneVfu(ctx, vfuID);
-        Kg activity = kg("qtaProprio", "umiProprio") + smalt + recMat + recEner;
+        Kg activity = kg(Proprio) + smalt + recMat + recEner;
         if (tipo != 1 && tipo != 2)
-            activity += kg("qtaPost80", "umiPost80");
-        const Kg stock = tipo == 1 ? kg("qtaGiac", "umiGiac") + kg("qta104", "umi104") : kg("qtaGiac", "umiGiac");
+            activity += kg(Post80);
+        const Kg stock = tipo == 1 ? kg(Giac) + kg(Q104) : kg(Giac);
         if (origine.isZero()) {
             if ((delivered + activity + stock + mg).isZero()) {
                 r.segnalaErrore(heading(name));

@@ -1,6 +1,7 @@
 // The check box, option button and progress bar kinds of the form definitions.
 
 #include "FormFixture.h"
+#include "support/Wait.h"
 
 #include "controls/CheckBox/CheckBox.h"
 #include "controls/OptionButton/OptionButton.h"
@@ -14,6 +15,23 @@
 #include <QSignalSpy>
 
 namespace {
+
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *w, QEvent::Type type, int &count) : m_type(type), m_count(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
 
 // Three option buttons in a frame, one outside it, a check box, a text box and a bar.
 struct ToggleForm : TestForm
@@ -169,6 +187,24 @@ TEST(ToggleControls, ProgressBarKeepsItsValueWithinTheRange)
     EXPECT_TRUE(pb.setValue(1));
     EXPECT_EQ(pb.bar()->value(), pb.bar()->maximum());
     EXPECT_EQ(pb.focusPolicy(), Qt::NoFocus);
+}
+
+// A new value paints the bar with the next pass of the event loop, never at once:
+// a long run that shows its progress does not wait for a paint at every step.
+TEST(ToggleControls, ProgressBarPaintsWithTheEventLoop)
+{
+    ToggleForm f;
+    ASSERT_TRUE(f.openForm());
+    auto *pb = f.host.control<ProgressBar>("pb");
+    int paints = 0;
+    EventCounter counter(pb->bar(), QEvent::Paint, paints);
+    QCoreApplication::processEvents();
+    paints = 0;
+    for (int v = 1; v <= 20; ++v)
+        ASSERT_TRUE(pb->setValue(v));
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(pb->bar()->value(), pb->bar()->maximum() / 2);
+    EXPECT_SOON(paints > 0);
 }
 
 TEST(ToggleControls, StoredPropertiesRoundTrip)

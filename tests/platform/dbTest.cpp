@@ -443,6 +443,43 @@ TEST(DbStatementCache, ARepeatedQueryReusesOneStatementNeverTwoUsersAtOnce)
     EXPECT_FALSE(walking.failed());
 }
 
+// A row copied from one connection's statement into another's insert, column by
+// column as SQLite holds it, and read back as stored; one parameter bound alone.
+TEST(DbStatement, ColumnsBoundAsStoredAcrossConnections)
+{
+    db::Connection from, to;
+    ASSERT_TRUE(from.openInMemory());
+    ASSERT_TRUE(to.openInMemory());
+    // A DATE column's value goes as stored, not as the date a record set reads.
+    ASSERT_TRUE(from.execute("CREATE TABLE s (a, b, c, d, e, g DATE)"));
+    ASSERT_TRUE(from.execute("INSERT INTO s VALUES (9007199254740993, 2.5, 'città', x'00ff', NULL, '2012-01-05 10:00')"));
+    ASSERT_TRUE(to.execute("CREATE TABLE t (a, b, c, d, e, f, g)"));
+    db::Statement src(from), insert(to);
+    ASSERT_TRUE(src.prepare("SELECT a, b, c, d, e, g FROM s"));
+    ASSERT_TRUE(src.next());
+    ASSERT_TRUE(insert.prepare("INSERT INTO t (a, b, c, d, e, g, f) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(insert.bindColumn(i + 1, src, i));
+    ASSERT_TRUE(insert.bindValue(7, QVariant::fromValue(Currency::fromRaw(12345))));
+    ASSERT_TRUE(insert.run());
+    EXPECT_EQ(to.scalar("SELECT typeof(a) || typeof(b) || typeof(c) || typeof(d) || typeof(e) || typeof(f) FROM t")
+                  .toString(),
+              QStringLiteral("integerrealtextblobnullinteger"));
+    EXPECT_EQ(to.scalar("SELECT a FROM t").toLongLong(), 9007199254740993LL); // beyond a double's precision
+    EXPECT_EQ(to.scalar("SELECT c FROM t").toString(), QStringLiteral("città"));
+    EXPECT_EQ(to.scalar("SELECT hex(d) FROM t").toString(), QStringLiteral("00FF"));
+    EXPECT_EQ(to.scalar("SELECT f FROM t").toLongLong(), 12345);
+    EXPECT_EQ(to.scalar("SELECT g FROM t").toString(), QStringLiteral("2012-01-05 10:00"));
+
+    // The stored forms as read without a QVariant.
+    qint64 n = 0;
+    EXPECT_TRUE(src.wholeNumber(0, n));
+    EXPECT_EQ(n, 9007199254740993LL);
+    const bool notWhole[] = {src.wholeNumber(1, n), src.wholeNumber(2, n), src.wholeNumber(4, n)};
+    EXPECT_EQ(QList<bool>(std::begin(notWhole), std::end(notWhole)), (QList<bool>{false, false, false}));
+    EXPECT_EQ((QList<bool>{src.isNull(0), src.isNull(2), src.isNull(4)}), (QList<bool>{false, false, true}));
+}
+
 // What a kept statement must not hide: a schema changed on this connection or on
 // another, a connection reopened on another file.
 TEST(DbStatementCache, NothingStaleComesBack)

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -126,6 +127,20 @@ struct ImportAnagTest : FormTestFixture
             out = outcome(d);
         });
         return out;
+    }
+    // Runs `act` once, at the run's pause after its `firms`-th firm: the run pauses
+    // after every firm while `d` lives, and the count it shows tells where it is.
+    static void atFirm(importAnag &d, int firms, const std::function<void()> &act)
+    {
+        const int interval = importAnag::setPauseEveryMs(0);
+        QObject::connect(&d, &QObject::destroyed, [interval] { importAnag::setPauseEveryMs(interval); });
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(d.zbt(0)->editBox(), &QPlainTextEdit::textChanged, &d, [&d, firms, act, done] {
+            if (*done || d.zbt(0)->Value().toInt() != firms)
+                return;
+            *done = true;
+            QTimer::singleShot(0, &d, act);
+        });
     }
     QStringList texts() const
     {
@@ -287,8 +302,8 @@ TEST_F(ImportAnagTest, InterrompiAsksBeforeStopping)
         bool running = false;
         Outcome o;
         drive([&](importAnag &d) {
-            // Acts at the first pause of the run, after the first firm.
-            QTimer::singleShot(0, &d, [&] {
+            // Acts at the run's pause after the first firm.
+            atFirm(d, 1, [&] {
                 running = d.zbb(1)->Caption() == "Interrompi";
                 if (c.escapeAndClose) {
                     QTest::keyClick(&d, Qt::Key_Escape);
@@ -359,7 +374,7 @@ TEST_F(ImportAnagTest, RefusedFirmsAreSkippedAndNamed)
     EXPECT_EQ(lines[11], QStringLiteral("..."));
 }
 
-// A long run shows its counts at most every 100 ms, and the exact counts at its end.
+// A long run shows its counts at most every 50 ms, and the exact counts at its end.
 TEST_F(ImportAnagTest, LongRunShowsItsCountsNowAndThen)
 {
     constexpr int Firms = 2000;
@@ -386,7 +401,40 @@ TEST_F(ImportAnagTest, LongRunShowsItsCountsNowAndThen)
     EXPECT_EQ(o.value, Firms);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().remove(QLatin1Char('.')), QString::number(Firms));
-    EXPECT_LE(shown.size(), tookMs / 100 + 1) << shown.size() << " counts shown in " << tookMs << " ms";
+    EXPECT_LE(shown.size(), tookMs / 50 + 1) << shown.size() << " counts shown in " << tookMs << " ms";
+}
+
+// Stopped part way, a run shows the exact counts of the firms it read, keeps the
+// ones it copied, and a second run copies the rest.
+TEST_F(ImportAnagTest, StoppedInTheMiddleKeepsWhatItCopied)
+{
+    QList<QVariantList> firms;
+    for (int i = 0; i < 10; ++i)
+        firms << QVariantList{QStringLiteral("1000000000%1").arg(i), "DITTA", 1, 272};
+    source(firms);
+    firm({"10000000001", "GIA' PRESENTE"});
+    firm({"10000000003", "GIA' PRESENTE"});
+    ASSERT_TRUE(openLinked());
+    Outcome stopped;
+    int rowsThen = -1;
+    script.expect(ui::IdYes);
+    drive([&](importAnag &d) {
+        atFirm(d, 6, [&] { click(d.zbb(1)); });
+        click(d.zbb(0));
+        stopped = outcome(d);
+        rowsThen = db.count("Ditte");
+    });
+    EXPECT_EQ((QList<int>{stopped.read, stopped.copied, stopped.discarded}), (QList<int>{6, 4, 2}));
+    EXPECT_EQ(stopped.value, 6);
+    EXPECT_EQ(stopped.max, 10);
+    EXPECT_EQ(stopped.caption, QStringLiteral("Chiudi"));
+    EXPECT_FALSE(stopped.importa);
+    EXPECT_EQ(rowsThen, 6);
+    EXPECT_EQ(texts(), QStringList{"Annullo importazione delle anagrafiche, sei sicuro?"});
+
+    const Outcome rest = runOnce();
+    EXPECT_EQ((QList<int>{rest.read, rest.copied, rest.discarded}), (QList<int>{10, 4, 6}));
+    EXPECT_EQ(db.count("Ditte"), 10);
 }
 
 TEST_F(ImportAnagTest, SecondOpeningCopiesNothingNew)

@@ -222,4 +222,26 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
     EXPECT_FALSE(dbClass->listRs.isOpen());
 }
 
+// A query that fails at a later row, after the check used the rows before it, ends
+// the run as one that fails at once.
+TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
+{
+    const qint64 first = add(correct("11111111111"));
+    fx::Declaration trading = correct("22222222222");
+    trading.intCards = {{"150101", fx::Fields().qty("intQta", 1), {{fx::UO, fx::Fields().qty("qtaMod", 1)},
+                                                                  {fx::UD, fx::Fields().qty("qtaMod", 1)}}}};
+    const qint64 second = add(trading);
+    // The second module's quantity cannot be computed: an integer overflow.
+    db::Connection &c = globals.db.connection();
+    ASSERT_TRUE(c.execute("ALTER TABLE ModInt RENAME TO ModIntData"));
+    ASSERT_TRUE(c.execute("CREATE VIEW ModInt AS SELECT intID, tipoMod, CASE WHEN tipoMod = 2 "
+                          "THEN abs(-9223372036854775807 - 1) ELSE qtaMod END AS qtaMod, umiMod FROM ModIntData"));
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
+    ASSERT_EQ(ui.script.shown().size(), 1);
+    EXPECT_TRUE(ui.script.shown().at(0).text.contains("overflow")) << ui.script.shown().at(0).text.toStdString();
+    EXPECT_EQ(run.corrette(), 1);
+    EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:0").arg(first).arg(second));
+}
+
 } // namespace

@@ -76,6 +76,8 @@ public:
     // other value) of oldDbPath; true only when queries on that file can run. File
     // names are matched without regard to case.
     bool openOldConnection(int oldDatabase);
+    // The second connection as openOldConnection left it; null when it holds no file.
+    db::Connection *oldConnection() const { return m_oldCnn.get(); }
     // Runs an action statement on the current file; an error is shown by showError
     // without context and gives false.
     bool Execute(const QString &pSql, const QVariantList &params = {});

@@ -205,7 +205,7 @@ int ListView::columnAt(int position) const
     return m_view->header()->logicalIndex(position) + 1;
 }
 
-QTreeWidgetItem *ListView::makeItem(const Row &row) const
+QTreeWidgetItem *ListView::newItem(const Row &row) const
 {
     auto *item = new QTreeWidgetItem;
     item->setText(0, row.text);
@@ -215,13 +215,15 @@ QTreeWidgetItem *ListView::makeItem(const Row &row) const
         if (m_alignments.at(c) != 0)
             item->setTextAlignment(c, cellAlignment(m_alignments.at(c)));
     item->setData(0, KeyRole, row.key);
-    item->setData(0, TagRole, row.tag);
+    // An empty tag reads back empty without taking room in every row.
+    if (!row.tag.isEmpty())
+        item->setData(0, TagRole, row.tag);
     return item;
 }
 
 QTreeWidgetItem *ListView::addRow(const Row &row)
 {
-    QTreeWidgetItem *item = makeItem(row);
+    QTreeWidgetItem *item = newItem(row);
     m_view->addTopLevelItem(item);
     return item;
 }
@@ -231,7 +233,12 @@ void ListView::addRows(const QList<Row> &rows)
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
     for (const Row &row : rows)
-        items << makeItem(row);
+        items << newItem(row);
+    addItems(items);
+}
+
+void ListView::addItems(const QList<QTreeWidgetItem *> &items)
+{
     m_view->setUpdatesEnabled(false);
     m_view->addTopLevelItems(items);
     m_view->setUpdatesEnabled(true);

@@ -57,6 +57,10 @@ public:
     // Rows: one at a time, or many in one batch with updates off.
     QTreeWidgetItem *addRow(const Row &row);
     void addRows(const QList<Row> &rows);
+    // The item of a row, not yet in the list, and many such items added in one
+    // batch (the list takes them): rows made as they are read, none kept beside.
+    QTreeWidgetItem *newItem(const Row &row) const;
+    void addItems(const QList<QTreeWidgetItem *> &items);
     void clear();
     int count() const;
     QTreeWidgetItem *item(int index) const; // 0-based
@@ -91,7 +95,6 @@ protected:
 
 private:
     void apply();
-    QTreeWidgetItem *makeItem(const Row &row) const;
 
     QTreeWidget *m_view;
     QList<int> m_alignments;

@@ -36,7 +36,14 @@ void ProgressBar::apply()
 {
     const double span = m_max - m_min;
     m_bar->setRange(0, int(Steps));
-    m_bar->setValue(span > 0 ? int(std::lround((m_value - m_min) / span * Steps)) : 0);
+    const int steps = span > 0 ? int(std::lround((m_value - m_min) / span * Steps)) : 0;
+    if (steps != m_bar->value()) {
+        // QProgressBar paints at once when its value changes; the bar is painted with
+        // the next pass of the event loop instead, as every other control is.
+        m_bar->setUpdatesEnabled(false);
+        m_bar->setValue(steps);
+        m_bar->setUpdatesEnabled(true);
+    }
     m_bar->setOrientation(m_orientation == 1 ? Qt::Vertical : Qt::Horizontal);
 }
 

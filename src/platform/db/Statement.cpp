@@ -186,41 +186,55 @@ bool Statement::bind(const QVariant *params, qsizetype count)
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        const QVariant &v = params[i];
-        const int n = i + 1;
-        int rc = SQLITE_OK;
-        if (!v.isValid()) {
-            rc = sqlite3_bind_null(m_stmt, n);
-        } else if (v.userType() == qMetaTypeId<Currency>()) {
-            rc = sqlite3_bind_int64(m_stmt, n, v.value<Currency>().raw());
-        } else if (v.typeId() == QMetaType::Bool) {
-            rc = sqlite3_bind_int(m_stmt, n, v.toBool() ? -1 : 0);
-        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-            rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
-        } else if (isIntegral(v)) {
-            rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong());
-        } else if (v.typeId() == QMetaType::QDate) {
-            const QDate d = v.toDate();
-            rc = d.isValid() ? sqlite3_bind_text(m_stmt, n, d.toString(Qt::ISODate).toUtf8().constData(), -1,
-                                                 SQLITE_TRANSIENT)
-                             : sqlite3_bind_null(m_stmt, n);
-        } else if (v.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            rc = dt.isValid() ? sqlite3_bind_text(m_stmt, n, dt.toString(QLatin1String(DateTimeFormat)).toUtf8().constData(),
-                                                  -1, SQLITE_TRANSIENT)
-                              : sqlite3_bind_null(m_stmt, n);
-        } else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-        } else {
-            const QByteArray s = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, n, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
-        }
+        const int rc = bindOne(i + 1, params[i]);
         if (rc != SQLITE_OK)
             return fail(rc);
     }
     return true;
+}
+
+bool Statement::bindValue(int parameter, const QVariant &value)
+{
+    const int rc = bindOne(parameter, value);
+    return rc == SQLITE_OK || fail(rc);
+}
+
+bool Statement::bindColumn(int parameter, const Statement &from, int column)
+{
+    const int rc = sqlite3_bind_value(m_stmt, parameter, sqlite3_column_value(from.m_stmt, column));
+    return rc == SQLITE_OK || fail(rc);
+}
+
+int Statement::bindOne(int n, const QVariant &v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(m_stmt, n);
+    if (v.userType() == qMetaTypeId<Currency>())
+        return sqlite3_bind_int64(m_stmt, n, v.value<Currency>().raw());
+    if (v.typeId() == QMetaType::Bool)
+        return sqlite3_bind_int(m_stmt, n, v.toBool() ? -1 : 0);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return sqlite3_bind_double(m_stmt, n, v.toDouble());
+    if (isIntegral(v))
+        return sqlite3_bind_int64(m_stmt, n, v.toLongLong());
+    if (v.typeId() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return d.isValid() ? sqlite3_bind_text(m_stmt, n, d.toString(Qt::ISODate).toUtf8().constData(), -1,
+                                               SQLITE_TRANSIENT)
+                           : sqlite3_bind_null(m_stmt, n);
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? sqlite3_bind_text(m_stmt, n, dt.toString(QLatin1String(DateTimeFormat)).toUtf8().constData(),
+                                                -1, SQLITE_TRANSIENT)
+                            : sqlite3_bind_null(m_stmt, n);
+    }
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    const QByteArray s = v.toString().toUtf8();
+    return sqlite3_bind_text64(m_stmt, n, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 bool Statement::next()
@@ -289,6 +303,19 @@ const QList<ColumnInfo> &Statement::columns()
         m_columns.list.append(ColumnInfo{columnName(i), columnType(i), originTable(i), originColumn(i)});
     m_columns.reprepared = reprepared;
     return m_columns.list;
+}
+
+bool Statement::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+bool Statement::wholeNumber(int i, qint64 &number) const
+{
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_INTEGER)
+        return false;
+    number = sqlite3_column_int64(m_stmt, i);
+    return true;
 }
 
 QVariant Statement::value(int i, ColumnType type) const

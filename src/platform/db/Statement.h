@@ -1,7 +1,8 @@
 #pragma once
 
-// Internal to platform/db: one prepared statement and the conversions between
-// QVariant and SQLite's values.
+// One prepared statement and the conversions between QVariant and SQLite's values:
+// the layer under Recordset, and a forward-only reader for code that only walks
+// its rows once.
 
 #include "platform/db/ColumnInfo.h"
 
@@ -46,6 +47,11 @@ public:
     bool bind(const QVariantList &params);
     // The same from `count` values in a row, bound by position.
     bool bind(const QVariant *params, qsizetype count);
+    // One parameter (numbered from 1): a value as bind() takes it, or the current
+    // row's value of a column of another statement as SQLite holds it, without a
+    // conversion. Each call binds one parameter and leaves the others as they are.
+    bool bindValue(int parameter, const QVariant &value);
+    bool bindColumn(int parameter, const Statement &from, int column);
     // Moves to the next row: true on a row, false at the end or on error (see failed()).
     bool next();
     bool failed() const { return m_failed; }
@@ -65,9 +71,15 @@ public:
     const QList<ColumnInfo> &columns();
     QVariant value(int i, ColumnType type) const;
     QVariant value(int i) const { return value(i, columnType(i)); }
+    // The current row's value of a column as SQLite holds it, for readers that
+    // take the common cases without a QVariant: whether it is null, and the whole
+    // number it holds when it is stored as one (false otherwise).
+    bool isNull(int i) const;
+    bool wholeNumber(int i, qint64 &number) const;
 
 private:
     bool fail(int rc);
+    int bindOne(int parameter, const QVariant &value);
     bool compile(const QString &sql);
     // Back to the cache it came from, or finalized.
     void release();
