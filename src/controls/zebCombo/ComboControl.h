@@ -30,7 +30,6 @@ public:
 protected:
     ComboControl(bool editable, QWidget *parent);
     bool ownsEnabled() const override { return true; }
-    bool acceptsInput() const override { return !m_locked; }
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
