@@ -151,6 +151,8 @@ bool zebGrid::hfgKeyPress(QKeyEvent *e)
         }
         return true;
     }
+    if (winkeys::typesUntypable(e))
+        return true;
     const int typed = winkeys::keyAscii(e);
     if (typed < 0)
         return false; // moving keys go on to the display grid
