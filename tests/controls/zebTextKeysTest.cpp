@@ -4,6 +4,7 @@
 #include "support/PasteWays.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDate>
 #include <QSignalSpy>
 
@@ -231,7 +232,12 @@ TEST(zebTextKeys, EveryPasteIsFilteredAsTypedText)
 TEST(zebTextKeys, TextOutsideTheCodePageAndControlCodesNeverReachTheBox)
 {
     QList<PasteWay> ways = pasteWays();
-    ways << PasteWay{"typing", [](zebText *b, const QString &t) { typeEach(b->editBox(), t); }};
+    ways << PasteWay{"typing", [](zebText *b, const QString &t) { typeEach(b->editBox(), t); }}
+         << PasteWay{"an input method", [](zebText *b, const QString &t) {
+                QInputMethodEvent commit;
+                commit.setCommitString(t);
+                QApplication::sendEvent(b->editBox(), &commit);
+            }};
     for (const PasteWay &way : std::as_const(ways))
         for (const ForeignText &c : foreignTexts()) {
             SCOPED_TRACE(std::string(way.name) + ": " + c.name);
