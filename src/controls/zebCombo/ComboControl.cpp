@@ -231,9 +231,7 @@ bool ComboControl::filterKey(QKeyEvent *k)
     }
     if (winkeys::typesUntypable(k))
         return true;
-    // A character outside the code page has no code here (not the '?' it is sent as).
-    const int ascii = winkeys::keyAscii(k);
-    const int code = ascii == '?' && text != QLatin1String("?") ? -1 : ascii;
+    const int code = winkeys::keyAscii(k);
     const int result = keyTyped(code);
     if (result == 0)
         return true;
