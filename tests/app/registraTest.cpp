@@ -167,6 +167,24 @@ TEST_F(RegistraTest, SavingRegistersTheUserAndReopensClean)
     EXPECT_EQ(dbClass->quvCnn.scalar("SELECT COUNT(*) FROM Setup").toInt(), 1);
 }
 
+// "Chiudi" does not check the box being left: the Tab out of the e-mail reaches the
+// hidden box after it, which does.
+TEST_F(RegistraTest, AnEditOfTheEmailAloneIsSaved)
+{
+    start();
+    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral(
+        "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat, email) "
+        "VALUES ('00743110157', 'STUDIO VERDI', 1, 272, 'VECCHIA@EXAMPLE.IT')")));
+    Registra dialog(form.get());
+    ASSERT_TRUE(activate(&dialog));
+    ASSERT_FALSE(dialog.zbb(0)->Enabled());
+    type(dialog.zbt(8), "nuova@example.it");
+    EXPECT_TRUE(dialog.zbb(0)->Enabled());
+    click(dialog.zbb(0));
+    EXPECT_EQ(setup("email").toString(), QStringLiteral("NUOVA@EXAMPLE.IT"));
+    EXPECT_FALSE(dialog.zbb(0)->Enabled());
+}
+
 TEST_F(RegistraTest, RequiredFieldsAreAskedFor)
 {
     start();

@@ -11,9 +11,9 @@ struct TabOrderTest : FormTestFixture
 {
 };
 
-// The locked province and the hidden box beside the check box take no stop; the
-// check box, shown only at the first run with last year's registry, takes its stop
-// where it stands, before the buttons.
+// The locked province takes no stop; the hidden box after the e-mail does, so that
+// the e-mail is checked on its way out. The check box, shown only at the first run
+// with last year's registry, takes its stop where it stands, before the buttons.
 TEST_F(TabOrderTest, RegistraGoesFromTheMunicipalityToTheStreet)
 {
     QDir(dir.path()).mkpath("old");
@@ -30,10 +30,10 @@ TEST_F(TabOrderTest, RegistraGoesFromTheMunicipalityToTheStreet)
         const char *user; // the registered user, if any
         QStringList expected;
     } cases[] = {
-        {"first run, last year's user proposed", nullptr, fields + QStringList{"chkImport", "zbb(0)", "zbb(1)", "zbt(0)"}},
+        {"first run, last year's user proposed", nullptr, fields + QStringList{"chkImport", "zbt(9)", "zbb(0)", "zbb(1)", "zbt(0)"}},
         {"user registered",
          "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat, via) VALUES ('00743110157', 'STUDIO', 1, 272, 'VIA PO')",
-         fields + QStringList{"zbb(1)", "zbt(0)"}},
+         fields + QStringList{"zbt(9)", "zbb(1)", "zbt(0)"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include "controls/comboCom/comboCom.h"
 #include "platform/ui/MessageBox.h"
+#include "support/PasteWays.h"
 #include "support/Wait.h"
 
 #include <QAbstractItemView>
@@ -284,4 +285,19 @@ TEST(comboCom, BackStyleZeroShowsTheContainerColourWithoutFocus)
     PropertyBag bag;
     f.c->writeProperties(bag);
     EXPECT_EQ(bag.names(), (QStringList{"BackColor", "BackStyle"}));
+}
+
+// Its own key filter aside, the picker's field takes from outside only the characters
+// the code page carries, without control codes.
+TEST(comboCom, PastedTextKeepsOnlyWhatTheCodePageCarries)
+{
+    for (const LinePasteWay &way : linePasteWays())
+        for (const ForeignText &t : foreignTexts()) {
+            SCOPED_TRACE(std::string(way.name) + ": " + t.name);
+            ComForm f;
+            ASSERT_TRUE(f.c);
+            ASSERT_TRUE(f.c->SetFocus());
+            way.paste(f.edit(), t.in);
+            EXPECT_EQ(f.edit()->text(), t.kept);
+        }
 }

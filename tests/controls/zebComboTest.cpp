@@ -5,6 +5,7 @@
 
 #include "controls/zebCombo/zebCombo.h"
 #include "platform/ui/MessageBox.h"
+#include "support/PasteWays.h"
 #include "support/Wait.h"
 
 #include <QComboBox>
@@ -294,4 +295,22 @@ TEST(zebCombo, LockedBoxKeepsItsEntry)
     QTest::keyClicks(f.c->cmb(), "zz");
     EXPECT_EQ(f.c->Text(), QStringLiteral("Alfa"));
     EXPECT_EQ(f.c->Value(), QVariant(1));
+}
+
+// Typed or put in from outside, the field keeps only the characters the code page
+// carries, without control codes.
+TEST(zebCombo, TextOutsideTheCodePageAndControlCodesNeverReachTheField)
+{
+    QList<LinePasteWay> ways = linePasteWays();
+    ways << LinePasteWay{"typing", [](QLineEdit *e, const QString &t) { typeEach(e, t); }};
+    for (const LinePasteWay &way : std::as_const(ways))
+        for (const ForeignText &t : foreignTexts()) {
+            SCOPED_TRACE(std::string(way.name) + ": " + t.name);
+            ComboForm f(R"(<property name="OLEDropMdoe">2</property>)");
+            ASSERT_TRUE(f.c);
+            ASSERT_TRUE(f.c->SetFocus());
+            f.type(QStringLiteral("x"));
+            way.paste(f.c->cmb()->lineEdit(), t.in);
+            EXPECT_EQ(f.c->Text(), QStringLiteral("x") + t.kept);
+        }
 }

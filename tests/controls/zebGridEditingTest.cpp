@@ -144,10 +144,12 @@ TEST(zebGridEditing, OnlyFittingCharactersEnterF2AndSecondClicksStartAnEdit)
         {2, Qt::Key_A, "a", false},     {2, Qt::Key_7, "7", true},     {4, Qt::Key_4, "4", false},
         {4, Qt::Key_3, "3", true},      {1, Qt::Key_A, "a", true},     {1, Qt::Key_Space, " ", false},
         {1, Qt::Key_Plus, "+", true},   {2, Qt::Key_Return, "\r", true}, {4, Qt::Key_F2, "", true},
+        // A key whose character lies outside the code page types nothing.
+        {1, Qt::Key_A, "\u03b1", false},
     };
     for (const Case &c : cases) {
         f.at(1, c.col);
-        f.key(c.key, QString::fromLatin1(c.text));
+        f.key(c.key, QString::fromUtf8(c.text));
         EXPECT_EQ(f.editorOpen(), c.starts) << c.col << " " << c.text;
         if (f.g->Editing()) {
             if (c.key != Qt::Key_Return && c.key != Qt::Key_F2 && c.col != 4) {

@@ -4,6 +4,7 @@
 #include "support/PasteWays.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDate>
 #include <QSignalSpy>
 
@@ -224,6 +225,37 @@ TEST(zebTextKeys, EveryPasteIsFilteredAsTypedText)
             way.paste(f.b, c.pasted);
             EXPECT_EQ(f.b->Text(), c.text);
         }
+}
+
+// Whatever way text comes in, a box keeps only the characters the code page carries
+// and drops control codes; a multi-line box keeps the line breaks of a paste.
+TEST(zebTextKeys, TextOutsideTheCodePageAndControlCodesNeverReachTheBox)
+{
+    QList<PasteWay> ways = pasteWays();
+    ways << PasteWay{"typing", [](zebText *b, const QString &t) { typeEach(b->editBox(), t); }}
+         << PasteWay{"an input method", [](zebText *b, const QString &t) {
+                QInputMethodEvent commit;
+                commit.setCommitString(t);
+                QApplication::sendEvent(b->editBox(), &commit);
+            }};
+    for (const PasteWay &way : std::as_const(ways))
+        for (const ForeignText &c : foreignTexts()) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            TextBoxForm f;
+            ASSERT_TRUE(f.openWith(prop("OLEDropMode", "2")));
+            ASSERT_TRUE(f.focusBox());
+            typeScript(f.b, QStringLiteral("x{END}"));
+            way.paste(f.b, c.in);
+            EXPECT_EQ(f.b->Text(), QStringLiteral("x") + c.kept);
+        }
+    for (const PasteWay &way : pasteWays()) {
+        SCOPED_TRACE(std::string(way.name) + ", MultiLine 2");
+        TextBoxForm f;
+        ASSERT_TRUE(f.openWith(prop("MultiLine", "2") + prop("OLEDropMode", "2")));
+        ASSERT_TRUE(f.focusBox());
+        way.paste(f.b, QStringLiteral("A\tB\r\n\u05e9C\nD"));
+        EXPECT_EQ(f.b->Text(), QStringLiteral("AB\nC\nD"));
+    }
 }
 
 // Any change of the text by the user is an edit, whichever way it came; what the

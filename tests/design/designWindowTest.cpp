@@ -192,7 +192,7 @@ TEST(DesignTool, OnePropertyEditIsAOneLineChange)
              f.italic = true;
              label->setFont(f);
          }, {1, 1}},
-        {"a default made explicit", [](FormHost *h) { h->control("zbt", 0)->setTabStop(false); }, {0, 1}},
+        {"a default made explicit", [](FormHost *h) { h->control("zbb", 0)->setTabStop(false); }, {0, 1}},
         {"back to its default", [](FormHost *h) { h->control("zbt", 1)->setTabIndex(0); }, {1, 0}},
         {"left", [](FormHost *h) { h->control("zbb", 2)->setLeft(240); }, {1, 1}},
     };

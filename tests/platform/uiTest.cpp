@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -334,6 +335,53 @@ TEST(Desktop, QueuedTabMovesFocusAfterTheCurrentEvent)
     ui::sendKeys(QStringLiteral("ab"));
     QApplication::processEvents();
     EXPECT_EQ(c->text(), QStringLiteral("ab"));
+}
+
+// Keys the user typed before a handler queued its keystrokes, still waiting in the
+// window's queue, act after those keystrokes: "x" queues a keystroke, "y" follows at once.
+TEST(Desktop, QueuedKeystrokesComeBeforeTheKeysWaitingBehindThem)
+{
+    struct Box : QLineEdit
+    {
+        std::function<void()> onX;
+        void keyPressEvent(QKeyEvent *e) override
+        {
+            QLineEdit::keyPressEvent(e);
+            if (e->text() == QLatin1String("x") && onX)
+                onX();
+        }
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> queued;
+        QString first, second;
+    };
+    const Case cases[] = {
+        {"a Tab", [] { ui::sendKeys(QStringLiteral("{TAB}")); }, "x", "y"},
+        {"a character", [] { ui::sendCharacter(QLatin1Char('+')); }, "x+y", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget w;
+        auto *layout = new QVBoxLayout(&w);
+        auto *first = new Box;
+        auto *second = new QLineEdit;
+        layout->addWidget(first);
+        layout->addWidget(second);
+        first->onX = c.queued;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        first->setFocus();
+        for (const char *typed : {"x", "y"}) {
+            const Qt::Key key = Qt::Key(QChar::fromLatin1(typed[0]).toUpper().unicode());
+            QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, key, {}, typed));
+            QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, {}, typed));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(first->text(), c.first);
+        EXPECT_EQ(second->text(), c.second);
+    }
 }
 
 TEST(Desktop, AltDownReachesTheFocusedWidget)

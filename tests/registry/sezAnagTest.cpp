@@ -48,6 +48,8 @@ void activate()
     }
 }
 
+// Types into a box and leaves it with Tab, unless the box moved on by itself when it
+// was full.
 void type(zebText *box, const QString &text)
 {
     activate();
@@ -55,7 +57,9 @@ void type(zebText *box, const QString &text)
     box->SelectAll();
     QTest::keyClick(box->editBox(), Qt::Key_Delete);
     QTest::keyClicks(box->editBox(), text);
-    QTest::keyClick(box->editBox(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() == box->editBox())
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
 }
 
 void typeMunicipality(comboCom *picker, const QString &text)

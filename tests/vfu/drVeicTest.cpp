@@ -437,3 +437,51 @@ TEST_P(DrModuleTest, AClickOnAnOriginIsAlwaysTaken)
             [this] { reset(); });
     }
 }
+
+// The user clicks the tab, clicks a quantity and types at once: every input is
+// already waiting in the window's queue when the first digit opens the editor.
+TEST_P(DrModuleTest, DigitsTypedRightAfterTheTabSwitchLandInTheCell)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<Qt::Key, const char *>> keys;
+        QString cell;      // row 1's quantity afterwards
+        QString operation; // the stored row
+    };
+    const Case cases[] = {
+        {"two digits and Enter", {{Qt::Key_2, "2"}, {Qt::Key_5, "5"}, {Qt::Key_Return, "\r"}}, "25,000", "1 R1 250000 1"},
+        {"one digit and Tab", {{Qt::Key_7, "7"}, {Qt::Key_Tab, "\t"}}, "7,000", "1 R1 70000 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open({italian(fx::DR, Code, CodeA, "DESTINO SRL")}));
+        activate();
+        ASSERT_TRUE(m->zbt(0)->SetFocus());
+        settle();
+        QWindow *window = mainForm->windowHandle();
+        const auto post = [window](QEvent *e) { QCoreApplication::postEvent(window, e); };
+        const auto postClick = [&](QWidget *w, QPoint at) {
+            const QPointF p = w->mapTo(mainForm, at);
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                post(new QMouseEvent(t, p, p, mainForm->mapToGlobal(p), Qt::LeftButton,
+                                     t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {},
+                                     QPointingDevice::primaryPointingDevice()));
+        };
+        QTabBar *bar = dr()->ts()->bar();
+        postClick(bar, bar->tabRect(1).center());
+        FlexGrid *cells = dr()->zbg(0)->hfg();
+        const QRect quantity = cells->visualRect(cells->model()->index(1, 2));
+        postClick(cells->viewport(), quantity.center());
+        for (const auto &[key, text] : c.keys) {
+            post(new QKeyEvent(QEvent::KeyPress, key, {}, QString::fromLatin1(text)));
+            post(new QKeyEvent(QEvent::KeyRelease, key, {}, QString::fromLatin1(text)));
+        }
+        settle();
+        EXPECT_EQ(dr()->tabCorrente(), 2);
+        EXPECT_EQ(cell(dr()->zbg(0), 1, 2), c.cell);
+        click(saveBtn());
+        EXPECT_EQ(operations(module(0)), QStringList{c.operation});
+        reset();
+    }
+}

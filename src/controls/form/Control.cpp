@@ -148,8 +148,7 @@ void Control::applyTabStop()
     if (m_tabPolicy == Qt::NoFocus)
         m_tabPolicy = target->focusPolicy();
     if (m_tabPolicy & Qt::TabFocus)
-        target->setFocusPolicy(m_tabStop && acceptsInput() ? m_tabPolicy
-                                                           : Qt::FocusPolicy(m_tabPolicy & ~Qt::TabFocus));
+        target->setFocusPolicy(m_tabStop ? m_tabPolicy : Qt::FocusPolicy(m_tabPolicy & ~Qt::TabFocus));
 }
 
 void Control::setVisible(bool visible)

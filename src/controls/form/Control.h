@@ -73,9 +73,8 @@ public:
     void setTabIndex(int index);
     bool TabStop() const { return m_tabStop; }
     void setTabStop(bool on);
-    // Gives the widget that takes the focus its Tab stop: on while TabStop is on and
-    // the control takes input (a locked box has none). The host calls it once the
-    // stored properties are read; a subclass, whenever acceptsInput() changes.
+    // Gives the widget that takes the focus its Tab stop as TabStop says (a locked box
+    // too). The host calls it once the stored properties are read.
     void applyTabStop();
     bool Visible() const { return m_visible; }
     // Shown at run time only when Visible; always shown in the design tool.
@@ -126,8 +125,6 @@ protected:
     virtual void geometryApplied() {}
     // True when the control reads and writes "Enabled" among its own keys.
     virtual bool ownsEnabled() const { return false; }
-    // False while the user cannot change the control's value (Locked).
-    virtual bool acceptsInput() const { return true; }
     bool event(QEvent *e) override;
     // Reads and applies, or writes, "MouseIcon" then "MousePointer".
     void readMouseProperties(const PropertyBag &bag);

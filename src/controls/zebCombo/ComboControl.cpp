@@ -11,6 +11,27 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
+
+namespace {
+
+// Pasted, dropped and committed text keeps only the characters a box may hold.
+class TypableText : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &text, int &pos) const override
+    {
+        const QString kept = cp1252::keepTypable(text);
+        if (kept.size() != text.size()) {
+            pos = int(cp1252::keepTypable(text.left(pos)).size());
+            text = kept;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 ComboControl::ComboControl(bool editable, QWidget *parent)
     : Control(parent), m_cmb(new QComboBox(this))
@@ -20,6 +41,7 @@ ComboControl::ComboControl(bool editable, QWidget *parent)
     if (editable) {
         m_cmb->setInsertPolicy(QComboBox::NoInsert);
         m_cmb->setCompleter(nullptr);
+        m_cmb->setValidator(new TypableText(m_cmb));
         m_cmb->lineEdit()->installEventFilter(this);
         connect(m_cmb->lineEdit(), &QLineEdit::textEdited, this, [this] {
             if (m_cmb->currentIndex() >= 0)
@@ -211,9 +233,9 @@ bool ComboControl::filterKey(QKeyEvent *k)
             return false;
         }
     }
-    // A character outside the code page has no code here (not the '?' it is sent as).
-    const int ascii = winkeys::keyAscii(k);
-    const int code = ascii == '?' && text != QLatin1String("?") ? -1 : ascii;
+    if (winkeys::typesUntypable(k))
+        return true;
+    const int code = winkeys::keyAscii(k);
     const int result = keyTyped(code);
     if (result == 0)
         return true;

@@ -30,7 +30,6 @@ public:
 protected:
     ComboControl(bool editable, QWidget *parent);
     bool ownsEnabled() const override { return true; }
-    bool acceptsInput() const override { return !m_locked; }
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -38,9 +37,9 @@ protected:
     // key that types a character still reaches keyTyped).
     virtual bool keyDown(QKeyEvent *) { return true; }
     virtual void keyUp(QKeyEvent *) {}
-    // A character typed in the inner box by its Windows-1252 code (-1: none, or one
-    // outside the code page); returns the code to go on with, 0 to drop it. 13 left
-    // here moves to the next field.
+    // A character typed in the inner box by its Windows-1252 code (-1: none; one
+    // outside the code page is never typed); returns the code to go on with, 0 to
+    // drop it. 13 left here moves to the next field.
     virtual int keyTyped(int keyAscii) { return keyAscii; }
     // Called by the inner box's own changes: text edited by the user, index changed.
     virtual void textEdited() {}

@@ -12,33 +12,19 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FocusArbiter.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
 
 enum VirtualKey { VkEnter = 13, VkEsc = 27, VkUp = 38, VkDown = 40, VkInsert = 45, VkDelete = 46, VkF2 = 113 };
 
 // Types a character into the focused widget once the current event is handled, in
-// turn with the keystrokes of ui::sendKeys (which reads "+", "^", "%" and "{" as codes).
+// turn with the other queued keystrokes.
 void queueCharacter(int keyAscii)
 {
-    const QString text(cp1252::toChar(static_cast<unsigned char>(keyAscii)));
-    QTimer::singleShot(0, qApp, [text] {
-        QPointer<QWidget> target = QApplication::focusWidget();
-        if (!target)
-            return;
-        const int key = text[0].toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        if (target)
-            QApplication::sendEvent(target, &release);
-    });
+    ui::sendCharacter(cp1252::toChar(static_cast<unsigned char>(keyAscii)));
 }
 
 } // namespace
@@ -165,6 +151,8 @@ bool zebGrid::hfgKeyPress(QKeyEvent *e)
         }
         return true;
     }
+    if (winkeys::typesUntypable(e))
+        return true;
     const int typed = winkeys::keyAscii(e);
     if (typed < 0)
         return false; // moving keys go on to the display grid

@@ -2,7 +2,9 @@
 
 #include "controls/form/OleDrag.h"
 #include "controls/zebText/zebText.h"
+#include "platform/text/Cp1252.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -198,6 +200,19 @@ void TextEditBox::dropEvent(QDropEvent *e)
 bool TextEditBox::canInsertFromMimeData(const QMimeData *source) const
 {
     return source && source->hasText();
+}
+
+// An input method commits only characters a box may hold.
+void TextEditBox::inputMethodEvent(QInputMethodEvent *e)
+{
+    const QString kept = cp1252::keepTypable(e->commitString());
+    if (kept == e->commitString()) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&filtered);
 }
 
 void TextEditBox::insertFromMimeData(const QMimeData *source)

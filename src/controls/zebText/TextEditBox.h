@@ -60,6 +60,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
     int room() const;

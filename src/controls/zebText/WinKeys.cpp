@@ -75,6 +75,18 @@ int keyAscii(const QKeyEvent *e)
     return characterCode(text[0]);
 }
 
+bool typesUntypable(const QKeyEvent *e)
+{
+    const QString text = e->text();
+    if (text.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Below 32 and DEL: the editing keys (Enter, Backspace, Esc, Tab, Delete) and
+    // Ctrl+letter, which act and type nothing.
+    if (text[0].unicode() < 32 || text[0].unicode() == 127)
+        return false;
+    return cp1252::keepTypable(text) != text;
+}
+
 int characterCode(QChar c)
 {
     const int code = cp1252::code(c);

@@ -24,4 +24,8 @@ int keyAscii(const QKeyEvent *e);
 // The code a printable character types: its Windows-1252 code, "?" outside the code page.
 int characterCode(QChar c);
 
+// True when the key would type a character that no box takes (one outside the code
+// page, a control code): such a key types nothing.
+bool typesUntypable(const QKeyEvent *e);
+
 } // namespace winkeys

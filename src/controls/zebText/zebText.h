@@ -142,7 +142,6 @@ signals:
 
 protected:
     bool ownsEnabled() const override { return true; }
-    bool acceptsInput() const override { return !m_locked; }
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;

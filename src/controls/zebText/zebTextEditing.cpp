@@ -273,6 +273,8 @@ void zebText::editKeyPress(QKeyEvent *e)
     emit KeyDown(keyCode, shift);
     if (keyCode != 0 && ownKeyDown(keyCode, shift))
         return;
+    if (winkeys::typesUntypable(e))
+        return;
 
     int keyAscii = winkeys::keyAscii(e);
     // Paste and cut by Shift+Insert and Shift+Delete go through the same rules as Ctrl+V and Ctrl+X.
@@ -580,9 +582,12 @@ void zebText::pasteText(const QString &text)
         });
         t.truncate(lineBreak - t.cbegin());
     }
-    // Each character as if typed: refused ones dropped, letters in the box's case.
+    // Only what the code page carries, without control codes (a multi-line box keeps
+    // its line breaks); then each character as if typed: refused ones dropped,
+    // letters in the box's case.
+    const QString carried = cp1252::keepTypable(t, m_multiLine != 0);
     QString typed;
-    for (const QChar c : std::as_const(t)) {
+    for (const QChar c : carried) {
         const int code = winkeys::characterCode(c);
         const int kept = filterCharacter(code);
         if (kept >= 0)

@@ -32,6 +32,22 @@ int code(QChar c)
     return -1;
 }
 
+bool typable(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x20 && !(u >= 0x7F && u <= 0x9F) && code(c) >= 0;
+}
+
+QString keepTypable(const QString &text, bool lineBreaks)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (typable(c) || (lineBreaks && (c == u'\r' || c == u'\n')))
+            out += c;
+    return out;
+}
+
 QByteArray encode(const QString &text)
 {
     QByteArray out;

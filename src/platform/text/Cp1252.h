@@ -15,4 +15,10 @@ QString decode(const QByteArray &bytes);
 int code(QChar c);
 QChar toChar(unsigned char byte);
 
+// Whether text typed or pasted into a box may hold the character: one the code page
+// carries that is not a control code (below 32, 127, 128 to 159).
+bool typable(QChar c);
+// `text` with only the characters a box may hold; with `lineBreaks`, CR and LF stay too.
+QString keepTypable(const QString &text, bool lineBreaks = false);
+
 } // namespace cp1252

@@ -71,6 +71,65 @@ void deliver(const Stroke &s)
     QApplication::sendEvent(guard, &release);
 }
 
+// Queued keystrokes, in the order they were queued, numbered from 1.
+struct Queued
+{
+    quint64 number;
+    Stroke stroke;
+};
+QList<Queued> &pending()
+{
+    static QList<Queued> strokes;
+    return strokes;
+}
+quint64 g_lastQueued = 0;
+
+// Delivers the queued keystrokes up to number `last`, first come first served.
+void deliverUpTo(quint64 last)
+{
+    while (!pending().isEmpty() && pending().first().number <= last)
+        deliver(pending().takeFirst().stroke);
+}
+
+// Input from the window system (keys, clicks) that reaches a window while keystrokes
+// are queued waits until they are delivered, so that it acts after them: a character
+// typed right after the one that opened an editor lands after it, in the editor.
+class InputAfterQueued : public QObject
+{
+public:
+    InputAfterQueued() : QObject(QCoreApplication::instance()) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (pending().isEmpty() || !watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A keystroke may queue others (Enter queues a Tab): all go first.
+            for (int round = 0; round < 100 && !pending().isEmpty(); ++round)
+                deliverUpTo(g_lastQueued);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void queue(const QList<Stroke> &strokes)
+{
+    static QPointer<InputAfterQueued> filter;
+    if (!filter)
+        filter = new InputAfterQueued;
+    for (const Stroke &s : strokes)
+        pending() << Queued{++g_lastQueued, s};
+    QTimer::singleShot(0, qApp, [last = g_lastQueued] { deliverUpTo(last); });
+}
+
 } // namespace
 
 bool setBusyPointer(bool on)
@@ -107,9 +166,12 @@ void setBeepRecorder(std::function<void()> recorder)
 
 void sendKeys(const QString &keys)
 {
-    const QList<Stroke> strokes = parseKeys(keys);
-    for (const Stroke &s : strokes)
-        QTimer::singleShot(0, qApp, [s] { deliver(s); });
+    queue(parseKeys(keys));
+}
+
+void sendCharacter(QChar c)
+{
+    queue({Stroke{int(c.toUpper().unicode()), Qt::NoModifier, QString(c)}});
 }
 
 void openDocument(const QString &path, std::function<void(bool opened)> result)

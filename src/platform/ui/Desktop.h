@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <functional>
 
@@ -17,7 +18,10 @@ void setBeepRecorder(std::function<void()> recorder);
 // Keystrokes for the focused widget, delivered after the current event has been
 // handled: "{TAB}", "+{TAB}" (Shift+Tab), "%{DOWN}" (Alt+Down), "{ENTER}", "{ESC}"
 // and plain characters. Each is sent to whatever widget has the focus when it is handled.
+// Keys and clicks of the user that arrive while keystrokes wait act after them.
 void sendKeys(const QString &keys);
+// One character keystroke, in turn with those of sendKeys ("+", "^", "%", "{" included).
+void sendCharacter(QChar c);
 
 // Opens a document with the application the desktop associates with it: runs the desktop's
 // opener (xdg-open) with the path as its one argument, no shell. `result` gets, once the opener
