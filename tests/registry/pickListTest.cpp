@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -552,4 +553,39 @@ TEST_F(PickListTest, FindTextIsPlainTextWithoutRegardToCase)
         }
         fb->setText(QString());
     });
+}
+
+// The horizontal scroll bar shows only when a text runs past the rows' width (the
+// current year's declarations have no town or province to show), with few rows or with
+// enough for the vertical bar.
+TEST_F(PickListTest, HorizontalScrollBarOnlyWhenATextRunsPastTheList)
+{
+    for (int rows : {2, 19, 60}) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(db.connection().execute("DELETE FROM Attivita"));
+        ASSERT_TRUE(db.connection().execute("DELETE FROM CodRegCE"));
+        ASSERT_TRUE(db.connection().execute("DELETE FROM SezAnag"));
+        for (int i = 0; i < rows; ++i) {
+            const QString n = QString::number(i + 10);
+            db.insert("Attivita", {{"attCod", "0111" + n}, {"attDesc", "COLTIVAZIONE " + n}});
+            db.insert("CodRegCE", {{"crcCod", "B" + n}, {"crcDesc", "ROTTAMI " + n}});
+            declaration({{"ragSoc", "DITTA " + n}});
+        }
+        ASSERT_TRUE(open());
+        for (const Opener &o : {Opener([] { return modalClass->showAttEco(""); }),
+                                Opener([] { return modalClass->showRegCE(""); }), Opener([] { return showDic(0, ""); })}) {
+            drive(o, [](PickList &list) {
+                QTreeWidget *view = list.frame().lv()->view();
+                bool beyond = false; // a text the rows' width does not show
+                for (int c = 0; c < view->columnCount(); ++c) {
+                    const int right = view->header()->sectionPosition(c) + view->columnWidth(c);
+                    if (view->isColumnHidden(c) || right <= view->viewport()->width())
+                        continue;
+                    for (int r = 0; r < view->topLevelItemCount(); ++r)
+                        beyond = beyond || !view->topLevelItem(r)->text(c).trimmed().isEmpty();
+                }
+                EXPECT_SOON(view->horizontalScrollBar()->isVisible() == beyond) << list.windowTitle().toStdString();
+            });
+        }
+    }
 }
