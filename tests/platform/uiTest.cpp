@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -428,4 +430,34 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
         };
         EXPECT_SOON(fits());
     }
+}
+
+// The detail view's types and sizes read Italian, whatever the machine's locale.
+TEST(FileDialog, TypesAndSizesReadItalian)
+{
+    ASSERT_TRUE(ui::installItalianTranslation());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("cartella")));
+    QFile big(tmp.filePath(QStringLiteral("dati.000")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(983040, 'x'));
+    big.close();
+    std::unique_ptr<QFileDialog> dialog(
+        ui::fileDialog(nullptr, {ui::FileRequest::OpenFile, QStringLiteral("Apri"), tmp.path(), {}, {}, false}));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_SOON((view->model()->rowCount(view->rootIndex())) == (2));
+    QMap<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex name = view->model()->index(r, 0, view->rootIndex());
+        rows[name.data().toString()] = {name.siblingAtColumn(1).data().toString(),
+                                        name.siblingAtColumn(2).data().toString()};
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(rows.value(QStringLiteral("dati.000")).value(0).toStdString(), "960,00 KiB");
+    EXPECT_EQ(rows.value(QStringLiteral("cartella")).value(1).toStdString(), "Cartella");
 }

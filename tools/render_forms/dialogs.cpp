@@ -11,6 +11,7 @@
 #include "support/FormTestFixture.h"
 #include "verify/Verifica.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -63,6 +64,7 @@ TEST_F(Dialogs, RenderFileDialog)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(983040, 'x'));
     big.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Archivi")));
     std::unique_ptr<QFileDialog> dialog(ui::fileDialog(
         form.get(), {ui::FileRequest::OpenFile, QStringLiteral("Apri"), dir.path(), {QStringLiteral("Tutti i file (*)")}, {}}));
     dialog->show();
