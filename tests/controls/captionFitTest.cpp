@@ -17,6 +17,10 @@
 #include <QLabel>
 #include <QStyle>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace {
 
 QStringList shippedForms()
@@ -59,8 +63,9 @@ QRect inked(const QFont &font, const QRect &line, const QString &text)
     return QRect(line.left(), line.top() + fm.ascent() + ink.top(), line.width(), ink.height());
 }
 
-// Why the caption of `c` does not show whole; empty when it does.
-QString clipped(const Control *c)
+// Why the caption of `c` does not show whole; empty when it does. `font`: the caption
+// measured in that font rather than the one it is drawn in.
+QString clipped(const Control *c, const QFont *font = nullptr)
 {
     auto outside = [](const QRect &text, const QRect &room) {
         return text.isValid() && !room.contains(text) ? QStringLiteral("runs out of its box") : QString();
@@ -68,22 +73,24 @@ QString clipped(const Control *c)
     QRect text, room;
     if (auto *label = qobject_cast<const Label *>(c)) {
         const QLabel *l = label->label();
+        const QFont &drawn = font ? *font : l->font();
         const int flags = (label->WordWrap() ? Qt::TextWordWrap : 0) | int(l->alignment());
         const QRect inner = l->contentsRect();
-        text = QFontMetrics(l->font()).boundingRect(inner.adjusted(0, 0, 0, 1 << 20), flags, l->text());
+        text = QFontMetrics(drawn).boundingRect(inner.adjusted(0, 0, 0, 1 << 20), flags, l->text());
         if (!label->WordWrap() && !l->text().contains(QLatin1Char('\n')))
-            text = inked(l->font(), text, l->text());
+            text = inked(drawn, text, l->text());
         text.translate(l->pos());
         room = c->rect();
     } else if (auto *frame = qobject_cast<const zebLabel *>(c)) {
-        const QFontMetrics fm(frame->captionFont());
+        const QFont &drawn = font ? *font : frame->captionFont();
+        const QFontMetrics fm(drawn);
         const QRect box = frame->captionRect();
         if (frame->MultiLine()) {
             text = fm.boundingRect(box.adjusted(0, 0, 0, 1 << 20), Qt::TextWordWrap | Qt::TextShowMnemonic,
                                    frame->Caption());
             room = box;
         } else {
-            text = inked(frame->captionFont(),
+            text = inked(drawn,
                          QRect(box.topLeft(), QSize(fm.size(Qt::TextShowMnemonic, frame->Caption()).width(), box.height())),
                          frame->Caption());
             room = QRect(QPoint(frame->MarginX(), 0), QPoint(c->width() - frame->MarginX() - 1, c->height()));
@@ -98,11 +105,14 @@ QString clipped(const Control *c)
             at = t->captionAt();
             picture = QRect(t->pictureAt(), button->picture().pixmap.deviceIndependentSize().toSize());
         }
-        text = QRect(at.topLeft(), QFontMetrics(button->captionFont()).size(Qt::TextShowMnemonic, button->Caption()));
+        const QSize size = QFontMetrics(font ? *font : button->captionFont()).size(Qt::TextShowMnemonic, button->Caption());
+        text = QRect(at.center() - QPoint(size.width() / 2, size.height() / 2), size);
         room = c->rect().adjusted(1, 0, -1, 0);
         if (!button->picture().isNull() && picture.intersects(text))
             return QStringLiteral("runs over its picture");
     } else if (auto *toggle = qobject_cast<const ToggleControl *>(c)) {
+        if (font)
+            return {};
         if (toggle->button()->sizeHint().width() > toggle->button()->width())
             return QStringLiteral("is wider than its box");
         return {};
@@ -114,6 +124,27 @@ QString clipped(const Control *c)
     if (const Control *over = coveringControl(c, text))
         return QStringLiteral("runs under %1(%2)").arg(over->name()).arg(over->index());
     return {};
+}
+
+// The font a caption is drawn in, when narrowed, and the control's own font.
+std::optional<std::pair<QFont, QFont>> narrowed(const Control *c)
+{
+    QFont drawn, own;
+    if (auto *l = qobject_cast<const Label *>(c)) {
+        drawn = l->label()->font();
+        own = l->Font().toQFont();
+    } else if (auto *z = qobject_cast<const zebLabel *>(c)) {
+        drawn = z->captionFont();
+        own = z->font();
+    } else if (auto *b = qobject_cast<const PictureButton *>(c)) {
+        drawn = b->captionFont();
+        own = b->font();
+    } else {
+        return std::nullopt;
+    }
+    if (drawn.stretch() == own.stretch())
+        return std::nullopt;
+    return std::pair{drawn, own};
 }
 
 QString captionOf(const Control *c)
@@ -146,9 +177,12 @@ TEST(CaptionFit, EveryCaptionOfEveryShippedFormShowsWhole)
                 continue;
             ++captions;
             const QString why = clipped(c);
-            EXPECT_TRUE(why.isEmpty()) << QFileInfo(file).fileName().toStdString() << " " << c->name().toStdString()
-                                       << "(" << c->index() << ") \"" << caption.toStdString() << "\" "
-                                       << why.toStdString();
+            const std::string where = QFileInfo(file).fileName().toStdString() + " " + c->name().toStdString() + "("
+                                      + std::to_string(c->index()) + ") \"" + caption.toStdString() + "\" ";
+            EXPECT_TRUE(why.isEmpty()) << where << why.toStdString();
+            // Narrowed only where the control's own font would not show it whole.
+            if (const auto fonts = narrowed(c))
+                EXPECT_FALSE(clipped(c, &fonts->second).isEmpty()) << where << "is narrowed needlessly";
         }
     }
     EXPECT_GT(captions, 0);

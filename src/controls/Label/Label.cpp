@@ -41,7 +41,7 @@ void Label::fitCaption()
     const QRect inner = rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle);
     const QFont font = m_font.toQFont();
     const int flags = m_wordWrap ? Qt::TextWordWrap : 0;
-    const QRect room = uncoveredRect(this, captionBand(font, inner, flags, m_label->text()));
+    const QRect room = uncoveredRect(this, captionBand(font, inner, flags, m_label->text()), m_label->alignment());
     const QRect at(room.left(), inner.top(), room.width(), inner.height());
     if (m_label->geometry() != at)
         m_label->setGeometry(at);

@@ -120,7 +120,7 @@ void zebLabel::fitCaption()
     QRect band = captionBand(m_captionFont, m_captionRect, flags, m_caption);
     if (!m_multiLine)
         band.setLeft(m_marginX);
-    const QRect room = uncoveredRect(this, band);
+    const QRect room = uncoveredRect(this, band, Qt::Alignment(align));
     const QFont fitted = fittedFont(m_captionFont, m_caption, QSize(room.width(), m_captionRect.height()), flags);
     if (fitted != m_captionFont) {
         m_captionFont = fitted;

@@ -203,17 +203,25 @@ QRect captionBand(const QFont &font, const QRect &box, int flags, const QString 
     return band;
 }
 
-QRect uncoveredRect(const QWidget *widget, const QRect &rect)
+QRect uncoveredRect(const QWidget *widget, const QRect &rect, Qt::Alignment alignment)
 {
     QRect r = rect;
-    auto cut = [&r](const QObject *object, const QPoint &offset) {
+    const int anchor = alignment & Qt::AlignRight     ? rect.right()
+                       : alignment & Qt::AlignHCenter ? rect.center().x()
+                                                      : rect.left();
+    auto cut = [&](const QObject *object, const QPoint &offset) {
         const auto *over = qobject_cast<const Control *>(object);
         if (!over || over->isHidden())
             return;
         const QRect at = over->geometry().translated(offset);
         if (!at.intersects(r))
             return;
-        if (at.center().x() > r.center().x())
+        // One over the anchor itself moves the text's start past it.
+        const bool right = at.left() > anchor
+                           || (at.right() >= anchor
+                               && (alignment & Qt::AlignRight
+                                   || (alignment & Qt::AlignHCenter && at.center().x() > anchor)));
+        if (right)
             r.setRight(qMin(r.right(), at.left() - 1));
         else
             r.setLeft(qMax(r.left(), at.right() + 1));

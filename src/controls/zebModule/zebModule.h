@@ -88,10 +88,11 @@ QFont fittedFont(const QFont &font, const QString &text, const QSize &box, int f
 // The rows of `box` that `text` drawn at its top in `font` covers with ink: the whole
 // lines of a wrapped or multi-line text, the glyphs' own height for a single line.
 QRect captionBand(const QFont &font, const QRect &box, int flags, const QString &text);
-// The part of `rect` (in `widget`'s coordinates) that the visible controls stacked over
-// it, its later siblings and its own children, leave uncovered: cut short on the side
-// each one stands.
-QRect uncoveredRect(const QWidget *widget, const QRect &rect);
+// The part of `rect` (in `widget`'s coordinates) that a text anchored at its left,
+// right or centre (`alignment`) has free of the visible controls stacked over `widget`
+// (its later siblings and its own children): cut at the first one on each side of the
+// anchor.
+QRect uncoveredRect(const QWidget *widget, const QRect &rect, Qt::Alignment alignment);
 // Draws a picture at `rect`; `disabled` draws it embossed.
 void drawStatePicture(QPainter &painter, const QRect &rect, const QPixmap &pixmap, bool disabled,
                       const QWidget *widget);
