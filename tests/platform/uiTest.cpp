@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QHeaderView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -460,4 +461,34 @@ TEST(FileDialog, TypesAndSizesReadItalian)
     QLocale::setDefault(before);
     EXPECT_EQ(rows.value(QStringLiteral("dati.000")).value(0).toStdString(), "960,00 KiB");
     EXPECT_EQ(rows.value(QStringLiteral("cartella")).value(1).toStdString(), "Cartella");
+}
+
+// A path longer than the box's usual width shows whole on one line: the label's lines,
+// wrapped at its width, start before the path or after it.
+TEST(MessageBox, ALongPathStaysOnOneLine)
+{
+    const QString path = QStringLiteral("/home/utente/Documenti/Programmi/Quv2013/programma/archivi/Quv2013.chm");
+    const QString text = QStringLiteral("Attenzione, file di help non trovato: ") + path;
+    whenBoxOpens([&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QString shown = label->text();
+        EXPECT_EQ(QString(shown).remove(QChar(0x2060)), text);
+        QTextLayout layout(shown, label->font());
+        QTextOption option;
+        option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        QList<int> starts;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            starts << line.textStart();
+        }
+        layout.endLayout();
+        const int pathStart = int(shown.indexOf(QLatin1Char('/')));
+        for (int start : starts)
+            EXPECT_TRUE(start <= pathStart) << "a line starts inside the path: " << shown.mid(start).toStdString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::messageBox(text, ui::MbOk | ui::MbIconWarning, QStringLiteral("Quv 2013"));
 }
