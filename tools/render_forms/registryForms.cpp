@@ -4,6 +4,7 @@
 #include "Render.h"
 
 #include "exchange/Importa.h"
+#include "platform/db/Recordset.h"
 #include "print/PrintForms.h"
 #include "support/FormTestFixture.h"
 
@@ -26,6 +27,7 @@ struct RegistryForms : FormTestFixture
         registerImportForms();
         db.insert("Ditte", {{"codFisc", "22222222222"}, {"ragSoc", "BETA SRL"}, {"prvIstat", 1}, {"comIstat", 272},
                             {"via", "VIA ROMA"}, {"cap", "10121"}});
+        db.insert("Ditte", {{"codFisc", "33333333333"}, {"ragSoc", "GAMMA SPA"}});
         saID = db.addDeclaration();
         db.addDeclaration({{"ExpID", 3}});
         form->resize(1024, 720);
@@ -67,6 +69,11 @@ TEST_F(RegistryForms, Render)
                 [this] { modalClass->showDichiarazioni(int(saID), quvClass->CodiceFiscale); });
     renderModal(QStringLiteral("listregce.png"), [] { modalClass->showRegCE(QString()); });
     renderModal(QStringLiteral("listatt.png"), [] { modalClass->showAttEco(QString()); });
+    auto modules = dbClass->quvRs(QStringLiteral("SELECT codFisc, ragSoc FROM Ditte ORDER BY codFisc"),
+                                  db::LockType::ReadOnly);
+    ASSERT_TRUE(modules && modules->isOpen());
+    renderModal(QStringLiteral("listmod.png"),
+                [&] { modalClass->showModuli(QStringLiteral("Lista dei moduli RT-SP"), *modules); });
     renderModal(QStringLiteral("registra.png"), [] { modalClass->showRegistra(); });
     renderModal(QStringLiteral("connetti.png"), [] { modalClass->showConnect(); });
     for (const auto &[id, name] : {std::pair{int(FormId::ImportAnag), "importanag.png"},
