@@ -555,21 +555,29 @@ TEST_F(PickListTest, FindTextIsPlainTextWithoutRegardToCase)
     });
 }
 
-// The horizontal scroll bar shows only when a text runs past the rows' width (the
-// current year's declarations have no town or province to show), with few rows or with
-// enough for the vertical bar.
+// The horizontal scroll bar shows only when a text runs past the rows' width (a
+// declaration without a town has none in the list's last columns), with few rows or
+// with enough for the vertical bar.
 TEST_F(PickListTest, HorizontalScrollBarOnlyWhenATextRunsPastTheList)
 {
-    for (int rows : {2, 19, 60}) {
-        SCOPED_TRACE(rows);
+    const struct
+    {
+        int rows;
+        bool town;
+    } cases[] = {{2, false}, {2, true}, {19, false}, {60, false}, {60, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << (c.town ? " with a town" : " without a town"));
         ASSERT_TRUE(db.connection().execute("DELETE FROM Attivita"));
         ASSERT_TRUE(db.connection().execute("DELETE FROM CodRegCE"));
         ASSERT_TRUE(db.connection().execute("DELETE FROM SezAnag"));
-        for (int i = 0; i < rows; ++i) {
+        for (int i = 0; i < c.rows; ++i) {
             const QString n = QString::number(i + 10);
             db.insert("Attivita", {{"attCod", "0111" + n}, {"attDesc", "COLTIVAZIONE " + n}});
             db.insert("CodRegCE", {{"crcCod", "B" + n}, {"crcDesc", "ROTTAMI " + n}});
-            declaration({{"ragSoc", "DITTA " + n}});
+            QVariantMap declared{{"ragSoc", "DITTA " + n}};
+            if (!c.town)
+                declared.insert({{"prvIstat", QVariant()}, {"comIstat", QVariant()}});
+            declaration(declared);
         }
         ASSERT_TRUE(open());
         for (const Opener &o : {Opener([] { return modalClass->showAttEco(""); }),

@@ -91,6 +91,10 @@ protected:
 
 private:
     void apply();
+    // Shows the horizontal scroll bar only while a text runs past the rows' width,
+    // checked once the changes of the current event are done.
+    void scheduleBarCheck();
+    void fitHorizontalBar();
     QTreeWidgetItem *makeItem(const Row &row) const;
 
     QTreeWidget *m_view;
@@ -102,4 +106,5 @@ private:
     bool m_hideColumnHeaders = false;
     bool m_hideSelection = true;
     int m_userInput = 0;
+    bool m_barCheckDue = false;
 };
