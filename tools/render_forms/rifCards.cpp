@@ -9,9 +9,8 @@ using RifCards = RifModuleFixture;
 
 TEST_F(RifCards, Render)
 {
-    const qint64 other = addCard(QStringLiteral("160104"), {{"qtaProd", qty(3)}});
+    addCard(QStringLiteral("160104"), {{"qtaProd", qty(3)}}); // a second card for the list
     const qint64 rif = addCard(QStringLiteral("010101"), {{"qtaProd", qty(1234.5)}});
-    static_cast<void>(other);
     for (int tipoMod : {1, 2})
         addModule(rif, tipoMod, {{"codFisc", "01234567897"}, {"ragSoc", "PRIMA SRL"}, {"prvIstat", 1},
                                  {"comIstat", 272}, {"via", "VIA ROMA 1"}, {"nazID", 0}, {"qtaMod", qty(10)}});
