@@ -452,3 +452,29 @@ TEST(zebText, ClickThatBringsTheFocusSelectsAll)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(f.b->SelLength(), 0); // a later click only places the caret
 }
+
+// A disabled box is drawn as the platform draws a disabled edit box, on the button face
+// with its text greyed, whatever its BackStyle; enabled again, it shows its colours.
+TEST(zebText, DisabledBoxShowsTheButtonFaceAndGreyText)
+{
+    for (const char *backStyle : {"0", "1"}) {
+        SCOPED_TRACE(backStyle);
+        TextBoxForm f;
+        ASSERT_TRUE(f.openWith(prop("BackStyle", backStyle) + prop("BackColor", "0x00FFFFFF")
+                               + prop("ForeColor", "0x00000080") + prop("Text", "ROSSI")));
+        zebText *t = f.b;
+        const QColor face = t->screenColor(SysColor::ButtonFace);
+        const QColor grey = t->screenColor(SysColor::GrayText);
+        ASSERT_NE(face, QColor(Qt::white));
+        // Its drawn surface inside the border, and the colours of its text.
+        auto surface = [t] { return t->grab().toImage().pixelColor(t->width() - 4, t->height() / 2); };
+        auto text = [t] { return t->editBox()->palette().color(QPalette::Text); };
+        for (bool enabled : {false, true, false}) {
+            SCOPED_TRACE(enabled);
+            t->setEnabled(enabled);
+            EXPECT_EQ(surface(), enabled ? t->screenColor(t->surfaceColor()) : face);
+            EXPECT_EQ(t->editBox()->palette().color(QPalette::Base), enabled ? surface() : face);
+            EXPECT_EQ(text(), enabled ? QColor(128, 0, 0) : grey);
+        }
+    }
+}

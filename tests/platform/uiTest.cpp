@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QTreeView>
 #include <QHeaderView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -476,4 +479,64 @@ TEST(FileDialog, ColumnsShowTheirTextsWhole)
         };
         EXPECT_SOON(fits());
     }
+}
+
+// The detail view's types and sizes read Italian, whatever the machine's locale.
+TEST(FileDialog, TypesAndSizesReadItalian)
+{
+    ASSERT_TRUE(ui::installItalianTranslation());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("cartella")));
+    QFile big(tmp.filePath(QStringLiteral("dati.000")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(983040, 'x'));
+    big.close();
+    std::unique_ptr<QFileDialog> dialog(
+        ui::fileDialog(nullptr, {ui::FileRequest::OpenFile, QStringLiteral("Apri"), tmp.path(), {}, {}, false}));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_SOON((view->model()->rowCount(view->rootIndex())) == (2));
+    QMap<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex name = view->model()->index(r, 0, view->rootIndex());
+        rows[name.data().toString()] = {name.siblingAtColumn(1).data().toString(),
+                                        name.siblingAtColumn(2).data().toString()};
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(rows.value(QStringLiteral("dati.000")).value(0).toStdString(), "960,00 KiB");
+    EXPECT_EQ(rows.value(QStringLiteral("cartella")).value(1).toStdString(), "Cartella");
+}
+
+// A path longer than the box's usual width shows whole on one line: the label's lines,
+// wrapped at its width, start before the path or after it.
+TEST(MessageBox, ALongPathStaysOnOneLine)
+{
+    const QString path = QStringLiteral("/home/utente/Documenti/Programmi/Quv2013/programma/archivi/Quv2013.chm");
+    const QString text = QStringLiteral("Attenzione, file di help non trovato: ") + path;
+    whenBoxOpens([&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QString shown = label->text();
+        EXPECT_EQ(QString(shown).remove(QChar(0x2060)), text);
+        QTextLayout layout(shown, label->font());
+        QTextOption option;
+        option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        QList<int> starts;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            starts << line.textStart();
+        }
+        layout.endLayout();
+        const int pathStart = int(shown.indexOf(QLatin1Char('/')));
+        for (int start : starts)
+            EXPECT_TRUE(start <= pathStart) << "a line starts inside the path: " << shown.mid(start).toStdString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::messageBox(text, ui::MbOk | ui::MbIconWarning, QStringLiteral("Quv 2013"));
 }

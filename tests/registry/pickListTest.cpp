@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -552,4 +553,47 @@ TEST_F(PickListTest, FindTextIsPlainTextWithoutRegardToCase)
         }
         fb->setText(QString());
     });
+}
+
+// The horizontal scroll bar shows only when a text runs past the rows' width (a
+// declaration without a town has none in the list's last columns), with few rows or
+// with enough for the vertical bar.
+TEST_F(PickListTest, HorizontalScrollBarOnlyWhenATextRunsPastTheList)
+{
+    const struct
+    {
+        int rows;
+        bool town;
+    } cases[] = {{2, false}, {2, true}, {19, false}, {60, false}, {60, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << (c.town ? " with a town" : " without a town"));
+        ASSERT_TRUE(db.connection().execute("DELETE FROM Attivita"));
+        ASSERT_TRUE(db.connection().execute("DELETE FROM CodRegCE"));
+        ASSERT_TRUE(db.connection().execute("DELETE FROM SezAnag"));
+        for (int i = 0; i < c.rows; ++i) {
+            const QString n = QString::number(i + 10);
+            db.insert("Attivita", {{"attCod", "0111" + n}, {"attDesc", "COLTIVAZIONE " + n}});
+            db.insert("CodRegCE", {{"crcCod", "B" + n}, {"crcDesc", "ROTTAMI " + n}});
+            QVariantMap declared{{"ragSoc", "DITTA " + n}};
+            if (!c.town)
+                declared.insert({{"prvIstat", QVariant()}, {"comIstat", QVariant()}});
+            declaration(declared);
+        }
+        ASSERT_TRUE(open());
+        for (const Opener &o : {Opener([] { return modalClass->showAttEco(""); }),
+                                Opener([] { return modalClass->showRegCE(""); }), Opener([] { return showDic(0, ""); })}) {
+            drive(o, [](PickList &list) {
+                QTreeWidget *view = list.frame().lv()->view();
+                bool beyond = false; // a text the rows' width does not show
+                for (int c = 0; c < view->columnCount(); ++c) {
+                    const int right = view->header()->sectionPosition(c) + view->columnWidth(c);
+                    if (view->isColumnHidden(c) || right <= view->viewport()->width())
+                        continue;
+                    for (int r = 0; r < view->topLevelItemCount(); ++r)
+                        beyond = beyond || !view->topLevelItem(r)->text(c).trimmed().isEmpty();
+                }
+                EXPECT_SOON(view->horizontalScrollBar()->isVisible() == beyond) << list.windowTitle().toStdString();
+            });
+        }
+    }
 }

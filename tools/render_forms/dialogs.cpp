@@ -8,13 +8,16 @@
 #include "exchange/expForm.h"
 #include "exchange/expList.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "support/FormTestFixture.h"
 #include "verify/Verifica.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -63,6 +66,7 @@ TEST_F(Dialogs, RenderFileDialog)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(983040, 'x'));
     big.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Archivi")));
     std::unique_ptr<QFileDialog> dialog(ui::fileDialog(
         form.get(), {ui::FileRequest::OpenFile, QStringLiteral("Apri"), dir.path(), {QStringLiteral("Tutti i file (*)")}, {}}));
     dialog->show();
@@ -71,6 +75,24 @@ TEST_F(Dialogs, RenderFileDialog)
     // The columns widen once the folder has been read (unless they fit already).
     static_cast<void>(QTest::qWaitFor([&] { return dialog->width() != opened; }, 2000));
     render(dialog.get(), QStringLiteral("filedialog.png"));
+}
+
+// The help's missing-file message as the platform's box shows it.
+TEST_F(Dialogs, RenderHelpMessage)
+{
+    ui::setMessageAnswerer(nullptr);
+    bool seen = false;
+    TopLevelPoller poller([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || seen)
+            return;
+        seen = true;
+        render(box, QStringLiteral("help_missing.png"));
+        box->done(0);
+    });
+    form->item(QStringLiteral("smh"), 0)->trigger();
+    ui::setMessageAnswerer(&recorded.script);
+    EXPECT_TRUE(seen);
 }
 
 } // namespace

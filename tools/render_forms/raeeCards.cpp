@@ -2,6 +2,8 @@
 #include "RaeeFixture.h"
 #include "Render.h"
 
+#include <utility>
+
 namespace {
 using RaeeCards = RaeeFixture;
 TEST_F(RaeeCards, Render)
@@ -29,6 +31,18 @@ TEST_F(RaeeCards, Render)
         settle();
         render(form.get(), QStringLiteral("raee_%1_tree.png").arg(id));
         moduloAperto = 0;
+    }
+    // The transporters' and the operations' modules of the TRA card.
+    for (const auto &[code, name] : {std::pair{33, "te"}, std::pair{34, "mg"}}) {
+        unloadAllForms();
+        settle();
+        showForm(FormId::Logo);
+        RaeeCard *card = openRaee(FormId::TRA);
+        ASSERT_TRUE(card);
+        showTab(card, card->kind().grids);
+        click(card->zbb(card->kind().primoModulo + code - card->kind().primoCodice));
+        settle();
+        render(form.get(), QStringLiteral("raee_8_%1.png").arg(QLatin1String(name)));
     }
 }
 }

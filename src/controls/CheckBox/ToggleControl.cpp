@@ -1,10 +1,12 @@
 #include "controls/CheckBox/ToggleControl.h"
 
 #include "controls/form/PropertyBag.h"
+#include "controls/zebModule/zebModule.h"
 #include "controls/zebText/WinKeys.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 ToggleControl::ToggleControl(QAbstractButton *button, QWidget *parent)
@@ -41,6 +43,17 @@ void ToggleControl::showChecked(Qt::CheckState state)
 void ToggleControl::resizeEvent(QResizeEvent *)
 {
     m_button->setGeometry(rect());
+    fitCaption();
+}
+
+void ToggleControl::fitCaption()
+{
+    // The room the button's own size leaves its caption beside the box.
+    const QFont font = m_font.toQFont();
+    m_button->setFont(font);
+    const int text = QFontMetrics(font).size(Qt::TextShowMnemonic, m_caption).width();
+    const int room = width() - (m_button->sizeHint().width() - text);
+    m_button->setFont(fittedFont(font, m_caption, QSize(room, height()), Qt::TextShowMnemonic));
 }
 
 bool ToggleControl::eventFilter(QObject *watched, QEvent *e)
@@ -66,8 +79,8 @@ void ToggleControl::applyLook()
     pal.setColor(QPalette::ButtonText, screenColor(m_foreColor));
     m_button->setPalette(pal);
     m_button->setAutoFillBackground(true);
-    m_button->setFont(m_font.toQFont());
     m_button->setText(m_caption);
+    fitCaption();
     m_button->setLayoutDirection(m_alignment == 1 ? Qt::RightToLeft : Qt::LeftToRight);
 }
 

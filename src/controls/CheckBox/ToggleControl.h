@@ -48,6 +48,8 @@ protected:
 
 private:
     void applyLook();
+    // The caption's font, narrowed to fit the room beside the box.
+    void fitCaption();
 
     QAbstractButton *m_button;
     int m_alignment = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/form/ControlFactory.h"
 #include "controls/form/PropertyBag.h"
+#include "controls/zebModule/zebModule.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,7 +23,6 @@ void Label::apply()
     static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     m_label->setAlignment(horizontal[qBound(0, m_alignment, 2)] | Qt::AlignTop);
     m_label->setWordWrap(m_wordWrap);
-    m_label->setFont(m_font.toQFont());
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, screenColor(m_foreColor));
     m_label->setPalette(pal);
@@ -30,12 +30,30 @@ void Label::apply()
     QString shown = m_caption;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_label->setText(shown);
-    m_label->setGeometry(rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle));
+    fitCaption();
     update();
+}
+
+void Label::fitCaption()
+{
+    // The caption keeps to the room the controls over the label leave along its lines,
+    // narrowed to fit it.
+    const QRect inner = rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle);
+    const QFont font = m_font.toQFont();
+    const int flags = m_wordWrap ? Qt::TextWordWrap : 0;
+    const QRect room = uncoveredRect(this, captionBand(font, inner, flags, m_label->text()), m_label->alignment());
+    const QRect at(room.left(), inner.top(), room.width(), inner.height());
+    if (m_label->geometry() != at)
+        m_label->setGeometry(at);
+    const QFont fitted = fittedFont(font, m_label->text(), at.size(), flags);
+    if (m_label->font() != fitted)
+        m_label->setFont(fitted);
 }
 
 void Label::paintEvent(QPaintEvent *)
 {
+    // Controls moved or shown over the label since the caption was set.
+    fitCaption();
     QPainter p(this);
     if (m_backStyle != 0)
         p.fillRect(rect(), screenColor(m_backColor));
@@ -48,7 +66,7 @@ void Label::paintEvent(QPaintEvent *)
 void Label::resizeEvent(QResizeEvent *e)
 {
     Control::resizeEvent(e);
-    m_label->setGeometry(rect().adjusted(m_borderStyle, m_borderStyle, -m_borderStyle, -m_borderStyle));
+    fitCaption();
 }
 
 void Label::mouseReleaseEvent(QMouseEvent *e)

@@ -48,6 +48,7 @@ protected:
 
 private:
     void apply();
+    void fitCaption();
 
     QLabel *m_label;
     int m_alignment = 0;

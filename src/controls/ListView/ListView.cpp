@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -92,6 +94,44 @@ ListView::ListView(QWidget *parent)
         if (m_userInput > 0 && current)
             emit ItemClick(current);
     });
+    // The horizontal bar follows the rows' texts and the columns' widths.
+    QAbstractItemModel *model = m_view->model();
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, changed, this, &ListView::scheduleBarCheck);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ListView::scheduleBarCheck);
+    connect(model, &QAbstractItemModel::modelReset, this, &ListView::scheduleBarCheck);
+    connect(m_view->header(), &QHeaderView::sectionResized, this, &ListView::scheduleBarCheck);
+    connect(m_view->header(), &QHeaderView::sectionMoved, this, &ListView::scheduleBarCheck);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ListView::scheduleBarCheck);
+}
+
+void ListView::scheduleBarCheck()
+{
+    if (m_barCheckDue)
+        return;
+    m_barCheckDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_barCheckDue = false;
+        fitHorizontalBar();
+    });
+}
+
+void ListView::fitHorizontalBar()
+{
+    // A bar only where a text runs past the rows' width: columns of blanks out of
+    // sight leave nothing to scroll to.
+    const QHeaderView *h = m_view->header();
+    const int shown = m_view->viewport()->width();
+    bool beyond = false;
+    for (int c = 0; c < h->count() && !beyond; ++c) {
+        if (h->isSectionHidden(c) || h->sectionPosition(c) + h->sectionSize(c) <= shown)
+            continue;
+        for (int r = 0; r < m_view->topLevelItemCount() && !beyond; ++r)
+            beyond = !m_view->topLevelItem(r)->text(c).trimmed().isEmpty();
+    }
+    m_view->setHorizontalScrollBarPolicy(beyond ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!beyond)
+        m_view->horizontalScrollBar()->setValue(0);
 }
 
 ListView::~ListView() = default;
@@ -100,6 +140,7 @@ void ListView::resizeEvent(QResizeEvent *e)
 {
     Control::resizeEvent(e);
     m_view->setGeometry(rect());
+    scheduleBarCheck();
 }
 
 void ListView::geometryApplied()

@@ -95,6 +95,10 @@ protected:
 
 private:
     void apply();
+    // Shows the horizontal scroll bar only while a text runs past the rows' width,
+    // checked once the changes of the current event are done.
+    void scheduleBarCheck();
+    void fitHorizontalBar();
 
     QTreeWidget *m_view;
     QList<int> m_alignments;
@@ -105,4 +109,5 @@ private:
     bool m_hideColumnHeaders = false;
     bool m_hideSelection = true;
     int m_userInput = 0;
+    bool m_barCheckDue = false;
 };

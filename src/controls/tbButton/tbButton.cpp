@@ -50,7 +50,7 @@ void tbButton::paintEvent(QPaintEvent *)
     if (m_picSize.width() != 0)
         drawStatePicture(p, QRect(pictureAt(), m_picSize), m_picture.pixmap, disabled, this);
     if (m_captionSize.width() != 0) {
-        p.setFont(QWidget::font());
+        p.setFont(m_captionFont);
         drawStateText(p, captionAt(), m_caption, screenColor(m_textColor), disabled, palette());
     }
 }
@@ -180,7 +180,6 @@ void tbButton::loaded()
     QWidget::setFont(m_font.toQFont());
     m_textColor = m_foreColor;
     m_edgeStyle = m_flat ? 0 : BDR_RAISEDINNER;
-    calcCaption();
     calcPicture();
     layout();
 }

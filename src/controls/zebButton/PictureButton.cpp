@@ -1,5 +1,7 @@
 #include "controls/zebButton/PictureButton.h"
 
+#include "controls/zebModule/zebModule.h"
+
 #include <QTimer>
 
 PictureButton::PictureButton(QWidget *parent)
@@ -11,18 +13,30 @@ PictureButton::PictureButton(QWidget *parent)
     m_overTimer->setInterval(10);
 }
 
-void PictureButton::calcCaption()
-{
-    m_captionSize = measureCaption(m_caption, QWidget::font());
-}
-
 void PictureButton::calcPicture()
 {
     m_picSize = m_picture.isNull() ? QSize(0, 0) : m_picture.pixmap.deviceIndependentSize().toSize();
 }
 
+int PictureButton::captionRoom() const
+{
+    const int b = placementBorder(), edge = qMax(b, 1), s = m_spacing, pw = m_picSize.width();
+    if (pw == 0)
+        return width() - 2 * edge;
+    switch (m_picPosition) {
+    case 0:
+    case 2: return width() - b - s - pw - edge;
+    case 4: return width() - pw - s - 2 * edge;
+    case 5:
+    case 6: return width() - b - 2 * s - pw - edge;
+    default: return width() - 2 * edge;
+    }
+}
+
 void PictureButton::layout()
 {
+    m_captionFont = fittedFont(QWidget::font(), m_caption, QSize(captionRoom(), height()), Qt::TextShowMnemonic);
+    m_captionSize = measureCaption(m_caption, m_captionFont);
     placeButtonContent(width(), height(), m_picSize, m_captionSize, placementBorder(), m_spacing,
                        m_picPosition, m_place);
 }
@@ -44,7 +58,6 @@ void PictureButton::setCaption(const QString &caption)
     m_caption = caption;
     propertyChanged(QStringLiteral("Caption"));
     captionSet();
-    calcCaption();
     layout();
     repaint();
 }
@@ -54,7 +67,6 @@ void PictureButton::setFont(const FontSpec &font)
     m_font = font;
     propertyChanged(QStringLiteral("Font"));
     QWidget::setFont(font.toQFont());
-    calcCaption();
     layout();
     repaint();
 }

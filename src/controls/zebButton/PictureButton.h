@@ -26,6 +26,8 @@ public:
     int PicPosition() const { return m_picPosition; }
     void setPicPosition(int v);
     Picture picture() const { return m_picture; }
+    // The font the caption is drawn in (the control's, narrowed to fit).
+    QFont captionFont() const { return m_captionFont; }
     void setPicture(const Picture &p);
     int Spacing() const { return m_spacing; }
     void setSpacing(int v);
@@ -39,10 +41,11 @@ protected:
     // Run after a write of Caption or ForeColor, before the repaint.
     virtual void captionSet() {}
     virtual void foreColorSet() {}
-    // Measures caption and picture (calcCaption, calcPicture) and places them.
-    void calcCaption();
+    // Measures the picture; layout() fits and measures the caption and places both.
     void calcPicture();
     void layout();
+    // The width the caption has beside or above the picture, inside the border.
+    int captionRoom() const;
 
     OleColor m_backColor = SysColor::ButtonFace;
     QString m_caption;
@@ -53,6 +56,7 @@ protected:
     Picture m_picture;
     int m_spacing = 5;
 
+    QFont m_captionFont;
     QSize m_captionSize;
     QSize m_picSize;
     ButtonPlacement m_place;

@@ -97,7 +97,7 @@ void zebButton::paintEvent(QPaintEvent *)
     }
     if (m_captionSize.width() != 0) {
         const OleColor color = l == Down ? m_foreDown : l == Over ? m_foreOver : m_foreColor;
-        p.setFont(QWidget::font());
+        p.setFont(m_captionFont);
         drawStateText(p, captionAt(), m_caption, screenColor(color), disabled, palette());
     }
     if (m_hasFocus && m_focusRect) {
@@ -320,7 +320,6 @@ void zebButton::initProperties()
     m_font = ambientFont();
     QWidget::setFont(m_font.toQFont());
     setAccessKey();
-    calcCaption();
     applyStyle();
     calcPicture();
     layout();
@@ -352,7 +351,6 @@ void zebButton::readProperties(const PropertyBag &bag)
     if (userMode())
         QWidget::setEnabled(m_enabled);
     setAccessKey();
-    calcCaption();
     applyStyle();
     calcPicture();
     layout();

@@ -86,8 +86,17 @@ void zebLabel::applyDrawColor()
 
 void zebLabel::layout()
 {
-    if (!m_caption.isEmpty()) {
-        const QFontMetrics fm(QWidget::font());
+    fitCaption();
+    update();
+}
+
+void zebLabel::fitCaption()
+{
+    if (m_caption.isEmpty())
+        return;
+    const int align = m_alignment == 2 ? Qt::AlignHCenter : m_alignment == 1 ? Qt::AlignRight : Qt::AlignLeft;
+    auto place = [&](const QFont &font) {
+        const QFontMetrics fm(font);
         LabelLayoutInput in;
         in.width = width();
         in.height = height();
@@ -98,13 +107,29 @@ void zebLabel::layout()
         in.multiLine = m_multiLine;
         in.captionWidth = fm.horizontalAdvance(m_caption);
         in.lineHeight = fm.height();
-        const int align = m_alignment == 2 ? Qt::AlignHCenter : m_alignment == 1 ? Qt::AlignRight : Qt::AlignLeft;
-        m_captionRect = labelCaptionRect(in, [&](int w) {
+        return labelCaptionRect(in, [&](int w) {
             return fm.boundingRect(QRect(0, 0, w, 1 << 20), align | Qt::TextWordWrap | Qt::TextShowMnemonic,
                                    m_caption).height();
         });
+    };
+    m_captionFont = QWidget::font();
+    m_captionRect = place(m_captionFont);
+    // The room between the margins along the caption's lines, less what the controls
+    // over the label hide there.
+    const int flags = m_multiLine ? align | Qt::TextWordWrap | Qt::TextShowMnemonic : Qt::TextShowMnemonic;
+    QRect band = captionBand(m_captionFont, m_captionRect, flags, m_caption);
+    if (!m_multiLine)
+        band.setLeft(m_marginX);
+    const QRect room = uncoveredRect(this, band, Qt::Alignment(align));
+    const QFont fitted = fittedFont(m_captionFont, m_caption, QSize(room.width(), m_captionRect.height()), flags);
+    if (fitted != m_captionFont) {
+        m_captionFont = fitted;
+        m_captionRect = place(fitted);
     }
-    update();
+    if (m_multiLine) {
+        m_captionRect.setLeft(room.left());
+        m_captionRect.setRight(room.right());
+    }
 }
 
 void zebLabel::resizeEvent(QResizeEvent *)
@@ -125,7 +150,9 @@ void zebLabel::paintEvent(QPaintEvent *)
     }
     if (m_caption.isEmpty())
         return;
-    p.setFont(QWidget::font());
+    // Controls moved or shown over the label since its last layout narrow the room.
+    fitCaption();
+    p.setFont(m_captionFont);
     if (m_multiLine) {
         const int align = m_alignment == 2 ? Qt::AlignHCenter : m_alignment == 1 ? Qt::AlignRight : Qt::AlignLeft;
         p.setPen(screenColor(m_drawColor));

@@ -62,6 +62,8 @@ public:
     QString accessKey() const { return m_accessKey; }
     // The caption box of the last layout (see labelCaptionRect).
     QRect captionRect() const { return m_captionRect; }
+    // The font the caption is drawn in (the control's, narrowed to fit).
+    QFont captionFont() const { return m_captionFont; }
     // The colour the caption is drawn in now.
     OleColor drawingColor() const { return m_drawColor; }
     // The edge style drawn (an EdgeStyle) and its sides.
@@ -97,6 +99,7 @@ private:
     void setEdge();
     void applyDrawColor();
     void layout();
+    void fitCaption();
     void emitMouse(QMouseEvent *e, int which);
 
     int m_alignment = 0;
@@ -113,6 +116,7 @@ private:
     int m_edge = 0;
     QString m_accessKey;
     QRect m_captionRect;
+    QFont m_captionFont;
     OleColor m_drawColor = SysColor::ButtonText;
     std::unique_ptr<oledrag::DropEvents> m_drop;
 };

@@ -126,9 +126,11 @@ void drawAppearance(QPainter &painter, const QRect &rect, int appearance, const 
     }
 }
 
+#include "controls/form/Control.h"
 #include "controls/form/StoredValues.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QWidget>
 
 void applyMousePointer(QWidget *widget, int pointer, const Picture &mouseIcon)
@@ -162,6 +164,77 @@ void drawStateText(QPainter &painter, const QRect &rect, const QString &text, co
     }
     painter.drawText(rect, flags, text);
     painter.restore();
+}
+
+QFont fittedFont(const QFont &font, const QString &text, const QSize &box, int flags)
+{
+    constexpr int narrowest = 50; // per cent of the face's width
+    const bool wrap = flags & Qt::TextWordWrap;
+    auto fits = [&](const QFont &f) {
+        const QFontMetrics fm(f);
+        if (!wrap)
+            return fm.size(flags, text).width() <= box.width();
+        const QRect r = fm.boundingRect(QRect(0, 0, box.width(), 1 << 20), flags, text);
+        return r.width() <= box.width() && r.height() <= box.height();
+    };
+    if (text.isEmpty() || box.width() <= 0 || fits(font))
+        return font;
+    QFont f = font;
+    for (int stretch = 99; stretch > narrowest; --stretch) {
+        f.setStretch(stretch);
+        if (fits(f))
+            return f;
+    }
+    f.setStretch(narrowest);
+    return f;
+}
+
+QRect captionBand(const QFont &font, const QRect &box, int flags, const QString &text)
+{
+    const QFontMetrics fm(font);
+    QRect band = box;
+    if ((flags & Qt::TextWordWrap) || text.contains(QLatin1Char('\n'))) {
+        band.setHeight(fm.boundingRect(box, flags, text).height());
+    } else {
+        const QRect ink = fm.tightBoundingRect(QString(text).remove(QLatin1Char('&')));
+        band.setTop(box.top() + fm.ascent() + ink.top());
+        band.setBottom(box.top() + fm.ascent() + ink.bottom());
+    }
+    return band;
+}
+
+QRect uncoveredRect(const QWidget *widget, const QRect &rect, Qt::Alignment alignment)
+{
+    QRect r = rect;
+    const int anchor = alignment & Qt::AlignRight     ? rect.right()
+                       : alignment & Qt::AlignHCenter ? rect.center().x()
+                                                      : rect.left();
+    auto cut = [&](const QObject *object, const QPoint &offset) {
+        const auto *over = qobject_cast<const Control *>(object);
+        if (!over || over->isHidden())
+            return;
+        const QRect at = over->geometry().translated(offset);
+        if (!at.intersects(r))
+            return;
+        // One over the anchor itself moves the text's start past it.
+        const bool right = at.left() > anchor
+                           || (at.right() >= anchor
+                               && (alignment & Qt::AlignRight
+                                   || (alignment & Qt::AlignHCenter && at.center().x() > anchor)));
+        if (right)
+            r.setRight(qMin(r.right(), at.left() - 1));
+        else
+            r.setLeft(qMax(r.left(), at.right() + 1));
+    };
+    if (const QWidget *parent = widget->parentWidget()) {
+        const QObjectList &siblings = parent->children();
+        const qsizetype at = siblings.indexOf(const_cast<QWidget *>(widget));
+        for (qsizetype i = at + 1; at >= 0 && i < siblings.size(); ++i)
+            cut(siblings[i], -widget->pos());
+    }
+    for (const QObject *child : widget->children())
+        cut(child, QPoint());
+    return r;
 }
 
 void drawStatePicture(QPainter &painter, const QRect &rect, const QPixmap &pixmap, bool disabled,

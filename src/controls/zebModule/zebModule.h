@@ -64,7 +64,9 @@ void drawEdge(QPainter &painter, const QRect &rect, int edge, int sides, const Q
 void drawAppearance(QPainter &painter, const QRect &rect, int appearance, const QPalette &palette);
 
 class QColor;
+class QFont;
 class QPixmap;
+class QSize;
 class QString;
 class QWidget;
 struct Picture;
@@ -77,6 +79,20 @@ void applyMousePointer(QWidget *widget, int pointer, const Picture &mouseIcon);
 // at (x, y) clipped to `rect`'s size; `disabled` draws it embossed.
 void drawStateText(QPainter &painter, const QRect &rect, const QString &text, const QColor &color,
                    bool disabled, const QPalette &palette);
+// The font a caption is drawn in: `font` itself when `text` fits `box`, else `font`
+// narrowed (QFont::setStretch) just enough to fit, for the stand-in faces run wider
+// than the ones the forms were laid out with. `flags` as for QPainter::drawText: with
+// Qt::TextWordWrap the wrapped text must fit the box's height too, else the width
+// of its longest line alone counts.
+QFont fittedFont(const QFont &font, const QString &text, const QSize &box, int flags);
+// The rows of `box` that `text` drawn at its top in `font` covers with ink: the whole
+// lines of a wrapped or multi-line text, the glyphs' own height for a single line.
+QRect captionBand(const QFont &font, const QRect &box, int flags, const QString &text);
+// The part of `rect` (in `widget`'s coordinates) that a text anchored at its left,
+// right or centre (`alignment`) has free of the visible controls stacked over `widget`
+// (its later siblings and its own children): cut at the first one on each side of the
+// anchor.
+QRect uncoveredRect(const QWidget *widget, const QRect &rect, Qt::Alignment alignment);
 // Draws a picture at `rect`; `disabled` draws it embossed.
 void drawStatePicture(QPainter &painter, const QRect &rect, const QPixmap &pixmap, bool disabled,
                       const QWidget *widget);

@@ -226,7 +226,7 @@ void zebText::setEnabled(bool on)
     propertyChanged(QStringLiteral("Enabled"));
     if (userMode()) {
         QWidget::setEnabled(on);
-        update();
+        applyColors(m_hasFocus);
     }
 }
 
@@ -356,14 +356,19 @@ void zebText::applyBorder()
 void zebText::applyColors(bool focused)
 {
     // Opaque boxes always show BackColor; transparent ones show the container's
-    // background until they get the focus.
-    m_surfaceColor = (m_backStyle == 1 || focused) ? m_backColor : containerBackColor();
+    // background until they get the focus. A disabled box looks as the platform draws
+    // a disabled edit box: the button face, its text greyed.
+    if (userMode() && !m_enabled)
+        m_surfaceColor = SysColor::ButtonFace;
+    else
+        m_surfaceColor = (m_backStyle == 1 || focused) ? m_backColor : containerBackColor();
     const QColor back = screenColor(m_surfaceColor);
     QPalette p = m_testo->palette();
     p.setColor(QPalette::Base, back);
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::Active, QPalette::Text, screenColor(m_foreColor));
     p.setColor(QPalette::Inactive, QPalette::Text, screenColor(m_foreColor));
+    p.setColor(QPalette::Disabled, QPalette::Text, screenColor(SysColor::GrayText));
     m_testo->setPalette(p);
     update();
 }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QScreen>
 #include <QTreeView>
 
@@ -17,6 +19,24 @@ namespace ui {
 namespace {
 
 FileAnswerer *g_answerer = nullptr;
+
+// The file sizes in the program's language ("960,00 KiB"), not in the machine's locale
+// that the file system model uses.
+class SizeInProgramLocale : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 1)
+            if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                if (!files->isDir(source))
+                    return QLocale().formattedDataSize(files->size(source));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 // Widens the detail view's columns to their contents each time a folder has been read,
 // and the dialog with them (up to the screen's width), so that no column is cut.
@@ -84,6 +104,7 @@ QFileDialog *fileDialog(QWidget *parent, const FileRequest &r)
         dialog->setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    dialog->setProxyModel(new SizeInProgramLocale(dialog));
     fitColumns(dialog);
     return dialog;
 }

@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -96,6 +99,18 @@ int showReal(const MessageRequest &r)
     WinMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(r.title);
     box.setText(r.text);
+    // A file's path stays whole on one line: no break after its separators, and room
+    // (below) for the longest word.
+    int longestWord = 0;
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        QString shown = r.text;
+        shown.replace(QLatin1Char('/'), QStringLiteral("/\u2060")).replace(QLatin1Char('\\'), QStringLiteral("\\\u2060"));
+        label->setText(shown);
+        for (const QString &word : shown.split(QRegularExpression(QStringLiteral("\\s+"))))
+            longestWord = qMax(longestWord, label->fontMetrics().horizontalAdvance(word));
+        if (const QScreen *screen = box.screen())
+            longestWord = qMin(longestWord, screen->availableGeometry().width() * 3 / 4);
+    }
     switch (r.style & 0xF0) {
     case MbIconError: box.setIcon(QMessageBox::Critical); break;
     case MbIconQuestion: box.setIcon(QMessageBox::Question); break;
@@ -121,10 +136,14 @@ int showReal(const MessageRequest &r)
     const int def = (r.style & 0xF00) >> 8;
     if (def < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons[def]));
-    // The box sizes itself to its layout: a strut across it keeps the title whole.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+    // The box sizes itself to its layout: a strut across it keeps the title whole, and
+    // the longest word beside the icon.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int beside = box.iconPixmap().deviceIndependentSize().toSize().width() + 2 * qMax(grid->horizontalSpacing(), 6)
+                           + longestWord;
+        grid->addItem(new QSpacerItem(qMax(captionWidth(box), beside), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     for (int i = 0; i < buttons.size(); ++i)

@@ -19,12 +19,31 @@ void useItalianLocale()
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 }
 
+namespace {
+
+// Qt's catalogue with the texts of the file dialog's types ("Folder", "Drive") under
+// the dialog's context, where the Italian catalogue still keeps them.
+class QtTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+    {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+        return text;
+    }
+};
+
+} // namespace
+
 bool installItalianTranslation()
 {
     static QPointer<QTranslator> installed;
     if (installed)
         return true;
-    auto *translator = new QTranslator(QCoreApplication::instance());
+    auto *translator = new QtTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
         || !QCoreApplication::installTranslator(translator)) {
         delete translator;
