@@ -9,7 +9,8 @@
 // declarations), which the shell does not: under callgrind, composing and writing it
 // takes about 4% of the run's instructions. The target compares the run with the
 // shell's statements.
-//   bench_verify [DECLARATIONS]
+//   bench_verify [DECLARATIONS [FOLDER]]   (given a folder, each run's database and report are kept
+//   in FOLDER/1 and FOLDER/2)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
@@ -19,6 +20,7 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -134,8 +136,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int declarations = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
     QTemporaryDir single, twice;
+    QString first = single.path(), second = twice.path();
+    if (argc > 2) {
+        const QString kept = QString::fromLocal8Bit(argv[2]);
+        first = kept + QStringLiteral("/1");
+        second = kept + QStringLiteral("/2");
+        if (!QDir().mkpath(first) || !QDir().mkpath(second)) {
+            std::fprintf(stderr, "cannot make the folders in %s\n", argv[2]);
+            return 1;
+        }
+    }
     Result one, two;
-    if (!measure(single.path(), declarations, one) || !measure(twice.path(), declarations * 2, two))
+    if (!measure(first, declarations, one) || !measure(second, declarations * 2, two))
         return 1;
     std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n",
                 one.runMs > 0 ? double(two.runMs) / one.runMs : 0.0);
