@@ -6,7 +6,7 @@
 #include "app/core/Lookups.h"
 #include "app/core/Messages.h"
 #include "app/core/NullValues.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/ProgressBar/ProgressBar.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
