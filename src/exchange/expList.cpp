@@ -7,7 +7,7 @@
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/NullValues.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/ListView/ListView.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebLabel/zebLabel.h"

@@ -265,17 +265,11 @@ int origineRotFra(db::Recordset &card, Lista &lista)
     return row - 1;
 }
 
-} // namespace
-
-void stampaAut()
+// The AUT card's quantities by list row: (code, position, quantity, unit, mark). The
+// card is left on its first row.
+QuantityTable quantitaAut(db::Recordset &card)
 {
-    Scheda s;
-    if (!s.apri(QueryAut, 1))
-        return;
-    db::Recordset &card = *s.card;
     const auto campo = [&](const char *name) { return card.value(QLatin1String(name)); };
-
-    // Quantities by list row: (code, position, quantity, unit, mark).
     QuantityTable tabella;
     if (!campo("rifCod").isNull()) {
         for (; !card.eof(); card.moveNext())
@@ -283,20 +277,26 @@ void stampaAut()
                                    formatoNumero(campo("qta")), unitaMisura(campo("Umi")), QStringLiteral("0")};
         card.moveFirst();
     }
-    // A list row of a part matched with position `posizione`, its quantity at xq / xu.
-    const auto codiceConQuantita = [&](int posizione, float xq, float xu) {
-        return [&, posizione, xq, xu](const QVariant &codAlfa, int, int row) {
-            valore(codAlfa, row, 3, 2);
-            const int i = codAlfa.isNull() ? -1 : cercaCodice(tabella, codAlfa.toString(), posizione, 0);
-            if (i >= 0) {
-                valore(tabella[i][2], row, xq, 1);
-                valore(tabella[i][3], row, xu);
-            }
-        };
-    };
-    Lista lista(s.lista.get());
+    return tabella;
+}
 
-    // Page 1: received part, RT count, produced part, hydraulic oils.
+// A list row of a part matched with position `posizione` in `tabella`, its quantity at xq / xu.
+auto codiceConQuantita(QuantityTable &tabella, int posizione, float xq, float xu)
+{
+    return [&tabella, posizione, xq, xu](const QVariant &codAlfa, int, int row) {
+        valore(codAlfa, row, 3, 2);
+        const int i = codAlfa.isNull() ? -1 : cercaCodice(tabella, codAlfa.toString(), posizione, 0);
+        if (i >= 0) {
+            valore(tabella[i][2], row, xq, 1);
+            valore(tabella[i][3], row, xu);
+        }
+    };
+}
+
+// AUT page 1: received part, RT count, produced part, hydraulic oils.
+void primaPaginaAut(db::Recordset &card, Lista &lista, QuantityTable &tabella, int moduliRt)
+{
+    const auto campo = [&](const char *name) { return card.value(QLatin1String(name)); };
     const PageFrame frame = cornice("Scheda AUT - Autodemolitore", "AUT");
     iniziaPagina(frame);
     intestaRiquadro(QStringLiteral("Origine del rifiuto"), 23.5f, 0.4f, 8);
@@ -304,7 +304,7 @@ void stampaAut()
     etichetta(QStringLiteral("RIFIUTO RICEVUTO DA TERZI"), 1, 1.6f);
     etichetta(QStringLiteral("Codice CER"), 2, 3, Fnt2, 2);
     etichetta(QStringLiteral("Quantità"), 2, 8.2f, Fnt2, 2);
-    const auto ricevuto = codiceConQuantita(1, 8, 8.5f);
+    const auto ricevuto = codiceConQuantita(tabella, 1, 8, 8.5f);
     int row = 3;
     lista.parte(QStringLiteral("160122"), row, [&](const QVariant &codAlfa, int codNumb, int r) {
         if (codNumb == 102) {
@@ -319,33 +319,36 @@ void stampaAut()
         }
     });
     const int r = row - 1;
-    conteggio("RT-VEIC", s.conteggi[0], r + 1);
+    conteggio("RT-VEIC", moduliRt, r + 1);
     etichetta(QStringLiteral("RIFIUTO PRODOTTO NELL'UNITA' LOCALE"), r + 3, 1.6f);
     etichetta(QStringLiteral("Codice CER"), r + 4, 3, Fnt2, 2);
     etichetta(QStringLiteral("Quantità"), r + 4, 8.2f, Fnt2, 2);
     row = r + 5;
-    lista.parte(QStringLiteral("160807"), row, codiceConQuantita(2, 8, 8.5f));
+    lista.parte(QStringLiteral("160807"), row, codiceConQuantita(tabella, 2, 8, 8.5f));
     const int p = row - 1;
     etichetta(QStringLiteral("olio del circuito idraulico"), p + 1, 2, Fnt2);
     row = p + 2;
-    lista.parte(QStringLiteral("130113"), row, codiceConQuantita(2, 8, 8.5f));
+    lista.parte(QStringLiteral("130113"), row, codiceConQuantita(tabella, 2, 8, 8.5f));
     const int h = row - 1;
     regola(h);
     lati(23.5f, h);
     chiudiPagina(frame);
+}
 
-    // Page 2: engine oils, other fluids, destination and summary.
+// AUT page 2: engine oils, other fluids, destination and summary.
+void secondaPaginaAut(db::Recordset &card, Lista &lista, QuantityTable &tabella, const Conteggi &conteggi)
+{
     const PageFrame ridotta{QString(), true, {}, QStringLiteral("AUT")};
     iniziaPagina(ridotta);
     disegnaLinea(1.5f, 26.5f, 19.5f, 26.5f, 0.04f);
     prnY = 26.6f;
     etichetta(QStringLiteral("olio motore"), 1, 2, Fnt2);
-    row = 2;
-    lista.parte(QStringLiteral("130208"), row, codiceConQuantita(2, 16.5f, 17));
+    int row = 2;
+    lista.parte(QStringLiteral("130208"), row, codiceConQuantita(tabella, 2, 16.5f, 17));
     const int m = row - 1;
     etichetta(QStringLiteral("altri liquidi e fluidi"), m + 1, 2, Fnt2);
     row = m + 2;
-    lista.parte(QString(), row, codiceConQuantita(2, 16.5f, 17));
+    lista.parte(QString(), row, codiceConQuantita(tabella, 2, 16.5f, 17));
     const int l = row - 1;
     regola(l);
     lati(26.5f, l);
@@ -357,10 +360,22 @@ void stampaAut()
                                {{"Quantità a reimpiego", "qtaProprio", "umiProprio"}},
                                {{"Rifiuto 160104 in giacenza al 31/12", &Fnt1, "qta104", "umi104"},
                                 {"Altri rifiuti in giacenza al 31/12", &Fnt1, "qtaGiac", "umiGiac"}}};
-    const int fine = destinazione(card, aut, s.conteggi, l + 1);
+    const int fine = destinazione(card, aut, conteggi, l + 1);
     lati(26.5f, fine);
     chiudiPagina(ridotta);
+}
 
+} // namespace
+
+void stampaAut()
+{
+    Scheda s;
+    if (!s.apri(QueryAut, 1))
+        return;
+    QuantityTable tabella = quantitaAut(*s.card);
+    Lista lista(s.lista.get());
+    primaPaginaAut(*s.card, lista, tabella, s.conteggi[0]);
+    secondaPaginaAut(*s.card, lista, tabella, s.conteggi);
     s.moduli(1);
 }
 

@@ -5,7 +5,7 @@
 #include "app/core/Messages.h"
 #include "app/core/ModalClass.h"
 #include "app/core/NullValues.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/ListView/ListView.h"
 #include "controls/comboCom/comboCom.h"
 #include "controls/fndBar/fndBar.h"

@@ -1,6 +1,6 @@
 #include "registry/PickFrame.h"
 
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/Label/Label.h"
 #include "controls/ListView/ListView.h"
 #include "controls/fndBar/fndBar.h"

@@ -108,7 +108,18 @@ void SA2::reportError(const ErrorInfo &error)
 void SA2::riepilogo()
 {
     const QVariant S = quvClass->Sa1ID;
-    Counters counters{};
+    sezioneAnagrafica(S);
+    aggiungiRiga(0, QStringLiteral("SEZIONE RIFIUTI"), -1);
+    schedeRif(S);
+    schedeInt(S);
+    schedeVfu(S);
+    schedeRaee(S);
+    dbClass->listRs.close();
+    adattaColonna(lv()->view(), 1, 0, false, 0);
+}
+
+void SA2::sezioneAnagrafica(const QVariant &S)
+{
     int marker = 0;
 
     db::Recordset &rs = dbClass->listRs;
@@ -131,13 +142,14 @@ void SA2::riepilogo()
     aggiungiRiga(0, QStringLiteral("SEZIONE ANAGRAFICA"), -1);
     aggiungiRiga(1, QStringLiteral("Scheda SA1"), 1);
     aggiungiRiga(1, QStringLiteral("Scheda SA-AUT"), marker);
-    aggiungiRiga(0, QStringLiteral("SEZIONE RIFIUTI"), -1);
-    aggiungiRiga(1, QStringLiteral("Rifiuti speciali"), -1);
+}
 
-    // RIF cards.
+void SA2::schedeRif(const QVariant &S)
+{
+    aggiungiRiga(1, QStringLiteral("Rifiuti speciali"), -1);
+    Counters counters{};
     const QVariantList rif = ids(QStringLiteral("SELECT rifID FROM SezRif WHERE (saID = ?)"), {S});
     aggiungiRiga(2, QStringLiteral("Schede RIF"), rif.size());
-    counters.fill(0);
     bool reset = true;
     for (const QVariant &id : rif)
         reset = contaModuli(QStringLiteral("SELECT tipoMod, COUNT(mrID) AS Moduli FROM ModRif WHERE (RifID = ?) "
@@ -146,22 +158,28 @@ void SA2::riepilogo()
     const char *const rifModules[] = {"Moduli RT-SP", "Moduli DR-SP", "Moduli TE-SP", "Moduli MG-SP", "Moduli RE-SP"};
     for (int k = 1; k <= 5; ++k)
         aggiungiRiga(3, QString::fromLatin1(rifModules[k - 1]), counters[size_t(k)]);
+}
 
-    // INT cards.
+void SA2::schedeInt(const QVariant &S)
+{
     aggiungiRiga(1, QStringLiteral("Intermediazione"), -1);
     const QVariantList intCards = ids(QStringLiteral("SELECT intID FROM SezInt WHERE (saID = ?)"), {S});
     aggiungiRiga(2, QStringLiteral("Schede INT"), intCards.size());
-    counters.fill(0);
-    reset = true;
+    Counters counters{};
+    bool reset = true;
     for (const QVariant &id : intCards)
         reset = contaModuli(QStringLiteral("SELECT tipoMod, COUNT(miID) AS Moduli FROM ModInt WHERE (intID = ?) "
                                            "GROUP BY tipoMod"),
                             id, counters, reset);
     aggiungiRiga(3, QStringLiteral("Moduli UO"), counters[1]);
     aggiungiRiga(3, QStringLiteral("Moduli UD"), counters[2]);
+}
 
-    // Vehicle cards, each type counting its own cards.
+// Each type counts its own cards.
+void SA2::schedeVfu(const QVariant &S)
+{
     aggiungiRiga(0, QStringLiteral("VEICOLI FUORI USO"), -1);
+    Counters counters;
     const char *const vfuTypes[] = {"AUT", "ROT", "FRA"};
     const char *const vfuModules[] = {"Moduli RT-VEIC", "Moduli DR-VEIC", "Moduli TE-VEIC", "Moduli MG-VEIC"};
     for (int t = 1; t <= 3; ++t) {
@@ -178,9 +196,12 @@ void SA2::riepilogo()
         for (int k = 1; k <= 4; ++k)
             aggiungiRiga(3, QString::fromLatin1(vfuModules[k - 1]), counters[size_t(k)]);
     }
+}
 
-    // WEEE cards.
+void SA2::schedeRaee(const QVariant &S)
+{
     aggiungiRiga(0, QStringLiteral("COMUNICAZIONE RAEE"), -1);
+    Counters counters;
     for (int t = 1; t <= 2; ++t) {
         counters.fill(0);
         const QVariantList cards =
@@ -198,7 +219,4 @@ void SA2::riepilogo()
         aggiungiRiga(3, QStringLiteral("Moduli TE-RAEE"), counters[3]);
         aggiungiRiga(3, QStringLiteral("Moduli MG-RAEE"), counters[4]);
     }
-
-    dbClass->listRs.close();
-    adattaColonna(lv()->view(), 1, 0, false, 0);
 }

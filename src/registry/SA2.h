@@ -33,7 +33,18 @@ private:
     bool contaModuli(const QString &query, const QVariant &id, Counters &counters, bool reset);
     // The ids of the first column of `query`.
     QVariantList ids(const QString &query, const QVariantList &params);
+    // The 41 rows, section by section.
     void riepilogo();
+    // The registry section: SA1 always, SA-AUT when the declaration has an
+    // authorization, a registration or a certification.
+    void sezioneAnagrafica(const QVariant &S);
+    // RIF cards and their modules by kind; INT cards with their UO and UD modules.
+    void schedeRif(const QVariant &S);
+    void schedeInt(const QVariant &S);
+    // Vehicle cards of each type (AUT, ROT, FRA), WEEE cards of each type (TRA, CR),
+    // each with its modules by kind.
+    void schedeVfu(const QVariant &S);
+    void schedeRaee(const QVariant &S);
     // Shows the first failing query's error, once.
     void reportError(const ErrorInfo &error);
 

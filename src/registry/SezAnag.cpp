@@ -9,10 +9,9 @@
 #include "app/core/Messages.h"
 #include "app/core/ModalClass.h"
 #include "app/core/NullValues.h"
+#include "app/core/Pictures.h"
 #include "app/core/QuvClass.h"
 #include "app/core/TaxCode.h"
-#include "app/shell/MainForm.h"
-#include "app/shell/Pictures.h"
 #include "controls/CheckBox/CheckBox.h"
 #include "controls/Label/Label.h"
 #include "controls/comboCom/comboCom.h"
@@ -289,19 +288,20 @@ void SezAnag::segnaModificato()
 
 void SezAnag::aggiornaStato()
 {
-    if (m_key != 0) {
-        mainForm->setDeclarantText(zbt(1)->Text() + QStringLiteral(" - U. L.: ") + zbt(4)->Text() + QLatin1Char(' ')
-                                   + zbt(5)->Text() + QLatin1Char(' ') + cmbCom(0)->Text() + QStringLiteral(" (")
-                                   + zbt(3)->Text() + QLatin1Char(')'));
-    } else {
-        mainForm->setDeclarantText(QString());
-    }
+    QString declarant;
+    if (m_key != 0)
+        declarant = zbt(1)->Text() + QStringLiteral(" - U. L.: ") + zbt(4)->Text() + QLatin1Char(' ')
+                    + zbt(5)->Text() + QLatin1Char(' ') + cmbCom(0)->Text() + QStringLiteral(" (")
+                    + zbt(3)->Text() + QLatin1Char(')');
+    if (modalClass->setDeclarantText)
+        modalClass->setDeclarantText(declarant);
     if (quvClass->Sa1ID != m_key) {
         quvClass->Sa1ID = m_key;
         quvClass->CodiceFiscale = m_codFisc;
         quvClass->RifID = 0;
         quvClass->IntID = 0;
-        mainForm->abilitaMenu();
+        if (modalClass->abilitaMenu)
+            modalClass->abilitaMenu();
     }
 }
 

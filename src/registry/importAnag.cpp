@@ -6,7 +6,7 @@
 #include "app/core/Lookups.h"
 #include "app/core/Messages.h"
 #include "app/core/NullValues.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/ProgressBar/ProgressBar.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
@@ -208,10 +208,43 @@ bool importAnag::confermaInterruzione()
            == ui::IdYes;
 }
 
+// What a run has read, copied and refused so far.
+struct importAnag::Conteggi
+{
+    int letti = 0;
+    int copiati = 0;
+    QStringList rifiutate; // "tax code: reason"
+
+    void conta(Esito esito, const QString &codFisc, const QString &reason)
+    {
+        switch (esito) {
+        case Esito::Copiata:
+            ++copiati;
+            break;
+        case Esito::Rifiutata:
+            rifiutate << codFisc + QStringLiteral(": ") + reason;
+            break;
+        case Esito::Presente:
+            break;
+        }
+    }
+};
+
 void importAnag::importaDitte()
 {
     if (!zbb(0)->Enabled())
         return;
+    avvia();
+    Conteggi conteggi;
+    copiaDitte(conteggi);
+    zbb(1)->setCaption(Chiudi);
+    zbb(1)->setMousePointer(0);
+    unsetCursor();
+    avvisaRifiutate(conteggi.rifiutate);
+}
+
+void importAnag::avvia()
+{
     m_cancel = false;
     setCursor(Qt::WaitCursor);
     zbb(1)->setCaption(Interrompi);
@@ -221,10 +254,10 @@ void importAnag::importaDitte()
     pb()->setMin(0);
     pb()->setValue(0);
     QApplication::processEvents();
+}
 
-    int letti = 0;
-    int copiati = 0;
-    QStringList rifiutate;
+void importAnag::copiaDitte(Conteggi &conteggi)
+{
     // The rows are read as they are copied: their count first, for the bar.
     db::Connection *old = dbClass->openOldConnection(1) ? dbClass->oldConnection() : nullptr;
     const QVariant total = old ? old->scalar(CountQuery) : QVariant();
@@ -237,68 +270,65 @@ void importAnag::importaDitte()
     Copia copia;
     if (!total.isValid() || !src || !copia.prepare(*src)) {
         showMessage(QStringLiteral("Errore apertura database anagrafiche anno precedente"), ui::MbOk | ui::MbIconError);
+        return;
+    }
+    if (total.toLongLong() == 0) {
+        pb()->setMax(10);
+        pb()->setValue(10);
     } else {
-        if (total.toLongLong() == 0) {
-            pb()->setMax(10);
-            pb()->setValue(10);
-        } else {
-            pb()->setMax(total.toDouble());
-        }
-        const int taxCode = columnIndex(*src, TaxCodeColumn);
-        // The firms copied so far stay when the run is stopped: committed at its end.
-        db::Transaction transaction(dbClass->quvCnn);
-        QElapsedTimer sincePaint;
-        sincePaint.start();
-        while (src->next()) {
-            const QString codFisc = taxCode < 0 ? QString() : nullToStr(src->value(taxCode));
-            if (!codFisc.isEmpty()) {
-                QString reason;
-                switch (copia.copiaDitta(*src, taxCode, reason)) {
-                case Esito::Copiata:
-                    ++copiati;
-                    break;
-                case Esito::Rifiutata:
-                    rifiutate << codFisc + QStringLiteral(": ") + reason;
-                    break;
-                case Esito::Presente:
-                    break;
-                }
-            }
-            ++letti;
-            // Painting the counts for every firm would cost more than copying it.
-            if (sincePaint.elapsed() >= pauseEveryMs) {
-                mostraConteggi(letti, copiati);
-                QApplication::processEvents();
-                sincePaint.start();
-            }
-            if (m_cancel) {
-                if (confermaInterruzione())
-                    break;
-                m_cancel = false;
-            }
-        }
-        if (letti > 0)
-            mostraConteggi(letti, copiati);
-        if (transaction.isActive() && !transaction.commit())
-            showError(windowTitle(), dbClass->quvCnn.lastError());
-        // A source that fails part way: what was copied before stays.
-        if (src->failed())
-            showError(windowTitle(), old->lastError());
+        pb()->setMax(total.toDouble());
     }
-    src.reset();
-    zbb(1)->setCaption(Chiudi);
-    zbb(1)->setMousePointer(0);
-    unsetCursor();
+    const int taxCode = columnIndex(*src, TaxCodeColumn);
+    // The firms copied so far stay when the run is stopped: committed at its end.
+    db::Transaction transaction(dbClass->quvCnn);
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    while (src->next()) {
+        const QString codFisc = taxCode < 0 ? QString() : nullToStr(src->value(taxCode));
+        if (!codFisc.isEmpty()) {
+            QString reason;
+            conteggi.conta(copia.copiaDitta(*src, taxCode, reason), codFisc, reason);
+        }
+        ++conteggi.letti;
+        if (pausa(sincePaint, conteggi))
+            break;
+    }
+    if (conteggi.letti > 0)
+        mostraConteggi(conteggi.letti, conteggi.copiati);
+    if (transaction.isActive() && !transaction.commit())
+        showError(windowTitle(), dbClass->quvCnn.lastError());
+    // A source that fails part way: what was copied before stays.
+    if (src->failed())
+        showError(windowTitle(), old->lastError());
+}
 
-    if (!rifiutate.isEmpty()) {
-        const qsizetype n = rifiutate.size();
-        QString text = n == 1 ? QStringLiteral("Attenzione, 1 ditta non importata:")
-                              : QStringLiteral("Attenzione, %1 ditte non importate:").arg(n);
-        text += QLatin1Char('\n') + rifiutate.mid(0, NamedFailures).join(QLatin1Char('\n'));
-        if (n > NamedFailures)
-            text += QStringLiteral("\n...");
-        showMessage(text, ui::MbOk | ui::MbIconWarning);
+bool importAnag::pausa(QElapsedTimer &sincePaint, const Conteggi &conteggi)
+{
+    // Painting the counts for every firm would cost more than copying it.
+    if (sincePaint.elapsed() >= pauseEveryMs) {
+        mostraConteggi(conteggi.letti, conteggi.copiati);
+        QApplication::processEvents();
+        sincePaint.start();
     }
+    if (m_cancel) {
+        if (confermaInterruzione())
+            return true;
+        m_cancel = false;
+    }
+    return false;
+}
+
+void importAnag::avvisaRifiutate(const QStringList &rifiutate)
+{
+    if (rifiutate.isEmpty())
+        return;
+    const qsizetype n = rifiutate.size();
+    QString text = n == 1 ? QStringLiteral("Attenzione, 1 ditta non importata:")
+                          : QStringLiteral("Attenzione, %1 ditte non importate:").arg(n);
+    text += QLatin1Char('\n') + rifiutate.mid(0, NamedFailures).join(QLatin1Char('\n'));
+    if (n > NamedFailures)
+        text += QStringLiteral("\n...");
+    showMessage(text, ui::MbOk | ui::MbIconWarning);
 }
 
 void importAnag::mostraConteggi(int letti, int copiati)

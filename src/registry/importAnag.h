@@ -5,6 +5,7 @@
 #include "controls/form/FixedDialog.h"
 
 class ProgressBar;
+class QElapsedTimer;
 class zebButton;
 class zebText;
 
@@ -34,7 +35,17 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    struct Conteggi;
+
+    // A run: the dialog to running, the copy, the dialog to finished, the refused firms.
     void importaDitte();
+    void avvia();
+    // Copies the firms not there yet, counting them, until the end or a confirmed stop.
+    void copiaDitte(Conteggi &conteggi);
+    // Shows the counts and takes in the user's clicks when it is time; true when the
+    // user confirmed a stop.
+    bool pausa(QElapsedTimer &sincePaint, const Conteggi &conteggi);
+    void avvisaRifiutate(const QStringList &rifiutate);
     void zbb1Click();
     // Asks whether to stop; true when the user confirms.
     bool confermaInterruzione();

@@ -4,7 +4,7 @@
 #include "app/core/FormProcedures.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Messages.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/ListView/ListView.h"
 #include "controls/form/FormHost.h"
 #include "controls/zebButton/zebButton.h"

@@ -4,7 +4,7 @@
 #include "app/core/FormProcedures.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Messages.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/OptionButton/OptionButton.h"
 #include "controls/TabStrip/TabStrip.h"

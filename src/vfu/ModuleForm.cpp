@@ -6,7 +6,7 @@
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "controls/CheckBox/CheckBox.h"
 #include "controls/ImageCombo/ImageCombo.h"
 #include "controls/zebButton/zebButton.h"

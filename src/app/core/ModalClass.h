@@ -65,9 +65,11 @@ public:
     // the firm is in the registry; a database error is shown and gives false.
     bool salvaDitta(int completa);
 
-    // Set by the shell: re-enables the menus, and shows the user on the home screen.
+    // Set by the shell: re-enables the menus, shows the user on the home screen,
+    // and the current declarant and local unit in the status bar.
     std::function<void()> abilitaMenu;
     std::function<void(const QString &)> showUser;
+    std::function<void(const QString &)> setDeclarantText;
 
 private:
     bool caricaDitta(const QString &codFisc);

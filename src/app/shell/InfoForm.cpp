@@ -1,8 +1,8 @@
 #include "app/shell/InfoForm.h"
 
+#include "app/core/Pictures.h"
 #include "app/core/QuvClass.h"
 #include "app/shell/Logo.h"
-#include "app/shell/Pictures.h"
 #include "platform/ui/WindowFlags.h"
 
 #include <QEvent>

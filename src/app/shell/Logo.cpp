@@ -4,8 +4,8 @@
 #include "app/core/FormSwitch.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
+#include "app/core/Pictures.h"
 #include "app/core/QuvClass.h"
-#include "app/shell/Pictures.h"
 
 #include <QLabel>
 #include <QPainter>

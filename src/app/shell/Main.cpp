@@ -88,7 +88,7 @@ void restoreDeclaration(MainForm &form)
 
 void startUp(MainForm &form)
 {
-    modalClass->abilitaMenu = [&form] { form.abilitaMenu(); };
+    form.hookModalClass();
     modalClass->showUser = showUserOnLogo;
 
     // A file without the program's tables counts as one that does not open.

@@ -7,7 +7,7 @@
 #include "app/core/Globals.h"
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -46,8 +46,16 @@ MainForm::MainForm(QWidget *parent)
     buildMenus();
     setWindowIcon(QIcon(pictures::emblem(32)));
     mainClient = m_client;
+    if (modalClass)
+        hookModalClass();
     if (!modoSviluppo)
         hookWheel();
+}
+
+void MainForm::hookModalClass()
+{
+    modalClass->abilitaMenu = [this] { abilitaMenu(); };
+    modalClass->setDeclarantText = [this](const QString &text) { setDeclarantText(text); };
 }
 
 void MainForm::hookWheel()
@@ -77,6 +85,10 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
 
 MainForm::~MainForm()
 {
+    if (modalClass) {
+        modalClass->abilitaMenu = nullptr;
+        modalClass->setDeclarantText = nullptr;
+    }
     if (mainClient == m_client)
         mainClient = nullptr;
 }

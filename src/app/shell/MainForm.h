@@ -23,6 +23,9 @@ public:
     // Panel 2 of the status bar: the current declarant and local unit.
     void setDeclarantText(const QString &text);
     QString declarantText() const;
+    // Hands modalClass the hooks through which the forms reach this window: done on
+    // construction when modalClass exists, else by whoever creates it later.
+    void hookModalClass();
 
     // Menu items by the names the handlers use (sms(0), smI(10), mmUtil...).
     QAction *item(const QString &name, int index = -1) const;

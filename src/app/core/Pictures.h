@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-// The shell's own drawn pictures, and the main window's image lists by number.
+// The program's pictures, drawn in code, and the main window's image lists by number.
 namespace pictures {
 
 QPixmap folder32();   // "Sfoglia"

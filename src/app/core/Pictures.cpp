@@ -1,4 +1,4 @@
-#include "app/shell/Pictures.h"
+#include "app/core/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
