@@ -5,22 +5,22 @@
 #include "PdfPageLoop.h"
 
 #include "app/core/DbClass.h"
+#include "app/core/Notices.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/text/ErrorInfo.h"
+#include "platform/ui/MessageStyle.h"
 #include "print/PrintMod.h"
 #include "support/Workload.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -28,15 +28,30 @@ constexpr int Chambers = 6;
 constexpr int RawPages = 500;
 
 // Any box the run would show is printed instead; the run goes on.
-class PrintedBoxes : public ui::MessageAnswerer
+int printBox(const QString &text, int, const QString &title)
 {
-public:
-    int answer(const ui::MessageRequest &request) override
-    {
-        std::fprintf(stderr, "box \"%s\": %s\n", qPrintable(request.title), qPrintable(request.text));
-        return ui::IdOk;
-    }
-};
+    std::fprintf(stderr, "box \"%s\": %s\n", qPrintable(title), qPrintable(text));
+    return ui::IdOk;
+}
+
+int printMessage(const QString &text, int style)
+{
+    return printBox(text, style, QString());
+}
+
+bool printError(const QString &context, const ErrorInfo &error)
+{
+    printBox(error.description + QLatin1Char('\n') + error.source, ui::MbIconError, context);
+    return false;
+}
+
+// The document the run would show.
+QString shown;
+
+void recordDocument(const QString &path)
+{
+    shown = path;
+}
 
 struct Figures
 {
@@ -97,19 +112,14 @@ void report(const char *workload, const Figures &f, double raw)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir temp;
     const QString work = temp.path() + QLatin1Char('/');
     const bool keep = args.size() > 1;
     const QString out = keep ? QDir(args.at(1)).absolutePath() + QLatin1Char('/') : work + QStringLiteral("out/");
 
-    PrintedBoxes boxes;
-    ui::setMessageAnswerer(&boxes);
-    QString shown;
-    ui::setDocumentOpenRecorder([&shown](const QString &path) { shown = path; return true; });
+    notice::install({&printError, &printMessage, &printBox, &recordDocument});
     quvClass = new QuvClass(work);
     dbClass = new DbClass;
 
@@ -168,8 +178,7 @@ int main(int argc, char **argv)
         return 1;
     list("list of 5,000 declarations", QStringLiteral("lst_5000/"), 0);
 
-    ui::setDocumentOpenRecorder({});
-    ui::setMessageAnswerer(nullptr);
+    notice::install({});
     delete dbClass;
     dbClass = nullptr;
     delete quvClass;

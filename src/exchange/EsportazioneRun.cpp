@@ -1,7 +1,7 @@
 #include "exchange/EsportazioneRun.h"
 
 #include "app/core/DbClass.h"
-#include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "app/core/QuvClass.h"
 #include "exchange/ExpClass.h"
 #include "exchange/ExportFile.h"
@@ -54,7 +54,7 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
     // The writer's database errors are shown as dbClass shows its own.
     auto failed = [this, &writer] {
         if (writer.dbError().isError()) {
-            showError(QString(), writer.dbError());
+            notice::error(QString(), writer.dbError());
             m_lastError = Interrotta;
         } else {
             m_lastError = writer.lastError;
@@ -67,7 +67,7 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
     db::Recordset marked;
     if (!marked.open(dbClass->quvCnn, SelectionSql)) {
         writer.endExport(true);
-        showError(QString(), marked.lastError());
+        notice::error(QString(), marked.lastError());
         m_lastError = Interrotta;
         return fine(Esito::Errore);
     }
@@ -120,7 +120,7 @@ bool EsportazioneRun::registra(qint64 expSaID, int expProv)
     db::Connection &cnn = dbClass->quvCnn;
     db::Transaction transaction(cnn);
     if (!transaction.isActive())
-        return showError(QString(), cnn.lastError());
+        return notice::error(QString(), cnn.lastError());
     for (const Esclusa &e : std::as_const(m_escluse))
         if (!dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saID = ?)"), {e.saID}))
             return false;
@@ -131,7 +131,7 @@ bool EsportazioneRun::registra(qint64 expSaID, int expProv)
     if (!dbClass->Execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp <> 0)"), {expID}))
         return false;
     if (!transaction.commit())
-        return showError(QString(), cnn.lastError());
+        return notice::error(QString(), cnn.lastError());
     m_expID = expID;
     return true;
 }

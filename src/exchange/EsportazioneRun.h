@@ -49,7 +49,8 @@ public:
 
     // Writes the marked declarations into `path` and logs the export with `expSaID`
     // (single export) or `expProv` (chamber code of a multiple one); 0 leaves the
-    // column empty. Needs dbClass and quvClass. Database errors are shown (showError).
+    // column empty. Needs dbClass and quvClass. Database errors are handed up
+    // (notice::error) as they come.
     Esito esegui(const QString &path, qint64 expSaID, int expProv);
 
     // Honoured after the declaration being written.

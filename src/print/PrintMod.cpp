@@ -1,10 +1,10 @@
 #include "print/PrintMod.h"
 
-#include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "app/core/QuvClass.h"
 #include "print/PagePrinters.h"
 #include "print/PrintDraw.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageStyle.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ bool apriFile(QString &fileName)
     if (!ok) {
         const ErrorInfo error = prnPdf->lastError();
         prnPdf.reset();
-        showError(Contesto, error);
+        notice::error(Contesto, error);
     }
     return ok;
 }
@@ -109,7 +109,7 @@ void intestazioni()
 void abbandona(const ErrorInfo &error)
 {
     prnPdf.reset();
-    showError(Contesto, error);
+    notice::error(Contesto, error);
 }
 
 bool scritturaFallita()
@@ -167,7 +167,7 @@ void chiudiStampa()
     if (prnPdf->Pages() == 0) {
         // A document without pages is refused by PDF readers.
         prnPdf.reset();
-        msgInfo(QStringLiteral("Nessun dato da stampare per le sezioni selezionate!"));
+        notice::info(QStringLiteral("Nessun dato da stampare per le sezioni selezionate!"));
         return;
     }
     if (!prnPdf->ClosePDFFile()) {
@@ -175,7 +175,7 @@ void chiudiStampa()
         return;
     }
     prnPdf.reset();
-    mostraDocumento(prnFile);
+    notice::document(prnFile);
 }
 
 void stampaDichiarazione(int saID, const QString &codFisc, const QString &flags)
@@ -185,11 +185,11 @@ void stampaDichiarazione(int saID, const QString &codFisc, const QString &flags)
     for (QChar c : sezioni)
         numerico = numerico && c.isDigit() && c.unicode() < 128;
     if (!numerico) {
-        showMessage(QStringLiteral("Errore nell'inizializzazione della stampa!"), ui::MbOk | ui::MbIconError);
+        notice::message(QStringLiteral("Errore nell'inizializzazione della stampa!"), ui::MbOk | ui::MbIconError);
         return;
     }
     if (sezioni.count(QLatin1Char('0')) == sezioni.size()) {
-        showMessage(QStringLiteral("Nessuna sezione selezionata!"), ui::MbOk | ui::MbIconError);
+        notice::message(QStringLiteral("Nessuna sezione selezionata!"), ui::MbOk | ui::MbIconError);
         return;
     }
 

@@ -20,7 +20,8 @@
 // the database through apriRs/contaRecord (PrintData.h): a failing query records the
 // run error and the printer returns at once. After each section the run stops on a
 // run error or a write error of the writer: the document is given up (its file
-// removed), showError (context "Stampa") tells the user, no viewer is started.
+// removed), the error (context "Stampa") is handed up (notice::error), no viewer is
+// started. Messages go up the same way (app/core/Notices.h).
 namespace PrintMod {
 
 // Module state of the current run (one set for the program; each run overwrites it).
@@ -34,7 +35,8 @@ extern int prnCCIAA;       // chamber of the list; 0 all
 
 // What a run takes from its surroundings. `pdf` gives the writer's clock, random digit,
 // output folder (default the executable's folder) and output wrapper. The viewer is
-// mostraDocumento (tests install the recorder of ui::openDocument).
+// notice::document, mostraDocumento in the program (tests install the recorder of
+// ui::openDocument).
 struct PrintEnvironment
 {
     PdfEnvironment pdf;

@@ -2,7 +2,7 @@
 
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
-#include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "app/core/ModalClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -50,8 +50,8 @@ VerificaRun::VerificaRun(QObject *parent)
 {
     // Once per run; the run goes on, since levels, counts and marks do not need the file.
     m_report.setFailureHandler([](const QString &path, const QString &reason) {
-        showMessage(QStringLiteral("Attenzione, impossibile scrivere il file degli errori\n%1\n(%2).").arg(path, reason),
-                    48);
+        notice::message(QStringLiteral("Attenzione, impossibile scrivere il file degli errori\n%1\n(%2).").arg(path, reason),
+                        48);
     });
 }
 
@@ -107,7 +107,7 @@ VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
     dbClass->listRs.close();
     m_report.close();
     m_running = false;
-    showError(QString(), error);
+    notice::error(QString(), error);
     if (modalClass)
         modalClass->checkErrore = true;
     return Esito::Errore;

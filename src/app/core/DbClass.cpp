@@ -1,12 +1,12 @@
 #include "app/core/DbClass.h"
 
-#include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseLock.h"
 #include "platform/db/OldDatabase.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageStyle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,10 +88,10 @@ bool DbClass::openQuvDb()
     closeQuvDb();
     const QString context = QStringLiteral("Connessione database QUV");
     if (!m_quvLock->lock(quvDbFilename))
-        return showError(context, m_quvLock->lastError());
+        return notice::error(context, m_quvLock->lastError());
     if (!quvCnn.open(quvDbFilename)) {
         m_quvLock->unlock();
-        return showError(context, quvCnn.lastError());
+        return notice::error(context, quvCnn.lastError());
     }
 
     // Any database that opens is accepted: Config is read when it is there.
@@ -132,15 +132,15 @@ bool DbClass::verificaQuvDb()
     const QString title = QStringLiteral("Connessione database QUV");
     if (!hasQuvTables(quvCnn.tableNames())) {
         closeQuvDb();
-        ui::messageBox(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
-                       ui::MbOk | ui::MbIconError, title);
+        notice::box(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
+                    ui::MbOk | ui::MbIconError, title);
         return false;
     }
     if (quvCnn.isReadOnly())
-        ui::messageBox(QStringLiteral("Attenzione, il database\n%1\n"
-                                      "è di sola lettura: le modifiche non potranno essere salvate.")
-                           .arg(file),
-                       ui::MbOk | ui::MbIconWarning, title);
+        notice::box(QStringLiteral("Attenzione, il database\n%1\n"
+                                   "è di sola lettura: le modifiche non potranno essere salvate.")
+                        .arg(file),
+                    ui::MbOk | ui::MbIconWarning, title);
     return true;
 }
 
@@ -196,7 +196,7 @@ bool DbClass::Execute(const QString &pSql, const QVariantList &params)
 {
     if (quvCnn.execute(pSql, params))
         return true;
-    return showError(QString(), quvCnn.lastError());
+    return notice::error(QString(), quvCnn.lastError());
 }
 
 std::unique_ptr<db::Recordset> DbClass::quvRs(const QString &sqlString, db::LockType openMode,

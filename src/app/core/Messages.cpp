@@ -1,5 +1,6 @@
 #include "app/core/Messages.h"
 
+#include "app/core/Notices.h"
 #include "app/core/QuvClass.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
@@ -69,3 +70,9 @@ bool showError(const QString &context, const ErrorInfo &error)
     ui::messageBox(text, ui::MbOk | ui::MbIconError, errorTitle(context, error.number));
     return false;
 }
+
+// What the parts without widgets hand up is shown here. The core's CMakeLists.txt
+// names this symbol to the linker, so every program linking the core has it.
+extern "C" const bool quvCoreNotices;
+const bool quvCoreNotices =
+    (notice::install({&showError, &showMessage, &ui::messageBox, &mostraDocumento}), true);

@@ -9,8 +9,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
 
-ModalClass *modalClass = nullptr;
-
 namespace {
 
 QString text(const QVariant &v)

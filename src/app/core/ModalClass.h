@@ -75,5 +75,6 @@ private:
     bool caricaDitta(const QString &codFisc);
 };
 
-// The one dialog broker, from start-up to shutdown.
+// The one dialog broker, from start-up to shutdown; the pointer is defined with the
+// program state (Globals.cpp), so the engines reach its hand-over fields.
 extern ModalClass *modalClass;

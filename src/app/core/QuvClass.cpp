@@ -1,9 +1,9 @@
 #include "app/core/QuvClass.h"
 
-#include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FileErrorText.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageStyle.h"
 
 QuvClass *quvClass = nullptr;
 
@@ -61,8 +61,8 @@ void QuvClass::writeIniFile(const QString &sezione, const QString &chiave, const
     if (ini::writeString(iniFileName(), sezione, chiave, valore, &error) || m_iniFailureShown)
         return;
     m_iniFailureShown = true;
-    showMessage(italian::fileErrorDescription(italian::FileStep::Write, error, iniFileName())
-                    + QStringLiteral("\nLe impostazioni del programma, come il database collegato, "
-                                     "non saranno ricordate al prossimo avvio."),
-                ui::MbOk | ui::MbIconWarning);
+    notice::message(italian::fileErrorDescription(italian::FileStep::Write, error, iniFileName())
+                        + QStringLiteral("\nLe impostazioni del programma, come il database collegato, "
+                                         "non saranno ricordate al prossimo avvio."),
+                    ui::MbOk | ui::MbIconWarning);
 }
