@@ -151,6 +151,7 @@ private:
     // WEEE and vehicle cards: the card lines, then each card's codes and modules.
     bool addSchedeRaee(qint64 saID);
     bool addSchedeVfu(qint64 saID);
+    bool addSchede(qint64 saID, const FamigliaSchede &famiglia);
     bool addCodiciScheda(const QVariant &idScheda, const Scheda &scheda);
     void putCodiceScheda(RowCursor &righe, const Scheda &scheda);
     void putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda);

@@ -6,21 +6,26 @@
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
 #include "exchange/RowCursor.h"
+#include "tables/TableSet.h"
 
 using layout::Record;
 
 struct ExpClass::FamigliaSchede
 {
-    // Tables: code rows, modules and their destination/operation rows, with their keys.
-    QString righe, chiaveRighe, chiaveScheda;
-    QString moduli, chiaveModuli;
-    QString dettagli, chiaveDettagli;
-    int recCodice, recModulo, recDR, recSmaltimento, recRecupero;
+    const TableSet &tabelle;
+    const char *ordineSchede;        // the cards' order in the declaration
+    const char *campoTipo;           // the card's type: srTipo, vfuTipo
+    int recScheda, recCodice, recModulo, recDR, recSmaltimento, recRecupero;
     bool categoria;                  // lines carry the WEEE category
+    bool campiPerTipo;               // the card line's quantities depend on the card's type
     const char *campoOrigine;        // field of a code line that tells where the code comes from
     QString (*origine)(const QVariant &posizione);
     QString origineVuota;            // a code with modules only, not in the standard list
     int (*listaStandard)(int tipo);
+    // The card's text by its type; empty for a type that has none.
+    QString (*tag)(int tipo);
+    // The declaration counter of the card's type.
+    size_t (*contatore)(int tipo);
 
     // The fields every line of a card carries.
     FieldValues valori(const RowCursor *row, const Scheda &scheda) const
@@ -51,78 +56,70 @@ QString origineRaee(const QVariant &posizione)
 } // namespace
 
 const ExpClass::FamigliaSchede ExpClass::FamigliaSchede::vfu{
-    "RecVfu", "rvID", "vfuID", "ModVfu", "mvID", "RecModVfu", "rmvID",
-    layout::VD, layout::VE, layout::VF, layout::VG, layout::VH,
-    false, "categoria", origineVfu, "PP",
-    [](int tipo) { return 3 + tipo; }};
+    tableSet(Comunicazione::Veicoli), "vfuTipo, vfuID", "vfuTipo",
+    layout::VC, layout::VD, layout::VE, layout::VF, layout::VG, layout::VH,
+    false, true, "categoria", origineVfu, "PP",
+    [](int tipo) { return 3 + tipo; },
+    [](int tipo) {
+        static const char *const tags[] = {"AUT", "ROT", "FRA"};
+        return tipo >= 1 && tipo <= 3 ? QString::fromLatin1(tags[tipo - 1]) : QString();
+    },
+    [](int tipo) { return size_t(SchedeAut + tipo - 1); }};
 
 const ExpClass::FamigliaSchede ExpClass::FamigliaSchede::raee{
-    "RecRaee", "rsrID", "srID", "ModRaee", "msrID", "RecModRaee", "rmrID",
-    layout::RB, layout::RC, layout::RD, layout::RE, layout::RF,
-    true, "origine", origineRaee, "DR",
+    tableSet(Comunicazione::Raee), "srTipo, srRAEE", "srTipo",
+    layout::RA, layout::RB, layout::RC, layout::RD, layout::RE, layout::RF,
+    true, false, "origine", origineRaee, "DR",
     // 21 for TRA, 22 for every card written as "CRR".
-    [](int tipo) { return tipo == 1 ? 21 : 22; }};
+    [](int tipo) { return tipo == 1 ? 21 : 22; },
+    [](int tipo) { return tipo == 1 ? QStringLiteral("TRA") : QStringLiteral("CRR"); },
+    [](int tipo) { return size_t(tipo == 1 ? SchedeTra : SchedeCr); }};
 
 bool ExpClass::addSchedeRaee(qint64 saID)
 {
-    RowCursor schede;
-    if (!openRs(schede, "SELECT * FROM SezRaee WHERE saID = ? ORDER BY srTipo, srRAEE", {saID}))
-        return false;
-    const Record &ra = layout::record(layout::RA);
-    for (; !schede.eof() && !m_refused; schede.moveNext()) {
-        const qsizetype pos = reserveRecord(ra.length);
-        Scheda scheda;
-        scheda.famiglia = &FamigliaSchede::raee;
-        scheda.tipo = schede.value("srTipo").isNull() ? 0 : schede.value("srTipo").toInt();
-        scheda.tag = scheda.tipo == 1 ? QStringLiteral("TRA") : QStringLiteral("CRR");
-        scheda.categoria = schede.value("srRAEE");
-        ++m_dichiarazione[scheda.tipo == 1 ? SchedeTra : SchedeCr];
-        m_moduli.fill(0);
-        if (!addCodiciScheda(schede.value("srID"), scheda))
-            return false;
-        m_pos = pos;
-        putRecordStart(ra.type, ra.index);
-        putFields(ra, scheda.famiglia->valori(&schede, scheda)
-                          .set("nRT", m_moduli[ModRT])
-                          .set("nDR", m_moduli[ModDR])
-                          .set("nTE", m_moduli[ModTE])
-                          .set("nMG", m_moduli[ModMG]));
-        seekEnd();
-    }
-    return true;
+    return addSchede(saID, FamigliaSchede::raee);
 }
 
 bool ExpClass::addSchedeVfu(qint64 saID)
 {
+    return addSchede(saID, FamigliaSchede::vfu);
+}
+
+bool ExpClass::addSchede(qint64 saID, const FamigliaSchede &famiglia)
+{
+    const TableSet &t = famiglia.tabelle;
     RowCursor schede;
-    if (!openRs(schede, "SELECT * FROM SezVfu WHERE saID = ? ORDER BY vfuTipo, vfuID", {saID}))
+    if (!openRs(schede, QStringLiteral("SELECT * FROM %1 WHERE saID = ? ORDER BY %2")
+                            .arg(t.schede, QLatin1String(famiglia.ordineSchede)),
+                {saID}))
         return false;
-    const Record &vc = layout::record(layout::VC);
+    const Record &rec = layout::record(famiglia.recScheda);
     for (; !schede.eof() && !m_refused; schede.moveNext()) {
-        const QVariant vfuTipo = schede.value("vfuTipo");
+        const QVariant tipo = schede.value(famiglia.campoTipo);
         Scheda scheda;
-        scheda.famiglia = &FamigliaSchede::vfu;
-        scheda.tipo = vfuTipo.isNull() ? 0 : vfuTipo.toInt();
-        if (scheda.tipo < 1 || scheda.tipo > 3) {
+        scheda.famiglia = &famiglia;
+        scheda.tipo = tipo.isNull() ? 0 : tipo.toInt();
+        scheda.tag = famiglia.tag(scheda.tipo);
+        if (scheda.tag.isEmpty()) {
             // A card of no known type has no card text: the declaration cannot be written.
-            refuse(vc.type, QStringLiteral("vfuTipo"), vfuTipo.toString());
+            refuse(rec.type, QString::fromLatin1(famiglia.campoTipo), tipo.toString());
             continue;
         }
-        static const char *const tags[] = {"AUT", "ROT", "FRA"};
-        scheda.tag = QString::fromLatin1(tags[scheda.tipo - 1]);
-        const qsizetype pos = reserveRecord(vc.length);
-        ++m_dichiarazione[size_t(SchedeAut + scheda.tipo - 1)];
+        if (famiglia.categoria)
+            scheda.categoria = schede.value("srRAEE");
+        const qsizetype pos = reserveRecord(rec.length);
+        ++m_dichiarazione[famiglia.contatore(scheda.tipo)];
         m_moduli.fill(0);
-        if (!addCodiciScheda(schede.value("vfuID"), scheda))
+        if (!addCodiciScheda(schede.value(t.scheda), scheda))
             return false;
         m_pos = pos;
-        putRecordStart(vc.type, vc.index);
-        putFields(vc, scheda.famiglia->valori(&schede, scheda)
-                          .cardType(scheda.tipo)
-                          .set("nRT", m_moduli[ModRT])
-                          .set("nDR", m_moduli[ModDR])
-                          .set("nTE", m_moduli[ModTE])
-                          .set("nMG", m_moduli[ModMG]));
+        putRecordStart(rec.type, rec.index);
+        putFields(rec, famiglia.valori(&schede, scheda)
+                           .cardType(famiglia.campiPerTipo ? scheda.tipo : 0)
+                           .set("nRT", m_moduli[ModRT])
+                           .set("nDR", m_moduli[ModDR])
+                           .set("nTE", m_moduli[ModTE])
+                           .set("nMG", m_moduli[ModMG]));
         seekEnd();
     }
     return true;
@@ -130,18 +127,18 @@ bool ExpClass::addSchedeVfu(qint64 saID)
 
 bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
 {
-    const FamigliaSchede &f = *scheda.famiglia;
+    const TableSet &t = scheda.famiglia->tabelle;
     // Both selections in the order the walk compares codes in.
     RowCursor righe, moduli;
     if (!openRs(righe,
                 QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rifCod COLLATE BINARY, Posizione, %3")
-                    .arg(f.righe, f.chiaveScheda, f.chiaveRighe),
+                    .arg(t.righeScheda, t.scheda, t.chiaveRigheScheda),
                 {idScheda}) ||
         !openRs(moduli,
                 QStringLiteral("SELECT %1.*, Nazioni.nazDesc FROM %1 "
                                "LEFT JOIN Nazioni ON %1.nazID = Nazioni.nazID WHERE %1.%2 = ? "
                                "ORDER BY %1.rifCod COLLATE BINARY, %1.tipoMod, %1.%3")
-                    .arg(f.moduli, f.chiaveScheda, f.chiaveModuli),
+                    .arg(t.moduli, t.scheda, t.chiave),
                 {idScheda}))
         return false;
     while ((!righe.eof() || !moduli.eof()) && !m_refused) {
@@ -191,6 +188,7 @@ void ExpClass::putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda
 bool ExpClass::addModuliScheda(RowCursor &moduli, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
+    const TableSet &t = f.tabelle;
     const QVariant code = moduli.value("rifCod");
     const Record &rtte = layout::record(f.recModulo);
     const Record &dr = layout::record(f.recDR);
@@ -198,7 +196,7 @@ bool ExpClass::addModuliScheda(RowCursor &moduli, const Scheda &scheda)
          moduli.moveNext()) {
         const QVariant tipoMod = moduli.value("tipoMod");
         const int tipo = tipoMod.isNull() ? 0 : tipoMod.toInt();
-        const QVariant id = moduli.value(f.chiaveModuli);
+        const QVariant id = moduli.value(t.chiave);
         switch (tipo) {
         case 1:
         case 3: {
@@ -218,7 +216,7 @@ bool ExpClass::addModuliScheda(RowCursor &moduli, const Scheda &scheda)
             Destinazioni dest;
             if (!caricaDestinazioni(dr.type,
                                     QStringLiteral("SELECT Codice, qta, Umi FROM %1 WHERE %2 = ? ORDER BY %3")
-                                        .arg(f.dettagli, f.chiaveModuli, f.chiaveDettagli),
+                                        .arg(t.operazioni.table, t.chiave, t.chiaveOperazioni),
                                     {id}, dest))
                 return false;
             const FieldValues head = f.valori(&moduli, scheda).set("numModulo", m_moduli[ModDR]);
@@ -237,7 +235,7 @@ bool ExpClass::addModuliScheda(RowCursor &moduli, const Scheda &scheda)
                 QStringLiteral("SELECT %1.qtaMod, %1.umiMod, %1.qtaDep, %1.umiDep, %1.qta191, %1.umi191, "
                                "%2.Posizione, %2.Codice, %2.qta, %2.Umi FROM %1 "
                                "LEFT JOIN %2 ON %1.%3 = %2.%3 WHERE %1.%3 = ? ORDER BY %2.%4")
-                    .arg(f.moduli, f.dettagli, f.chiaveModuli, f.chiaveDettagli),
+                    .arg(t.moduli, t.operazioni.table, t.chiave, t.chiaveOperazioni),
                 {id});
             if (loaded < 0)
                 return false;

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
+#include "tables/TableSet.h"
 
 #include <QIODevice>
 
@@ -20,7 +21,14 @@ QVariant nullIfEmpty(const QString &text) { return text.isEmpty() ? QVariant() :
 
 } // namespace
 
-ImportRun::ImportRun(db::Connection &connection, int anno) : m_cnn(connection), m_anno(anno) {}
+ImportRun::ImportRun(db::Connection &connection, int anno)
+    : m_cnn(connection), m_anno(anno),
+      m_raee{tableSet(Comunicazione::Raee), Insert::ModRaee, Insert::ModRaeeDR, Insert::ModRaeeMG, Insert::RecModRaee,
+             RD, 0, {}, {}},
+      m_vfu{tableSet(Comunicazione::Veicoli), Insert::ModVfu, Insert::ModVfuDR, Insert::ModVfuMG, Insert::RecModVfu,
+            VF, 0, {}, {}}
+{
+}
 
 ImportRun::~ImportRun()
 {
@@ -302,16 +310,16 @@ bool ImportRun::leggi(int index)
     case DB: return importaModuloInt();
     case RA: return importaSchedaRaee();
     case RB: return importaCodiceRaee();
-    case RC: return importaModuloRaee();
-    case RD: return importaDestinazioniRaee();
-    case RE: return importaSmaltimentiMGRaee();
-    case RF: return importaRecuperiMGRaee();
+    case RC: return importaModulo(m_raee);
+    case RD: return importaDestinazioni(m_raee);
+    case RE: return importaSmaltimentiMG(m_raee);
+    case RF: return importaRecuperiMG(m_raee);
     case VC: return importaSchedaVfu();
     case VD: return importaCodiceVfu();
-    case VE: return importaModuloVfu();
-    case VF: return importaDestinazioniVfu();
-    case VG: return importaSmaltimentiMGVfu();
-    default: return importaRecuperiMGVfu();
+    case VE: return importaModulo(m_vfu);
+    case VF: return importaDestinazioni(m_vfu);
+    case VG: return importaSmaltimentiMG(m_vfu);
+    default: return importaRecuperiMG(m_vfu);
     }
 }
 
@@ -375,10 +383,10 @@ bool ImportRun::importaAnagrafica()
     if (!commitDichiarazione())
         return dbFail();
     m_saID = 0;
-    m_rifID = m_intID = m_srID = m_vfuID = 0;
+    m_rifID = m_intID = m_raee.id = m_vfu.id = 0;
     m_srTipo = m_vfuTipo = 0;
-    m_lastModRif = m_lastModRaee = m_lastModVfu = UltimoModulo();
-    m_drRaee = m_drVfu = ModuloDR();
+    m_lastModRif = m_raee.ultimo = m_vfu.ultimo = UltimoModulo();
+    m_raee.dr = m_vfu.dr = ModuloDR();
     m_anag.clear();
 
     const QString codFisc = leggiTesto(Nome::codFiscDich);

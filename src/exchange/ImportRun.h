@@ -19,6 +19,7 @@
 #include <utility>
 
 class QIODevice;
+struct TableSet;
 namespace db {
 class Connection;
 class PreparedStatement;
@@ -163,19 +164,16 @@ private:
     // WEEE.
     bool importaSchedaRaee();
     bool importaCodiceRaee();
-    bool importaModuloRaee();
-    bool importaDestinazioniRaee();
-    qint64 moduloMGRaee();
-    bool importaSmaltimentiMGRaee();
-    bool importaRecuperiMGRaee();
     // Vehicles.
     bool importaSchedaVfu();
     bool importaCodiceVfu();
-    bool importaModuloVfu();
-    bool importaDestinazioniVfu();
-    qint64 moduloMGVfu();
-    bool importaSmaltimentiMGVfu();
-    bool importaRecuperiMGVfu();
+    // The modules of a WEEE or vehicle card.
+    struct ModuliScheda;
+    bool importaModulo(ModuliScheda &scheda);
+    bool importaDestinazioni(ModuliScheda &scheda);
+    qint64 moduloMG(ModuliScheda &scheda);
+    bool importaSmaltimentiMG(ModuliScheda &scheda);
+    bool importaRecuperiMG(ModuliScheda &scheda);
 
     // The shared parts of the three communications: the disposal and recovery
     // parts of an MG module, the destination slots of a DR module.
@@ -218,10 +216,21 @@ private:
     int m_pending = 0; // declarations released, not yet committed
     bool m_passedOver = false;
     Values m_anag; // the "AA" values until the "AB" line
-    qint64 m_rifID = 0, m_intID = 0, m_srID = 0, m_vfuID = 0;
+    qint64 m_rifID = 0, m_intID = 0;
     int m_srTipo = 0, m_vfuTipo = 0;
-    UltimoModulo m_lastModRif, m_lastModRaee, m_lastModVfu;
-    ModuloDR m_drRaee, m_drVfu;
+    UltimoModulo m_lastModRif;
+    // A WEEE or vehicle card being read: its tables and inserts, its key, the last
+    // module row added to it and the DR module a continuation line joins.
+    struct ModuliScheda
+    {
+        const TableSet &tabelle;
+        Insert modulo, moduloDR, moduloMG, operazioni;
+        int recordDR; // the DR module's line
+        qint64 id = 0;
+        UltimoModulo ultimo;
+        ModuloDR dr;
+    };
+    ModuliScheda m_raee, m_vfu;
 
     QHash<QString, std::shared_ptr<db::PreparedStatement>> m_statements;
     std::array<std::unique_ptr<db::PreparedStatement>, size_t(Insert::Count)> m_inserts;

@@ -3,6 +3,7 @@
 
 #include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
+#include "tables/TableSet.h"
 
 using namespace layout;
 
@@ -148,89 +149,23 @@ bool ImportRun::importaSchedaRaee()
     m_srTipo = leggiTesto(Nome::tipoScheda) == QLatin1String("TRA") ? 1 : 2;
     Values v{{"saID", m_saID}, {"srTipo", m_srTipo}};
     campiScheda(v, 0);
-    m_srID = insert(Insert::SezRaee, u"SezRaee", v);
-    m_drRaee = ModuloDR();
-    return m_srID != 0 || dbFail();
+    m_raee.id = insert(Insert::SezRaee, u"SezRaee", v);
+    m_raee.dr = ModuloDR();
+    return m_raee.id != 0 || dbFail();
 }
 
 bool ImportRun::importaCodiceRaee()
 {
-    m_drRaee = ModuloDR();
+    m_raee.dr = ModuloDR();
     const QString code = leggiTesto(Nome::rifCod);
     const QString origine = leggiTesto(Nome::origine);
     const Currency qta = leggiQuantita(Nome::qta);
     if (qta == Currency() && codiceStandardRaee(code))
         return true;
     const int posizione = origine == QLatin1String("DR") ? 1 : origine == QLatin1String("PR") ? 2 : 3;
-    return insert(Insert::RecRaee, u"RecRaee", {{"srID", m_srID}, {"rifCod", code}, {"Posizione", posizione},
+    return insert(Insert::RecRaee, u"RecRaee", {{"srID", m_raee.id}, {"rifCod", code}, {"Posizione", posizione},
                                               {"qta", cur(qta)}, {"Umi", leggiUnita(Nome::Umi)}}) != 0 ||
            dbFail();
-}
-
-bool ImportRun::importaModuloRaee()
-{
-    m_drRaee = ModuloDR();
-    const QString code = leggiTesto(Nome::rifCod);
-    const int tipoMod = leggiTesto(Nome::tipoModulo) == QLatin1String("RT") ? 1 : 3;
-    Values v{{"srID", m_srID}, {"rifCod", code}, {"tipoMod", tipoMod}};
-    const Ditta d = leggiSoggetto(v);
-    v << Value("Privati", QVariant(leggiFlag(Nome::Privati)));
-    const qint64 id = insert(Insert::ModRaee, u"ModRaee", v);
-    if (id == 0)
-        return dbFail();
-    m_lastModRaee = {id, tipoMod, m_srID, code};
-    return salvaDittaImportata(tipoMod, d);
-}
-
-bool ImportRun::importaDestinazioniRaee()
-{
-    const QString code = leggiTesto(Nome::rifCod);
-    const qint64 numero = leggiNumero(Nome::numModulo);
-    qint64 id = 0;
-    if (m_prevIndex == RD && m_drRaee.valid && m_drRaee.rifCod == code && m_drRaee.numero == numero &&
-        m_lastModRaee.tipoMod == 2) {
-        id = m_lastModRaee.id;
-    } else {
-        m_drRaee = {code, numero, true};
-        Values v{{"srID", m_srID}, {"tipoMod", 2}, {"rifCod", code}};
-        const Ditta d = leggiSoggetto(v);
-        id = insert(Insert::ModRaeeDR, u"ModRaee", v);
-        if (id == 0)
-            return dbFail();
-        m_lastModRaee = {id, 2, m_srID, code};
-        if (!salvaDittaImportata(2, d))
-            return false;
-    }
-    return destinazioni(Insert::RecModRaee, QStringLiteral("RecModRaee"), QStringLiteral("msrID"), id);
-}
-
-qint64 ImportRun::moduloMGRaee()
-{
-    m_drRaee = ModuloDR();
-    const QString code = leggiTesto(Nome::rifCod);
-    if (m_lastModRaee.id != 0 && m_lastModRaee.tipoMod == 4 && m_lastModRaee.card == m_srID &&
-        m_lastModRaee.rifCod == code)
-        return m_lastModRaee.id;
-    const qint64 id = insert(Insert::ModRaeeMG, u"ModRaee", {{"srID", m_srID}, {"tipoMod", 4}, {"rifCod", code}});
-    if (id != 0)
-        m_lastModRaee = {id, 4, m_srID, code};
-    return id;
-}
-
-bool ImportRun::importaSmaltimentiMGRaee()
-{
-    const qint64 id = moduloMGRaee();
-    return id != 0 ? smaltimenti(QStringLiteral("ModRaee"), QStringLiteral("msrID"),
-                                 Insert::RecModRaee, QStringLiteral("RecModRaee"), id)
-                   : dbFail();
-}
-
-bool ImportRun::importaRecuperiMGRaee()
-{
-    const qint64 id = moduloMGRaee();
-    return id != 0 ? recuperi(QStringLiteral("ModRaee"), QStringLiteral("msrID"),
-                              Insert::RecModRaee, QStringLiteral("RecModRaee"), id)
-                   : dbFail();
 }
 
 // --- Vehicles ---------------------------------------------------------------
@@ -241,88 +176,87 @@ bool ImportRun::importaSchedaVfu()
     m_vfuTipo = tag == QLatin1String("AUT") ? 1 : tag == QLatin1String("ROT") ? 2 : 3;
     Values v{{"saID", m_saID}, {"vfuTipo", m_vfuTipo}};
     campiScheda(v, m_vfuTipo);
-    m_vfuID = insert(m_vfuTipo == 1   ? Insert::SezVfuAut
-                     : m_vfuTipo == 2 ? Insert::SezVfuRot
-                                      : Insert::SezVfuFra,
-                     u"SezVfu", v);
-    m_drVfu = ModuloDR();
-    return m_vfuID != 0 || dbFail();
+    m_vfu.id = insert(m_vfuTipo == 1   ? Insert::SezVfuAut
+                      : m_vfuTipo == 2 ? Insert::SezVfuRot
+                                       : Insert::SezVfuFra,
+                      u"SezVfu", v);
+    m_vfu.dr = ModuloDR();
+    return m_vfu.id != 0 || dbFail();
 }
 
 bool ImportRun::importaCodiceVfu()
 {
-    m_drVfu = ModuloDR();
+    m_vfu.dr = ModuloDR();
     const Currency qta = leggiQuantita(Nome::qta);
     if (!(qta > Currency()))
         return true;
     return insert(Insert::RecVfu, u"RecVfu",
-                  {{"vfuID", m_vfuID}, {"rifCod", leggiTesto(Nome::rifCod)},
+                  {{"vfuID", m_vfu.id}, {"rifCod", leggiTesto(Nome::rifCod)},
                    {"Posizione", leggiTesto(Nome::categoria) == QLatin1String("RT") ? 1 : 2}, {"qta", cur(qta)},
                    {"Umi", leggiUnita(Nome::Umi)}}) != 0 ||
            dbFail();
 }
 
-bool ImportRun::importaModuloVfu()
+// --- WEEE and vehicle modules ------------------------------------------------
+
+bool ImportRun::importaModulo(ModuliScheda &s)
 {
-    m_drVfu = ModuloDR();
+    s.dr = ModuloDR();
     const QString code = leggiTesto(Nome::rifCod);
     const int tipoMod = leggiTesto(Nome::tipoModulo) == QLatin1String("RT") ? 1 : 3;
-    Values v{{"vfuID", m_vfuID}, {"rifCod", code}, {"tipoMod", tipoMod}, {"Privati", leggiFlag(Nome::Privati)}};
+    Values v{{s.tabelle.scheda, s.id}, {"rifCod", code}, {"tipoMod", tipoMod}, {"Privati", leggiFlag(Nome::Privati)}};
     const Ditta d = leggiSoggetto(v);
-    const qint64 id = insert(Insert::ModVfu, u"ModVfu", v);
+    const qint64 id = insert(s.modulo, s.tabelle.moduli, v);
     if (id == 0)
         return dbFail();
-    m_lastModVfu = {id, tipoMod, m_vfuID, code};
+    s.ultimo = {id, tipoMod, s.id, code};
     return salvaDittaImportata(tipoMod, d);
 }
 
-bool ImportRun::importaDestinazioniVfu()
+bool ImportRun::importaDestinazioni(ModuliScheda &s)
 {
     const QString code = leggiTesto(Nome::rifCod);
     const qint64 numero = leggiNumero(Nome::numModulo);
     qint64 id = 0;
-    if (m_prevIndex == VF && m_drVfu.valid && m_drVfu.rifCod == code && m_drVfu.numero == numero &&
-        m_lastModVfu.tipoMod == 2) {
-        id = m_lastModVfu.id;
+    if (m_prevIndex == s.recordDR && s.dr.valid && s.dr.rifCod == code && s.dr.numero == numero &&
+        s.ultimo.tipoMod == 2) {
+        id = s.ultimo.id;
     } else {
-        m_drVfu = {code, numero, true};
-        Values v{{"vfuID", m_vfuID}, {"tipoMod", 2}, {"rifCod", code}};
+        s.dr = {code, numero, true};
+        Values v{{s.tabelle.scheda, s.id}, {"tipoMod", 2}, {"rifCod", code}};
         const Ditta d = leggiSoggetto(v);
-        id = insert(Insert::ModVfuDR, u"ModVfu", v);
+        id = insert(s.moduloDR, s.tabelle.moduli, v);
         if (id == 0)
             return dbFail();
-        m_lastModVfu = {id, 2, m_vfuID, code};
+        s.ultimo = {id, 2, s.id, code};
         if (!salvaDittaImportata(2, d))
             return false;
     }
-    return destinazioni(Insert::RecModVfu, QStringLiteral("RecModVfu"), QStringLiteral("mvID"), id);
+    return destinazioni(s.operazioni, s.tabelle.operazioni.table, s.tabelle.chiave, id);
 }
 
-qint64 ImportRun::moduloMGVfu()
+qint64 ImportRun::moduloMG(ModuliScheda &s)
 {
-    m_drVfu = ModuloDR();
+    s.dr = ModuloDR();
     const QString code = leggiTesto(Nome::rifCod);
-    if (m_lastModVfu.id != 0 && m_lastModVfu.tipoMod == 4 && m_lastModVfu.card == m_vfuID &&
-        m_lastModVfu.rifCod == code)
-        return m_lastModVfu.id;
-    const qint64 id = insert(Insert::ModVfuMG, u"ModVfu", {{"vfuID", m_vfuID}, {"tipoMod", 4}, {"rifCod", code}});
+    if (s.ultimo.id != 0 && s.ultimo.tipoMod == 4 && s.ultimo.card == s.id && s.ultimo.rifCod == code)
+        return s.ultimo.id;
+    const qint64 id = insert(s.moduloMG, s.tabelle.moduli, {{s.tabelle.scheda, s.id}, {"tipoMod", 4}, {"rifCod", code}});
     if (id != 0)
-        m_lastModVfu = {id, 4, m_vfuID, code};
+        s.ultimo = {id, 4, s.id, code};
     return id;
 }
 
-bool ImportRun::importaSmaltimentiMGVfu()
+bool ImportRun::importaSmaltimentiMG(ModuliScheda &s)
 {
-    const qint64 id = moduloMGVfu();
-    return id != 0 ? smaltimenti(QStringLiteral("ModVfu"), QStringLiteral("mvID"),
-                                 Insert::RecModVfu, QStringLiteral("RecModVfu"), id)
+    const qint64 id = moduloMG(s);
+    return id != 0 ? smaltimenti(s.tabelle.moduli, s.tabelle.chiave, s.operazioni, s.tabelle.operazioni.table, id)
                    : dbFail();
 }
 
-bool ImportRun::importaRecuperiMGVfu()
+bool ImportRun::importaRecuperiMG(ModuliScheda &s)
 {
-    const qint64 id = moduloMGVfu();
-    return id != 0 ? recuperi(QStringLiteral("ModVfu"), QStringLiteral("mvID"),
-                              Insert::RecModVfu, QStringLiteral("RecModVfu"), id)
+    const qint64 id = moduloMG(s);
+    return id != 0 ? recuperi(s.tabelle.moduli, s.tabelle.chiave, s.operazioni, s.tabelle.operazioni.table, id)
                    : dbFail();
 }

@@ -5,6 +5,7 @@
 #include "print/PrintMod.h"
 
 #include "platform/db/Recordset.h"
+#include "tables/TableSet.h"
 
 // The RT, DR, TE and MG module pages of the vehicle cards (selected by declaration and
 // card kind) and of the WEEE cards (by category, declaration and card type). One set
@@ -281,7 +282,7 @@ void stampaDr(const Carta &c)
     if (!rs)
         return;
     const PageFrame frame = cornice(c, c.f.sezioneDr, 12, c.f.moduloDr, "DR");
-    const QString chiave = c.f.raee ? QStringLiteral("msrID") : QStringLiteral("mvID");
+    const QString &chiave = tableSet(c.f.raee ? Comunicazione::Raee : Comunicazione::Veicoli).chiave;
     QVariant pagina;
     int numero = 0;
     for (; !rs->eof(); rs->moveNext()) {

@@ -3,8 +3,8 @@
 #include "app/core/DbClass.h"
 #include "controls/form/FormDefinition.h"
 #include "platform/db/Connection.h"
+#include "tables/TableSet.h"
 #include "vfu/DR_VEIC.h"
-#include "vfu/ModuleTables.h"
 #include "vfu/RT_VEIC.h"
 
 #include <climits>
@@ -63,7 +63,7 @@ CounterpartyModuleDescriptor drRaee()
     m.figuraPrimoModulo = [](qint64 idScheda, const QString &codice) {
         return immagineCodice(Comunicazione::Raee, idScheda, codice);
     };
-    m.righe = {QStringLiteral("RecModRaee"), QStringLiteral("msrID")};
+    m.righe = tableSet(Comunicazione::Raee).operazioni;
     impostaModulo(m, Comunicazione::Raee, 2);
     CounterpartyDescriptor &d = m.parte;
     d.orderBy = QStringLiteral("msrID");

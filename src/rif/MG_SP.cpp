@@ -20,7 +20,7 @@ namespace {
 const QString Caption = QStringLiteral("Modulo MG-SP");
 const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
 
-const MgPanelSpec Spec{QStringLiteral("mrID"), {QStringLiteral("RecRif"), QStringLiteral("mrID")}, OleColor(64), 9};
+const MgPanelSpec Spec{tableSet(Comunicazione::Rifiuti).chiave, tableSet(Comunicazione::Rifiuti).operazioni, OleColor(64), 9};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/Currency.h"
+#include "tables/TableSet.h"
 
 #include <QList>
 #include <QString>
@@ -9,14 +10,6 @@ struct ErrorInfo;
 namespace db {
 class Connection;
 }
-
-// Where a module's operation rows live: a table of rows (Posizione, Codice, qta, Umi)
-// under the module's key.
-struct OperationTable
-{
-    QString table;      // "RecRif", "RecModVfu", "RecModRaee"
-    QString parentKey;  // "mrID", "mvID", "msrID"
-};
 
 // One row of an operation grid: the grid's section, the row's code ("" when the code
 // list gives none), its quantity and unit (1 "Kg", 2 "t", 0 none).

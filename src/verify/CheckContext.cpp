@@ -83,3 +83,8 @@ void scriviRighe(VerificaReport &report, std::initializer_list<const char *> lin
     for (const char *line : lines)
         report.scriviRiga(QString::fromUtf8(line));
 }
+
+void confronto(VerificaReport &report, const char *label1, Kg v1, const char *label2, Kg v2)
+{
+    report.scriviConfronto(QString::fromUtf8(label1), v1, QString::fromUtf8(label2), v2);
+}

@@ -70,3 +70,5 @@ bool isNullField(const CheckRows &rs, int column);
 
 // An entry's continuation lines, each through scriviRiga.
 void scriviRighe(VerificaReport &report, std::initializer_list<const char *> lines);
+// A comparison line of two labelled quantities.
+void confronto(VerificaReport &report, const char *label1, Kg v1, const char *label2, Kg v2);

@@ -1,5 +1,7 @@
 #include "verify/RaeeChecks.h"
 
+#include "tables/TableSet.h"
+#include "verify/CardModules.h"
 #include "verify/CheckContext.h"
 #include "verify/RawSums.h"
 #include "verify/VerificaReport.h"
@@ -7,11 +9,6 @@
 #include <QList>
 
 namespace {
-
-QString codeHeading(const QString &cardHeading, const QString &code)
-{
-    return cardHeading + QStringLiteral(" codice rifiuto: ") + code;
-}
 
 // A presence counted into kilogram sums as 1 kg.
 Kg presence(int flag)
@@ -89,43 +86,7 @@ void controllaRicevutiRaee(const CheckContext &ctx, qint64 srID, const QString &
 
 Kg controllaConferitiRaee(const CheckContext &ctx, qint64 srID, const QString &cardHeading)
 {
-    VerificaReport &r = ctx.report;
-    Kg total;
-    auto rs = ctx.open(QStringLiteral("SELECT m.msrID, m.rifCod, m.qtaMod, m.umiMod, d.qta, d.Umi "
-                                      "FROM ModRaee m LEFT JOIN RecModRaee d ON d.msrID = m.msrID "
-                                      "WHERE (m.srID = ?) AND (m.tipoMod = 2) "
-                                      "ORDER BY m.rifCod COLLATE BINARY, m.msrID, d.rmrID"),
-                       {srID});
-    qint64 current = 0;
-    QString code, previousCode;
-    int number = 0;
-    Kg quantity, destinations;
-    const auto close = [&] {
-        if (!fuoriTolleranza(quantity, destinations))
-            return;
-        r.segnalaAvviso(codeHeading(cardHeading, code) + QStringLiteral(" modulo DR-RAEE n. ") + QString::number(number));
-        scriviRighe(r, {"la quantità conferita nell'anno dev'essere uguale alla somma",
-                        "delle quantità conferite ripartite per destinazione del rifiuto."});
-        r.scriviConfronto(QStringLiteral("q.ta conferita"), quantity, QStringLiteral("Somma q.ta"), destinations);
-    };
-    for (; !rs.eof(); rs.moveNext()) {
-        const qint64 msrID = intOf(rs, 0);
-        if (msrID != current) {
-            if (current != 0)
-                close();
-            current = msrID;
-            code = textOf(rs, 1);
-            number = number > 0 && code == previousCode ? number + 1 : 1;
-            previousCode = code;
-            quantity = kgOf(rs, 2, 3);
-            total += quantity;
-            destinations = Kg();
-        }
-        destinations += kgOf(rs, 4, 5);
-    }
-    if (current != 0)
-        close();
-    return total;
+    return controllaConferiti(ctx, tableSet(Comunicazione::Raee), {"DR-RAEE", true}, srID, cardHeading);
 }
 
 int esisteGestioneRaee(const CheckContext &ctx, qint64 srID)
@@ -181,8 +142,7 @@ bool controllaRaee(const CheckContext &ctx)
         }
 
         // Step 4: modules of codes the card does not hold.
-        const RawSums sums{ctx, QStringLiteral("RecRaee"), QStringLiteral("srID"), srID,
-                           QStringLiteral("ModRaee"), QStringLiteral("RecModRaee"), QStringLiteral("msrID")};
+        const RawSums sums{ctx, tableSet(Comunicazione::Raee), srID};
         if (sums.moduliSenzaOrigine(
                 r, [&](const QString &code) { return codeHeading(heading, code); },
                 QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),

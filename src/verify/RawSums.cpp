@@ -1,5 +1,6 @@
 #include "verify/RawSums.h"
 
+#include "tables/TableSet.h"
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
@@ -18,9 +19,9 @@ Kg addUp(CheckRows rs)
 
 Kg RawSums::cardRows(const QString &code) const
 {
-    // Table and key names come from the checks themselves, never from data.
+    // Table and key names come from the table set, never from data.
     return addUp(ctx.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ?) AND (rifCod = ? COLLATE BINARY)")
-                              .arg(rowTable, cardKey),
+                              .arg(tables.righeScheda, tables.scheda),
                           {card, code}));
 }
 
@@ -28,7 +29,7 @@ Kg RawSums::operationRows(const QString &code) const
 {
     return addUp(ctx.open(QStringLiteral("SELECT d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
                                          "WHERE (m.%4 = ?) AND (m.tipoMod = 4) AND (m.rifCod = ? COLLATE BINARY)")
-                              .arg(moduleTable, operationTable, moduleKey, cardKey),
+                              .arg(tables.moduli, tables.operazioni.table, tables.chiave, tables.scheda),
                           {card, code}));
 }
 
@@ -39,7 +40,7 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
     auto pairs = ctx.open(QStringLiteral("SELECT DISTINCT rifCod, tipoMod FROM %1 "
                                          "WHERE (%2 = ?) AND (tipoMod IN (2, 3)) "
                                          "ORDER BY rifCod COLLATE BINARY, tipoMod")
-                              .arg(moduleTable, cardKey),
+                              .arg(tables.moduli, tables.scheda),
                           {card});
     for (; !pairs.eof(); pairs.moveNext()) {
         const QString code = textOf(pairs, 0);
@@ -54,7 +55,7 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
     }
     auto mgCodes = ctx.open(QStringLiteral("SELECT DISTINCT rifCod FROM %1 WHERE (%2 = ?) AND (tipoMod = 4) "
                                            "ORDER BY rifCod COLLATE BINARY")
-                                .arg(moduleTable, cardKey),
+                                .arg(tables.moduli, tables.scheda),
                             {card});
     for (; !mgCodes.eof(); mgCodes.moveNext()) {
         const QString code = textOf(mgCodes, 0);

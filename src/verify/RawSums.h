@@ -7,6 +7,7 @@
 #include <functional>
 
 struct CheckContext;
+struct TableSet;
 class VerificaReport;
 
 // Raw sums of stored quantities (units not looked at) over the rows of one vehicle
@@ -14,12 +15,8 @@ class VerificaReport;
 struct RawSums
 {
     const CheckContext &ctx;
-    QString rowTable;       // RecVfu, RecRaee
-    QString cardKey;        // vfuID, srID
+    const TableSet &tables; // the vehicle or WEEE cards'
     qint64 card = 0;
-    QString moduleTable;    // ModVfu, ModRaee
-    QString operationTable; // RecModVfu, RecModRaee
-    QString moduleKey;      // mvID, msrID
 
     // The card's waste rows with the code, whatever their position.
     Kg cardRows(const QString &code) const;

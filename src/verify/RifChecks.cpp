@@ -12,11 +12,6 @@ struct CardRif
     Kg prod, terzi, fuori, tras, cons, giac, rec, smalt;
 };
 
-void confronto(VerificaReport &r, const char *label1, Kg v1, const char *label2, Kg v2)
-{
-    r.scriviConfronto(QString::fromUtf8(label1), v1, QString::fromUtf8(label2), v2);
-}
-
 // Rows 1 to 10 of a card that declares something.
 void controllaCard(VerificaReport &r, const QString &text, const CardRif &c, const TotaliRif &t)
 {

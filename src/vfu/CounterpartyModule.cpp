@@ -8,8 +8,8 @@
 #include "controls/form/FormDefinition.h"
 #include "controls/zebModule/zebModule.h"
 #include "platform/db/Recordset.h"
+#include "tables/TableSet.h"
 #include "vfu/ModuleFamily.h"
-#include "vfu/ModuleTables.h"
 
 #include <QFile>
 
@@ -30,7 +30,7 @@ ControlNode *cerca(QList<ControlNode> &nodes, const QString &name, int index)
 
 void impostaModulo(CounterpartyModuleDescriptor &m, Comunicazione comunicazione, int kind)
 {
-    const ModuleTables &t = moduleTables(comunicazione);
+    const TableSet &t = tableSet(comunicazione);
     m.codeColumn = QStringLiteral("rifCod");
     CounterpartyDescriptor &d = m.parte;
     d.table = t.moduli;

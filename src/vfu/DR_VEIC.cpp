@@ -12,7 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/text/ErrorInfo.h"
 #include "rif/OperationGrids.h"
-#include "vfu/ModuleTables.h"
+#include "tables/TableSet.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ CounterpartyModuleDescriptor drVeicoli()
     m.figuraPrimoModulo = [](qint64 idScheda, const QString &codice) {
         return immagineCodice(Comunicazione::Veicoli, idScheda, codice);
     };
-    m.righe = {QStringLiteral("RecModVfu"), QStringLiteral("mvID")};
+    m.righe = tableSet(Comunicazione::Veicoli).operazioni;
     m.listeOperazioni = {11, 12};
     CounterpartyDescriptor &d = m.parte;
     d.definition = QStringLiteral(":/forms/DR_VEIC.form");

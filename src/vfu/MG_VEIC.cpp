@@ -16,7 +16,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/ErrorInfo.h"
 #include "rif/MgPanel.h"
-#include "vfu/ModuleTables.h"
+#include "tables/TableSet.h"
 
 #include <algorithm>
 
@@ -26,8 +26,8 @@ const QString Prompt = QStringLiteral("Attenzione, scheda modificata, vuoi salva
 
 MgPanelSpec panelSpec(const ModuleFamily &family)
 {
-    const ModuleTables &t = moduleTables(family.comunicazione);
-    return {t.chiave, {t.righeModulo, t.chiave}, OleColor(0x00400000), 0};
+    const TableSet &t = tableSet(family.comunicazione);
+    return {t.chiave, t.operazioni, OleColor(0x00400000), 0};
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void MG_VEIC::segnaModificato()
 // B 4-8. The first module of the code by key, when the table holds more.
 void MG_VEIC::caricaModuli(const QString &codice)
 {
-    const ModuleTables &t = moduleTables(family().comunicazione);
+    const TableSet &t = tableSet(family().comunicazione);
     m_codice = codice;
     // Table and column names are the program's own, never input.
     rsModuli() = dbClass->quvRs(QStringLiteral("SELECT * FROM %1 WHERE (%2 = ? AND tipoMod = ? AND rifCod = ?) ORDER BY %3")
@@ -159,7 +159,7 @@ bool MG_VEIC::salvaModulo()
     if (!listaPiena() || !rs || !rs->isOpen())
         return true;
     const bool nuovo = m_idModulo == 0;
-    const ModuleTables &t = moduleTables(family().comunicazione);
+    const TableSet &t = tableSet(family().comunicazione);
     ErrorInfo error;
     if (!m_panel->scrivi(*rs, m_idModulo, [this, &t](db::Recordset &r) {
             r.setValue(t.scheda, idScheda());

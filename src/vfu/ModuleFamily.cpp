@@ -1,5 +1,9 @@
 #include "vfu/ModuleFamily.h"
 
+#include "app/core/DbClass.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Currency.h"
+
 namespace {
 
 QStringList te(bool quantity)
@@ -48,4 +52,20 @@ const ModuleFamily *moduleFamily(const QString &form)
         if (f.form == form)
             return &f;
     return nullptr;
+}
+
+int immagineCodice(Comunicazione comunicazione, qint64 idScheda, const QString &codice)
+{
+    const bool veicoli = comunicazione == Comunicazione::Veicoli;
+    const QString sql = veicoli
+        ? QStringLiteral("SELECT qta FROM RecVfu WHERE (vfuID = ? AND rifCod = ?)")
+        : QStringLiteral("SELECT qta FROM RecRaee WHERE (srID = ? AND rifCod = ?) ORDER BY Posizione, rsrID");
+    bool held = false;
+    if (dbClass->listRsOpen(sql, {idScheda, codice})) {
+        const QVariant qta = dbClass->listRs.value(0);
+        held = veicoli || (qta.metaType() == QMetaType::fromType<Currency>() ? qta.value<Currency>() > Currency()
+                                                                              : qta.toDouble() > 0);
+    }
+    dbClass->listRs.close();
+    return held ? 20 : 21;
 }

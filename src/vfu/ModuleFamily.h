@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/TableSet.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,6 @@
 // list `cmbRif` with the "Tutti i CER" box `chkAll` above the module, the hand-over
 // from the card below which it opens, and the close question. A family row says
 // what differs between the forms.
-enum class Comunicazione { Veicoli, Raee };
 
 struct ModuleFamily
 {
@@ -27,3 +28,8 @@ struct ModuleFamily
 
 // The family row of a module form by its name; nullptr for an unknown name.
 const ModuleFamily *moduleFamily(const QString &form);
+
+// The picture a code's entry takes when its first module is saved: 20 when the card
+// holds the code (a vehicle card any row of it; a WEEE card a first row, by
+// Posizione, above 0), else 21. Errors count as "not held".
+int immagineCodice(Comunicazione comunicazione, qint64 idScheda, const QString &codice);

@@ -14,7 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Desktop.h"
 #include "vfu/ModuleList.h"
-#include "vfu/ModuleTables.h"
+#include "vfu/ModuleFamily.h"
 
 #include <QHash>
 #include <QRegularExpression>

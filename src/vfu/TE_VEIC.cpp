@@ -4,13 +4,13 @@
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
 #include "rif/Trasportatori.h"
-#include "vfu/ModuleTables.h"
+#include "tables/TableSet.h"
 
 namespace {
 
 ListModuleSpec specOf(const TeDescriptor &d, const ModuleFamily &family)
 {
-    const ModuleTables &t = moduleTables(family.comunicazione);
+    const TableSet &t = tableSet(family.comunicazione);
     ListModuleSpec s;
     s.tipoMod = family.tipoMod;
     s.definition = d.definition;
@@ -92,7 +92,7 @@ bool TE_VEIC::dittaTrovata() const
 // 4-9 of the code choice: the code's transporters by name, the first one shown.
 void TE_VEIC::caricaModuli(const QString &codice)
 {
-    const ModuleTables &t = moduleTables(family().comunicazione);
+    const TableSet &t = tableSet(family().comunicazione);
     m_part.carica({idScheda(), family().tipoMod, codice}, {{t.scheda, idScheda()},
                                                           {QStringLiteral("tipoMod"), family().tipoMod},
                                                           {QStringLiteral("rifCod"), codice}});

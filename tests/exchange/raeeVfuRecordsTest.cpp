@@ -110,6 +110,18 @@ TEST_F(CardRecords, AWeeeCardWithoutRowsOrModulesIsItsRaLineAlone)
     EXPECT_EQ(lines[2].mid(61, 6), "01;01;");
 }
 
+TEST_F(CardRecords, AWeeeCardOfAnyTypeButOneIsWrittenAsCrr)
+{
+    db->insert("SezRaee", {{"saID", sa}, {"srRAEE", 1}});
+    for (int tipo : {0, 1, 2, 3})
+        raee(tipo, 1);
+    QList<QByteArray> tags;
+    for (const QByteArray &line : exportLines({sa}))
+        if (line.startsWith("RA"))
+            tags << line.mid(41, 3);
+    EXPECT_EQ(tags, (QList<QByteArray>{"CRR", "CRR", "TRA", "CRR", "CRR"}));
+}
+
 TEST_F(CardRecords, WeeeRowsAndModulesMergeByCode)
 {
     const qint64 sr = raee(1, 1);

@@ -2,7 +2,7 @@
 
 #include "RaeeFixture.h"
 
-#include "vfu/ModuleTables.h"
+#include "vfu/ModuleFamily.h"
 
 namespace {
 
