@@ -89,7 +89,7 @@ bool TE_VEIC::dittaTrovata() const
     return m_trasportatori->dittaTrovata();
 }
 
-// 4-9 of the code choice: the code's transporters by name, the first one shown.
+// A code chosen: the code's transporters by name, the first one shown.
 void TE_VEIC::caricaModuli(const QString &codice)
 {
     const ModuleTables &t = moduleTables(family().comunicazione);
