@@ -39,15 +39,6 @@ const MgDescriptor &mgVeic()
     return d;
 }
 
-// The vehicle module's layout under its own title.
-const MgDescriptor &mgRaee()
-{
-    static const MgDescriptor d{
-        QStringLiteral("MG_RAEE"), QStringLiteral(":/forms/MG_VEIC.form"), QStringLiteral("modulo MG-RAEE"),
-        QStringLiteral("Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche")};
-    return d;
-}
-
 MG_VEIC::MG_VEIC(const MgDescriptor &descriptor, QWidget *parent)
     : ModuleForm(*moduleFamily(descriptor.form), parent), m_descriptor(descriptor)
 {

@@ -41,12 +41,6 @@ const TeDescriptor &teVeic()
     return d;
 }
 
-const TeDescriptor &teRaee()
-{
-    static const TeDescriptor d{QStringLiteral("TE_RAEE"), QStringLiteral(":/forms/TE_RAEE.form"), false};
-    return d;
-}
-
 TE_VEIC::TE_VEIC(const TeDescriptor &descriptor, QWidget *parent)
     : ModuleForm(*moduleFamily(descriptor.form), parent), m_descriptor(descriptor),
       m_spec(specOf(descriptor, family())), m_part(this, host(), m_spec, m_idModulo),
