@@ -60,7 +60,7 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
     : TabbedCard({kind.caption, QStringLiteral("srTipo"), kind.srTipo, QStringLiteral("srID")}, parent), m_kind(kind)
 {
     const bool wasBusy = setHourglass(true);
-    // 1-2.
+    // The form, its title and the collapsed height.
     formAttivo = kind.formId;
     caricaForm(QString::fromLatin1(kind.form), kind.formId);
     m_tabCorrente = 0;
@@ -69,7 +69,7 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
     m_altezzaRidotta = zbl(1)->Top() + (frame->captionHeight() + frame->borderHeight()) * twips(1);
     m_consegna = std::make_unique<ModuleHandOver>(this, m_altezzaRidotta);
 
-    // 3.
+    // Layout, then one grid per section.
     layoutCard();
     zbl(0)->raise();
 
@@ -81,7 +81,7 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
         m_griglie[g] = std::make_unique<RaeeGrid>(zbg(g), zblMess(g), kind, filtro, callbacks);
     }
 
-    // 4-6.
+    // The categories, the cards of this type and the category shown last.
     cmbCat()->setImageList([](int n) { return pictures::img16(n); });
     for (int c = 1; c <= 10; ++c)
         cmbCat()->addItem(QStringLiteral("K%1").arg(c), QString::number(c));
@@ -110,7 +110,7 @@ RaeeCard::RaeeCard(const RaeeKind &kind, QWidget *parent)
     collegaControlli();
 
     mostraScheda();
-    // 7.
+    // The grids take the form's help.
     const int help = m_host.formProperties().read("HelpContextID", 0);
     for (int g = 0; g < kind.grids; ++g)
         zbg(g)->setHelpContext(help);
@@ -141,7 +141,7 @@ RaeeGrid *RaeeCard::griglia(int i) const
     return i >= 0 && i < m_kind.grids ? m_griglie[i].get() : nullptr;
 }
 
-// 3. Everything in twips, from the card's inner size.
+// Everything in twips, from the card's inner size.
 void RaeeCard::layoutCard()
 {
     const int w = twips(width());
@@ -164,7 +164,7 @@ void RaeeCard::layoutCard()
     zbb(2)->setLeft(w - zbb(2)->Width() - zbb(0)->Left());
 }
 
-// 5. Every category with a card shows the mark and keeps the card's bookmark; the
+// Every category with a card shows the mark and keeps the card's bookmark; the
 // first card of a category (by srID) is its card, a category outside 1-10 has none.
 void RaeeCard::segnaCategorie()
 {
@@ -192,7 +192,7 @@ void RaeeCard::mostraScheda()
 {
     if (m_inCaricamento)
         return;
-    // 1.
+    // Grids hidden while they are refilled with the code list.
     m_inCaricamento = true;
     m_chiaveInMostra = cmbCat()->selectedKey();
     for (int g = 0; g < m_kind.grids; ++g)
@@ -201,19 +201,19 @@ void RaeeCard::mostraScheda()
     for (int g = 0; g < m_kind.grids; ++g)
         m_griglie[g]->svuota();
     caricaCodici();
-    // 2-4.
+    // The category's card and its fields.
     categorieMostrate().insert(m_kind.formId, m_chiaveInMostra);
     mostraCampi();
-    // 5.
+    // Module buttons for a saved card; MG-RAEE only where the activity allows it.
     const bool mg = m_idScheda > 0 && (!m_kind.attivita || optAtt(1)->Value());
     abilitaPulsanti(m_idScheda > 0, mg);
     zbb(0)->setEnabled(false);
-    // 6.
+    // Grids shown again, on the tab that was current.
     for (int g = 0; g < m_kind.grids; ++g)
         zbg(g)->setVisible(true);
     if (m_tabCorrente != 0)
         ts()->setSelectedIndex(1);
-    // 7.
+    // Picks and module requests count again.
     m_inCaricamento = false;
 }
 

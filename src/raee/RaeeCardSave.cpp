@@ -15,7 +15,7 @@
 #include "raee/RaeeGrid.h"
 #include "raee/RaeeKind.h"
 
-// 3-4.
+// The card row: category, estimate, activity and the two quantities.
 void RaeeCard::scriviCampi()
 {
     if (cmbCat()->selectedIndex() < 0)
@@ -30,7 +30,7 @@ void RaeeCard::scriviCampi()
     }
 }
 
-// 5-6.
+// The code rows of each grid, then the modules of the codes removed.
 bool RaeeCard::salvaRighe(qint64 srID, ErrorInfo &error)
 {
     QString rimossi;
@@ -47,7 +47,7 @@ void RaeeCard::dopoRipristino()
         m_rs->find(QStringLiteral("srID"), m_idScheda);
 }
 
-// 7-8.
+// The grids and boxes now hold what is stored; a new card gets its key and its mark.
 void RaeeCard::dopoSalvataggio(qint64 srID, bool nuova)
 {
     for (int g = 0; g < m_kind.grids; ++g)

@@ -201,13 +201,13 @@ void RaeeGrid::validateEdit(bool &cancel, QVariant &valore)
 void RaeeGrid::validaCodice(bool &cancel, QVariant &valore)
 {
     const QString code = valore.toString().trimmed();
-    // 1. Nothing typed: the entry row as it was.
+    // Nothing typed: the entry row as it was.
     if (code.isEmpty()) {
         valore = m_valorePrecedente;
         m_mess->setCaption(HintNuovo);
         return;
     }
-    // 2-3.
+    // A known code the card may take.
     if (!modalClass->getRifiuto(code)) {
         msgInfo(QStringLiteral("Attenzione, codice rifiuto errato."));
         cancel = true;
@@ -217,7 +217,7 @@ void RaeeGrid::validaCodice(bool &cancel, QVariant &valore)
         cancel = true;
         return;
     }
-    // 4. The rows of the section, up to its heading.
+    // Not twice in the section: the rows of the section, up to its heading.
     const int row = m_grid->Row();
     for (int r = row - 1; r >= 1 && m_grid->rowID(r) != 0; --r) {
         if (codice(r) == code) {
@@ -226,7 +226,7 @@ void RaeeGrid::validaCodice(bool &cancel, QVariant &valore)
             return;
         }
     }
-    // 5. The entry row becomes an added row, with a new entry row below it.
+    // The entry row becomes an added row, with a new entry row below it.
     const int id = m_grid->rowID(row);
     m_grid->setCellBackColor(m_grid->BackColor());
     m_grid->setTextMatrix(row, ColDesc, modalClass->descRifiuto);
@@ -271,13 +271,13 @@ void RaeeGrid::keyUp(int &keyCode, int &)
 
 bool RaeeGrid::salvaRigheRifiuti(db::Connection &cnn, qint64 srID, QString &rimossi, ErrorInfo &error)
 {
-    // 1. Headings need nothing.
+    // Headings need nothing.
     QVector<bool> fatta(m_grid->Rows() + 1);
     for (int r = 1; r <= m_grid->Rows(); ++r)
         fatta[r] = codice(r).isEmpty();
     m_scritte = m_caricate;
 
-    // 2-3.
+    // Stored rows: deleted when their row is gone or zero, else updated.
     db::Recordset rs;
     if (!rs.open(cnn, QStringLiteral("SELECT * FROM RecRaee WHERE (srID = ?") + m_filtro + QStringLiteral(") ORDER BY Posizione, rifCod"),
                  {srID}, db::LockType::Optimistic)) {
@@ -319,7 +319,7 @@ bool RaeeGrid::salvaRigheRifiuti(db::Connection &cnn, qint64 srID, QString &rimo
         }
     }
 
-    // 4. Rows above 0 and every added row; never an entry row.
+    // New rows: rows above 0 and every added row; never an entry row.
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         const int id = m_grid->rowID(r);
         const Currency qta = Currency::fromDouble(m_grid->TextMatrix(r, ColQta).toDouble());

@@ -5,7 +5,9 @@
 #include "platform/db/Connection.h"
 #include "tables/TableSet.h"
 #include "vfu/DR_VEIC.h"
+#include "vfu/MG_VEIC.h"
 #include "vfu/RT_VEIC.h"
+#include "vfu/TE_VEIC.h"
 
 #include <climits>
 
@@ -91,5 +93,19 @@ const CounterpartyModuleDescriptor &moduloRtRaee()
 const CounterpartyModuleDescriptor &moduloDrRaee()
 {
     static const CounterpartyModuleDescriptor d = drRaee();
+    return d;
+}
+
+const TeDescriptor &teRaee()
+{
+    static const TeDescriptor d{QStringLiteral("TE_RAEE"), QStringLiteral(":/forms/TE_RAEE.form"), false};
+    return d;
+}
+
+const MgDescriptor &mgRaee()
+{
+    static const MgDescriptor d{
+        QStringLiteral("MG_RAEE"), QStringLiteral(":/forms/MG_VEIC.form"), QStringLiteral("modulo MG-RAEE"),
+        QStringLiteral("Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche")};
     return d;
 }

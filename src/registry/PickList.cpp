@@ -6,12 +6,25 @@
 
 #include <QKeyEvent>
 
-PickList::PickList(QWidget *parent, const QString &form, int searchColumn, QString *keptText)
+#include <map>
+
+namespace {
+
+// The frame keeps a pointer to its list's text: a map whose values stay in place.
+QString *keptText(const QString &form)
+{
+    static std::map<QString, QString> texts;
+    return &texts[form];
+}
+
+} // namespace
+
+PickList::PickList(QWidget *parent, const QString &form, int searchColumn)
     : FixedDialog(parent, true)
 {
     m_host.load(form);
     setFixedSize(size());
-    m_frame = new PickFrame(m_host, searchColumn, keptText);
+    m_frame = new PickFrame(m_host, searchColumn, keptText(form));
     m_frame->onSelect = [this](QTreeWidgetItem *row) {
         select(row);
         accept();

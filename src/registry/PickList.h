@@ -21,8 +21,9 @@ public:
     void done(int result) override;
 
 protected:
-    // `form` is the definition's resource path; `keptText` the list's own find text.
-    PickList(QWidget *parent, const QString &form, int searchColumn, QString *keptText);
+    // `form` is the definition's resource path; the find text is kept for the program
+    // run, one for each form.
+    PickList(QWidget *parent, const QString &form, int searchColumn);
 
     // Sets the selection's outputs in modalClass from the row.
     virtual void select(QTreeWidgetItem *row) = 0;

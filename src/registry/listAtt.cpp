@@ -1,27 +1,11 @@
 #include "registry/listAtt.h"
 
-#include "app/core/DbClass.h"
-#include "app/core/FormProcedures.h"
 #include "app/core/ModalClass.h"
-#include "app/core/NullValues.h"
-#include "controls/ListView/ListView.h"
-#include "platform/db/Recordset.h"
 #include "registry/PickFrame.h"
 
-#include <QTreeWidgetItem>
-
-namespace {
-
-QString &keptText()
-{
-    static QString text;
-    return text;
-}
-
-} // namespace
-
 listAtt::listAtt(QWidget *parent)
-    : PickList(parent, QStringLiteral(":/forms/listAtt.form"), 1, &keptText())
+    : CodeList(parent, QStringLiteral(":/forms/listAtt.form"),
+               QStringLiteral("SELECT attCod, attDesc FROM Attivita ORDER BY attCod"), 2)
 {
     ListView *lv = frame().lv();
     lv->addColumn(QStringLiteral("Codice"), 1200);
@@ -35,28 +19,15 @@ QString listAtt::formatCode(const QString &code)
     return padded.mid(0, 2) + QLatin1Char('.') + padded.mid(2, 2) + QLatin1Char('.') + padded.mid(4, 2);
 }
 
-QTreeWidgetItem *listAtt::fill()
+ListView::Row listAtt::row(const QString &code, const QString &description) const
 {
-    const QString given = nullToStr(modalClass->Key);
-    db::Recordset &rs = dbClass->listRs;
-    dbClass->listRsOpen(QStringLiteral("SELECT attCod, attDesc FROM Attivita ORDER BY attCod"));
-    QList<ListView::Row> rows;
-    int chosen = -1;
-    if (rs.isOpen()) {
-        rows.reserve(rs.recordCount());
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString code = nullToStr(rs.value(0));
-            rows << ListView::Row{QStringLiteral("K%1").arg(rows.size()), formatCode(code), {nullToStr(rs.value(1))},
-                                  code};
-            if (chosen < 0 && !given.isEmpty() && code.startsWith(given, Qt::CaseSensitive))
-                chosen = int(rows.size()) - 1;
-        }
-        rs.close();
-    }
-    ListView *lv = frame().lv();
-    lv->addRows(rows);
-    adattaColonna(lv->view(), 2, 0, false, 0);
-    return chosen >= 0 ? lv->item(chosen) : nullptr;
+    return {QString(), formatCode(code), {description}, code};
+}
+
+// The first code that begins with the given one.
+bool listAtt::preselects(const QString &code, const QString &given) const
+{
+    return !given.isEmpty() && code.startsWith(given, Qt::CaseSensitive);
 }
 
 void listAtt::select(QTreeWidgetItem *row)

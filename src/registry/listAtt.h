@@ -1,11 +1,11 @@
 #pragma once
 
-#include "registry/PickList.h"
+#include "registry/CodeList.h"
 
 // The pick list of ISTAT activity codes (Attivita). In modalClass: Key (a code or
 // its beginning, to preselect) in; Key (the stored code) and Codice (the code as
 // shown, in pairs with points) out.
-class listAtt : public PickList
+class listAtt : public CodeList
 {
     Q_OBJECT
 public:
@@ -16,6 +16,7 @@ public:
     static QString formatCode(const QString &code);
 
 protected:
-    QTreeWidgetItem *fill() override;
+    ListView::Row row(const QString &code, const QString &description) const override;
+    bool preselects(const QString &code, const QString &given) const override;
     void select(QTreeWidgetItem *row) override;
 };

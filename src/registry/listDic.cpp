@@ -13,12 +13,6 @@
 
 namespace {
 
-QString &keptText()
-{
-    static QString text;
-    return text;
-}
-
 const char *const currentYear =
     "SELECT SezAnag.saID, SezAnag.codFisc, SezAnag.ragSoc, SezAnag.via, SezAnag.civico, SezAnag.ExpID, "
     "Comuni.comDesc, Province.prvSigla "
@@ -33,7 +27,7 @@ const char *const previousYear =
 } // namespace
 
 listDic::listDic(QWidget *parent)
-    : PickList(parent, QStringLiteral(":/forms/listDic.form"), 0, &keptText())
+    : PickList(parent, QStringLiteral(":/forms/listDic.form"), 0)
 {
     ListView *lv = frame().lv();
     lv->addColumn(QStringLiteral("Ragione sociale"), 3000);

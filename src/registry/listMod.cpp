@@ -10,18 +10,8 @@
 
 #include <QTreeWidgetItem>
 
-namespace {
-
-QString &keptText()
-{
-    static QString text;
-    return text;
-}
-
-} // namespace
-
 listMod::listMod(QWidget *parent)
-    : PickList(parent, QStringLiteral(":/forms/listMod.form"), 1, &keptText())
+    : PickList(parent, QStringLiteral(":/forms/listMod.form"), 1)
 {
     ListView *lv = frame().lv();
     lv->addColumn(QStringLiteral("Codice fiscale"), 2700);

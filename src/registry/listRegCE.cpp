@@ -1,27 +1,11 @@
 #include "registry/listRegCE.h"
 
-#include "app/core/DbClass.h"
-#include "app/core/FormProcedures.h"
 #include "app/core/ModalClass.h"
-#include "app/core/NullValues.h"
-#include "controls/ListView/ListView.h"
-#include "platform/db/Recordset.h"
 #include "registry/PickFrame.h"
 
-#include <QTreeWidgetItem>
-
-namespace {
-
-QString &keptText()
-{
-    static QString text;
-    return text;
-}
-
-} // namespace
-
 listRegCE::listRegCE(QWidget *parent)
-    : PickList(parent, QStringLiteral(":/forms/listRegCE.form"), 0, &keptText())
+    : CodeList(parent, QStringLiteral(":/forms/listRegCE.form"),
+               QStringLiteral("SELECT crcCod, crcDesc FROM CodRegCE ORDER BY crcCod"), 1)
 {
     ListView *lv = frame().lv();
     lv->addColumn(QStringLiteral("Descrizione"), 3000);
@@ -29,28 +13,22 @@ listRegCE::listRegCE(QWidget *parent)
     load();
 }
 
+// The code's column is shown first.
 QTreeWidgetItem *listRegCE::fill()
 {
-    const QString given = nullToStr(modalClass->Key);
-    ListView *lv = frame().lv();
-    lv->moveColumnToFront(2);
-    db::Recordset &rs = dbClass->listRs;
-    dbClass->listRsOpen(QStringLiteral("SELECT crcCod, crcDesc FROM CodRegCE ORDER BY crcCod"));
-    QList<ListView::Row> rows;
-    int chosen = -1;
-    if (rs.isOpen()) {
-        rows.reserve(rs.recordCount());
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString code = nullToStr(rs.value(0));
-            rows << ListView::Row{QStringLiteral("K%1").arg(rows.size()), nullToStr(rs.value(1)), {code}, QString()};
-            if (code == given)
-                chosen = int(rows.size()) - 1;
-        }
-        rs.close();
-    }
-    lv->addRows(rows);
-    adattaColonna(lv->view(), 1, 0, false, 0);
-    return chosen >= 0 ? lv->item(chosen) : nullptr;
+    frame().lv()->moveColumnToFront(2);
+    return CodeList::fill();
+}
+
+ListView::Row listRegCE::row(const QString &code, const QString &description) const
+{
+    return {QString(), description, {code}, QString()};
+}
+
+// Only the code itself.
+bool listRegCE::preselects(const QString &code, const QString &given) const
+{
+    return code == given;
 }
 
 void listRegCE::select(QTreeWidgetItem *row)

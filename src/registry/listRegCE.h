@@ -1,11 +1,11 @@
 #pragma once
 
-#include "registry/PickList.h"
+#include "registry/CodeList.h"
 
 // The pick list of the codes of regulation (CE) 1013/2006 (CodRegCE). In
 // modalClass: Key (the code to preselect) in; Key (the code) and Codice (its
 // description) out.
-class listRegCE : public PickList
+class listRegCE : public CodeList
 {
     Q_OBJECT
 public:
@@ -13,5 +13,7 @@ public:
 
 protected:
     QTreeWidgetItem *fill() override;
+    ListView::Row row(const QString &code, const QString &description) const override;
+    bool preselects(const QString &code, const QString &given) const override;
     void select(QTreeWidgetItem *row) override;
 };

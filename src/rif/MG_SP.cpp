@@ -36,7 +36,7 @@ MG_SP::MG_SP(QWidget *parent)
         zbb(i)->setPicture(Picture::fromPixmap(pictures::img16(pictureOf[i])));
     m_panel = std::make_unique<MgPanel>(m_host, Spec);
 
-    // 1-2. Docked below the card; the resize lays the panels and the bar out.
+    // Docked below the card; the resize lays the panels and the bar out.
     dock(this, DockKind::Module);
     FormWindow::of(this)->setQueryUnload([this](bool &cancel, int unloadMode) {
         if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(), Prompt) && salvaModulo())
@@ -44,11 +44,11 @@ MG_SP::MG_SP(QWidget *parent)
     });
     disponi();
 
-    // 3.
+    // The panels with their lists.
     ErrorInfo error;
     if (!m_panel->riempi(error))
         showError(Caption, error);
-    // 4-6.
+    // The card's stock module, if it has one.
     moduloAperto = 4;
     m_idModulo = 0;
     m_rs = dbClass->quvRs(QStringLiteral("SELECT * FROM ModRif WHERE (rifID = ? AND tipoMod = 4) ORDER BY mrID"),
@@ -108,10 +108,10 @@ void MG_SP::segnaModificato()
 
 bool MG_SP::salvaModulo()
 {
-    // 1.
+    // A module the checks refuse stays unsaved.
     if (!controllaModulo())
         return true;
-    // 2-6, in one transaction.
+    // The module and its rows, in one transaction.
     const bool nuovo = m_idModulo == 0;
     ErrorInfo error;
     if (!m_rs->isOpen() || !m_panel->scrivi(*m_rs, m_idModulo, [](db::Recordset &rs) {
@@ -123,7 +123,7 @@ bool MG_SP::salvaModulo()
     }
     if (nuovo)
         zbb(1)->setEnabled(true);
-    // 7.
+    // Saved: nothing left to save.
     zbb(0)->setEnabled(false);
     return false;
 }

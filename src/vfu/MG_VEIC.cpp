@@ -39,20 +39,11 @@ const MgDescriptor &mgVeic()
     return d;
 }
 
-// The vehicle module's layout under its own title.
-const MgDescriptor &mgRaee()
-{
-    static const MgDescriptor d{
-        QStringLiteral("MG_RAEE"), QStringLiteral(":/forms/MG_VEIC.form"), QStringLiteral("modulo MG-RAEE"),
-        QStringLiteral("Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche")};
-    return d;
-}
-
 MG_VEIC::MG_VEIC(const MgDescriptor &descriptor, QWidget *parent)
     : ModuleForm(*moduleFamily(descriptor.form), parent), m_descriptor(descriptor)
 {
     const bool wasBusy = setHourglass(true);
-    // A 2-4.
+    // The form, its title, the button pictures and the panels with their lists.
     host().load(descriptor.definition);
     if (!descriptor.titolo.isEmpty())
         zbl(0)->setCaption(descriptor.titolo);
@@ -70,7 +61,7 @@ MG_VEIC::MG_VEIC(const MgDescriptor &descriptor, QWidget *parent)
         if (FormWindow *frame = FormWindow::find(this))
             frame->unload();
     });
-    // A 1, 2 and 6: placed below the card, the list built, a code loaded.
+    // Placed below the card, the list built, a code loaded.
     avvia();
     setHourglass(wasBusy);
 }
@@ -117,7 +108,7 @@ void MG_VEIC::segnaModificato()
         zbb(0)->setEnabled(true);
 }
 
-// B 4-8. The first module of the code by key, when the table holds more.
+// A code chosen: the first module of the code by key, when the table holds more.
 void MG_VEIC::caricaModuli(const QString &codice)
 {
     const TableSet &t = tableSet(family().comunicazione);

@@ -17,7 +17,6 @@ struct MgDescriptor
     QString titolo;      // the title strip zbl(0); empty keeps the definition's
 };
 const MgDescriptor &mgVeic();
-const MgDescriptor &mgRaee();
 
 // The waste management done in the local unit for each code of a card: at most one
 // module row per code (tipoMod 4) with its operation rows, on the shared MG panel

@@ -52,7 +52,7 @@ Control *ModuleForm::controllo(const QString &ref) const
 
 void ModuleForm::avvia()
 {
-    // 1-3.
+    // The card it belongs to, docked, with the save asked on closing.
     if (m_family.moduloAperto != 0)
         moduloAperto = m_family.moduloAperto;
     m_idScheda = idSchedaPadre;
@@ -67,7 +67,7 @@ void ModuleForm::avvia()
         });
     }
     disponi();
-    // 4. The module recordset is the form's from its construction.
+    // The waste list; the module recordset is the form's from its construction.
     cmbRif()->setImageList([](int n) { return pictures::img16(n); });
     connect(cmbRif(), &ImageCombo::Click, this, &ModuleForm::cmbRifClick);
     connect(cmbRif(), &ImageCombo::KeyPress, this, [](int &keyAscii) {
@@ -77,7 +77,7 @@ void ModuleForm::avvia()
     });
     if (CheckBox *box = chkAll())
         connect(box, &CheckBox::Click, this, &ModuleForm::chkAllClick);
-    // 5.
+    // The list: the received codes, or the codes the check box asks for.
     if (m_family.ricevuti)
         costruisciRicevuti();
     else
@@ -88,12 +88,12 @@ void ModuleForm::avvia()
 void ModuleForm::chkAllClick()
 {
     ModuleState &st = stato();
-    // 1.
+    // The Click a put-back box raises is ignored.
     if (st.ignoraClick) {
         st.ignoraClick = false;
         return;
     }
-    // 2. Cancel, or a refused save, puts the box back; that Click ends in step 1.
+    // Cancel, or a refused save, puts the box back; that Click ends above.
     if (!chiediSalvataggio()) {
         st.ignoraClick = true;
         chkAll()->setValue(chkAll()->Value() == 1 ? 0 : 1);
@@ -104,7 +104,7 @@ void ModuleForm::chkAllClick()
     costruisciLista();
 }
 
-// 3-11: two queries in code order, merged in one pass.
+// Two queries in code order, merged in one pass.
 void ModuleForm::costruisciLista()
 {
     using namespace modulelist;
@@ -117,7 +117,7 @@ void ModuleForm::costruisciLista()
         || !read(dbClass->quvCnn, listaModuli(m_family.comunicazione, m_idScheda, m_family.tipoMod), b, &error))
         showError(m_family.caption, error);
     riempi(merge(a, b, m_family.comunicazione));
-    // 11.
+    // The commands follow whether the list has entries.
     if (cmbRif()->Enabled() != m_piena)
         abilitaComandi(m_piena);
 }
@@ -145,7 +145,7 @@ void ModuleForm::costruisciRicevuti()
         abilitaComandi(false);
 }
 
-// 8-10: the entry shown last is selected again when it is among the first `notable`.
+// The entry shown last is selected again when it is among the first `notable`.
 void ModuleForm::riempi(const QList<modulelist::Entry> &entries, int notable)
 {
     ModuleState &st = stato();
@@ -179,15 +179,15 @@ void ModuleForm::cmbRifClick()
     ModuleState &st = stato();
     const int index = cmbRif()->selectedIndex();
     const QString key = cmbRif()->key(index);
-    // 1.
+    // The same entry again: nothing to do.
     if (index < 0 || key == st.chiaveRifiuto)
         return;
-    // 2.
+    // Changes not saved: the selection goes back.
     if (!chiediSalvataggio()) {
         cmbRif()->setSelectedIndex(cmbRif()->findKey(st.chiaveRifiuto));
         return;
     }
-    // 3-4.
+    // The new entry: its description and its modules.
     st.chiaveRifiuto = key;
     descrizione()->setValue(cmbRif()->tag(index));
     caricaModuli(cmbRif()->text(index));

@@ -41,12 +41,6 @@ const TeDescriptor &teVeic()
     return d;
 }
 
-const TeDescriptor &teRaee()
-{
-    static const TeDescriptor d{QStringLiteral("TE_RAEE"), QStringLiteral(":/forms/TE_RAEE.form"), false};
-    return d;
-}
-
 TE_VEIC::TE_VEIC(const TeDescriptor &descriptor, QWidget *parent)
     : ModuleForm(*moduleFamily(descriptor.form), parent), m_descriptor(descriptor),
       m_spec(specOf(descriptor, family())), m_part(this, host(), m_spec, m_idModulo),
@@ -89,7 +83,7 @@ bool TE_VEIC::dittaTrovata() const
     return m_trasportatori->dittaTrovata();
 }
 
-// 4-9 of the code choice: the code's transporters by name, the first one shown.
+// A code chosen: the code's transporters by name, the first one shown.
 void TE_VEIC::caricaModuli(const QString &codice)
 {
     const TableSet &t = tableSet(family().comunicazione);

@@ -17,7 +17,6 @@ struct TeDescriptor
     bool quantita;       // the quantity zbt(2) with its unit kgt
 };
 const TeDescriptor &teVeic();
-const TeDescriptor &teRaee();
 
 // The transporters of a card's waste code, one module row each (tipoMod 3), by
 // name: the list module part with the transporter entry, under the module frame's

@@ -36,22 +36,22 @@ using schede::twips;
 VfuCard::VfuCard(const VfuKind &kind, QWidget *parent)
     : TabbedCard({kind.caption, QStringLiteral("vfuTipo"), kind.vfuTipo, QStringLiteral("vfuID")}, parent), m_kind(kind)
 {
-    // 1.
+    // The active form, no module open, the first tab.
     formAttivo = kind.formId;
     moduloAperto = 0;
     m_tabCorrente = 0;
     const bool wasBusy = setHourglass(true);
-    // 3-4.
+    // The form and its controls.
     caricaForm(QString::fromLatin1(kind.form), kind.formId);
     FormWindow *frame = FormWindow::of(this);
-    // 2. Collapsed, the frame shows its caption bar and the title strip above the tabs.
+    // Collapsed, the frame shows its caption bar and the title strip above the tabs.
     m_altezzaRidotta = ts()->Top() + (frame->captionHeight() + frame->borderHeight()) * twips(1);
     m_consegna = std::make_unique<ModuleHandOver>(this, m_altezzaRidotta);
     zbl(0)->raise();
 
     layoutCard();
     caricaRighe();
-    // 7.
+    // The grids take the form's help.
     const int help = m_host.formProperties().read("HelpContextID", 0);
     zbg(0)->setHelpContext(help);
     zbg(1)->setHelpContext(help);
@@ -76,7 +76,7 @@ zebLabel *VfuCard::zblRT() const { return m_host.control<zebLabel>(QStringLitera
 zebLabel *VfuCard::zblRot() const { return m_host.control<zebLabel>(QStringLiteral("zblRot")); }
 zebGrid *VfuCard::zbg(int i) const { return m_host.control<zebGrid>(QStringLiteral("zbg"), i); }
 
-// 5. Everything in twips, from the card's inner size.
+// Everything in twips, from the card's inner size.
 void VfuCard::layoutCard()
 {
     const int t = ts()->Top() + ts()->Height();
@@ -100,7 +100,7 @@ void VfuCard::layoutCard()
     zbb(1)->setLeft((w - zbb(1)->Width()) / 2);
 }
 
-// 6. Rows 101-199 go to the received grid, 201-299 to the produced one.
+// Rows 101-199 go to the received grid, 201-299 to the produced one.
 void VfuCard::caricaRighe()
 {
     if (dbClass->listRsOpen(QStringLiteral("SELECT codNumb, codAlfa, codDesc FROM Codici WHERE (codType = ?) "
@@ -118,7 +118,7 @@ void VfuCard::caricaRighe()
     dbClass->listRs.close();
 }
 
-// 8-12.
+// The card of this type, if stored: its boxes, production-year rows and code rows.
 void VfuCard::caricaScheda()
 {
     m_idScheda = 0;

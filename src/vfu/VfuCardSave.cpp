@@ -21,7 +21,7 @@ QVariant currencyOf(const QVariant &number)
 
 } // namespace
 
-// 3-6.
+// The card row: the boxes with their units and the production-year rows.
 void VfuCard::scriviCampi()
 {
     for (int i = 0; i < m_kind.boxes; ++i) {
@@ -45,7 +45,7 @@ void VfuCard::dopoSalvataggio(qint64 vfuID, bool nuova)
     ricordaRighe();
 }
 
-// 8-9: each stored row of Posizione 1 or 2 goes with the first grid row of its code;
+// Each stored row of Posizione 1 or 2 goes with the first grid row of its code;
 // a row with no grid row (a code off the card's list) stays as stored.
 bool VfuCard::salvaRighe(qint64 vfuID, ErrorInfo &error)
 {

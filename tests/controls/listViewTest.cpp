@@ -2,6 +2,7 @@
 
 #include "controls/Label/Label.h"
 #include "controls/ListView/ListView.h"
+#include "controls/TreeView/TreeView.h"
 #include "controls/form/PropertyBag.h"
 #include "platform/ui/FocusArbiter.h"
 
@@ -170,4 +171,45 @@ TEST_F(ListViewTest, DoubleClickIsReportedAndNothingIsEdited)
     QTest::keyClick(lv->view(), Qt::Key_F2);
     EXPECT_EQ(lv->view()->viewport()->findChild<QLineEdit *>(), nullptr);
     EXPECT_EQ(ListView::text(lv->item(1), 1), QStringLiteral("ALFA"));
+}
+
+// The stored look of the list and of the tree: applied to the view, written back in
+// its own order (the list's ForeColor and HideColumnHeaders between Font and
+// HideSelection), defaults left out.
+template<class View> void expectStoredLook(const char *kind, const char *own, const char *written)
+{
+    const QByteArray xml = QByteArray(R"(<form name="F"><control kind=")") + kind + R"(" name="v">
+        <property name="Appearance">0</property>
+        <property name="BackColor">0x00C0E0FF</property>)" + own + R"(
+        <property name="HideSelection">False</property>
+      </control></form>)";
+    TestForm form;
+    ASSERT_TRUE(form.open(xml)) << kind;
+    auto *control = form.host.control<View>("v");
+    ASSERT_NE(control, nullptr) << kind;
+    const QTreeWidget *view = control->view();
+    EXPECT_EQ(view->frameShadow(), QFrame::Plain) << kind;
+    EXPECT_EQ(view->palette().color(QPalette::Base), QColor(0xFF, 0xE0, 0xC0)) << kind;
+    EXPECT_FALSE(control->HideSelection()) << kind;
+    PropertyBag bag;
+    control->writeProperties(bag);
+    EXPECT_EQ(bag.names().join(' ').toStdString(), written) << kind;
+}
+
+TEST(TreeWidgetLook, StoredLookIsAppliedAndWrittenBackInOrder)
+{
+    expectStoredLook<ListView>("ListView",
+                               R"(<property name="ForeColor">0x00000080</property>
+                                  <property name="HideColumnHeaders">True</property>)",
+                               "Appearance BackColor ForeColor HideColumnHeaders HideSelection");
+    expectStoredLook<TreeView>("TreeView", "", "Appearance BackColor HideSelection");
+
+    TestForm form;
+    ASSERT_TRUE(form.open(R"(<form name="F"><control kind="ListView" name="lv">
+        <property name="ForeColor">0x00000080</property>
+        <property name="HideColumnHeaders">True</property>
+      </control></form>)"));
+    auto *lv = form.host.control<ListView>("lv");
+    EXPECT_TRUE(lv->view()->isHeaderHidden());
+    EXPECT_EQ(lv->view()->palette().color(QPalette::Text), QColor(0x80, 0, 0));
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "controls/form/Control.h"
+#include "controls/TreeView/TreeWidgetControl.h"
 
 #include <QStringList>
-
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The report list: rows of a text and sub-item texts under column headers, each
 // row with a key and a tag. Rows stay in the order added (never sorted), are
@@ -14,7 +11,7 @@ class QTreeWidgetItem;
 //
 // ItemClick is raised only when the user chooses a row (mouse or keys), never for
 // a row selected by code; DblClick on every double-click in the list.
-class ListView : public Control
+class ListView : public TreeWidgetControl
 {
     Q_OBJECT
 public:
@@ -29,20 +26,10 @@ public:
         QString tag;
     };
 
-    // 0 flat, 1 sunken.
-    int Appearance() const { return m_appearance; }
-    void setAppearance(int v);
-    OleColor BackColor() const { return m_backColor; }
-    void setBackColor(OleColor c);
-    FontSpec Font() const { return m_font; }
-    void setFont(const FontSpec &font);
     OleColor ForeColor() const { return m_foreColor; }
     void setForeColor(OleColor c);
     bool HideColumnHeaders() const { return m_hideColumnHeaders; }
     void setHideColumnHeaders(bool on);
-    // Keeps the selected row highlighted while the list has not the focus when false.
-    bool HideSelection() const { return m_hideSelection; }
-    void setHideSelection(bool on);
 
     // Column headers: `alignment` 0 left, 1 right, 2 centre; width in twips.
     int addColumn(const QString &header, int widthTwips, int alignment = 0);
@@ -65,7 +52,6 @@ public:
     int count() const;
     QTreeWidgetItem *item(int index) const; // 0-based
     int indexOf(QTreeWidgetItem *item) const;
-    static QString key(const QTreeWidgetItem *item);
     static QString tag(const QTreeWidgetItem *item);
     // The text of `column` (1 the row text).
     static QString text(const QTreeWidgetItem *item, int column);
@@ -73,41 +59,25 @@ public:
     static void setTag(QTreeWidgetItem *item, const QString &tag);
     static void setText(QTreeWidgetItem *item, int column, const QString &text);
 
-    // The selected row, nullptr when no row is selected.
-    QTreeWidgetItem *selectedItem() const;
-    // Selects a row by code (no ItemClick); nullptr clears the selection.
-    void setSelectedItem(QTreeWidgetItem *item);
     void ensureVisible(QTreeWidgetItem *item);
-
-    QTreeWidget *view() const { return m_view; }
-
-    void initProperties() override;
-    void readProperties(const PropertyBag &bag) override;
-    void writeProperties(PropertyBag &bag) const override;
 
 signals:
     void ItemClick(QTreeWidgetItem *item);
-    void DblClick();
 
 protected:
+    void readOwnLook(const PropertyBag &bag) override;
+    void writeOwnLook(PropertyBag &bag) const override;
+    void applyOwnLook(QPalette &pal) override;
     void resizeEvent(QResizeEvent *e) override;
-    void geometryApplied() override;
 
 private:
-    void apply();
     // Shows the horizontal scroll bar only while a text runs past the rows' width,
     // checked once the changes of the current event are done.
     void scheduleBarCheck();
     void fitHorizontalBar();
 
-    QTreeWidget *m_view;
     QList<int> m_alignments;
-    int m_appearance = 1;
-    OleColor m_backColor = SysColor::WindowBackground;
-    FontSpec m_font;
     OleColor m_foreColor = SysColor::WindowText;
     bool m_hideColumnHeaders = false;
-    bool m_hideSelection = true;
-    int m_userInput = 0;
     bool m_barCheckDue = false;
 };

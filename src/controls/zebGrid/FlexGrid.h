@@ -22,6 +22,10 @@ namespace oledrag { class DataObject; class DropEvents; }
 // row, cell text, a per-row integer, widths and heights, per-column data and
 // fixed-cell alignment (the alignment codes of gridColumn), formatting of the current
 // cell and its place, and the look settings that the grid forwards and stores.
+//
+// Its members are in files by concern: FlexGrid.cpp (structure, texts, sizes),
+// FlexGridSelection.cpp (current cell and selection), FlexGridPaint.cpp (painting and
+// look), FlexGridFrozen.cpp (the fixed columns' view) and FlexGridDrag.cpp.
 class FlexGrid : public QTableWidget
 {
     Q_OBJECT
