@@ -11,6 +11,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "print/PrintMod.h"
+#include "support/ProgramState.h"
 #include "support/Workload.h"
 
 #include <QApplication>
@@ -110,8 +111,7 @@ int main(int argc, char **argv)
     ui::setMessageAnswerer(&boxes);
     QString shown;
     ui::setDocumentOpenRecorder([&shown](const QString &path) { shown = path; return true; });
-    quvClass = new QuvClass(work);
-    dbClass = new DbClass;
+    ProgramState program(work, QString());
 
     const double raw = rawPagesPerSecond(work, RawPages);
     std::printf("raw writer: %d pages, %.1f pages/s\n", RawPages, raw);
@@ -170,9 +170,5 @@ int main(int argc, char **argv)
 
     ui::setDocumentOpenRecorder({});
     ui::setMessageAnswerer(nullptr);
-    delete dbClass;
-    dbClass = nullptr;
-    delete quvClass;
-    quvClass = nullptr;
     return 0;
 }

@@ -2,7 +2,7 @@
 // the hand-over fields, the report button, cancelling and closing.
 
 #include "ChecksFixture.h"
-#include "controls/DbGlobals.h"
+#include "support/DbGlobals.h"
 #include "support/Dialogs.h"
 #include "support/RecordedUi.h"
 
@@ -54,16 +54,15 @@ fx::Declaration wrong(const char *codFisc, const fx::Fields &more = {})
 class VerificaDialog : public ::testing::Test
 {
 protected:
-    DbGlobals globals;
+    DbGlobals<WithBroker> globals;
     RecordedUi ui;
-    ModalClass broker;
+    ModalClass &broker = *modalClass;
     QStringList opened;
     bool openerWorks = true;
     std::unique_ptr<Verifica> dialog;
 
     void SetUp() override
     {
-        modalClass = &broker;
         VerificaReport::setFolder(globals.dir.path());
         ui::setDocumentOpenRecorder([this](const QString &path) {
             opened << path;
@@ -75,7 +74,6 @@ protected:
         dialog.reset();
         ui::setDocumentOpenRecorder(nullptr);
         VerificaReport::setFolder(QString());
-        modalClass = nullptr;
         modoSviluppo = false;
         formAttivo = 0;
         ui.expectAllAnswered();
