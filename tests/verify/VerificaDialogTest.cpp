@@ -5,6 +5,7 @@
 #include "support/DbGlobals.h"
 #include "support/Dialogs.h"
 #include "support/RecordedUi.h"
+#include "support/UserInput.h"
 
 #include "app/core/FormSwitch.h"
 #include "app/core/Globals.h"
@@ -100,8 +101,7 @@ protected:
         broker.checkExp = exp;
         dialog = std::make_unique<Verifica>();
         dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(activate(dialog.get()));
     }
 
     void choose(int option) { click(dialog->optVer(option)->button()); }
