@@ -20,8 +20,9 @@
 
 // The running program around a form test: a temporary program folder with a current
 // database built by testdb::CurrentDb, quvClass, dbClass opened on it, modalClass
-// (DbGlobals), the shown main window with the home screen, the shell's and the registry's forms
-// registered, message boxes answered from `recorded.script`.
+// (DbGlobals), the shown main window with the home screen, the shell's and the
+// registry's forms registered, message boxes answered from `recorded.script`; the
+// user's steps of support/UserInput.h.
 //
 // Rows go in through `db` before open() (or on db.connection() after it, which
 // shares the file). Modal dialogs are driven with a TopLevelPoller (support/Dialogs.h)

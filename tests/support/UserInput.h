@@ -10,8 +10,9 @@
 #include <QTest>
 #include <QWidget>
 
-// What a test does as the user, and what it waits for in between. Each waits on the
-// state it needs and fails the test when that state does not come.
+// What a test does as the user, and what it waits for in between. A step that needs
+// a state (an active window, the focus in a box) waits for it and fails the test
+// when it does not come.
 
 // Runs what the last step set going until nothing is left to run now: posted events
 // and the events they post in turn, queued keys, due timers, closed widgets' deletion.
