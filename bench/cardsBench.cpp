@@ -42,6 +42,7 @@
 #include "vfu/ModuleList.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuForms.h"
+#include "support/ProgramState.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -256,11 +257,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
-    modalClass = new ModalClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = file;
-    if (!dbClass->openQuvDb())
+    ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
+    if (!program.open())
         return 1;
     registerShellForms();
     registerRegistryForms();
@@ -386,8 +384,5 @@ int main(int argc, char **argv)
 
     delete main;
     mainForm = nullptr;
-    delete dbClass;
-    delete modalClass;
-    delete quvClass;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "exchange/ExpClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "support/ProgramState.h"
 #include "support/Workload.h"
 #include "verify/VerificaReport.h"
 #include "verify/VerificaRun.h"
@@ -243,10 +244,8 @@ int main(int argc, char **argv)
                 2.0);
 
     // The whole export of the chamber, as the export dialog runs it.
-    quvClass = new QuvClass(tmp.path());
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = dbPath;
-    if (!dbClass->openQuvDb()) {
+    ProgramState program(tmp.path(), dbPath);
+    if (!program.open()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
         return 1;
     }
@@ -262,10 +261,6 @@ int main(int argc, char **argv)
     const EsportazioneRun::Esito esito =
         run.esegui(tmp.filePath(QStringLiteral("Quv2012-run.000")), 0, chambers.first().code);
     const qint64 totalMs = timer.elapsed();
-    delete dbClass;
-    dbClass = nullptr;
-    delete quvClass;
-    quvClass = nullptr;
     if (checked != VerificaRun::Esito::Terminata || esito != EsportazioneRun::Esito::Terminata) {
         std::fprintf(stderr, "the export run did not finish\n");
         return 1;

@@ -33,6 +33,7 @@
 #include "rif/TE_SP.h"
 #include "vfu/TE_VEIC.h"
 #include "vfu/VfuForms.h"
+#include "support/ProgramState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,11 +124,8 @@ int main(int argc, char **argv)
     }
     AnswerYes yes;
     ui::setMessageAnswerer(&yes);
-    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
-    modalClass = new ModalClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = file;
-    if (!dbClass->openQuvDb())
+    ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
+    if (!program.open())
         return 1;
     registerRifForms();
     registerVfuForms();
@@ -272,8 +270,5 @@ int main(int argc, char **argv)
     unloadAllForms();
     mainForm = nullptr;
     ui::setMessageAnswerer(nullptr);
-    delete dbClass;
-    delete modalClass;
-    delete quvClass;
     return 0;
 }

@@ -38,6 +38,7 @@
 #include "rif/RifForms.h"
 #include "vfu/CounterpartyModule.h"
 #include "vfu/VfuForms.h"
+#include "support/ProgramState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -293,11 +294,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
-    modalClass = new ModalClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = file;
-    if (!dbClass->openQuvDb())
+    ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
+    if (!program.open())
         return 1;
     registerShellForms();
     registerRegistryForms();
@@ -368,8 +366,5 @@ int main(int argc, char **argv)
     }
     if (!unitModules(file))
         return 1;
-    delete dbClass;
-    delete modalClass;
-    delete quvClass;
     return 0;
 }

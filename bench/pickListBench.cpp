@@ -21,6 +21,7 @@
 #include "registry/RegistryForms.h"
 #include "registry/listAtt.h"
 #include "registry/listDic.h"
+#include "support/ProgramState.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -160,11 +161,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
-    modalClass = new ModalClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = file;
-    if (!dbClass->openQuvDb())
+    ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
+    if (!program.open())
         return 1;
     registerRegistryForms();
     MainForm main;
@@ -196,8 +194,5 @@ int main(int argc, char **argv)
                 walks.last().cpuMs / walks.first().cpuMs, 20);
 
     mainForm = nullptr;
-    delete dbClass;
-    delete modalClass;
-    delete quvClass;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/text/ErrorInfo.h"
 #include "platform/ui/MessageStyle.h"
 #include "print/PrintMod.h"
+#include "support/ProgramState.h"
 #include "support/Workload.h"
 
 #include <QCoreApplication>
@@ -120,8 +121,7 @@ int main(int argc, char **argv)
     const QString out = keep ? QDir(args.at(1)).absolutePath() + QLatin1Char('/') : work + QStringLiteral("out/");
 
     notice::install({&printError, &printMessage, &printBox, &recordDocument});
-    quvClass = new QuvClass(work);
-    dbClass = new DbClass;
+    ProgramState program(work, QString());
 
     const double raw = rawPagesPerSecond(work, RawPages);
     std::printf("raw writer: %d pages, %.1f pages/s\n", RawPages, raw);
@@ -179,9 +179,5 @@ int main(int argc, char **argv)
     list("list of 5,000 declarations", QStringLiteral("lst_5000/"), 0);
 
     notice::install({});
-    delete dbClass;
-    dbClass = nullptr;
-    delete quvClass;
-    quvClass = nullptr;
     return 0;
 }

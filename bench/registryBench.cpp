@@ -24,6 +24,7 @@
 #include "registry/Anagrafiche.h"
 #include "registry/RegistryForms.h"
 #include "registry/importAnag.h"
+#include "support/ProgramState.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -155,11 +156,8 @@ int main(int argc, char **argv)
     QFile::copy(empty, shellEmpty);
     QFile::copy(empty, shellFull);
 
-    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
-    modalClass = new ModalClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = file;
-    if (!dbClass->openQuvDb())
+    ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
+    if (!program.open())
         return 1;
     registerRegistryForms();
     MainForm main;
@@ -183,10 +181,8 @@ int main(int argc, char **argv)
     printBeside("  opening", opened, shellRun(file, QString::fromLatin1(ListQuery), 120000));
 
     // (2) The import into an empty registry, then into one that holds every firm.
-    delete dbClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = empty;
-    if (!dbClass->openQuvDb())
+    program.renewDb(empty);
+    if (!program.open())
         return 1;
     dbClass->oldDbPath = oldFolder;
     const QString shellSql = QString::fromLatin1(ShellImport).arg(oldFile);
@@ -204,8 +200,5 @@ int main(int argc, char **argv)
     printTarget("import into a full registry, x the shell's statements", fullRatio, 3);
 
     mainForm = nullptr;
-    delete dbClass;
-    delete modalClass;
-    delete quvClass;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "registry/RegistryForms.h"
 #include "registry/SA2.h"
 #include "support/DeclarationBuilder.h"
+#include "support/ProgramState.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -97,11 +98,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    quvClass = new QuvClass(dir.path() + QLatin1Char('/'));
-    modalClass = new ModalClass;
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = file;
-    if (!dbClass->openQuvDb())
+    ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
+    if (!program.open())
         return 1;
     registerRegistryForms();
     MainForm main;
@@ -125,8 +123,5 @@ int main(int argc, char **argv)
         std::printf("; sqlite3 shell not available\n");
 
     mainForm = nullptr;
-    delete dbClass;
-    delete modalClass;
-    delete quvClass;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
+#include "support/ProgramState.h"
 #include "support/Workload.h"
 #include "verify/VerificaReport.h"
 #include "verify/VerificaRun.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -86,10 +88,8 @@ bool measure(const QString &folder, int declarations, Result &out)
         }
     }
 
-    quvClass = new QuvClass(folder);
-    dbClass = new DbClass;
-    dbClass->quvDbFilename = dbPath;
-    if (!dbClass->openQuvDb()) {
+    std::optional<ProgramState<>> program(std::in_place, folder, dbPath);
+    if (!program->open()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
         return false;
     }
@@ -106,10 +106,7 @@ bool measure(const QString &folder, int declarations, Result &out)
                 "report %lld bytes\n",
                 out.checked, run.corrette(), run.daControllare(), run.errate(), static_cast<long long>(out.runMs),
                 out.runMs > 0 ? out.checked * 1000.0 / out.runMs : 0.0, static_cast<long long>(out.reportBytes));
-    delete dbClass;
-    dbClass = nullptr;
-    delete quvClass;
-    quvClass = nullptr;
+    program.reset(); // the file closed before the shell reads it
     if (esito != VerificaRun::Esito::Terminata) {
         std::fprintf(stderr, "the run did not finish\n");
         return false;

@@ -7,6 +7,7 @@
 #include "app/shell/MainForm.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -108,13 +109,6 @@ struct DockingTest : ::testing::Test
         quv.reset();
         formAttivo = 0;
         moduloAperto = 0;
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
     // The card collapsed to `height` pixels opens `code` below itself.
     QWidget *openBelowCard(int code, int height)

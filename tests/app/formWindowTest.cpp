@@ -10,6 +10,7 @@
 #include "platform/ui/Translation.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,6 @@ struct FormWindowTest : ::testing::Test
         cambiaForm(id);
         showForm(id);
         return last;
-    }
-    static void settle()
-    {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A real click: the pointer comes over the point, then presses and releases.
     static void clickAt(QWidget *w, QPoint pos)

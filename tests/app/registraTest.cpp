@@ -18,6 +18,7 @@
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,10 @@
 namespace {
 
 // Shows a window and waits until it is the active one.
-bool activate(QWidget *w)
+bool showActive(QWidget *w)
 {
     w->show();
-    w->activateWindow();
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
-}
-
-// Types into a text box and moves on with Tab, as a user does.
-void type(zebText *box, const QString &text)
-{
-    box->SetFocus();
-    box->SelectAll();
-    QTest::keyClicks(box->editBox(), text);
-    QTest::keyClick(box->editBox(), Qt::Key_Tab);
+    return activate(w);
 }
 
 struct RegistraTest : ::testing::Test
@@ -77,7 +68,7 @@ struct RegistraTest : ::testing::Test
         createGlobals(dir.path());
         form = std::make_unique<MainForm>();
         mainForm = form.get();
-        ASSERT_TRUE(activate(form.get()));
+        ASSERT_TRUE(showActive(form.get()));
         ASSERT_TRUE(dbClass->openQuvDb());
     }
     QString previousYear(bool withRegistry)
@@ -101,7 +92,7 @@ TEST_F(RegistraTest, FirstRunProposesLastYearsUser)
 {
     start(previousYear(true));
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     EXPECT_EQ(formAttivo, int(FormId::Registra));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Registrazione dati utente"));
     EXPECT_EQ(dialog.zbt(0)->Text(), QStringLiteral("00743110157"));
@@ -126,7 +117,7 @@ TEST_F(RegistraTest, EveryCaptionFitsItsLabel)
 {
     start();
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     const auto labels = dialog.findChildren<QLabel *>();
     ASSERT_FALSE(labels.isEmpty());
     for (const QLabel *label : labels) {
@@ -143,7 +134,7 @@ TEST_F(RegistraTest, SavingRegistersTheUserAndReopensClean)
     start(previousYear(false));
     {
         Registra dialog(form.get());
-        ASSERT_TRUE(activate(&dialog));
+        ASSERT_TRUE(showActive(&dialog));
         EXPECT_FALSE(dialog.chkImport()->isVisibleTo(&dialog)); // no registry file linked
         type(dialog.zbt(8), "studio@example.it"); // typed in capitals
         click(dialog.zbb(0));
@@ -157,7 +148,7 @@ TEST_F(RegistraTest, SavingRegistersTheUserAndReopensClean)
     EXPECT_FALSE(setup("telefono").isValid()); // empty boxes store null
 
     Registra again(form.get());
-    ASSERT_TRUE(activate(&again));
+    ASSERT_TRUE(showActive(&again));
     EXPECT_FALSE(again.zbb(0)->Enabled());
     EXPECT_EQ(again.zbt(8)->Text(), QStringLiteral("STUDIO@EXAMPLE.IT"));
     type(again.zbt(1), "STUDIO BIANCHI");
@@ -176,7 +167,7 @@ TEST_F(RegistraTest, AnEditOfTheEmailAloneIsSaved)
         "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat, email) "
         "VALUES ('00743110157', 'STUDIO VERDI', 1, 272, 'VECCHIA@EXAMPLE.IT')")));
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     ASSERT_FALSE(dialog.zbb(0)->Enabled());
     type(dialog.zbt(8), "nuova@example.it");
     EXPECT_TRUE(dialog.zbb(0)->Enabled());
@@ -189,7 +180,7 @@ TEST_F(RegistraTest, RequiredFieldsAreAskedFor)
 {
     start();
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     EXPECT_FALSE(dialog.zbb(0)->Enabled());
     type(dialog.zbt(0), "00743110157");
     EXPECT_TRUE(dialog.zbb(0)->Enabled());
@@ -218,7 +209,7 @@ TEST_F(RegistraTest, ARefusedTaxCodeStillMarksTheChange)
 {
     start();
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     script.expect(ui::IdNo);
     type(dialog.zbt(0), "12345678901"); // wrong check digit, not confirmed
     ASSERT_EQ(script.shown().size(), 1);
@@ -231,7 +222,7 @@ TEST_F(RegistraTest, TheMunicipalityFillsAbbreviationAndPostcodeWhenEmpty)
 {
     start();
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     type(dialog.zbt(0), "00743110157");
     type(dialog.zbt(1), "STUDIO");
     dialog.cmbCom()->SetFocus();
@@ -253,14 +244,14 @@ TEST_F(RegistraTest, ImportIsHandedOverOnlyAfterSaving)
     start(previousYear(true));
     {
         Registra dialog(form.get());
-        ASSERT_TRUE(activate(&dialog));
+        ASSERT_TRUE(showActive(&dialog));
         dialog.chkImport()->setChecked(true);
         script.expect(ui::IdNo);
         click(dialog.zbb(1));
         EXPECT_FALSE(modalClass->Status);
     }
     Registra dialog(form.get());
-    ASSERT_TRUE(activate(&dialog));
+    ASSERT_TRUE(showActive(&dialog));
     dialog.chkImport()->setChecked(true);
     click(dialog.zbb(0));
     click(dialog.zbb(1));
@@ -276,7 +267,7 @@ TEST_F(RegistraTest, FirstStartOnAFreshMachine)
     createGlobals(dir.path());
     form = std::make_unique<MainForm>();
     mainForm = form.get();
-    ASSERT_TRUE(activate(form.get()));
+    ASSERT_TRUE(showActive(form.get()));
     showForm(FormId::Logo);
     int step = 0;
     {

@@ -6,6 +6,7 @@
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "support/RecordedUi.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 
@@ -49,10 +50,3 @@ struct GridForm : TestForm
 
     QWidget *focus() const { return QApplication::focusWidget(); }
 };
-
-// Lets queued keystrokes and timers run.
-inline void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}

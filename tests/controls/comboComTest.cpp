@@ -1,10 +1,10 @@
 #include "BoxCapture.h"
-#include "DbGlobals.h"
 #include "FormFixture.h"
 #include "TestControls.h"
 
 #include "controls/comboCom/comboCom.h"
 #include "platform/ui/MessageBox.h"
+#include "support/DbGlobals.h"
 #include "support/PasteWays.h"
 #include "support/Wait.h"
 
@@ -19,7 +19,7 @@ const QString NotFound = QStringLiteral("Attenzione, Comune non trovato!");
 // The fixture's municipalities plus names that begin others and a name found in two provinces.
 struct ComForm : TestForm
 {
-    DbGlobals g;
+    DbGlobals<> g;
     comboCom *c = nullptr;
     EditControl *other = nullptr;
     ui::ScriptedMessageBox box;

@@ -1,10 +1,10 @@
 #include "BoxCapture.h"
-#include "DbGlobals.h"
 #include "FormFixture.h"
 #include "TestControls.h"
 
 #include "controls/zebCombo/zebCombo.h"
 #include "platform/ui/MessageBox.h"
+#include "support/DbGlobals.h"
 #include "support/PasteWays.h"
 #include "support/Wait.h"
 
@@ -123,7 +123,7 @@ TEST(zebCombo, AddItemSortsAndKeysFindTheirEntries)
 
 TEST(zebCombo, RefreshFillsFromTheQueryInNumberAndKeyMode)
 {
-    DbGlobals g;
+    DbGlobals<> g;
     g.db.insert("Nazioni", {{"nazID", 4}, {"nazDesc", QVariant()}});
     g.db.insert("Nazioni", {{"nazID", 5}, {"nazDesc", "AUSTRIA"}});
     ASSERT_TRUE(g.open());

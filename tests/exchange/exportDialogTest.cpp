@@ -121,33 +121,25 @@ struct ExportDialog : FormTestFixture
         }
         dialog = std::make_unique<expForm>(form.get());
         dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(activate(dialog.get()));
     }
 
     // Chooses "Multipla" and types the sigla; leaving the box validates it.
     void multipla(const char *sigla)
     {
         click(dialog->optExp(1)->button());
-        dialog->zbt(1)->SetFocus();
-        QTest::keyClicks(dialog->zbt(1)->focusProxy(), sigla);
-        QApplication::processEvents();  // two letters fill the box: the focus moves on
-        if (dialog->zbt(1)->Text().size() < 2)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
+        type(dialog->zbt(1), QString::fromLatin1(sigla));
     }
     void singola(qint64 saID, const char *codFisc = "", const char *name = "")
     {
         pick = {true, saID, codFisc, name};
         click(dialog->zbb(0));
-        dialog->activateWindow();  // the list was over the main window
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(activate(dialog.get())); // the list was over the main window
     }
     void procedi()
     {
         click(dialog->zbb(1));
-        dialog->activateWindow();  // the verification was over the main window
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(activate(dialog.get())); // the verification was over the main window
     }
     void estrai(const QString &path)
     {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "app/core/DbClass.h"
-#include "app/core/QuvClass.h"
 #include "platform/ui/Desktop.h"
 #include "print/PrintMod.h"
+#include "support/DbGlobals.h"
 #include "support/PdfTools.h"
 #include "support/RecordedUi.h"
-#include "support/TempDir.h"
-#include "support/TestDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -74,32 +71,13 @@ struct PrintOutput
 // A print run's surroundings: the application state and database over a fixture
 // database, message boxes answered from `ui.script`, and the print output in "out/"
 // of the test's own folder.
-struct PrintFixture : PrintOutput
+struct PrintFixture : PrintOutput, DbGlobals<>
 {
-    TempDir dir;
-    testdb::CurrentDb db;
     RecordedUi ui;
 
     explicit PrintFixture(bool withReference = true)
-        : db(dir.file(QStringLiteral("Quv2013.mdb")), withReference)
+        : DbGlobals(withReference)
     {
         setFolder(dir.path() + QStringLiteral("out/"));
-        EXPECT_TRUE(db.isValid());
-        quvClass = new QuvClass(dir.path());
-        dbClass = new DbClass;
-        dbClass->quvDbFilename = db.path();
-    }
-    ~PrintFixture()
-    {
-        delete dbClass;
-        dbClass = nullptr;
-        delete quvClass;
-        quvClass = nullptr;
-    }
-    // Opens the database for the run, after the fixture rows are in.
-    bool open()
-    {
-        db.close();
-        return dbClass->openQuvDb();
     }
 };

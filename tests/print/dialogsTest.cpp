@@ -49,8 +49,7 @@ struct PrintFormTest : FormTestFixture
     {
         auto d = std::make_unique<Dialog>(form.get());
         d->show();
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        activate(d.get());
         return d;
     }
 };

@@ -39,14 +39,7 @@ struct RaeeFixture : VfuFixture
     // Opens the card of `formId` (TRA or CR) through its menu item.
     RaeeCard *openRaee(int formId)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form->item(QString::fromLatin1(formId == FormId::TRA ? "smTRA" : "smCR"))->trigger();
-        QApplication::processEvents();
-        RaeeCard *card = form->findChild<RaeeCard *>();
-        if (card) {
-            form->activateWindow();
-            EXPECT_SOON(QApplication::activeWindow() == form.get());
-        }
+        RaeeCard *card = openFromMenu<RaeeCard>(formId == FormId::TRA ? "smTRA" : "smCR");
         settle();
         return card;
     }
@@ -84,7 +77,7 @@ struct RaeeFixture : VfuFixture
         if (card->kind().grids == 2)
             showTab(card, grid);
         zebGrid *g = card->zbg(grid);
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(g->SetFocus());
         g->setRow(entryRow(g, pos));
         g->setCol(1);
@@ -99,7 +92,8 @@ struct RaeeFixture : VfuFixture
     // Empties the open cell editor and confirms: the entry row takes "[nuovo]" back.
     static void clearEditor()
     {
-        QApplication::focusWidget() ? void() : activate();
+        if (!QApplication::focusWidget())
+            activate(mainForm);
         key(Qt::Key_End);
         for (int i = 0; i < 8; ++i)
             key(Qt::Key_Backspace, QStringLiteral("\b"));
@@ -117,7 +111,7 @@ struct RaeeFixture : VfuFixture
         if (card->kind().grids == 2)
             showTab(card, grid);
         zebGrid *g = card->zbg(grid);
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(g->SetFocus());
         g->setRow(row);
         g->setCol(1);

@@ -76,7 +76,7 @@ TEST_F(RaeeGridTest, HintsFollowTheCurrentCellAndGateDeleteAndInsert)
     g->setCol(2);
     EXPECT_TRUE(g->cellFontBold());
     EXPECT_NE(g->cellAlignment(), 4);  // not at x00
-    activate();
+    activate(mainForm);
     ASSERT_TRUE(g->SetFocus());
     struct Case { int row; int col; const char *hint; };
     const Case cases[] = {
@@ -103,7 +103,7 @@ TEST_F(RaeeGridTest, HintsFollowTheCurrentCellAndGateDeleteAndInsert)
     struct EditCase { int row; int col; bool opens; };
     const EditCase edits[] = {{1, 3, false}, {2, 1, false}, {2, 3, true}, {2, 4, true}, {4, 1, false}, {6, 1, true}, {6, 3, false}};
     for (const EditCase &e : edits) {
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(g->SetFocus());
         g->setRow(e.row);
         g->setCol(e.col);
@@ -394,7 +394,7 @@ TEST_F(RaeeGridTest, InsertOnAnEntryRowOpensTheTreeAndThePickedCodeIsTyped)
         SCOPED_TRACE(c.code);
         showTab(card, c.grid);
         zebGrid *g = card->zbg(c.grid);
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(g->SetFocus());
         const int entry = entryRow(g, c.pos);
         g->setRow(entry);

@@ -66,8 +66,8 @@ struct RaeeModulesTest : RaeeFixture
         te->lv()->view()->setFocus(); // an empty name box asks for its name when left
         if (te->chiaveCorrente() != "K0")
             click(te->zbb(2));
-        M::type(te->zbt(0), code);
-        M::type(te->zbt(1), name);
+        type(te->zbt(0), code);
+        type(te->zbt(1), name);
         click(te->zbb(1));
     }
 };
@@ -94,7 +94,7 @@ TEST_F(RaeeModulesTest, TheTransportersModuleHasNoQuantity)
                     {written.srIDs.value(0)}),
               1);
     // The name is the last box: Enter there commits it and the module can be saved.
-    M::typeOnly(te->zbt(1), "SECONDO");
+    typeOnly(te->zbt(1), "SECONDO");
     key(Qt::Key_Return, QStringLiteral("\r"));
     settle();
     EXPECT_EQ(QApplication::focusWidget(), te->tappo()->editBox());
@@ -154,7 +154,7 @@ TEST_F(RaeeModulesTest, TheManagementModuleWritesUnderItsOwnCard)
     EXPECT_EQ(mg->zbl(0)->Caption(), "Modulo MG-RAEE - Gestione rifiuti di apparecchiature elettriche ed elettroniche");
     EXPECT_EQ(moduloAperto, 34);
     EXPECT_EQ(mg->cmbRif()->selectedKey(), "K200135");
-    M::type(mg->panel().zbt(2), "4");
+    type(mg->panel().zbt(2), "4");
     click(mg->zbb(0));
     const qint64 id = count("SELECT msrID FROM ModRaee WHERE srID = ? AND tipoMod = 4 AND rifCod = '200135'",
                             {written.srIDs.value(1)});

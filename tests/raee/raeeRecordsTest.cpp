@@ -34,7 +34,7 @@ TEST_F(RaeeRecordsTest, EnterMovesOnFromTheCardsOwnChoices)
     ASSERT_TRUE(card);
     showTab(card, 1);
     for (Control *c : QList<Control *>{card->cmbCat(), card->chkStima(), card->optAtt(0)}) {
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(c->SetFocus());
         settle();
         key(Qt::Key_Return, QStringLiteral("\r"));

@@ -5,7 +5,6 @@
 #include "support/FormTestFixture.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 
 // A form test with a stand-in caller: a plain working form across the top of the
@@ -35,12 +34,5 @@ struct DockedFixture : FormTestFixture
         QWidget *form = openDocked(request);
         enableForm(caller, false);
         return qobject_cast<Form *>(form);
-    }
-    // Lets closed forms go.
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
 };

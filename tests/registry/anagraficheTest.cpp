@@ -58,8 +58,7 @@ struct AnagraficheTest : FormTestFixture
             if (!dialog || seen)
                 return;
             seen = true;
-            dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            activate(dialog);
             act(*dialog);
             if (dialog->isVisible())
                 click(dialog->tbb(3));
@@ -84,23 +83,6 @@ struct AnagraficheTest : FormTestFixture
     static void selectRow(Anagrafiche &d, int i) { d.lv()->setSelectedItem(d.lv()->item(i)); }
     static int topic(Anagrafiche &d) { return d.property("HelpContextID").toInt(); }
     static bool editing(Anagrafiche &d) { return d.zblEdit()->isVisible() && !d.lv()->isVisible(); }
-    // Waits until the dialog is active again after a message box: the box gives the
-    // focus back to it only then.
-    static void settle(QWidget &d)
-    {
-        EXPECT_SOON(d.isActiveWindow());
-    }
-    // Types into a panel box and leaves it with Tab, as the user does.
-    static void type(zebText *box, const QString &text)
-    {
-        settle(*box->window());
-        box->SetFocus();
-        EXPECT_SOON(box->editBox()->hasFocus());
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        QTest::keyClick(box->editBox(), Qt::Key_Tab);
-    }
     static QStringList buttonsEnabled(Anagrafiche &d)
     {
         QStringList out;
@@ -314,7 +296,7 @@ TEST_F(AnagraficheTest, TypedTextIsShapedByTheBox)
         click(d.tbb(1));
         for (const Case &c : cases) {
             zebText *box = d.zbt(c.box);
-            settle(d);
+            activate(&d);
             box->SetFocus();
             ASSERT_SOON(box->editBox()->hasFocus());
             box->SelectAll();
@@ -390,8 +372,7 @@ TEST_F(AnagraficheTest, AnnullaAsksBeforeDroppingChanges)
             }
             if (QString(c.name).isEmpty()) {
                 // Two boxes in a row: a real one hands the activation back to the dialog.
-                d.activateWindow();
-                settle(d);
+                activate(&d);
                 EXPECT_TRUE(d.zbt(1)->editBox()->hasFocus());
                 EXPECT_EQ(texts().last(), QStringLiteral("Attenzione, campo Ragione sociale richiesto."));
             }
@@ -413,7 +394,7 @@ TEST_F(AnagraficheTest, SalvaRefusesAnEmptyName)
         click(d.tbb(1));
         script.expect(ui::IdOk);
         type(d.zbt(1), "");       // warns once on leaving
-        settle(d);
+        activate(&d);
         EXPECT_TRUE(d.zbt(1)->editBox()->hasFocus());
         type(d.zbt(2), "VIA NUOVA");
         ASSERT_TRUE(d.zbb(0)->Enabled());
@@ -421,7 +402,7 @@ TEST_F(AnagraficheTest, SalvaRefusesAnEmptyName)
         click(d.zbb(0));          // and Salva refuses it
         EXPECT_TRUE(d.zbb(0)->Enabled());
         EXPECT_TRUE(editing(d));
-        settle(d);
+        activate(&d);
         EXPECT_TRUE(d.zbt(1)->editBox()->hasFocus());
     });
     EXPECT_EQ(texts(), QStringList(2, "Attenzione, campo Ragione sociale richiesto."));

@@ -41,23 +41,13 @@ struct SaAutTest : FormTestFixture
         form->item("sms", 1)->trigger();
         QApplication::processEvents();
         SA_AUT *card = form->findChild<SA_AUT *>();
-        if (card) {
-            form->activateWindow();
-            EXPECT_SOON(QApplication::activeWindow() == form.get());
-        }
+        if (card)
+            activate(form.get());
         return card;
     }
     QVariant column(const char *name)
     {
         return db.scalar(QStringLiteral("SELECT %1 FROM SezAnag WHERE saID = ?").arg(QLatin1String(name)), {saID});
-    }
-    static void type(zebText *box, const QString &text)
-    {
-        box->SetFocus();
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        QTest::keyClick(box->editBox(), Qt::Key_Tab);
     }
     static void click(zebButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); }
 };

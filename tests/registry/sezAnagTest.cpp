@@ -38,33 +38,9 @@ namespace {
 const QString Firm = QStringLiteral("00743110157"); // well-formed, right check digit
 const QString Saved = QStringLiteral("Attenzione, anagrafica modificata, vuoi salvarla?");
 
-// The offscreen platform leaves no window active once a message box has gone, as a
-// window manager would: give the activation back to the main window.
-void activate()
-{
-    if (QApplication::activeWindow() != mainForm) {
-        mainForm->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(mainForm));
-    }
-}
-
-// Types into a box and leaves it with Tab, unless the box moved on by itself when it
-// was full.
-void type(zebText *box, const QString &text)
-{
-    activate();
-    box->SetFocus();
-    box->SelectAll();
-    QTest::keyClick(box->editBox(), Qt::Key_Delete);
-    QTest::keyClicks(box->editBox(), text);
-    QCoreApplication::processEvents();
-    if (QApplication::focusWidget() == box->editBox())
-        QTest::keyClick(box->editBox(), Qt::Key_Tab);
-}
-
 void typeMunicipality(comboCom *picker, const QString &text)
 {
-    activate();
+    activate(mainForm);
     picker->SetFocus();
     QTest::keyClicks(picker->cmb(), text);
     QTest::keyClick(picker->cmb(), Qt::Key_Tab);
@@ -73,24 +49,16 @@ void typeMunicipality(comboCom *picker, const QString &text)
 // A click on a control of the main window, once it is active again.
 void press(QWidget *w)
 {
-    activate();
+    activate(mainForm);
     click(w);
 }
 
 // The user toggles a check box from the keyboard.
 void toggle(CheckBox *box)
 {
-    activate();
+    activate(mainForm);
     ASSERT_TRUE(box->SetFocus());
     QTest::keyClick(box->button(), Qt::Key_Space);
-}
-
-// Whether the focus is in `control` (or one of its inner widgets).
-bool focused(const QWidget *control)
-{
-    activate();
-    const QWidget *f = QApplication::focusWidget();
-    return f && (f == control || control->isAncestorOf(f));
 }
 
 QByteArray fileHash(const QString &path)
@@ -112,8 +80,7 @@ bool drive(const std::function<bool()> &open, const std::function<void(T &)> &ac
         if (!dialog || shown)
             return;
         shown = true;
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        activate(dialog);
         act(*dialog);
     });
     const bool result = open();
@@ -159,7 +126,7 @@ struct SezAnagTest : FormTestFixture
         form->item("sms", 0)->trigger();
         sa1 = form->findChild<SezAnag *>();
         ASSERT_NE(sa1, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(activate(form.get()));
     }
     QString navText() const { return sa1->nav()->counter()->Caption(); }
     QStringList texts() const
@@ -496,7 +463,7 @@ TEST_F(SezAnagTest, RefusedTaxCodesKeepTheFocusAndAreCheckedAgain)
             continue;
         // Leaving again with the same text checks it again.
         script.expect(c.answer);
-        activate();
+        activate(mainForm);
         QTest::keyClick(sa1->zbt(0)->editBox(), Qt::Key_Tab);
         EXPECT_EQ(texts(), (QStringList{c.message, c.message}));
         EXPECT_TRUE(focused(sa1->zbt(0)));
@@ -545,7 +512,7 @@ TEST_F(SezAnagTest, TaxCodeTypedOverAModifiedDeclaration)
         EXPECT_EQ(column(mine, "Addetti").toInt(), 5);
         if (c.answers.first() == ui::IdCancel) {
             // Leaving the box again without a change moves on without loading.
-            activate();
+            activate(mainForm);
         QTest::keyClick(sa1->zbt(0)->editBox(), Qt::Key_Tab);
             EXPECT_EQ(script.shown().size(), 1);
             EXPECT_FALSE(focused(sa1->zbt(0)));
@@ -734,7 +701,7 @@ TEST_F(SezAnagTest, FieldChecksOnLeaving)
             script.clear();
             if (c.again == RefusedAgain)
                 script.expect(ui::IdOk);
-            activate();
+            activate(mainForm);
             QTest::keyClick(box->editBox(), Qt::Key_Tab);
             EXPECT_EQ(texts(), c.again == RefusedAgain ? QStringList{c.message} : QStringList());
             EXPECT_EQ(focused(box), c.again == RefusedAgain);
@@ -1222,7 +1189,7 @@ TEST_F(SezAnagTest, ClickOnACheckBoxChecksTheFieldLeft)
     addFirmDeclaration();
     openForm();
     zebText *months = sa1->zbt(11);
-    activate();
+    activate(mainForm);
     ASSERT_TRUE(months->SetFocus());
     months->editBox()->selectAll();
     QTest::keyClicks(months->editBox(), QStringLiteral("13"));

@@ -28,10 +28,8 @@ struct TabOrderTest : FormTestFixture
     {
         form->item("sms", index)->trigger();
         T *opened = form->findChild<T *>();
-        if (opened) {
-            form->activateWindow();
-            EXPECT_SOON(QApplication::activeWindow() == form.get());
-        }
+        if (opened)
+            activate(form.get());
         return opened;
     }
 };

@@ -110,26 +110,7 @@ struct RifFixture : FormTestFixture
         form->item(QLatin1String(kind->menuItem))->trigger();
         card = form->findChild<CardBase *>();
         ASSERT_TRUE(card);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    // Types into a box and leaves it with Tab, as the user does.
-    static void type(zebText *box, const QString &text)
-    {
-        box->SetFocus();
-        box->SelectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        QTest::keyClick(box->editBox(), Qt::Key_Tab);
-        settle();
+        ASSERT_TRUE(activate(form.get()));
     }
     void press(int button)
     {

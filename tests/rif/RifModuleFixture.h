@@ -36,8 +36,7 @@ struct RifModuleFixture : RifFixture
         }
         if (!card)
             return nullptr;
-        form->activateWindow();
-        (void)QTest::qWaitForWindowActive(form.get());
+        activate(form.get());
         press(button);
         return form->findChild<M *>();
     }
@@ -46,28 +45,6 @@ struct RifModuleFixture : RifFixture
     {
         click(chiudi);
         settle();
-    }
-    // Types into a box and leaves it with Tab, unless the box moved on by itself
-    // when it was full.
-    static void type(zebText *box, const QString &text)
-    {
-        activate(box);
-        box->SetFocus();
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        settle();
-        if (box->window()->focusWidget() == box->editBox())
-            QTest::keyClick(box->editBox(), Qt::Key_Tab);
-        settle();
-    }
-    // Scripted boxes leave no window active: typing needs the form's window active.
-    static void activate(QWidget *w)
-    {
-        if (QApplication::activeWindow() != w->window()) {
-            w->window()->activateWindow();
-            (void)QTest::qWaitForWindowActive(w->window());
-        }
     }
     // Shows the list's first module and selects the whole text of `box` in it, its
     // window active, ready for the keys of a test.

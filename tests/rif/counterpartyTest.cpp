@@ -75,23 +75,6 @@ void choose(OptionButton *option)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
 }
 
-// The main window active again once a message box is gone, as the system makes it.
-void reactivate()
-{
-    QWidget *main = mainForm;
-    if (main && !main->isActiveWindow()) {
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
-    }
-}
-
-bool focused(const QWidget *w)
-{
-    reactivate();
-    const QWidget *f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
-}
-
 // Module codes of the forms: RT 1 and DR 2 below a RIF card (ModRif), UO 11 and UD
 // 12 below an INT card (ModInt, tipoMod 1 and 2).
 constexpr int UO = 11, UD = 12;
@@ -210,7 +193,7 @@ struct ModuleFixture : FormTestFixture
         enableForm(theCard, false);
         m = qobject_cast<Counterparty *>(w);
         ASSERT_TRUE(m);
-        reactivate();
+        activate(mainForm);
         ASSERT_TRUE(form->isActiveWindow());
     }
     const CounterpartyDescriptor &d() const { return m->descriptor(); }
@@ -218,19 +201,6 @@ struct ModuleFixture : FormTestFixture
     zebButton *btn(int i) const { return m->zbb(i); }
     zebButton *saveBtn() const { return btn(d().btnSave); }
     QString navText() const { return m->nav()->counter()->Caption(); }
-    // Types into a box and leaves it with Tab.
-    void type(zebText *box, const QString &text)
-    {
-        settle();
-        box->SetFocus();
-        box->SelectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        else
-            QTest::keyClicks(box->editBox(), text);
-        QTest::keyClick(box->editBox(), Qt::Key_Tab);
-    }
-    void settle() { reactivate(); }
     // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else the test's folder).
     void shot(QWidget *w, const QString &name)
     {
@@ -238,13 +208,13 @@ struct ModuleFixture : FormTestFixture
     }
     void leave(zebText *box)
     {
-        settle();
+        activate(mainForm);
         box->SetFocus();
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
     }
     void pickMunicipality(const QString &name)
     {
-        settle();
+        activate(mainForm);
         m->cmbCom()->SetFocus();
         m->cmbCom()->cmb()->lineEdit()->clear();
         QTest::keyClicks(m->cmbCom()->cmb(), name);
@@ -589,8 +559,7 @@ TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
                 click(list->frame().tbb(0));
             } else if (auto *registry = qobject_cast<Anagrafiche *>(w); registry && !c.list) {
                 seen = true;
-                registry->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(registry));
+                activate(registry);
                 registry->lv()->setSelectedItem(registry->lv()->item(0));
                 click(registry->tbb(0));
             }
@@ -1030,7 +999,7 @@ TEST_F(DrTest, AbroadAnActivityQuantityIsRequiredWhateverItsUnit)
     type(m->zbt(1), QStringLiteral("SOCIETE SA"));
     // The quantity delivered never lets an empty box go.
     type(qty(), QStringLiteral("5"));
-    settle();
+    activate(mainForm);
     m->cmbNaz()->SetFocus();
     m->cmbNaz()->cmb()->lineEdit()->clear();
     QTest::keyClicks(m->cmbNaz()->cmb(), QStringLiteral("fra"));
@@ -1089,7 +1058,7 @@ struct UoUdTest : ModuleFixture
     // The tax-code box emptied, the focus left in it.
     void emptyTaxCode()
     {
-        settle();
+        activate(mainForm);
         m->zbt(0)->SetFocus();
         m->zbt(0)->SelectAll();
         QTest::keyClick(m->zbt(0)->editBox(), Qt::Key_Delete);

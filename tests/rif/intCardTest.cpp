@@ -52,28 +52,7 @@ struct IntCardTest : RifFixture
         form->item(QStringLiteral("smINT"))->trigger();
         ic = form->findChild<SK_INT *>();
         ASSERT_TRUE(ic);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    // Types into a box and leaves it with Tab, unless the box moves on by itself
-    // when it is full (a code of six digits).
-    static void type(zebText *box, const QString &text)
-    {
-        box->SetFocus();
-        box->SelectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        settle();
-        if (!box->AutoTab() || box->MaxLength() == 0 || text.size() < box->MaxLength())
-            QTest::keyClick(box->editBox(), Qt::Key_Tab);
-        settle();
-    }
-    // The main window active again once a scripted message box is gone.
-    void reactivate()
-    {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(activate(form.get()));
     }
     void pressInt(int button)
     {
@@ -123,7 +102,7 @@ TEST_F(IntCardTest, AQuantityOfZeroIsRefusedAtSavingWithTheFocusOnIt)
     ASSERT_TRUE(ic->zbt(2)->isAncestorOf(QApplication::focusWidget()));
     script.expect(ui::IdOk);
     QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
-    reactivate();
+    activate(form.get());
     QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
     ASSERT_TRUE(ic->kgt(0)->isAncestorOf(QApplication::focusWidget()));
     ic->kgt(0)->setValue(2);
@@ -332,7 +311,7 @@ TEST_F(IntCardTest, TheQuantityBoxWarnsOnceWhenLeftAtZero)
         ic->zbt(2)->SetFocus();
         script.expect(ui::IdOk);
         QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
-        reactivate();
+        activate(form.get());
         EXPECT_EQ(texts(), QStringList{Quantity});
         EXPECT_TRUE(hasFocus(ic->zbt(2)));
         QTest::keyClick(ic->zbt(2)->editBox(), Qt::Key_Tab);
@@ -514,7 +493,7 @@ TEST_F(IntCardTest, ImportedCardsAreShownListedAndCheckedAtSaving)
     ASSERT_TRUE(ic->modified());
     script.expect(ui::IdOk);
     pressInt(3);
-    reactivate();
+    activate(form.get());
     EXPECT_EQ(texts(), QStringList{CodeRequired});
     EXPECT_TRUE(hasFocus(ic->zbt(0)));
     EXPECT_EQ(db.scalar("SELECT CAST(intQta AS INTEGER) FROM SezInt WHERE intID = ?", {blank}).toLongLong(), 50000);
@@ -535,7 +514,7 @@ TEST_F(IntCardTest, ImportedCardsAreShownListedAndCheckedAtSaving)
     script.clear();
     script.expect(ui::IdOk);
     pressInt(3);
-    reactivate();
+    activate(form.get());
     EXPECT_EQ(texts(), QStringList{Quantity});
     EXPECT_TRUE(hasFocus(ic->zbt(2)));
     type(ic->zbt(2), QStringLiteral("3"));

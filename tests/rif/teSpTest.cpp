@@ -42,8 +42,7 @@ struct TeSpTest : RifModuleFixture
             if (!registry || seen)
                 return;
             seen = true;
-            registry->activateWindow();
-            (void)QTest::qWaitForWindowActive(registry);
+            activate(registry);
             if (code.isEmpty()) {
                 click(registry->tbb(3));
                 return;

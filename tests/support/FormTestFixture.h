@@ -1,17 +1,14 @@
 #pragma once
 
-#include "app/core/DbClass.h"
 #include "app/core/FormSwitch.h"
 #include "app/core/Globals.h"
-#include "app/core/ModalClass.h"
-#include "app/core/QuvClass.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
 #include "registry/RegistryForms.h"
+#include "support/DbGlobals.h"
 #include "support/Dialogs.h"
 #include "support/RecordedUi.h"
-#include "support/TempDir.h"
-#include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +19,16 @@
 #include <memory>
 
 // The running program around a form test: a temporary program folder with a current
-// database built by testdb::CurrentDb, quvClass, dbClass opened on it, modalClass,
-// the shown main window with the home screen, the shell's and the registry's forms
-// registered, message boxes answered from `recorded.script`.
+// database built by testdb::CurrentDb, quvClass, dbClass opened on it, modalClass
+// (DbGlobals), the shown main window with the home screen, the shell's and the
+// registry's forms registered, message boxes answered from `recorded.script`; the
+// user's steps of support/UserInput.h.
 //
 // Rows go in through `db` before open() (or on db.connection() after it, which
 // shares the file). Modal dialogs are driven with a TopLevelPoller (support/Dialogs.h)
 // started before the call that opens them.
-struct FormTestFixture : ::testing::Test
+struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
 {
-    TempDir dir;
-    testdb::CurrentDb db{dir.file("Quv2013.mdb")};
     RecordedUi recorded;
     ui::ScriptedMessageBox &script = recorded.script;
     std::unique_ptr<MainForm> form;
@@ -40,10 +36,6 @@ struct FormTestFixture : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(db.isValid());
-        quvClass = new QuvClass(dir.path());
-        modalClass = new ModalClass;
-        dbClass = new DbClass;
-        dbClass->quvDbFilename = db.path();
         registerShellForms();
         registerRegistryForms();
         form = std::make_unique<MainForm>();
@@ -58,19 +50,7 @@ struct FormTestFixture : ::testing::Test
         unloadAllForms();
         mainForm = nullptr;
         form.reset();
-        delete dbClass;
-        dbClass = nullptr;
-        delete modalClass;
-        modalClass = nullptr;
-        delete quvClass;
-        quvClass = nullptr;
         formAttivo = 0;
-    }
-    // Opens the current database once the fixture rows are in.
-    bool open()
-    {
-        db.close();
-        return dbClass->openQuvDb();
     }
     // Saves a picture of `w` for a look (into $QUV_SHOTS when set, else the test's folder).
     void shot(QWidget *w, const QString &name)

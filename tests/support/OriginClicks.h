@@ -5,6 +5,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Dialogs.h"
+#include "support/UserInput.h"
 #include "support/Wait.h"
 
 #include <QAbstractButton>
@@ -52,16 +53,7 @@ void expectTaken(Fixture &f, const std::function<void()> &open, const std::funct
         windowClick(b, QPoint(8, b->height() / 2));
         QTest::qWait(0);
     };
-    const auto inTaxCode = [&f] {
-        // The main window active again once a message box is gone, as the system makes it.
-        QWidget *main = f.m->window();
-        if (!main->isActiveWindow()) {
-            main->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
-        }
-        const QWidget *w = QApplication::focusWidget();
-        return w && f.m->zbt(0)->isAncestorOf(w);
-    };
+    const auto inTaxCode = [&f] { return focused(f.m->zbt(0)); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open();

@@ -2,7 +2,7 @@
 // development declarant, cancelling and database errors.
 
 #include "ChecksFixture.h"
-#include "controls/DbGlobals.h"
+#include "support/DbGlobals.h"
 #include "support/RecordedUi.h"
 
 #include "app/core/Globals.h"
@@ -41,7 +41,7 @@ fx::Declaration wrong(const char *codFisc)
 class Run : public ::testing::Test
 {
 protected:
-    DbGlobals globals;
+    DbGlobals<> globals;
     RecordedUi ui;
     ModalClass broker;
     VerificaRun run;

@@ -2,9 +2,10 @@
 // the hand-over fields, the report button, cancelling and closing.
 
 #include "ChecksFixture.h"
-#include "controls/DbGlobals.h"
+#include "support/DbGlobals.h"
 #include "support/Dialogs.h"
 #include "support/RecordedUi.h"
+#include "support/UserInput.h"
 
 #include "app/core/FormSwitch.h"
 #include "app/core/Globals.h"
@@ -54,16 +55,15 @@ fx::Declaration wrong(const char *codFisc, const fx::Fields &more = {})
 class VerificaDialog : public ::testing::Test
 {
 protected:
-    DbGlobals globals;
+    DbGlobals<WithBroker> globals;
     RecordedUi ui;
-    ModalClass broker;
+    ModalClass &broker = *modalClass;
     QStringList opened;
     bool openerWorks = true;
     std::unique_ptr<Verifica> dialog;
 
     void SetUp() override
     {
-        modalClass = &broker;
         VerificaReport::setFolder(globals.dir.path());
         ui::setDocumentOpenRecorder([this](const QString &path) {
             opened << path;
@@ -75,7 +75,6 @@ protected:
         dialog.reset();
         ui::setDocumentOpenRecorder(nullptr);
         VerificaReport::setFolder(QString());
-        modalClass = nullptr;
         modoSviluppo = false;
         formAttivo = 0;
         ui.expectAllAnswered();
@@ -102,8 +101,7 @@ protected:
         broker.checkExp = exp;
         dialog = std::make_unique<Verifica>();
         dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(activate(dialog.get()));
     }
 
     void choose(int option) { click(dialog->optVer(option)->button()); }

@@ -84,7 +84,7 @@ inline void choose(OptionButton *option)
 {
     QAbstractButton *b = option->button();
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-    VfuFixture::settle();
+    settle();
 }
 
 } // namespace veic
@@ -187,7 +187,7 @@ struct CounterpartyModuleFixture : VfuFixture
         }
         settle();
         m = form->findChild<CounterpartyModule *>();
-        activate();
+        activate(mainForm);
         return m;
     }
     const CounterpartyDescriptor &d() const { return m->descriptor(); }
@@ -207,26 +207,12 @@ struct CounterpartyModuleFixture : VfuFixture
     // The user picks entry `index` of the list.
     void pickCode(int index)
     {
-        activate();
+        activate(mainForm);
         m->cmbRif()->SetFocus();
         while (m->cmbRif()->selectedIndex() < index)
             key(Qt::Key_Down);
         while (m->cmbRif()->selectedIndex() > index)
             key(Qt::Key_Up);
-    }
-    // Types into a box and leaves it with Tab, unless the box moved on by itself
-    // when it was full.
-    static void type(zebText *box, const QString &text)
-    {
-        activate();
-        box->SetFocus();
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        settle();
-        if (box->window()->focusWidget() == box->editBox())
-            QTest::keyClick(box->editBox(), Qt::Key_Tab);
-        settle();
     }
     // A click that reaches the widget through its window, as the user's does (the
     // focus arbiter sees it before the widget).
@@ -235,22 +221,16 @@ struct CounterpartyModuleFixture : VfuFixture
         windowClick(w, at);
         settle();
     }
-    static bool focused(const QWidget *w)
-    {
-        activate();
-        const QWidget *f = QApplication::focusWidget();
-        return f && (f == w || w->isAncestorOf(f));
-    }
     static void leave(zebText *box)
     {
-        activate();
+        activate(mainForm);
         box->SetFocus();
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
         settle();
     }
     void pickMunicipality(const QString &name)
     {
-        activate();
+        activate(mainForm);
         m->cmbCom()->SetFocus();
         m->cmbCom()->cmb()->lineEdit()->clear();
         QTest::keyClicks(m->cmbCom()->cmb(), name);
@@ -259,7 +239,7 @@ struct CounterpartyModuleFixture : VfuFixture
     }
     void pickCountry(const QString &typed)
     {
-        activate();
+        activate(mainForm);
         m->cmbNaz()->SetFocus();
         m->cmbNaz()->cmb()->lineEdit()->clear();
         QTest::keyClicks(m->cmbNaz()->cmb(), typed);

@@ -86,16 +86,9 @@ struct VfuFixture : FormTestFixture
         form->item(QString::fromLatin1(item))->trigger();
         QApplication::processEvents();
         T *card = form->findChild<T *>();
-        if (card) {
-            form->activateWindow();
-            EXPECT_SOON(QApplication::activeWindow() == form.get());
-        }
+        if (card)
+            activate(form.get());
         return card;
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
     }
     static void key(Qt::Key k, const QString &text = {})
     {
@@ -112,29 +105,10 @@ struct VfuFixture : FormTestFixture
         QApplication::sendEvent(QApplication::focusWidget(), &release);
         settle();
     }
-    // The main window active again (a message box may have taken it away).
-    static void activate()
-    {
-        if (QApplication::activeWindow() != mainForm) {
-            mainForm->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(mainForm));
-        }
-    }
-    // Types `text` into a box and leaves it with Tab.
-    static void type(zebText *box, const QString &text)
-    {
-        activate();
-        ASSERT_TRUE(box->SetFocus());
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        QTest::keyClick(box->editBox(), Qt::Key_Tab);
-        settle();
-    }
     // Types `text` into a grid cell and confirms it with Enter, as the user does.
     static void typeCell(zebGrid *g, int row, int col, const QString &text)
     {
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(g->SetFocus());
         g->setRow(row);
         g->setCol(col);
@@ -168,7 +142,7 @@ struct VfuFixture : FormTestFixture
     static void chooseUnit(VfuCard *card, int g, int row, char letter)
     {
         showTabOf(card, card->zbg(g));
-        activate();
+        activate(mainForm);
         zebGrid *grid = card->zbg(g);
         ASSERT_TRUE(grid->SetFocus());
         grid->setRow(row);

@@ -53,32 +53,8 @@ struct VfuModuleFixture : VfuFixture
     // sent to the widget itself validates nothing). `at` in w's coordinates.
     static void windowClick(QWidget *w, QPoint at = {-1, -1})
     {
-        activate();
+        activate(mainForm);
         ::windowClick(w, at);
-        settle();
-    }
-    // Types into a box and leaves it with Tab, unless the box moved on by itself
-    // when it was full.
-    static void type(zebText *box, const QString &text)
-    {
-        activate();
-        ASSERT_TRUE(box->SetFocus());
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
-        settle();
-        if (QApplication::focusWidget() == box->editBox())
-            QTest::keyClick(box->editBox(), Qt::Key_Tab);
-        settle();
-    }
-    // Types into a box and leaves the text there, the focus in the box.
-    static void typeOnly(zebText *box, const QString &text)
-    {
-        activate();
-        ASSERT_TRUE(box->SetFocus());
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        QTest::keyClicks(box->editBox(), text);
         settle();
     }
     QStringList texts() const

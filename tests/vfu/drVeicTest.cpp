@@ -48,7 +48,7 @@ struct DrVeicTest : CounterpartyModuleFixture
     void unit(int g, int row, char letter)
     {
         showTab(g + 2);
-        activate();
+        activate(mainForm);
         zebGrid *grid = dr()->zbg(g);
         ASSERT_TRUE(grid->SetFocus());
         grid->setRow(row);
@@ -60,7 +60,7 @@ struct DrVeicTest : CounterpartyModuleFixture
     bool editable(int g)
     {
         showTab(g + 2);
-        activate();
+        activate(mainForm);
         zebGrid *grid = dr()->zbg(g);
         grid->SetFocus();
         grid->setRow(1);
@@ -390,7 +390,7 @@ TEST_P(DrModuleTest, OnlySaveValidatesTheBoxBeingLeft)
                         italian(kind, Code, CodeC, "TERZA")})});
         ASSERT_TRUE(openModule(c.cardButton));
         type(m->zbt(1), QStringLiteral("CAMBIATO"));
-        activate();
+        activate(mainForm);
         m->zbt(0)->SetFocus();
         m->zbt(0)->SelectAll();
         QTest::keyClick(m->zbt(0)->editBox(), Qt::Key_Delete);
@@ -432,7 +432,7 @@ TEST_P(DrModuleTest, AClickOnAnOriginIsAlwaysTaken)
             [this, cardButton] {
                 cards({autCard({})});
                 openModule(cardButton);
-                activate();
+                activate(mainForm);
             },
             [this] { reset(); });
     }
@@ -456,7 +456,7 @@ TEST_P(DrModuleTest, DigitsTypedRightAfterTheTabSwitchLandInTheCell)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open({italian(fx::DR, Code, CodeA, "DESTINO SRL")}));
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(m->zbt(0)->SetFocus());
         settle();
         QWindow *window = mainForm->windowHandle();

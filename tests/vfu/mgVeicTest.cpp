@@ -473,7 +473,7 @@ TEST_F(MgVeicTest, AnEmptiedListLeavesNothingToEditOrSave)
                                        m->panel().zbg(1), m->panel().zbg(2), m->panel().optDisc(1), m->panel().opt191(2),
                                        m->zbb(0), m->zbb(1)})
         EXPECT_FALSE(c->Enabled()) << qPrintable(c->objectName());
-    activate();
+    activate(mainForm);
     m->panel().zbt(2)->SetFocus();
     settle();
     EXPECT_NE(form->focusWidget(), m->panel().zbt(2)->editBox());

@@ -48,7 +48,7 @@ struct TabOrderTest : CounterpartyModuleFixture
             click(card->zbb(button));
         }
         settle();
-        activate();
+        activate(mainForm);
         return form->findChild<M *>();
     }
 };

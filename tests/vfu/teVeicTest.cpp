@@ -451,7 +451,7 @@ TEST_F(TeVeicTest, APastedOrDroppedQuantityReplacesAStoredOne)
         ASSERT_EQ(te->zbt(1)->Text(), "ALFA");
         zebText *box = te->zbt(2);
         box->setOleDropMode(2);
-        activate();
+        activate(mainForm);
         ASSERT_TRUE(box->SetFocus());
         way.paste(box, QStringLiteral("7"));
         QTest::keyClick(box->editBox(), Qt::Key_Tab);

@@ -23,7 +23,7 @@ TEST_F(RaeeCards, Render)
             render(form.get(), QStringLiteral("raee_%1_%2.png").arg(id).arg(tab + 1));
         }
         showTab(card, 0);
-        activate();
+        activate(mainForm);
         card->zbg(0)->SetFocus();
         card->zbg(0)->setRow(entryRow(card->zbg(0), 1));
         card->zbg(0)->setCol(1);
