@@ -10,7 +10,7 @@
 // declarations fit whole. Second figure: the whole export of the first chamber
 // through the run classes (marking verification, writing, logging and stamping),
 // each phase and the total. Writer and shell are each the best of 5 runs of the same
-// work.
+// work, taken in turns.
 //   bench_export [FOLDER]   (default: files in a temporary folder, removed after)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
@@ -172,9 +172,9 @@ int main(int argc, char **argv)
     // One file per chamber, its marked declarations in the export run's order; the
     // writer does not change the database, so each run does the same work.
     double exportMs = -1, exportCpuMs = -1;
-    int written = 0, read = 0;
+    int written = 0, read = 0, runs = 0;
     QStringList paths;
-    for (int i = 0; i < Runs; ++i) {
+    const auto writeOnce = [&]() -> bool {
         written = read = 0;
         paths.clear();
         QElapsedTimer timer;
@@ -188,7 +188,7 @@ int main(int argc, char **argv)
             writer.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
             if (!writer.startExport(paths.last())) {
                 std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
-                return 1;
+                return false;
             }
             db::Recordset marked;
             marked.open(cnn, QStringLiteral("SELECT a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = a.prvIstat "
@@ -199,19 +199,25 @@ int main(int argc, char **argv)
                 const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
                 if (outcome == ExpClass::Outcome::Failed) {
                     std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
-                    return 1;
+                    return false;
                 }
                 written += outcome == ExpClass::Outcome::Written;
             }
             if (!writer.endExport(false)) {
                 std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
-                return 1;
+                return false;
             }
         }
         const double took = ms(timer), cpu = cpuMs() - cpuBefore;
-        exportMs = i == 0 ? took : std::min(exportMs, took);
-        exportCpuMs = i == 0 ? cpu : std::min(exportCpuMs, cpu);
-    }
+        exportMs = runs == 0 ? took : std::min(exportMs, took);
+        exportCpuMs = runs == 0 ? cpu : std::min(exportCpuMs, cpu);
+        ++runs;
+        return true;
+    };
+    // The first run gives the bytes the shell's script must write; the others
+    // alternate with the shell's runs.
+    if (!writeOnce())
+        return 1;
 
     qint64 lines = 0, bytes = 0;
     for (const QString &path : std::as_const(paths)) {
@@ -221,17 +227,23 @@ int main(int argc, char **argv)
             lines += file.readLine().endsWith("\r\n");
         bytes += file.size();
     }
-    std::printf("export: %d of %d declarations written in %lld files, %lld lines, %lld bytes in %.0f ms "
-                "(%.0f lines/s)\n",
-                written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
-                static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
-
     // Baseline: the same rows through the sqlite3 shell, written as fixed-width text.
     qint64 shellRows = 0, shellValues = 0;
     const QString shellFile = tmp.filePath(QStringLiteral("baseline.txt"));
     const QString script = baselineScript(cnn, shellFile, bytes, &shellRows, &shellValues);
+    bool failed = false;
+    int prepared = 0;
+    const ShellRun shell = shellBest(script, Runs, [&] {
+        failed = failed || (prepared++ > 0 && !writeOnce());
+        return failed ? QString() : dbPath;
+    });
     cnn.close();
-    const ShellRun shell = shellBest(script, Runs, [&] { return dbPath; });
+    if (failed)
+        return 1;
+    std::printf("export: %d of %d declarations written in %lld files, %lld lines, %lld bytes in %.0f ms "
+                "(%.0f lines/s)\n",
+                written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
+                static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
     const qint64 shellBytes = QFileInfo(shellFile).size();
     if (!shell.ok() || shellBytes <= 0) {
         std::fprintf(stderr, "sqlite3 failed\n");

@@ -11,7 +11,7 @@
 //   in the current one, as the import must, so it does the import's work in SQL
 //   alone. Targets: within 2x of the shell's statements into the empty registry, 3x
 //   into the full one. Both sides of an import are the best of 5 runs of the same
-//   work, each on a fresh copy of the registry.
+//   work, taken in turns, each on a fresh copy of the registry.
 //   bench_registry [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -178,50 +178,42 @@ int main(int argc, char **argv)
     printBeside("  opening", opened, shellRun(file, QString::fromLatin1(ListQuery), 120000));
 
     // (2) The import into an empty registry, then into one that holds every firm:
-    // each run on a fresh copy, copied before the timing.
+    // each run of ours and of the shell on a fresh copy, copied before the timing,
+    // the two sides in turns.
     const QString work = dir.filePath(QStringLiteral("import.mdb"));
-    const auto importInto = [&](const QString &from, int &copied) {
-        double best = -1;
-        for (int i = 0; i < Runs; ++i) {
-            program.renewDb(from); // closes the previous copy before it is replaced
+    const QString shellWork = dir.filePath(QStringLiteral("shell.mdb"));
+    const QString shellSql = QString::fromLatin1(ShellImport).arg(oldFile);
+    int copied = 0;
+    const auto importBeside = [&](const QString &ours, const QString &shells, double &best) {
+        best = -1;
+        return shellBest(shellSql, Runs, [&] {
+            program.renewDb(ours); // closes the previous copy before it is replaced
             QFile::remove(work);
-            if (!QFile::copy(from, work))
-                return -1.0;
+            QFile::remove(shellWork);
+            if (!QFile::copy(ours, work) || !QFile::copy(shells, shellWork))
+                return QString();
             program.renewDb(work);
             if (!program.open())
-                return -1.0;
+                return QString();
             dbClass->oldDbPath = oldFolder;
             const double took = runImport(main, copied);
             best = best < 0 ? took : std::min(best, took);
-        }
-        return best;
-    };
-    const QString full = dir.filePath(QStringLiteral("pieno.mdb"));
-    const QString shellWork = dir.filePath(QStringLiteral("shell.mdb"));
-    const QString shellSql = QString::fromLatin1(ShellImport).arg(oldFile);
-    const auto freshShellCopy = [&](const QString &from) {
-        return [&, from] {
-            QFile::remove(shellWork);
-            QFile::copy(from, shellWork);
             return shellWork;
-        };
+        }, 120000);
     };
-    int copied = 0;
-    const double intoEmpty = importInto(empty, copied);
+    double intoEmpty = -1, intoFull = -1;
+    const ShellRun shellEmpty = importBeside(empty, empty, intoEmpty);
     std::printf("importAnag into an empty registry: %d firms copied\n", copied);
-    const double emptyRatio = printBeside("  import", intoEmpty, shellBest(shellSql, Runs, freshShellCopy(empty), 120000));
-    // The registry our import filled, as the start of the runs into a full one.
-    program.renewDb(empty);
-    QFile::remove(full);
-    if (!QFile::copy(work, full))
-        return 1;
-    const double intoFull = importInto(full, copied);
-    std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
-    // The shell's full registry: its own import into the empty one.
+    const double emptyRatio = printBeside("  import", intoEmpty, shellEmpty);
+    // Full registries: ours filled by our import, the shell's by its own.
+    const QString full = dir.filePath(QStringLiteral("pieno.mdb"));
     const QString shellFull = dir.filePath(QStringLiteral("shellPieno.mdb"));
-    QFile::copy(empty, shellFull);
-    shellRun(shellFull, shellSql, 120000);
-    const double fullRatio = printBeside("  import", intoFull, shellBest(shellSql, Runs, freshShellCopy(shellFull), 120000));
+    program.renewDb(empty);
+    if (!QFile::copy(work, full) || !QFile::copy(shellWork, shellFull))
+        return 1;
+    const ShellRun shellIntoFull = importBeside(full, shellFull, intoFull);
+    std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
+    const double fullRatio = printBeside("  import", intoFull, shellIntoFull);
     printTarget("resident set growth opening the list of 20,000 firms, bytes a firm",
                 rows > 0 ? double(listBytes) / rows : -1, 1600);
     printTarget("import into an empty registry, x the shell's statements", emptyRatio, 2);
