@@ -64,6 +64,36 @@ inline ShellRun shellRun(const QString &file, const QString &sql, int timeoutMs 
     return run;
 }
 
+// The best of `runs` shell runs of `sql`, each on the file `prepare()` returns.
+// prepare() runs before each shell run, outside its timing: it makes a fresh copy
+// where the statements write, and may run the program's side of the same work, so
+// that the two sides alternate and share the machine's load; an empty file name
+// stops the runs. wholeMs is the best whole run; statementMs the best whole run less
+// the best run of an empty script on the same file, both by this process's
+// nanosecond clock, as the shell's own timer has a 1 ms step; statementCpuMs the
+// least CPU time by that timer. All negative when the shell cannot run.
+template<class Prepare>
+ShellRun shellBest(const QString &sql, int runs, Prepare prepare, int timeoutMs = 60000)
+{
+    ShellRun best;
+    double emptyMs = -1;
+    const auto least = [](double a, double b) { return a < 0 ? b : std::min(a, b); };
+    for (int i = 0; i < runs; ++i) {
+        const QString file = prepare();
+        if (file.isEmpty())
+            return {};
+        const ShellRun empty = shellRun(file, QString(), timeoutMs);
+        const ShellRun run = shellRun(file, sql, timeoutMs);
+        if (!empty.ok() || !run.ok())
+            return {};
+        emptyMs = least(emptyMs, empty.wholeMs);
+        best.wholeMs = least(best.wholeMs, run.wholeMs);
+        best.statementCpuMs = least(best.statementCpuMs, run.statementCpuMs);
+    }
+    best.statementMs = std::max(0.0, best.wholeMs - emptyMs);
+    return best;
+}
+
 // The whole shell run (start and schema load included); negative when it cannot run.
 inline double shellMs(const QString &file, const QString &sql, int timeoutMs = 60000)
 {

@@ -9,7 +9,8 @@
 // A file holds at most 99,999 lines of a record type: a chamber's 1,000
 // declarations fit whole. Second figure: the whole export of the first chamber
 // through the run classes (marking verification, writing, logging and stamping),
-// each phase and the total.
+// each phase and the total. Writer and shell are each the best of 5 runs of the same
+// work, taken in turns.
 //   bench_export [FOLDER]   (default: files in a temporary folder, removed after)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int Declarations = 2000;
 constexpr int Chambers = 2;
+constexpr int Runs = 5;
 
 // The rows the writer reads, each once, with the columns it reads ("t.*" every
 // column of the table), in the order it reads them: declarations, cards, modules
@@ -167,42 +169,55 @@ int main(int argc, char **argv)
     cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1"));
     const QList<fx::Chamber> chambers = fx::chambers(cnn, Chambers);
 
-    // One file per chamber, its marked declarations in the export run's order.
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuBefore = cpuMs();
-    int written = 0, read = 0;
+    // One file per chamber, its marked declarations in the export run's order; the
+    // writer does not change the database, so each run does the same work.
+    double exportMs = -1, exportCpuMs = -1;
+    int written = 0, read = 0, runs = 0;
     QStringList paths;
-    for (const fx::Chamber &chamber : chambers) {
-        paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
-        ExpClass writer(cnn, 2012);
-        // A fixed moment: the header's date and time and the declaration keys come
-        // from it, so that the files of two builds can be compared byte for byte.
-        writer.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
-        if (!writer.startExport(paths.last())) {
-            std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
-            return 1;
-        }
-        db::Recordset marked;
-        marked.open(cnn, QStringLiteral("SELECT a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = a.prvIstat "
-                                        "AND c.comIstat = a.comIstat WHERE a.saExp <> 0 AND c.comCCIAA = ? "
-                                        "ORDER BY a.CodFisc, a.saID"),
-                    {chamber.code});
-        for (; !marked.eof(); marked.moveNext(), ++read) {
-            const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
-            if (outcome == ExpClass::Outcome::Failed) {
-                std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
-                return 1;
+    const auto writeOnce = [&]() -> bool {
+        written = read = 0;
+        paths.clear();
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = cpuMs();
+        for (const fx::Chamber &chamber : chambers) {
+            paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
+            ExpClass writer(cnn, 2012);
+            // A fixed moment: the header's date and time and the declaration keys come
+            // from it, so that the files of two builds can be compared byte for byte.
+            writer.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
+            if (!writer.startExport(paths.last())) {
+                std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
+                return false;
             }
-            written += outcome == ExpClass::Outcome::Written;
+            db::Recordset marked;
+            marked.open(cnn, QStringLiteral("SELECT a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = a.prvIstat "
+                                            "AND c.comIstat = a.comIstat WHERE a.saExp <> 0 AND c.comCCIAA = ? "
+                                            "ORDER BY a.CodFisc, a.saID"),
+                        {chamber.code});
+            for (; !marked.eof(); marked.moveNext(), ++read) {
+                const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
+                if (outcome == ExpClass::Outcome::Failed) {
+                    std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
+                    return false;
+                }
+                written += outcome == ExpClass::Outcome::Written;
+            }
+            if (!writer.endExport(false)) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
+                return false;
+            }
         }
-        if (!writer.endExport(false)) {
-            std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
-            return 1;
-        }
-    }
-    const double exportMs = ms(timer);
-    const double exportCpuMs = cpuMs() - cpuBefore;
+        const double took = ms(timer), cpu = cpuMs() - cpuBefore;
+        exportMs = runs == 0 ? took : std::min(exportMs, took);
+        exportCpuMs = runs == 0 ? cpu : std::min(exportCpuMs, cpu);
+        ++runs;
+        return true;
+    };
+    // The first run gives the bytes the shell's script must write; the others
+    // alternate with the shell's runs.
+    if (!writeOnce())
+        return 1;
 
     qint64 lines = 0, bytes = 0;
     for (const QString &path : std::as_const(paths)) {
@@ -212,17 +227,23 @@ int main(int argc, char **argv)
             lines += file.readLine().endsWith("\r\n");
         bytes += file.size();
     }
-    std::printf("export: %d of %d declarations written in %lld files, %lld lines, %lld bytes in %.0f ms "
-                "(%.0f lines/s)\n",
-                written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
-                static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
-
     // Baseline: the same rows through the sqlite3 shell, written as fixed-width text.
     qint64 shellRows = 0, shellValues = 0;
     const QString shellFile = tmp.filePath(QStringLiteral("baseline.txt"));
     const QString script = baselineScript(cnn, shellFile, bytes, &shellRows, &shellValues);
+    bool failed = false;
+    int prepared = 0;
+    const ShellRun shell = shellBest(script, Runs, [&] {
+        failed = failed || (prepared++ > 0 && !writeOnce());
+        return failed ? QString() : dbPath;
+    });
     cnn.close();
-    const ShellRun shell = shellRun(dbPath, script);
+    if (failed)
+        return 1;
+    std::printf("export: %d of %d declarations written in %lld files, %lld lines, %lld bytes in %.0f ms "
+                "(%.0f lines/s)\n",
+                written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
+                static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
     const qint64 shellBytes = QFileInfo(shellFile).size();
     if (!shell.ok() || shellBytes <= 0) {
         std::fprintf(stderr, "sqlite3 failed\n");
@@ -253,8 +274,9 @@ int main(int argc, char **argv)
     VerificaRun verification;
     EsportazioneRun run;
     qint64 writtenAt = 0;
+    QElapsedTimer timer;
     QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { writtenAt = timer.elapsed(); });
-    timer.restart();
+    timer.start();
     verification.preparaVerifica();
     const VerificaRun::Esito checked = verification.verificaDichiarazioni(1, chambers.first().code, true, true);
     const qint64 verifyMs = timer.elapsed();

@@ -10,7 +10,8 @@
 //   one transaction. The shell reads every firm of the old file and looks each up
 //   in the current one, as the import must, so it does the import's work in SQL
 //   alone. Targets: within 2x of the shell's statements into the empty registry, 3x
-//   into the full one.
+//   into the full one. Both sides of an import are the best of 5 runs of the same
+//   work, taken in turns, each on a fresh copy of the registry.
 //   bench_registry [TEMPLATE]   (default: the template database of the build)
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -34,6 +35,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -42,6 +44,7 @@ namespace {
 
 constexpr int Firms = 20000;
 constexpr int Municipalities = 2000;
+constexpr int Runs = 5;
 
 // The list query of Anagrafiche, as the sqlite3 shell runs it.
 const char *const ListQuery =
@@ -150,12 +153,6 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    // Copies for the shell's import runs, taken before ours write.
-    const QString shellEmpty = dir.filePath(QStringLiteral("shellVuoto.mdb"));
-    const QString shellFull = dir.filePath(QStringLiteral("shellPieno.mdb"));
-    QFile::copy(empty, shellEmpty);
-    QFile::copy(empty, shellFull);
-
     ProgramState<WithBroker> program(dir.path() + QLatin1Char('/'), file);
     if (!program.open())
         return 1;
@@ -180,20 +177,43 @@ int main(int argc, char **argv)
                 rows, current, listBytes / 1048576.0, rows > 0 ? double(listBytes) / rows : 0.0);
     printBeside("  opening", opened, shellRun(file, QString::fromLatin1(ListQuery), 120000));
 
-    // (2) The import into an empty registry, then into one that holds every firm.
-    program.renewDb(empty);
-    if (!program.open())
-        return 1;
-    dbClass->oldDbPath = oldFolder;
+    // (2) The import into an empty registry, then into one that holds every firm:
+    // each run of ours and of the shell on a fresh copy, copied before the timing,
+    // the two sides in turns.
+    const QString work = dir.filePath(QStringLiteral("import.mdb"));
+    const QString shellWork = dir.filePath(QStringLiteral("shell.mdb"));
     const QString shellSql = QString::fromLatin1(ShellImport).arg(oldFile);
     int copied = 0;
-    const double intoEmpty = runImport(main, copied);
+    const auto importBeside = [&](const QString &ours, const QString &shells, double &best) {
+        best = -1;
+        return shellBest(shellSql, Runs, [&] {
+            program.renewDb(ours); // closes the previous copy before it is replaced
+            QFile::remove(work);
+            QFile::remove(shellWork);
+            if (!QFile::copy(ours, work) || !QFile::copy(shells, shellWork))
+                return QString();
+            program.renewDb(work);
+            if (!program.open())
+                return QString();
+            dbClass->oldDbPath = oldFolder;
+            const double took = runImport(main, copied);
+            best = best < 0 ? took : std::min(best, took);
+            return shellWork;
+        }, 120000);
+    };
+    double intoEmpty = -1, intoFull = -1;
+    const ShellRun shellEmpty = importBeside(empty, empty, intoEmpty);
     std::printf("importAnag into an empty registry: %d firms copied\n", copied);
-    const double emptyRatio = printBeside("  import", intoEmpty, shellRun(shellEmpty, shellSql, 120000));
-    shellRun(shellFull, shellSql, 120000);
-    const double intoFull = runImport(main, copied);
+    const double emptyRatio = printBeside("  import", intoEmpty, shellEmpty);
+    // Full registries: ours filled by our import, the shell's by its own.
+    const QString full = dir.filePath(QStringLiteral("pieno.mdb"));
+    const QString shellFull = dir.filePath(QStringLiteral("shellPieno.mdb"));
+    program.renewDb(empty);
+    if (!QFile::copy(work, full) || !QFile::copy(shellWork, shellFull))
+        return 1;
+    const ShellRun shellIntoFull = importBeside(full, shellFull, intoFull);
     std::printf("importAnag into a registry holding them all: %d firms copied\n", copied);
-    const double fullRatio = printBeside("  import", intoFull, shellRun(shellFull, shellSql, 120000));
+    const double fullRatio = printBeside("  import", intoFull, shellIntoFull);
     printTarget("resident set growth opening the list of 20,000 firms, bytes a firm",
                 rows > 0 ? double(listBytes) / rows : -1, 1600);
     printTarget("import into an empty registry, x the shell's statements", emptyRatio, 2);

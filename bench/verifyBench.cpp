@@ -8,7 +8,8 @@
 // least the run can cost. The run also writes its report (about 640 KB at 2,000
 // declarations), which the shell does not: under callgrind, composing and writing it
 // takes about 4% of the run's instructions. The target compares the run with the
-// shell's statements.
+// shell's statements. Both sides are the best of 5 runs of the same work, taken in
+// turns, the run each time on a fresh copy of the workload.
 //   bench_verify [DECLARATIONS [FOLDER]]   (given a folder, each run's database and report are kept
 //   in FOLDER/1 and FOLDER/2)
 #include "app/core/DbClass.h"
@@ -28,8 +29,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -70,52 +71,75 @@ struct Result
     qint64 reportBytes = 0;
 };
 
+constexpr int Runs = 5;
+
 bool measure(const QString &folder, int declarations, Result &out)
 {
+    const QString generated = folder + QStringLiteral("/workload.mdb");
     const QString dbPath = folder + QStringLiteral("/Quv2013.mdb");
-    if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), dbPath)) {
+    if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), generated)) {
         std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
         return false;
     }
-    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(generated, QFile::ReadOwner | QFile::WriteOwner);
     {
         db::Connection cnn;
         QString error;
-        if (!cnn.open(dbPath) || !fx::generateWorkload(cnn, declarations, 1, &error)) {
+        if (!cnn.open(generated) || !fx::generateWorkload(cnn, declarations, 1, &error)) {
             std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
                          qPrintable(cnn.lastError().description));
             return false;
         }
     }
 
-    std::optional<ProgramState<>> program(std::in_place, folder, dbPath);
-    if (!program->open()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
-        return false;
-    }
+    // Each run on a fresh copy of the workload (the run writes its marks), copied
+    // untimed; the shell reads the copy after each run.
     VerificaReport::setFolder(folder);
-    VerificaRun run;
-    QElapsedTimer timer;
-    timer.start();
-    run.preparaVerifica();
-    const VerificaRun::Esito esito = run.verificaDichiarazioni(0, 0, false, false);
-    out.runMs = timer.elapsed();
-    out.checked = run.elaborate();
-    out.reportBytes = QFileInfo(VerificaReport::fileErrori()).size();
-    std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %lld ms, %.0f declarations/s, "
-                "report %lld bytes\n",
-                out.checked, run.corrette(), run.daControllare(), run.errate(), static_cast<long long>(out.runMs),
-                out.runMs > 0 ? out.checked * 1000.0 / out.runMs : 0.0, static_cast<long long>(out.reportBytes));
-    program.reset(); // the file closed before the shell reads it
-    if (esito != VerificaRun::Esito::Terminata) {
-        std::fprintf(stderr, "the run did not finish\n");
-        return false;
-    }
+    int runs = 0, correct = 0, toCheck = 0, wrong = 0;
+    bool failed = false;
+    const auto runOnce = [&]() -> QString {
+        QFile::remove(dbPath);
+        if (!QFile::copy(generated, dbPath)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(generated));
+            failed = true;
+            return {};
+        }
+        ProgramState<> program(folder, dbPath);
+        if (!program.open()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
+            failed = true;
+            return {};
+        }
+        VerificaRun run;
+        QElapsedTimer timer;
+        timer.start();
+        run.preparaVerifica();
+        const VerificaRun::Esito esito = run.verificaDichiarazioni(0, 0, false, false);
+        const qint64 took = timer.elapsed();
+        out.runMs = runs++ == 0 ? took : std::min(out.runMs, took);
+        if (esito != VerificaRun::Esito::Terminata) {
+            std::fprintf(stderr, "the run did not finish\n");
+            failed = true;
+            return {};
+        }
+        out.checked = run.elaborate();
+        correct = run.corrette();
+        toCheck = run.daControllare();
+        wrong = run.errate();
+        return dbPath; // the program closes the file before the shell reads it
+    };
 
     QString sql;
     for (const char *statement : BaselineSql)
         sql += QString::fromLatin1(statement) + QLatin1Char('\n');
-    const ShellRun shell = shellRun(dbPath, sql);
+    const ShellRun shell = shellBest(sql, Runs, runOnce);
+    if (failed)
+        return false;
+    out.reportBytes = QFileInfo(VerificaReport::fileErrori()).size();
+    std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %lld ms, %.0f declarations/s, "
+                "report %lld bytes\n",
+                out.checked, correct, toCheck, wrong, static_cast<long long>(out.runMs),
+                out.runMs > 0 ? out.checked * 1000.0 / out.runMs : 0.0, static_cast<long long>(out.reportBytes));
     if (!shell.ok()) {
         std::fprintf(stderr, "sqlite3 failed\n");
         return false;
