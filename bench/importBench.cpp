@@ -11,7 +11,7 @@
 // does the program's work: it inserts the same rows into the same tables with their
 // indexes, with foreign keys checked as the program's connection checks them.
 //   bench_import [FILE]   (a file to import instead of the workload's)
-#include "exchange/EventPump.h"
+#include "app/core/EventPump.h"
 #include "exchange/ExpClass.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"

@@ -7,7 +7,7 @@
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
 #include "platform/db/Connection.h"
-#include "exchange/RowCursor.h"
+#include "platform/db/Cursor.h"
 #include "platform/text/FileErrorText.h"
 
 using layout::Enc;
@@ -133,7 +133,7 @@ bool ExpClass::endExport(bool flagAbort)
         return true;
     }
 
-    RowCursor user;
+    db::Cursor user;
     if (!openRs(user,
                 "SELECT Setup.*, Comuni.comDesc, Province.prvSigla FROM (Setup "
                 "LEFT JOIN Province ON Setup.prvIstat = Province.prvIstat) "
@@ -179,7 +179,7 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
     }
     // One read snapshot for the whole declaration (and one lock instead of one per query).
     db::Transaction snapshot(m_cnn);
-    RowCursor anag;
+    db::Cursor anag;
     if (!openRs(anag, "SELECT * FROM SezAnag WHERE saID = ?", {idDichiarazione}))
         return Outcome::Failed;
     if (anag.eof())
@@ -346,13 +346,13 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         putField(record.fields[i], values(record.fields[i]));
 }
 
-void ExpClass::putSoggetto(const Record &record, const RowCursor &row)
+void ExpClass::putSoggetto(const Record &record, const db::Cursor &row)
 {
     putFields(record, FieldValues(&row), record.blockFirst(layout::Block::Soggetto),
               record.blockEnd(layout::Block::Soggetto));
 }
 
-void ExpClass::putModulo(const Record &record, const FieldValues &values, const RowCursor &row,
+void ExpClass::putModulo(const Record &record, const FieldValues &values, const db::Cursor &row,
                          int end)
 {
     putFields(record, values, 4, record.blockFirst(layout::Block::Soggetto));
@@ -374,7 +374,7 @@ void ExpClass::refuse(const QString &type, const QString &field, const QString &
 
 // ---- MG modules -------------------------------------------------------------------
 
-bool ExpClass::caricaModuloMG(RowCursor &rows)
+bool ExpClass::caricaModuloMG(db::Cursor &rows)
 {
     for (auto &part : m_mgQta)
         for (Currency &q : part)
@@ -421,7 +421,7 @@ bool ExpClass::caricaModuloMG(RowCursor &rows)
 
 int ExpClass::caricaModuloMGSql(const QString &sql, const QVariantList &params)
 {
-    RowCursor rs;
+    db::Cursor rs;
     if (!openRs(rs, sql, params))
         return -1;
     return caricaModuloMG(rs) ? 1 : 0;
@@ -479,7 +479,7 @@ bool ExpClass::caricaDestinazioni(const QString &type, const QString &sql,
     for (auto &kind : dest.qta)
         for (Currency &q : kind)
             q = Currency();
-    RowCursor rs;
+    db::Cursor rs;
     if (!openRs(rs, sql, params))
         return false;
     for (; !rs.eof(); rs.moveNext()) {
@@ -538,7 +538,7 @@ bool ExpClass::putDestinazioni(const Record &record, Destinazioni &dest)
 
 // ---- reading ---------------------------------------------------------------------
 
-bool ExpClass::openRs(RowCursor &rs, const QString &sql, const QVariantList &params)
+bool ExpClass::openRs(db::Cursor &rs, const QString &sql, const QVariantList &params)
 {
     return rs.open(m_cnn, sql, params, &m_readError) || failReading(rs.lastError());
 }
@@ -553,7 +553,7 @@ bool ExpClass::failReading(const ErrorInfo &e)
 bool ExpClass::caricaCodiciStandard()
 {
     m_standard.clear();
-    RowCursor rs;
+    db::Cursor rs;
     if (!openRs(rs,
                 "SELECT codType, codNumb, codAlfa FROM Codici WHERE codType IN (4, 5, 6, 21, 22) "
                 "AND codAlfa IS NOT NULL ORDER BY codType, codNumb",

@@ -15,6 +15,7 @@
 
 namespace db {
 class Connection;
+class Cursor;
 } // namespace db
 namespace layout {
 struct Record;
@@ -22,7 +23,6 @@ struct Field;
 } // namespace layout
 class ExportFile;
 class FieldValues;
-class RowCursor;
 
 // Writes one submission file: the header line, then the declarations handed to
 // addDichiarazione, each with its cards and modules. The database is only read.
@@ -122,15 +122,15 @@ private:
     // Writes fields [first, end) of a record (end -1: to the last field).
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
                    int end = -1);
-    void putSoggetto(const layout::Record &record, const RowCursor &row);
+    void putSoggetto(const layout::Record &record, const db::Cursor &row);
     // A module line from column 42 to `end` (-1: the last field), its counterpart
     // block written by putSoggetto from the module row.
-    void putModulo(const layout::Record &record, const FieldValues &values, const RowCursor &row,
+    void putModulo(const layout::Record &record, const FieldValues &values, const db::Cursor &row,
                    int end = -1);
     void refuse(const QString &type, const QString &field, const QString &value);
 
     // MG modules.
-    bool caricaModuloMG(RowCursor &rows);
+    bool caricaModuloMG(db::Cursor &rows);
     int caricaModuloMGSql(const QString &sql, const QVariantList &params);
     void putDettaglioD(const layout::Record &record, int part, const QVariant &classe);
     void putDettaglioR(const layout::Record &record);
@@ -153,12 +153,12 @@ private:
     bool addSchedeVfu(qint64 saID);
     bool addSchede(qint64 saID, const FamigliaSchede &famiglia);
     bool addCodiciScheda(const QVariant &idScheda, const Scheda &scheda);
-    void putCodiceScheda(RowCursor &righe, const Scheda &scheda);
+    void putCodiceScheda(db::Cursor &righe, const Scheda &scheda);
     void putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda);
-    bool addModuliScheda(RowCursor &moduli, const Scheda &scheda);
+    bool addModuliScheda(db::Cursor &moduli, const Scheda &scheda);
 
     // Reading.
-    bool openRs(RowCursor &rs, const QString &sql, const QVariantList &params);
+    bool openRs(db::Cursor &rs, const QString &sql, const QVariantList &params);
     bool caricaCodiciStandard();
     bool fail(const QString &reason);
     bool failReading(const ErrorInfo &e);

@@ -4,13 +4,13 @@
 
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
-#include "exchange/RowCursor.h"
+#include "platform/db/Cursor.h"
 
 using layout::Record;
 
 bool ExpClass::addSchedeRif(qint64 saID)
 {
-    RowCursor schede;
+    db::Cursor schede;
     if (!openRs(schede, "SELECT * FROM SezRif WHERE saID = ? ORDER BY rifCod, rifID", {saID}))
         return false;
     const Record &ba = layout::record(layout::BA);
@@ -39,7 +39,7 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
     const int numScheda = m_dichiarazione[SchedeRif];
 
     // RT, DR, TE: the private-persons module (-1) ahead of the other RT modules.
-    RowCursor moduli;
+    db::Cursor moduli;
     if (!openRs(moduli,
                 "SELECT ModRif.*, Nazioni.nazDesc FROM ModRif "
                 "LEFT JOIN Nazioni ON ModRif.nazID = Nazioni.nazID "
@@ -103,7 +103,7 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
 
 bool ExpClass::addSchedeInt(qint64 saID)
 {
-    RowCursor schede;
+    db::Cursor schede;
     if (!openRs(schede, "SELECT * FROM SezInt WHERE saID = ? ORDER BY rifCod, intID", {saID}))
         return false;
     const Record &da = layout::record(layout::DA);
@@ -126,7 +126,7 @@ bool ExpClass::addSchedeInt(qint64 saID)
 
 bool ExpClass::addModuliInt(const QVariant &intID, const QVariant &rifCod)
 {
-    RowCursor moduli;
+    db::Cursor moduli;
     if (!openRs(moduli,
                 "SELECT ModInt.*, Nazioni.nazDesc FROM ModInt "
                 "LEFT JOIN Nazioni ON ModInt.nazID = Nazioni.nazID "

@@ -5,7 +5,7 @@
 #include "exchange/CodeOrder.h"
 #include "exchange/FieldValues.h"
 #include "exchange/RecordLayout.h"
-#include "exchange/RowCursor.h"
+#include "platform/db/Cursor.h"
 #include "tables/TableSet.h"
 
 using layout::Record;
@@ -28,7 +28,7 @@ struct ExpClass::FamigliaSchede
     size_t (*contatore)(int tipo);
 
     // The fields every line of a card carries.
-    FieldValues valori(const RowCursor *row, const Scheda &scheda) const
+    FieldValues valori(const db::Cursor *row, const Scheda &scheda) const
     {
         FieldValues v(row);
         v.set("tipoScheda", scheda.tag);
@@ -88,7 +88,7 @@ bool ExpClass::addSchedeVfu(qint64 saID)
 bool ExpClass::addSchede(qint64 saID, const FamigliaSchede &famiglia)
 {
     const TableSet &t = famiglia.tabelle;
-    RowCursor schede;
+    db::Cursor schede;
     if (!openRs(schede, QStringLiteral("SELECT * FROM %1 WHERE saID = ? ORDER BY %2")
                             .arg(t.schede, QLatin1String(famiglia.ordineSchede)),
                 {saID}))
@@ -129,7 +129,7 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
 {
     const TableSet &t = scheda.famiglia->tabelle;
     // Both selections in the order the walk compares codes in.
-    RowCursor righe, moduli;
+    db::Cursor righe, moduli;
     if (!openRs(righe,
                 QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rifCod COLLATE BINARY, Posizione, %3")
                     .arg(t.righeScheda, t.scheda, t.chiaveRigheScheda),
@@ -160,7 +160,7 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
     return true;
 }
 
-void ExpClass::putCodiceScheda(RowCursor &righe, const Scheda &scheda)
+void ExpClass::putCodiceScheda(db::Cursor &righe, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     const Record &rec = layout::record(f.recCodice);
@@ -185,7 +185,7 @@ void ExpClass::putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda
     putNewLine();
 }
 
-bool ExpClass::addModuliScheda(RowCursor &moduli, const Scheda &scheda)
+bool ExpClass::addModuliScheda(db::Cursor &moduli, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     const TableSet &t = f.tabelle;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchange/RecordLayout.h"
-#include "exchange/RowCursor.h"
+#include "platform/db/Cursor.h"
 #include "platform/text/Currency.h"
 
 #include <QVarLengthArray>
@@ -15,7 +15,7 @@
 class FieldValues
 {
 public:
-    explicit FieldValues(const RowCursor *row = nullptr) : m_row(row) {}
+    explicit FieldValues(const db::Cursor *row = nullptr) : m_row(row) {}
 
     FieldValues &set(const char *name, const QVariant &value)
     {
@@ -77,7 +77,7 @@ private:
         return entry.column;
     }
 
-    const RowCursor *m_row;
+    const db::Cursor *m_row;
     QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
     const Currency *m_slotQta = nullptr;
     const QVariant *m_slotUmi = nullptr;

@@ -11,7 +11,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
-#include "exchange/EventPump.h"
+#include "app/core/EventPump.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/ImportRun.h"
 #include "platform/ui/FileDialog.h"

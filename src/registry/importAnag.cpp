@@ -1,6 +1,7 @@
 #include "registry/importAnag.h"
 
 #include "app/core/DbClass.h"
+#include "app/core/EventPump.h"
 #include "app/core/FormSwitch.h"
 #include "app/core/Globals.h"
 #include "app/core/Lookups.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <optional>
@@ -33,7 +33,7 @@ const QString Chiudi = QStringLiteral("Chiudi");
 // How many refused firms the closing message names.
 constexpr int NamedFailures = 10;
 // How often a run paints its counts and takes in the user's clicks.
-int pauseEveryMs = 50;
+int pauseEveryMs = EventPump::IntervalMs;
 
 // The previous year's firms; columns are read by position, but the tax code, by name.
 const QString SourceQuery = QStringLiteral("SELECT * FROM Ditte ORDER BY AnCodFisc");
@@ -281,8 +281,8 @@ void importAnag::copiaDitte(Conteggi &conteggi)
     const int taxCode = columnIndex(*src, TaxCodeColumn);
     // The firms copied so far stay when the run is stopped: committed at its end.
     db::Transaction transaction(dbClass->quvCnn);
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    EventPump pump(pauseEveryMs);
+    pump.due(); // the first pause one interval from now
     while (src->next()) {
         const QString codFisc = taxCode < 0 ? QString() : nullToStr(src->value(taxCode));
         if (!codFisc.isEmpty()) {
@@ -290,7 +290,7 @@ void importAnag::copiaDitte(Conteggi &conteggi)
             conteggi.conta(copia.copiaDitta(*src, taxCode, reason), codFisc, reason);
         }
         ++conteggi.letti;
-        if (pausa(sincePaint, conteggi))
+        if (pausa(pump, conteggi))
             break;
     }
     if (conteggi.letti > 0)
@@ -302,13 +302,12 @@ void importAnag::copiaDitte(Conteggi &conteggi)
         showError(windowTitle(), old->lastError());
 }
 
-bool importAnag::pausa(QElapsedTimer &sincePaint, const Conteggi &conteggi)
+bool importAnag::pausa(EventPump &pump, const Conteggi &conteggi)
 {
     // Painting the counts for every firm would cost more than copying it.
-    if (sincePaint.elapsed() >= pauseEveryMs) {
+    if (pump.due()) {
         mostraConteggi(conteggi.letti, conteggi.copiati);
         QApplication::processEvents();
-        sincePaint.start();
     }
     if (m_cancel) {
         if (confermaInterruzione())

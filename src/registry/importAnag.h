@@ -5,7 +5,7 @@
 #include "controls/form/FixedDialog.h"
 
 class ProgressBar;
-class QElapsedTimer;
+class EventPump;
 class zebButton;
 class zebText;
 
@@ -44,7 +44,7 @@ private:
     void copiaDitte(Conteggi &conteggi);
     // Shows the counts and takes in the user's clicks when it is time; true when the
     // user confirmed a stop.
-    bool pausa(QElapsedTimer &sincePaint, const Conteggi &conteggi);
+    bool pausa(EventPump &pump, const Conteggi &conteggi);
     void avvisaRifiutate(const QStringList &rifiutate);
     void zbb1Click();
     // Asks whether to stop; true when the user confirms.

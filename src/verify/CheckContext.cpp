@@ -1,46 +1,49 @@
 #include "verify/CheckContext.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
+#include "platform/db/Cursor.h"
 #include "verify/VerificaReport.h"
 
 CheckRows::CheckRows(db::Connection &cnn, const QString &sql, const QVariantList &params)
     : m_cnn(&cnn)
-    , m_st(std::make_unique<db::Statement>(cnn))
+    , m_rows(std::make_unique<db::Cursor>())
 {
-    if (!m_st->prepare(sql) || !m_st->bind(params))
-        throw CheckFailure{cnn.lastError()};
-    moveNext();
-    // Read after the first step, which may compile the statement again.
-    m_columns = &m_st->columns();
+    if (!m_rows->open(cnn, sql, params))
+        throw CheckFailure{m_rows->lastError()};
 }
 
 CheckRows::~CheckRows() = default;
 
 CheckRows::CheckRows(CheckRows &&other) noexcept = default;
 
+bool CheckRows::eof() const
+{
+    return m_rows->eof();
+}
+
 void CheckRows::moveNext()
 {
-    m_eof = !m_st->next();
-    if (m_eof && m_st->failed())
+    m_rows->moveNext();
+    if (m_rows->failed())
         throw CheckFailure{m_cnn->lastError()};
 }
 
 QVariant CheckRows::value(int column) const
 {
-    return m_eof ? QVariant() : m_st->value(column, m_columns->at(column).type);
+    return m_rows->value(column);
 }
 
 Kg CheckRows::kg(int quantityColumn, int unitColumn) const
 {
     // Quantities are stored as whole ten-thousandths in their currency columns, units
     // as whole numbers: those are read straight, anything else as inKg() reads it.
+    const QList<db::ColumnInfo> &columns = m_rows->columns();
     qint64 raw = 0, unit = 0;
-    if (!m_eof && m_columns->at(quantityColumn).type == db::ColumnType::Currency
-        && m_columns->at(unitColumn).type == db::ColumnType::Plain && m_st->wholeNumber(quantityColumn, raw)
-        && (m_st->isNull(unitColumn) || m_st->wholeNumber(unitColumn, unit)))
+    if (!eof() && columns.at(quantityColumn).type == db::ColumnType::Currency
+        && columns.at(unitColumn).type == db::ColumnType::Plain && m_rows->wholeNumber(quantityColumn, raw)
+        && (m_rows->isNull(unitColumn) || m_rows->wholeNumber(unitColumn, unit)))
         return Kg::fromRaw(unit == 1 ? Kg::Raw(raw) : Kg::Raw(raw) * 1000);
-    if (!m_eof && m_st->isNull(quantityColumn))
+    if (!eof() && m_rows->isNull(quantityColumn))
         return Kg();
     return inKg(value(quantityColumn), value(unitColumn));
 }

@@ -10,8 +10,7 @@
 
 namespace db {
 class Connection;
-class Statement;
-struct ColumnInfo;
+class Cursor;
 } // namespace db
 
 class VerificaReport;
@@ -35,7 +34,7 @@ public:
     CheckRows(const CheckRows &) = delete;
     CheckRows &operator=(const CheckRows &) = delete;
 
-    bool eof() const { return m_eof; }
+    bool eof() const;
     void moveNext();
     // The current row's value as a record set gives it (null: an invalid value).
     QVariant value(int column) const;
@@ -44,9 +43,7 @@ public:
 
 private:
     db::Connection *m_cnn;
-    std::unique_ptr<db::Statement> m_st;
-    const QList<db::ColumnInfo> *m_columns = nullptr;
-    bool m_eof = true;
+    std::unique_ptr<db::Cursor> m_rows;
 };
 
 // What the checks of one declaration work on: the current database and the report,

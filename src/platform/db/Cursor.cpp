@@ -1,12 +1,14 @@
-#include "exchange/RowCursor.h"
+#include "platform/db/Cursor.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
-RowCursor::RowCursor() = default;
-RowCursor::~RowCursor() = default;
+namespace db {
 
-bool RowCursor::open(db::Connection &connection, const QString &sql, const QVariantList &params,
+Cursor::Cursor() = default;
+Cursor::~Cursor() = default;
+
+bool Cursor::open(Connection &connection, const QString &sql, const QVariantList &params,
                      ErrorInfo *failure)
 {
     // The statement before goes back to the connection's cache first.
@@ -16,7 +18,7 @@ bool RowCursor::open(db::Connection &connection, const QString &sql, const QVari
     m_error = ErrorInfo();
     m_failure = failure;
     m_connection = &connection;
-    auto st = std::make_unique<db::Statement>(connection);
+    auto st = std::make_unique<Statement>(connection);
     if (!st->prepare(sql) || !st->bind(params)) {
         m_error = connection.lastError();
         return false;
@@ -34,7 +36,7 @@ bool RowCursor::open(db::Connection &connection, const QString &sql, const QVari
     return true;
 }
 
-void RowCursor::moveNext()
+void Cursor::moveNext()
 {
     if (m_eof)
         return;
@@ -43,12 +45,12 @@ void RowCursor::moveNext()
         *m_failure = m_connection->lastError();
 }
 
-QString RowCursor::fieldName(int index) const
+QString Cursor::fieldName(int index) const
 {
     return index >= 0 && index < m_columns.size() ? m_columns.at(index).name : QString();
 }
 
-int RowCursor::fieldIndex(const QString &name) const
+int Cursor::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString &column = m_columns.at(i).name;
@@ -58,9 +60,26 @@ int RowCursor::fieldIndex(const QString &name) const
     return -1;
 }
 
-QVariant RowCursor::value(int index) const
+QVariant Cursor::value(int index) const
 {
     if (m_eof || index < 0 || index >= m_columns.size())
         return QVariant();
     return m_st->value(index, m_columns.at(index).type);
 }
+
+bool Cursor::failed() const
+{
+    return m_st && m_st->failed();
+}
+
+bool Cursor::isNull(int index) const
+{
+    return m_st->isNull(index);
+}
+
+bool Cursor::wholeNumber(int index, qint64 &number) const
+{
+    return m_st->wholeNumber(index, number);
+}
+
+} // namespace db

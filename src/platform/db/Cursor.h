@@ -10,27 +10,29 @@
 #include <memory>
 
 namespace db {
+
 class Connection;
 class Statement;
-} // namespace db
 
-// A query's rows walked forward, each value read from the statement when asked for:
-// the part of a record set the writer uses, without keeping the rows. Values and
-// field names are those a db::Recordset gives. A failure while stepping ends the
-// walk and stays in `*failure` until the caller looks.
-class RowCursor
+// A query's rows walked forward once, each value read from the statement when asked
+// for: what a record set gives, without keeping the rows. Values and field names are
+// those a db::Recordset gives. A failure while stepping ends the walk: failed() tells,
+// the connection holds the error, and `*failure` (when given) keeps the first one.
+class Cursor
 {
 public:
-    RowCursor();
-    ~RowCursor();
-    RowCursor(const RowCursor &) = delete;
-    RowCursor &operator=(const RowCursor &) = delete;
+    Cursor();
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
 
     // Runs the query to its first row; false with lastError() when it cannot.
-    bool open(db::Connection &connection, const QString &sql, const QVariantList &params,
-              ErrorInfo *failure);
+    bool open(Connection &connection, const QString &sql, const QVariantList &params,
+              ErrorInfo *failure = nullptr);
     bool eof() const { return m_eof; }
     void moveNext();
+    // Whether the last step failed.
+    bool failed() const;
 
     int fieldCount() const { return int(m_columns.size()); }
     QString fieldName(int index) const;
@@ -44,14 +46,20 @@ public:
     // The current row's value; invalid at the end or for no such field.
     QVariant value(int index) const;
     QVariant value(const QString &field) const { return value(fieldIndex(field)); }
+    // The current row's columns as stored, without a QVariant (not at the end).
+    const QList<ColumnInfo> &columns() const { return m_columns; }
+    bool isNull(int index) const;
+    bool wholeNumber(int index, qint64 &number) const;
 
     const ErrorInfo &lastError() const { return m_error; }
 
 private:
-    std::unique_ptr<db::Statement> m_st;
-    QList<db::ColumnInfo> m_columns;
+    std::unique_ptr<Statement> m_st;
+    QList<ColumnInfo> m_columns;
     bool m_eof = true;
     ErrorInfo m_error;
     ErrorInfo *m_failure = nullptr;
-    db::Connection *m_connection = nullptr;
+    Connection *m_connection = nullptr;
 };
+
+} // namespace db

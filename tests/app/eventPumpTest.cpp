@@ -1,5 +1,5 @@
 // When a long loop pumps the event queue.
-#include "exchange/EventPump.h"
+#include "app/core/EventPump.h"
 
 #include <gtest/gtest.h>
 
