@@ -5,7 +5,21 @@
 
 namespace {
 
-using RifCards = RifModuleFixture;
+struct RifCards : RifModuleFixture
+{
+    // Unloads every form, opens the card again and presses its button `button`.
+    void pressOnFreshCard(int button)
+    {
+        unloadAllForms();
+        settle();
+        formAttivo = 0;
+        moduloAperto = 0;
+        form->abilitaMenu();
+        reopen();
+        ASSERT_TRUE(card);
+        press(button);
+    }
+};
 
 TEST_F(RifCards, Render)
 {
@@ -25,23 +39,16 @@ TEST_F(RifCards, Render)
         const char *name;
     } shots[] = {{3, "rt_sp"}, {4, "te_sp"}, {5, "dr_sp"}, {6, "mg_sp"}, {10, "re_sp"}, {0, "list"}, {1, "tree"}};
     for (const auto &s : shots) {
-        unloadAllForms();
-        settle();
-        formAttivo = 0;
-        moduloAperto = 0;
-        form->abilitaMenu();
-        reopen();
-        ASSERT_TRUE(card);
-        press(s.button);
+        ASSERT_NO_FATAL_FAILURE(pressOnFreshCard(s.button));
         render(form.get(), QStringLiteral("rif_%1.png").arg(QLatin1String(s.name)));
     }
 }
 
-struct IntCards : RifModuleFixture
+struct IntCards : RifCards
 {
     void SetUp() override
     {
-        RifModuleFixture::SetUp();
+        RifCards::SetUp();
         kind = &IntKind;
     }
 };
@@ -58,14 +65,7 @@ TEST_F(IntCards, Render)
     render(form.get(), QStringLiteral("int_card.png"));
     // UO and UD, abroad and in Italy.
     for (int button : {IntKind.moduleButton, IntKind.otherButton}) {
-        unloadAllForms();
-        settle();
-        formAttivo = 0;
-        moduloAperto = 0;
-        form->abilitaMenu();
-        reopen();
-        ASSERT_TRUE(card);
-        press(button);
+        ASSERT_NO_FATAL_FAILURE(pressOnFreshCard(button));
         render(form.get(), QStringLiteral("int_%1.png").arg(button == IntKind.moduleButton ? "uo" : "ud"));
     }
 }
