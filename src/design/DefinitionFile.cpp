@@ -2,10 +2,13 @@
 
 #include "controls/form/FormHost.h"
 #include "platform/text/FileErrorText.h"
+#include "platform/ui/FileDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextStream>
 #include <QWidget>
 
 #include <cerrno>
@@ -43,7 +46,22 @@ bool readFile(const QString &path, QByteArray *data, QString *error)
 
 bool writeFile(const QString &path, const QByteArray &data, QString *error)
 {
+    // Checked on the bits, which bind even the administrator.
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!info.isDir() && ui::isMarkedReadOnly(path)) {
+        *error = QStringLiteral("Il file \"%1\" è di sola lettura: impossibile salvare la definizione.")
+                     .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+        return false;
+    }
+    if (!info.exists() && QFileInfo(folder).isDir() && ui::isMarkedReadOnly(folder)) {
+        *error = QStringLiteral("La cartella \"%1\" è di sola lettura: impossibile salvare la definizione.")
+                     .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
     QSaveFile file(path);
+    // A writable file in a folder where no temporary file can go is written in place.
+    file.setDirectWriteFallback(true);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         *error = italian::fileErrorDescription(italian::FileStep::Create, failure(path, true), path);
@@ -62,10 +80,43 @@ QStringList droppedLines(const FormHost &host)
     QStringList out;
     for (const FormHost::DroppedProperty &p : host.droppedProperties()) {
         const QString where = QStringLiteral("riga %1, %2: ").arg(p.line).arg(p.control);
-        out << where + (p.unreadable ? QStringLiteral("valore \"%1\" della proprietà \"%2\" non valido").arg(p.value, p.property)
-                                     : QStringLiteral("proprietà \"%1\" sconosciuta").arg(p.property));
+        switch (p.problem) {
+        case FormHost::DroppedProperty::Unknown:
+            out << where + QStringLiteral("proprietà \"%1\" sconosciuta").arg(p.property);
+            break;
+        case FormHost::DroppedProperty::Unreadable:
+            out << where + QStringLiteral("valore \"%1\" della proprietà \"%2\" non valido").arg(p.value, p.property);
+            break;
+        case FormHost::DroppedProperty::OutOfRange:
+            out << where + QStringLiteral("valore \"%1\" della proprietà \"%2\" fuori dall'intervallo (%3)")
+                               .arg(p.value, p.property, p.range);
+            break;
+        }
     }
     return out;
+}
+
+QString droppedWarning(const FormHost &host, const QString &path)
+{
+    QStringList lines = droppedLines(host);
+    if (lines.isEmpty())
+        return QString();
+    constexpr qsizetype kShown = 10;
+    if (lines.size() > kShown) {
+        const qsizetype more = lines.size() - kShown;
+        lines.resize(kShown);
+        lines << QStringLiteral("e altre %1").arg(more);
+    }
+    bool lost = false, kept = false;
+    for (const FormHost::DroppedProperty &p : host.droppedProperties())
+        (p.problem == FormHost::DroppedProperty::OutOfRange ? kept : lost) = true;
+    QString text = QStringLiteral("Attenzione, \"%1\" contiene impostazioni non valide:\n%2")
+                       .arg(QFileInfo(path).fileName(), lines.join(QLatin1Char('\n')));
+    if (lost)
+        text += QStringLiteral("\nSalvando il form, le proprietà sconosciute e i valori non validi andranno persi.");
+    if (kept)
+        text += QStringLiteral("\nI valori fuori dall'intervallo restano come sono finché non vengono corretti.");
+    return text;
 }
 
 bool rewrite(const QString &path, QStringList *problems)
@@ -91,6 +142,27 @@ bool rewrite(const QString &path, QStringList *problems)
         return false;
     }
     return true;
+}
+
+int rewriteAll(const QStringList &paths, QTextStream &err)
+{
+    if (paths.isEmpty()) {
+        err << "Uso: quv-design [FILE.form]\n"
+               "     quv-design --riscrivi FILE.form...\n"
+               "Con --riscrivi ogni file è riscritto nel testo canonico, senza aprire la finestra;\n"
+               "un file con impostazioni non valide resta com'è.\n";
+        err.flush();
+        return 2;
+    }
+    bool ok = true;
+    for (const QString &path : paths) {
+        QStringList problems;
+        ok = rewrite(path, &problems) && ok;
+        for (const QString &p : problems)
+            err << path << ": " << p << "\n";
+    }
+    err.flush();
+    return ok ? 0 : 1;
 }
 
 } // namespace design

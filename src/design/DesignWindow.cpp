@@ -57,6 +57,10 @@ DesignWindow::DesignWindow(QWidget *parent)
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Visualizza"));
     m_pagesAction = view->addAction(QStringLiteral("&Pagine delle proprietà..."), QKeySequence(Qt::SHIFT | Qt::Key_F4),
                                     this, [this] { showProperties(); });
+    // The selection's line; a menu's tips show over it for a while.
+    m_status = new QLabel(statusBar());
+    m_status->setObjectName(QStringLiteral("lblStato"));
+    statusBar()->addWidget(m_status, 1);
     resize(900, 650);
     selectionChanged();
     updateTitle();
@@ -77,18 +81,8 @@ bool DesignWindow::open(const QString &path)
                        ui::MbOk | ui::MbIconError, kTitle);
         return false;
     }
-    if (QStringList dropped = design::droppedLines(*m_canvas->host()); !dropped.isEmpty()) {
-        constexpr qsizetype kShown = 10;
-        if (dropped.size() > kShown) {
-            const qsizetype more = dropped.size() - kShown;
-            dropped.resize(kShown);
-            dropped << QStringLiteral("e altre %1").arg(more);
-        }
-        ui::messageBox(QStringLiteral("Attenzione, \"%1\" contiene impostazioni che i controlli non leggono:\n%2\n"
-                                      "Salvando il form andranno perse.")
-                           .arg(QFileInfo(path).fileName(), dropped.join(QLatin1Char('\n'))),
-                       ui::MbOk | ui::MbIconWarning, kTitle);
-    }
+    if (const QString warning = design::droppedWarning(*m_canvas->host(), path); !warning.isEmpty())
+        ui::messageBox(warning, ui::MbOk | ui::MbIconWarning, kTitle);
     if (m_dialog)
         m_dialog->close();
     m_path = path;
@@ -131,9 +125,12 @@ void DesignWindow::chooseAndSave()
 {
     if (!m_canvas->host())
         return;
-    const QString path = ui::saveFileName(this, QStringLiteral("Salva definizione"), m_path, kFilters);
-    if (!path.isEmpty())
-        saveAs(path);
+    QString path = ui::saveFileName(this, QStringLiteral("Salva definizione"), m_path, kFilters, QStringLiteral("form"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".form");
+    saveAs(path);
 }
 
 bool DesignWindow::settleChanges()
@@ -198,8 +195,18 @@ void DesignWindow::selectionChanged()
     QStringList names;
     for (Control *c : selected)
         names << c->objectName();
-    statusBar()->showMessage(names.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(names.join(QLatin1String(", ")), kind.isEmpty() ? QStringLiteral("tipi diversi") : kind));
+    // Without pages the status line says why.
+    QString status;
+    if (!names.isEmpty()) {
+        status = QStringLiteral("%1 (%2)").arg(names.join(QLatin1String(", ")), kind.isEmpty() ? QStringLiteral("tipi diversi") : kind);
+        if (kind.isEmpty())
+            status += QStringLiteral(": le pagine delle proprietà si aprono per controlli di un solo tipo");
+        else if (!PropertyDialog::hasPages(kind))
+            status += QStringLiteral(": i controlli %1 non hanno pagine delle proprietà").arg(kind);
+    }
+    m_status->setText(status);
     m_pagesAction->setEnabled(!kind.isEmpty() && PropertyDialog::hasPages(kind));
+    m_pagesAction->setStatusTip(m_pagesAction->isEnabled() ? QString() : status);
     m_controls->setCurrentIndex(selected.isEmpty() ? 0 : m_controls->findData(QVariant::fromValue(selected.first())));
     if (!m_dialog)
         return;
@@ -224,6 +231,11 @@ void DesignWindow::fillControlList()
         m_controls->addItem(QStringLiteral("%1 - %2").arg(FormHost::displayName(c), c->kind()), QVariant::fromValue(c));
     }
     m_controls->setCurrentIndex(0);
+}
+
+QString DesignWindow::statusText() const
+{
+    return m_status->text();
 }
 
 PropertyDialog *DesignWindow::propertyDialog() const

@@ -7,6 +7,7 @@ class FormCanvas;
 class PropertyDialog;
 class QAction;
 class QComboBox;
+class QLabel;
 
 // The design tool's window: opens a form definition with user mode off, shows the
 // form for selecting controls, opens the property pages of the selection, and
@@ -30,6 +31,8 @@ public:
     // Every control of the form by name, in definition order: choosing one selects
     // it, also where other controls cover it.
     QComboBox *controlList() const { return m_controls; }
+    // The status line: the selection, and why it has no property pages when it has none.
+    QString statusText() const;
 
     // Opens the pages of the selected controls (all of one kind); nullptr when the
     // selection has none.
@@ -55,6 +58,7 @@ private:
     QAction *m_saveAction = nullptr;
     QAction *m_pagesAction = nullptr;
     QComboBox *m_controls = nullptr;
+    QLabel *m_status = nullptr;
     QString m_path;
     bool m_modified = false;
 };

@@ -3,6 +3,7 @@
 #include "controls/form/Control.h"
 #include "controls/form/PropertyPage.h"
 #include "design/StandardPages.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -20,6 +21,8 @@ PropertyDialog::PropertyDialog(const QString &kind, QWidget *parent)
         m_pages << new StandardFont(fonts, m_tabs);
     if (const QList<ColorProperty> colors = colorProperties(kind); !colors.isEmpty())
         m_pages << new StandardColor(colors, m_tabs);
+    if (const QList<PictureProperty> pics = pictureProperties(kind); !pics.isEmpty())
+        m_pages << new StandardPicture(pics, m_tabs);
     for (PropertyPage *p : m_pages) {
         p->Initialize();
         m_tabs->addTab(p, p->Caption());
@@ -37,8 +40,8 @@ PropertyDialog::PropertyDialog(const QString &kind, QWidget *parent)
     m_apply = buttons->addButton(QStringLiteral("Applica"), QDialogButtonBox::ApplyRole);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] {
-        applyChanges();
-        accept();
+        if (applyChanges())
+            accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, &PropertyDialog::applyChanges);
@@ -52,7 +55,7 @@ PropertyDialog::PropertyDialog(const QString &kind, QWidget *parent)
 bool PropertyDialog::hasPages(const QString &kind)
 {
     return !PropertyPages::pagesFor(kind).isEmpty() || !fontProperties(kind).isEmpty()
-        || !colorProperties(kind).isEmpty();
+        || !colorProperties(kind).isEmpty() || !pictureProperties(kind).isEmpty();
 }
 
 PropertyPage *PropertyDialog::page(const QString &caption) const
@@ -80,11 +83,19 @@ QRect PropertyDialog::mark() const
     return page ? page->designMark() : QRect();
 }
 
-void PropertyDialog::applyChanges()
+bool PropertyDialog::applyChanges()
 {
+    for (PropertyPage *p : m_pages) {
+        if (const QString why = p->refusal(); !why.isEmpty()) {
+            m_tabs->setCurrentWidget(p);
+            ui::messageBox(why, ui::MbOk | ui::MbIconWarning, QStringLiteral("Pagine delle proprietà"));
+            return false;
+        }
+    }
     for (PropertyPage *p : m_pages)
         p->apply();
     updateApply();
+    return true;
 }
 
 void PropertyDialog::updateApply()

@@ -9,7 +9,7 @@ class QPushButton;
 class QTabWidget;
 
 // The property pages of one control kind, for the controls selected in the design
-// tool: the kind's own pages, then the standard font and colour pages. Modeless; the
+// tool: the kind's own pages, then the standard font, colour and picture pages. Modeless; the
 // design window hands it every new selection of that kind. "Applica" applies every
 // page whose Changed flag is set; "OK" applies and closes; "Annulla" closes.
 class PropertyDialog : public QDialog
@@ -29,7 +29,9 @@ public:
 
     // Shows the settings of the first of `controls` on every page.
     void setSelection(const QList<Control *> &controls);
-    void applyChanges();
+    // Applies every changed page; false, with a message and nothing applied, when a
+    // page refuses what it holds.
+    bool applyChanges();
 
     // What the page shown marks on the first selected control (PropertyPage::designMark).
     QRect mark() const;

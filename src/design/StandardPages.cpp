@@ -1,6 +1,9 @@
 #include "design/StandardPages.h"
 
+#include "app/core/Pictures.h"
 #include "controls/form/Control.h"
+#include "controls/form/StoredRanges.h"
+#include "controls/zebButton/zebButton.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "controls/zebText/zebText.h"
 
@@ -13,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -36,6 +40,19 @@ ColorProperty colorOf(const char *name, OleColor (C::*get)() const, void (C::*se
             [set](Control *c, const OleColor &v) { if (C *t = qobject_cast<C *>(c)) (t->*set)(v); }};
 }
 
+template<class C>
+PictureProperty pictureOf(const char *name, Picture (C::*get)() const, void (C::*set)(const Picture &))
+{
+    return {QString::fromLatin1(name),
+            [get](Control *c) { C *t = qobject_cast<C *>(c); return t ? (t->*get)() : Picture(); },
+            [set](Control *c, const Picture &p) { if (C *t = qobject_cast<C *>(c)) (t->*set)(p); }};
+}
+
+bool isKind(const QString &kind, const char *name)
+{
+    return kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 Control *firstOf(const PropertyPage *page)
 {
     const QList<Control *> selected = page->SelectedControls();
@@ -46,9 +63,11 @@ Control *firstOf(const PropertyPage *page)
 
 QList<FontProperty> fontProperties(const QString &kind)
 {
-    if (kind.compare(QLatin1String("zebText"), Qt::CaseInsensitive) == 0)
+    if (isKind(kind, "zebText"))
         return {fontOf("Font", &zebText::Font, &zebText::setFont)};
-    if (kind.compare(QLatin1String("zebGrid"), Qt::CaseInsensitive) == 0)
+    if (isKind(kind, "zebButton"))
+        return {fontOf("Font", &zebButton::Font, &zebButton::setFont)};
+    if (isKind(kind, "zebGrid"))
         return {fontOf("Font", &zebGrid::Font, &zebGrid::setFont),
                 fontOf("FontFixed", &zebGrid::FontFixed, &zebGrid::setFontFixed)};
     return {};
@@ -56,10 +75,15 @@ QList<FontProperty> fontProperties(const QString &kind)
 
 QList<ColorProperty> colorProperties(const QString &kind)
 {
-    if (kind.compare(QLatin1String("zebText"), Qt::CaseInsensitive) == 0)
+    if (isKind(kind, "zebText"))
         return {colorOf("BackColor", &zebText::BackColor, &zebText::setBackColor),
                 colorOf("ForeColor", &zebText::ForeColor, &zebText::setForeColor)};
-    if (kind.compare(QLatin1String("zebGrid"), Qt::CaseInsensitive) == 0)
+    if (isKind(kind, "zebButton"))
+        return {colorOf("BackColor", &zebButton::BackColor, &zebButton::setBackColor),
+                colorOf("ForeColor", &zebButton::ForeColor, &zebButton::setForeColor),
+                colorOf("ForeDown", &zebButton::ForeDown, &zebButton::setForeDown),
+                colorOf("ForeOver", &zebButton::ForeOver, &zebButton::setForeOver)};
+    if (isKind(kind, "zebGrid"))
         return {colorOf("BackColor", &zebGrid::BackColor, &zebGrid::setBackColor),
                 colorOf("BackColorBkg", &zebGrid::BackColorBkg, &zebGrid::setBackColorBkg),
                 colorOf("BackColorFixed", &zebGrid::BackColorFixed, &zebGrid::setBackColorFixed),
@@ -71,6 +95,16 @@ QList<ColorProperty> colorProperties(const QString &kind)
                 colorOf("ForeColorUnsel", &zebGrid::ForeColorUnsel, &zebGrid::setForeColorUnsel),
                 colorOf("GridColor", &zebGrid::GridColor, &zebGrid::setGridColor),
                 colorOf("GridColorFixed", &zebGrid::GridColorFixed, &zebGrid::setGridColorFixed)};
+    return {};
+}
+
+QList<PictureProperty> pictureProperties(const QString &kind)
+{
+    if (isKind(kind, "zebButton"))
+        return {pictureOf("Picture", &zebButton::picture, &zebButton::setPicture),
+                pictureOf("PictureDown", &zebButton::PictureDown, &zebButton::setPictureDown),
+                pictureOf("PictureOver", &zebButton::PictureOver, &zebButton::setPictureOver),
+                pictureOf("MouseIcon", &Control::MouseIcon, &Control::setMouseIcon)};
     return {};
 }
 
@@ -158,6 +192,7 @@ void StandardPage<Value>::ApplyChanges()
 
 template class StandardPage<FontSpec>;
 template class StandardPage<OleColor>;
+template class StandardPage<Picture>;
 
 // ---- font and colour ------------------------------------------------------
 
@@ -188,10 +223,18 @@ StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *paren
     chkStrikethrough = new QCheckBox(QStringLiteral("Barrato"), editor);
     lblDrawnWith = new QLabel(editor);
     lblDrawnWith->setWordWrap(true);
+    lblSizeError = new QLabel(QStringLiteral("Dimensione non valida: indicare un numero da %1 a %2.")
+                                  .arg(kMinFontSize).arg(kMaxFontSize), editor);
+    lblSizeError->setObjectName(QStringLiteral("lblSizeError"));
+    lblSizeError->setStyleSheet(QStringLiteral("color: #a00000"));
+    lblSizeError->setWordWrap(true);
+    lblSizeError->hide();
     auto *sampleBox = new QGroupBox(QStringLiteral("Esempio"), editor);
     lblSample = new QLabel(QStringLiteral("AaBbYyZz"), sampleBox);
     lblSample->setAlignment(Qt::AlignCenter);
-    lblSample->setMinimumHeight(60);
+    // The sample's font never sizes the page: a large one is clipped.
+    lblSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    lblSample->setMinimumSize(60, 60);
     auto *sampleRows = new QVBoxLayout(sampleBox);
     sampleRows->addWidget(lblSample);
 
@@ -201,7 +244,8 @@ StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *paren
     grid->addWidget(cmbFace, 1, 0);
     grid->addWidget(cmbStyle, 1, 1);
     grid->addWidget(cmbSize, 1, 2);
-    grid->addWidget(lblDrawnWith, 2, 0, 1, 3);
+    grid->addWidget(lblDrawnWith, 2, 0, 1, 2);
+    grid->addWidget(lblSizeError, 2, 2);
     auto *effects = new QHBoxLayout;
     effects->addWidget(chkUnderline);
     effects->addWidget(chkStrikethrough);
@@ -234,7 +278,12 @@ StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *paren
     connect(cmbSize, &QComboBox::editTextChanged, this, [this](const QString &text) {
         bool ok = false;
         const double size = QLocale(QLocale::Italian).toDouble(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')).trimmed(), &ok);
-        if (!ok || size <= 0 || size > 1638)
+        const bool valid = ok && size >= kMinFontSize && size <= kMaxFontSize;
+        if (!loading()) {
+            m_badSize = !valid;
+            lblSizeError->setVisible(m_badSize);
+        }
+        if (!valid)
             return;
         FontSpec f = current();
         f.size = size;
@@ -253,8 +302,17 @@ StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *paren
     effect(chkStrikethrough, &FontSpec::strikethrough, Strikethrough);
 }
 
+QString StandardFont::refusal() const
+{
+    return m_badSize ? QStringLiteral("La dimensione del carattere deve essere un numero da %1 a %2.")
+                           .arg(kMinFontSize).arg(kMaxFontSize)
+                     : QString();
+}
+
 void StandardFont::showValue(const FontSpec &v)
 {
+    m_badSize = false;
+    lblSizeError->hide();
     cmbFace->setEditText(v.name);
     cmbStyle->setCurrentIndex((v.bold ? 2 : 0) | (v.italic ? 1 : 0));
     cmbSize->setEditText(QLocale(QLocale::Italian).toString(v.size, 'g', 6));
@@ -305,4 +363,54 @@ void StandardColor::showValue(const OleColor &v)
 {
     const QList<Control *> selected = SelectedControls();
     dialog->setCurrentColor(selected.isEmpty() ? toQColor(v) : selected.first()->screenColor(v));
+}
+
+StandardPicture::StandardPicture(const QList<PictureProperty> &properties, QWidget *parent)
+    : StandardPage(QStringLiteral("Immagine"), properties, parent)
+{
+    auto *editor = new QWidget(this);
+    auto *rows = new QVBoxLayout(editor);
+    rows->setContentsMargins(0, 0, 0, 0);
+    lstPictures = new QListWidget(editor);
+    lstPictures->setObjectName(QStringLiteral("lstPictures"));
+    lstPictures->setIconSize(QSize(32, 32));
+    lstPictures->addItem(QStringLiteral("(nessuna)"));
+    for (const pictures::Named &p : pictures::catalogue()) {
+        auto *item = new QListWidgetItem(QIcon(pictures::byPath(p.path)), p.description, lstPictures);
+        item->setData(Qt::UserRole, p.path);
+        item->setToolTip(p.path);
+    }
+    lblPath = new QLabel(editor);
+    lblPath->setObjectName(QStringLiteral("lblPath"));
+    lblPath->setWordWrap(true);
+    rows->addWidget(new QLabel(QStringLiteral("Immagini del programma:"), editor));
+    rows->addWidget(lstPictures, 1);
+    rows->addWidget(lblPath);
+    place(editor);
+
+    connect(lstPictures, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        const Picture p = row == 0 ? Picture() : Picture::fromPath(lstPictures->item(row)->data(Qt::UserRole).toString());
+        edited(p);
+        showPath(p);
+    });
+}
+
+void StandardPicture::showValue(const Picture &v)
+{
+    int row = v.path.isEmpty() ? 0 : -1;
+    for (int i = 1; i < lstPictures->count() && row < 0; ++i)
+        if (lstPictures->item(i)->data(Qt::UserRole).toString() == v.path)
+            row = i;
+    lstPictures->setCurrentRow(row);
+    showPath(v);
+}
+
+void StandardPicture::showPath(const Picture &v)
+{
+    if (v.path.isEmpty())
+        lblPath->setText(v.isNull() ? QStringLiteral("Nessuna immagine.") : QStringLiteral("Immagine impostata dal codice."));
+    else
+        lblPath->setText(QStringLiteral("Risorsa: %1%2").arg(v.path, v.isNull() ? QStringLiteral(" (non disponibile)") : QString()));
 }

@@ -10,9 +10,11 @@ class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QLabel;
+class QListWidget;
 
-// The designer's standard pages: the font and colour properties of a control kind,
-// edited on a font page of its own and with Qt's colour dialog laid into the page.
+// The designer's standard pages: the font, colour and picture properties of a control
+// kind, edited on a font page of its own, with Qt's colour dialog laid into the page,
+// and with a list of the program's own pictures.
 // Only what the user edits is written, into every selected control, through its
 // setters: a font keeps, in each control, every part the user left alone.
 template<class Value>
@@ -24,10 +26,12 @@ struct StoredProperty
 };
 using FontProperty = StoredProperty<FontSpec>;
 using ColorProperty = StoredProperty<OleColor>;
+using PictureProperty = StoredProperty<Picture>;
 
-// The font and colour properties of `kind`, in the order the pages list them.
+// The font, colour and picture properties of `kind`, in the order the pages list them.
 QList<FontProperty> fontProperties(const QString &kind);
 QList<ColorProperty> colorProperties(const QString &kind);
+QList<PictureProperty> pictureProperties(const QString &kind);
 
 // What both standard pages share: the list "Proprietà:" above an editor, the values
 // edited so far by property name, loading and applying.
@@ -52,6 +56,8 @@ protected:
     Value current() const;
     // The editor changed the chosen property to `v` in the parts named by `parts`.
     void edited(const Value &v, unsigned parts = ~0u);
+    // True while the editor shows a loaded value.
+    bool loading() const { return m_loading; }
 
 private:
     struct Edit
@@ -81,7 +87,11 @@ public:
     QCheckBox *chkUnderline = nullptr;
     QCheckBox *chkStrikethrough = nullptr;
     QLabel *lblDrawnWith = nullptr;
-    QLabel *lblSample = nullptr;
+    QLabel *lblSizeError = nullptr; // shown while the size typed is refused
+    QLabel *lblSample = nullptr;    // clips a large font to its own room
+
+    // A size typed outside kMinFontSize to kMaxFontSize, or not a number.
+    QString refusal() const override;
 
 protected:
     void showValue(const FontSpec &v) override;
@@ -89,6 +99,7 @@ protected:
 
 private:
     void showSample(const FontSpec &f);
+    bool m_badSize = false;
 };
 
 class StandardColor : public StandardPage<OleColor>
@@ -100,4 +111,21 @@ public:
 
 protected:
     void showValue(const OleColor &v) override;
+};
+
+// A picture chosen among the program's own (pictures::catalogue()), or none.
+class StandardPicture : public StandardPage<Picture>
+{
+    Q_OBJECT
+public:
+    explicit StandardPicture(const QList<PictureProperty> &properties, QWidget *parent = nullptr);
+
+    QListWidget *lstPictures = nullptr; // "(nessuna)" first, then the pictures by name
+    QLabel *lblPath = nullptr;
+
+protected:
+    void showValue(const Picture &v) override;
+
+private:
+    void showPath(const Picture &v);
 };

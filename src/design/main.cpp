@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include <cstdio>
+#include <QTextStream>
 
 // quv-design [FILE.form]
 // quv-design --riscrivi FILE.form...   rewrites each file in canonical form, no window
@@ -17,14 +17,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (batch) {
-        bool ok = true;
-        for (const QString &path : args.mid(1)) {
-            QStringList problems;
-            ok = design::rewrite(path, &problems) && ok;
-            for (const QString &p : problems)
-                std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(p));
-        }
-        return ok ? 0 : 1;
+        QTextStream err(stderr);
+        return design::rewriteAll(args.mid(1), err);
     }
     ui::installItalianTranslation();
     DesignWindow window;

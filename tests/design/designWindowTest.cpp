@@ -1,5 +1,7 @@
+#include "controls/form/FormDefinition.h"
 #include "controls/form/FormHost.h"
 #include "controls/form/PropertyPage.h"
+#include "controls/zebButton/zebButton.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "controls/zebGrid/zebGridCol.h"
 #include "controls/zebLabel/zebLabel.h"
@@ -11,6 +13,7 @@
 #include "design/FormCanvas.h"
 #include "design/PropertyDialog.h"
 #include "design/StandardPages.h"
+#include "platform/ui/FileDialog.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -20,16 +23,23 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextStream>
 
 // A stored font in a failure message.
 void PrintTo(const FontSpec &f, std::ostream *os)
@@ -106,6 +116,34 @@ QByteArray reloaded(const QString &path)
     return host.saveXml();
 }
 
+// A definition of `count` labels side by side, and one of labels each inside the last.
+QByteArray flatForm(int count)
+{
+    QByteArray xml = "<form name=\"Prova\">\n";
+    for (int i = 0; i < count; ++i)
+        xml += "<control kind=\"zebLabel\" name=\"zbl\" index=\"" + QByteArray::number(i) + "\"/>\n";
+    return xml + "</form>\n";
+}
+
+QByteArray nestedForm(int depth)
+{
+    QByteArray xml = "<form name=\"Prova\">\n";
+    for (int i = 0; i < depth; ++i)
+        xml += "<control kind=\"zebLabel\" name=\"zbl\" index=\"" + QByteArray::number(i) + "\">\n";
+    for (int i = 0; i < depth; ++i)
+        xml += "</control>\n";
+    return xml + "</form>\n";
+}
+
+// The action of the window's menus with `text` (without its "&").
+QAction *action(QWidget *window, const QString &text)
+{
+    for (QAction *a : window->findChildren<QAction *>())
+        if (a->text().remove('&') == text)
+            return a;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(DesignTool, ConnettiSavedByTheToolLoadsAsBefore)
@@ -162,6 +200,12 @@ TEST(DesignTool, EveryShippedDefinitionIsSavedByteForByte)
         d.window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.window)) << file.toStdString();
         EXPECT_FALSE(d.window.isModified()) << file.toStdString();
+        // Nothing in it is out of range: the rewrite takes it and changes nothing.
+        d.dir.write("riscritto.form", readFileBytes(file));
+        QStringList problems;
+        EXPECT_TRUE(design::rewrite(d.dir.file("riscritto.form"), &problems)) << file.toStdString() << ": "
+                                                                              << problems.join('\n').toStdString();
+        EXPECT_EQ(readFileBytes(d.dir.file("riscritto.form")), readFileBytes(file)) << file.toStdString();
         const QString copy = d.dir.file("copia.form");
         ASSERT_TRUE(d.window.saveAs(copy)) << file.toStdString();
         const QByteArray original = readFileBytes(file), saved = readFileBytes(copy);
@@ -378,20 +422,22 @@ TEST(DesignTool, FailuresAreToldInItalian)
 {
     struct Case {
         const char *what;
-        const char *content; // nullptr: no such file
+        std::optional<QByteArray> content; // none: no such file
         const char *said;
     };
     const Case cases[] = {
-        {"missing", nullptr, "il file non esiste"},
+        {"missing", std::nullopt, "il file non esiste"},
         {"not XML", "manca", "riga 1: testo XML non valido"},
         {"not a form", "<modulo/>", "riga 1: non è una definizione di form"},
         {"cut short", "<form name=\"x\">\n<control kind=\"zebText\" name=\"a\">", "il file finisce prima"},
         {"unknown kind", "<form><control kind=\"nessuno\" name=\"x\"/></form>", "tipo di controllo sconosciuto \"nessuno\""},
+        {"too many controls", flatForm(FormDefinition::kMaxControls + 1), "la definizione ha più di 1.000 controlli"},
+        {"nested too deep", nestedForm(FormDefinition::kMaxDepth + 1), "controlli annidati per più di 20 livelli"},
     };
     for (const Case &c : cases) {
         Designer d;
         if (c.content)
-            d.dir.write("prova.form", c.content);
+            d.dir.write("prova.form", *c.content);
         d.ui.script.expect(ui::IdOk);
         EXPECT_FALSE(d.window.open(d.dir.file("prova.form"))) << c.what;
         QStringList problems;
@@ -399,6 +445,17 @@ TEST(DesignTool, FailuresAreToldInItalian)
         ASSERT_EQ(d.ui.script.shown().size(), 1) << c.what;
         for (const QString &text : {d.ui.script.shown()[0].text, problems.join('\n')})
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << c.what << ": " << text.toStdString();
+    }
+
+    // The program refuses them too; the largest allowed still loads.
+    for (const auto &[xml, refused] : {std::pair{flatForm(FormDefinition::kMaxControls + 1), true},
+                                       std::pair{nestedForm(FormDefinition::kMaxDepth + 1), true},
+                                       std::pair{flatForm(FormDefinition::kMaxControls), false},
+                                       std::pair{nestedForm(FormDefinition::kMaxDepth), false}}) {
+        QWidget form;
+        FormHost run(&form);
+        EXPECT_EQ(run.loadXml(xml), !refused) << run.error().toStdString();
+        EXPECT_EQ(run.controls().isEmpty(), refused);
     }
 
     // A folder where the file should go.
@@ -415,31 +472,81 @@ TEST(DesignTool, SettingsTheControlsCannotKeepAreNamedAndTheFileKept)
 {
     struct Case {
         const char *what;
-        const char *property;
+        const char *formProperty;    // on the form element, line 2
+        const char *controlProperty; // in zbt(0) or the frame zbl(0), line 3
         const char *said;
+        bool lost; // dropped by a save, rather than kept out of range
     };
+    const char *const font250 = "<property name=\"Font\"><font name=\"Verdana\" size=\"250\" bold=\"False\" "
+                                "italic=\"False\" underline=\"False\" strikethrough=\"False\"/></property>";
+    const char *const font0 = "<property name=\"Font\"><font name=\"Verdana\" size=\"0\" bold=\"False\" "
+                              "italic=\"False\" underline=\"False\" strikethrough=\"False\"/></property>";
     const Case cases[] = {
-        {"unknown", "<property name=\"Colore\">3</property>", "riga 3, zbt(0): proprietà \"Colore\" sconosciuta"},
-        {"unreadable", "<property name=\"Width\">abc</property>", "riga 3, zbt(0): valore \"abc\" della proprietà \"Width\" non valido"},
-        {"unreadable colour", "<property name=\"ForeColor\">rosso</property>", "riga 3, zbt(0): valore \"rosso\" della proprietà \"ForeColor\""},
+        {"unknown", "", "<property name=\"Colore\">3</property>", "riga 3, zbt(0): proprietà \"Colore\" sconosciuta", true},
+        {"unreadable", "", "<property name=\"Width\">abc</property>", "riga 3, zbt(0): valore \"abc\" della proprietà \"Width\" non valido", true},
+        {"unreadable colour", "", "<property name=\"ForeColor\">rosso</property>", "riga 3, zbt(0): valore \"rosso\" della proprietà \"ForeColor\"", true},
+        {"alignment", "", "<property name=\"Alignment\">77</property>",
+         "riga 3, zbt(0): valore \"77\" della proprietà \"Alignment\" fuori dall'intervallo (da 0 a 2)", false},
+        {"appearance", "", "<property name=\"Appearance\">99</property>",
+         "riga 3, zbt(0): valore \"99\" della proprietà \"Appearance\" fuori dall'intervallo (da 0 a 11)", false},
+        {"negative height", "", "<property name=\"Height\">-300</property>",
+         "riga 3, zbt(0): valore \"-300\" della proprietà \"Height\" fuori dall'intervallo (da 0 in su)", false},
+        {"font size", "", font250, "riga 3, zbt(0): valore \"250\" della proprietà \"Font\" fuori dall'intervallo (da 1 a 100)", false},
+        {"a picture on disk", "", "<property name=\"Picture\">DIR/salva.png</property>",
+         "riga 3, zbb(0): valore \"DIR/salva.png\" della proprietà \"Picture\" non valido", true},
+        {"unknown on the form", "<property name=\"Colore\">3</property>", "", "riga 2, form: proprietà \"Colore\" sconosciuta", true},
+        {"unreadable on the form", "<property name=\"Width\">abc</property>", "",
+         "riga 2, form: valore \"abc\" della proprietà \"Width\" non valido", true},
+        {"negative width of the form", "<property name=\"Width\">-9000</property>", "",
+         "riga 2, form: valore \"-9000\" della proprietà \"Width\" fuori dall'intervallo (da 0 in su)", false},
+        {"font size of the form", font0, "", "riga 2, form: valore \"0\" della proprietà \"Font\" fuori dall'intervallo (da 1 a 100)", false},
     };
     for (const Case &c : cases) {
         Designer d;
-        const QByteArray xml = QByteArray("<form name=\"Prova\">\n<control kind=\"zebText\" name=\"zbt\" index=\"0\">\n")
-            + c.property + "\n<property name=\"Top\">120</property>\n</control>\n</form>\n";
+        // A picture file that exists, named by its path on disk.
+        const bool button = std::string(c.what) == "a picture on disk";
+        const QString dir = d.dir.path().chopped(1);
+        QPixmap png(16, 16);
+        png.fill(Qt::red);
+        ASSERT_TRUE(png.save(dir + "/salva.png"));
+        const QString said = QString::fromUtf8(c.said).replace("DIR", dir);
+        QByteArray xml = QByteArray("<form name=\"Prova\">\n") + (*c.formProperty ? c.formProperty + QByteArray("\n") : QByteArray())
+            + (button ? "<control kind=\"zebButton\" name=\"zbb\" index=\"0\">\n"
+                      : "<control kind=\"zebText\" name=\"zbt\" index=\"0\">\n")
+            + c.controlProperty + "\n<property name=\"Top\">120</property>\n</control>\n</form>\n";
+        xml.replace("DIR", dir.toUtf8());
         d.dir.write("prova.form", xml);
         QStringList problems;
         EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems)) << c.what;
-        EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(c.said))) << problems.join('\n').toStdString();
+        EXPECT_TRUE(problems.join('\n').contains(said)) << problems.join('\n').toStdString();
         EXPECT_EQ(readFileBytes(d.dir.file("prova.form")), xml) << c.what;
 
-        // The window opens it and warns that a save drops the setting.
+        // The window opens it and warns of what a save does with the setting.
         d.ui.script.expect(ui::IdOk);
         EXPECT_TRUE(d.window.open(d.dir.file("prova.form"))) << c.what;
-        ASSERT_EQ(d.ui.script.shown().size(), 1) << c.what;
-        EXPECT_TRUE(d.ui.script.shown()[0].text.contains(QString::fromUtf8(c.said))) << c.what;
-        EXPECT_TRUE(d.ui.script.shown()[0].text.contains("andranno perse")) << c.what;
+        if (d.ui.script.shown().size() != 1) {
+            ADD_FAILURE() << c.what << ": no warning";
+            d.ui.script.clear();
+            continue;
+        }
+        const QString warning = d.ui.script.shown()[0].text;
+        EXPECT_TRUE(warning.contains(said)) << c.what << ": " << warning.toStdString();
+        EXPECT_EQ(warning.contains("andranno persi"), c.lost) << c.what;
+        EXPECT_EQ(warning.contains("restano come sono"), !c.lost) << c.what;
+        ASSERT_TRUE(d.window.saveAs(d.dir.file("salvato.form"))) << c.what;
+        const QString setting = said.section(QStringLiteral("proprietà \""), 1).section('"', 0, 0);
+        EXPECT_EQ(readFileBytes(d.dir.file("salvato.form")).contains("name=\"" + setting.toUtf8() + "\""), !c.lost)
+            << c.what;
     }
+
+    // A frame of negative width hides the controls in it: named too.
+    Designer d;
+    d.dir.write("cornice.form", "<form name=\"Prova\">\n<control kind=\"zebLabel\" name=\"zbl\" index=\"0\">\n"
+                                "<property name=\"Width\">-3000</property>\n"
+                                "<control kind=\"zebText\" name=\"zbt\" index=\"0\"/>\n</control>\n</form>\n");
+    QStringList said;
+    EXPECT_FALSE(design::rewrite(d.dir.file("cornice.form"), &said));
+    EXPECT_TRUE(said.join('\n').contains("riga 3, zbl(0): valore \"-3000\" della proprietà \"Width\"")) << said.join('\n').toStdString();
 
     // The program's own load keeps taking such a file.
     QWidget form;
@@ -568,4 +675,193 @@ TEST(DesignTool, FontPageShowsTheStoredFontAndWritesOnlyTheSizeChanged)
         EXPECT_EQ(run.control<zebText>("zbt", 0)->Font(), expected) << what;
         EXPECT_EQ(run.control<zebText>("zbt", 0)->Height(), d.box(0)->Height()) << what;
     }
+}
+
+TEST(DesignTool, ButtonPagesChooseAmongTheProgramsPictures)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm(R"(<form name="Prova"><property name="Width">6000</property><property name="Height">3000</property>
+    <control kind="zebButton" name="zbb" index="0"><property name="Left">120</property><property name="Top">120</property>
+      <property name="Width">1800</property><property name="Height">400</property><property name="Caption">Salva</property>
+      <property name="Picture">:/pictures/chiudi.png</property></control>
+    <control kind="zebButton" name="zbb" index="1"><property name="Left">120</property><property name="Top">720</property>
+      <property name="Width">1800</property><property name="Height">400</property></control>
+    <control kind="zebLabel" name="zbl" index="0"><property name="Left">3000</property><property name="Top">120</property>
+      <property name="Width">2000</property><property name="Height">400</property></control>
+</form>)"));
+    auto *first = d.host()->control<zebButton>("zbb", 0);
+    auto *second = d.host()->control<zebButton>("zbb", 1);
+    ASSERT_FALSE(first->picture().isNull()); // named by its resource path
+    d.window.canvas()->setSelection({first, second});
+    PropertyDialog *dialog = d.window.showProperties();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(captionsOf(dialog), (QStringList{"Font", "Colore", "Immagine"}));
+
+    auto *picture = qobject_cast<StandardPicture *>(dialog->page("Immagine"));
+    ASSERT_NE(picture, nullptr);
+    QStringList properties;
+    for (int i = 0; i < picture->cmbProperty->count(); ++i)
+        properties << picture->cmbProperty->itemText(i);
+    EXPECT_EQ(properties, (QStringList{"Picture", "PictureDown", "PictureOver", "MouseIcon"}));
+    // The first selected button's picture is shown chosen; only the program's pictures are offered.
+    EXPECT_EQ(picture->lstPictures->currentItem()->text(), "Chiudi");
+    EXPECT_EQ(picture->lstPictures->item(0)->text(), "(nessuna)");
+    for (int i = 1; i < picture->lstPictures->count(); ++i)
+        EXPECT_TRUE(picture->lstPictures->item(i)->data(Qt::UserRole).toString().startsWith(":/pictures/")) << i;
+
+    // Picture: none; PictureDown: "Salva"; and a caption colour of the down look.
+    picture->lstPictures->setCurrentRow(0);
+    picture->cmbProperty->setCurrentText("PictureDown");
+    EXPECT_EQ(picture->lstPictures->currentRow(), 0);
+    const QList<QListWidgetItem *> save = picture->lstPictures->findItems("Salva", Qt::MatchExactly);
+    ASSERT_EQ(save.size(), 1);
+    picture->lstPictures->setCurrentItem(save.first());
+    auto *color = qobject_cast<StandardColor *>(dialog->page("Colore"));
+    ASSERT_NE(color, nullptr);
+    color->cmbProperty->setCurrentText("ForeDown");
+    color->dialog->setCurrentColor(QColor(0, 0, 255));
+    ASSERT_TRUE(dialog->applyChanges());
+    for (zebButton *b : {first, second}) {
+        EXPECT_TRUE(b->picture().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->PictureDown().path, ":/pictures/salva.png") << b->objectName().toStdString();
+        EXPECT_FALSE(b->PictureDown().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->ForeDown(), OleColor(0x00FF0000u)) << b->objectName().toStdString();
+    }
+
+    // The program reads the saved file back with the same pictures.
+    ASSERT_TRUE(d.window.save());
+    EXPECT_TRUE(readFileBytes(d.dir.file("Prova.form")).contains("<property name=\"PictureDown\">:/pictures/salva.png</property>"));
+    QWidget form;
+    FormHost run(&form);
+    ASSERT_TRUE(run.load(d.dir.file("Prova.form")));
+    for (int i : {0, 1}) {
+        auto *b = run.control<zebButton>("zbb", i);
+        EXPECT_TRUE(b->picture().isNull()) << i;
+        EXPECT_FALSE(b->PictureDown().isNull()) << i;
+        EXPECT_EQ(b->ForeDown(), OleColor(0x00FF0000u)) << i;
+    }
+}
+
+TEST(DesignTool, AControlWithoutPagesSaysWhyInTheStatusLine)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    QAction *pages = action(&d.window, "Pagine delle proprietà...");
+    ASSERT_NE(pages, nullptr);
+    auto *frame = d.host()->control("zbl", 0);
+
+    d.window.canvas()->setSelection({d.box(0)});
+    EXPECT_TRUE(pages->isEnabled());
+    EXPECT_EQ(d.window.statusText(), "zbt(0) (zebText)");
+
+    d.window.canvas()->setSelection({frame});
+    EXPECT_FALSE(pages->isEnabled());
+    EXPECT_EQ(d.window.statusText(), "zbl(0) (zebLabel): i controlli zebLabel non hanno pagine delle proprietà");
+    EXPECT_EQ(pages->statusTip(), d.window.statusText());
+
+    d.window.canvas()->setSelection({d.box(0), frame});
+    EXPECT_FALSE(pages->isEnabled());
+    EXPECT_TRUE(d.window.statusText().endsWith("le pagine delle proprietà si aprono per controlli di un solo tipo"))
+        << d.window.statusText().toStdString();
+}
+
+TEST(DesignTool, FontPageRefusesSizesOutOfRangeAndKeepsItsSampleInside)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    d.window.canvas()->setSelection({d.box(0)});
+    PropertyDialog *dialog = d.window.showProperties();
+    ASSERT_NE(dialog, nullptr);
+    auto *font = qobject_cast<StandardFont *>(dialog->page("Font"));
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->findChild<QTabWidget *>()->setCurrentWidget(font);
+    for (int level = 0; level < 10; ++level)
+        QCoreApplication::sendPostedEvents();
+    const QSize smallest = dialog->minimumSizeHint(), shown = dialog->size();
+
+    // The largest size is taken, and its sample does not stretch the dialog.
+    font->cmbSize->setEditText("100");
+    EXPECT_FALSE(font->lblSizeError->isVisibleTo(font));
+    // Nested layouts catch up one level for each pass over the posted events.
+    for (int level = 0; level < 10; ++level)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog->minimumSizeHint(), smallest);
+    EXPECT_EQ(dialog->size(), shown);
+
+    for (const char *size : {"0", "101", "250", "-3", "abc"}) {
+        font->cmbSize->setEditText(size);
+        EXPECT_TRUE(font->lblSizeError->isVisibleTo(font)) << size;
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_FALSE(dialog->applyChanges()) << size;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << size;
+        EXPECT_EQ(d.ui.script.shown()[0].text, "La dimensione del carattere deve essere un numero da 1 a 100.");
+        d.ui.script.clear();
+        EXPECT_DOUBLE_EQ(d.box(0)->Font().size, 8.25) << size;
+    }
+    font->cmbSize->setEditText("100");
+    ASSERT_TRUE(dialog->applyChanges());
+    EXPECT_DOUBLE_EQ(d.box(0)->Font().size, 100);
+}
+
+TEST(DesignTool, SavingOverAReadOnlyFileOrFolderSaysWhich)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    d.box(0)->setField("Nome");
+    const QByteArray before = readFileBytes(d.dir.file("Prova.form"));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+
+    // A read-only file keeps its bytes.
+    ASSERT_TRUE(QFile::setPermissions(d.dir.file("Prova.form"), readOnly));
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.save());
+    ASSERT_EQ(d.ui.script.shown().size(), 1);
+    EXPECT_EQ(d.ui.script.shown()[0].text, QString("Il file \"%1\" è di sola lettura: impossibile salvare la definizione.")
+                                               .arg(QDir::toNativeSeparators(d.dir.file("Prova.form"))));
+    EXPECT_EQ(readFileBytes(d.dir.file("Prova.form")), before);
+    EXPECT_TRUE(d.window.isModified());
+
+    // A new file in a read-only folder is not made.
+    ASSERT_TRUE(QDir(d.dir.path()).mkdir("chiusa"));
+    const QString folder = d.dir.file("chiusa");
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    d.ui.script.expect(ui::IdOk);
+    EXPECT_FALSE(d.window.saveAs(folder + "/Nuovo.form"));
+    ASSERT_EQ(d.ui.script.shown().size(), 2);
+    EXPECT_EQ(d.ui.script.shown()[1].text, QString("La cartella \"%1\" è di sola lettura: impossibile salvare la definizione.")
+                                               .arg(QDir::toNativeSeparators(folder)));
+    EXPECT_FALSE(QFile::exists(folder + "/Nuovo.form"));
+    EXPECT_EQ(d.window.path(), d.dir.file("Prova.form"));
+
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(d.dir.file("Prova.form"), readOnly | QFile::WriteOwner));
+    EXPECT_TRUE(d.window.save());
+}
+
+TEST(DesignTool, SaveAsAddsTheExtensionAndTheRewriteWithoutFilesShowsItsUsage)
+{
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    ui::ScriptedFileDialog files;
+    QAction *saveAs = action(&d.window, "Salva con nome...");
+    ASSERT_NE(saveAs, nullptr);
+    struct Case { const char *typed, *saved; };
+    for (const Case &c : {Case{"Nuovo", "Nuovo.form"}, Case{"Altro.xml", "Altro.xml"}}) {
+        files.expect(d.dir.file(c.typed));
+        saveAs->trigger();
+        EXPECT_EQ(d.window.path(), d.dir.file(c.saved)) << c.typed;
+        EXPECT_TRUE(QFile::exists(d.dir.file(c.saved))) << c.typed;
+    }
+    EXPECT_FALSE(QFile::exists(d.dir.file("Nuovo")));
+
+    QString said;
+    QTextStream err(&said);
+    EXPECT_EQ(design::rewriteAll({}, err), 2);
+    EXPECT_TRUE(said.startsWith("Uso: quv-design [FILE.form]\n     quv-design --riscrivi FILE.form...\n")) << said.toStdString();
+    said.clear();
+    d.dir.write("rotto.form", "<form><property name=\"Colore\">1</property></form>");
+    EXPECT_EQ(design::rewriteAll({d.dir.file("Nuovo.form"), d.dir.file("rotto.form")}, err), 1);
+    EXPECT_TRUE(said.contains("rotto.form: riga 1, form: proprietà \"Colore\" sconosciuta")) << said.toStdString();
+    EXPECT_EQ(design::rewriteAll({d.dir.file("Nuovo.form")}, err), 0);
 }

@@ -364,4 +364,75 @@ QPixmap wasteBin(int size)
     return pm;
 }
 
+namespace {
+
+struct Entry
+{
+    const char *name;
+    const char *description;
+    QPixmap (*draw)();
+};
+
+template<int N>
+QPixmap small()
+{
+    return img16(N);
+}
+
+QPixmap emblem32()
+{
+    return emblem(32);
+}
+
+QPixmap declaration32()
+{
+    return declaration(32);
+}
+
+const Entry kCatalogue[] = {
+    {"salva", "Salva", small<6>},
+    {"chiudi", "Chiudi", small<2>},
+    {"nuovo", "Nuovo", small<15>},
+    {"nuova-dichiarazione", "Nuova dichiarazione", small<16>},
+    {"elimina", "Elimina", small<7>},
+    {"modifica", "Modifica", small<10>},
+    {"seleziona", "Seleziona", small<9>},
+    {"importa", "Importa", small<8>},
+    {"anagrafiche", "Anagrafiche", small<3>},
+    {"elenco-moduli", "Elenco dei moduli", small<4>},
+    {"elenco", "Elenco", small<5>},
+    {"riepilogo", "Riepilogo", small<17>},
+    {"anno-precedente", "Anno precedente", small<18>},
+    {"albero", "Albero dei codici", small<19>},
+    {"segno-verde", "Segno verde", small<20>},
+    {"segno-giallo", "Segno giallo", small<21>},
+    {"scollega", "Rimuovi collegamento", unlink16},
+    {"sfoglia", "Sfoglia", folder32},
+    {"dichiarazione", "Dichiarazione", declaration32},
+    {"emblema", "Emblema del programma", emblem32},
+};
+
+QString pathOf(const Entry &e)
+{
+    return QStringLiteral(":/pictures/%1.png").arg(QLatin1String(e.name));
+}
+
+} // namespace
+
+QList<Named> catalogue()
+{
+    QList<Named> out;
+    for (const Entry &e : kCatalogue)
+        out << Named{pathOf(e), QString::fromUtf8(e.description)};
+    return out;
+}
+
+QPixmap byPath(const QString &path)
+{
+    for (const Entry &e : kCatalogue)
+        if (pathOf(e) == path)
+            return e.draw();
+    return QPixmap();
+}
+
 } // namespace pictures

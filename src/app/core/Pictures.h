@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
+#include <QString>
 
 // The program's pictures, drawn in code, and the main window's image lists by number.
 namespace pictures {
@@ -23,5 +25,16 @@ QPixmap img16(int n);
 QPixmap imgMenu(int formId);
 // 32-pixel pictures: 1 the folder ("Sfoglia"); null for any other number.
 QPixmap img32(int n);
+
+// The pictures a form definition may name, each by a resource path such as
+// ":/pictures/salva.png", in the order the design tool lists them.
+struct Named
+{
+    QString path;
+    QString description; // Italian, for the design tool
+};
+QList<Named> catalogue();
+// The picture `path` names; null when it names none of the catalogue.
+QPixmap byPath(const QString &path);
 
 } // namespace pictures

@@ -1,5 +1,6 @@
 #include "controls/form/FormDefinition.h"
 
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -50,17 +51,34 @@ void readProperty(QXmlStreamReader &xml, PropertyBag &bag)
     bag.setValue(name, value.isValid() ? value : QVariant(text), line);
 }
 
-void readControl(QXmlStreamReader &xml, ControlNode &node);
+// The controls read so far and the nesting of the one being read, against the limits.
+struct Count
+{
+    int controls = 0;
+    int depth = 0;
+};
+
+void readControl(QXmlStreamReader &xml, ControlNode &node, Count &count);
 
 // Reads the <property> and <control> children of the current element.
-void readChildren(QXmlStreamReader &xml, PropertyBag &bag, QList<ControlNode> &controls)
+void readChildren(QXmlStreamReader &xml, PropertyBag &bag, QList<ControlNode> &controls, Count &count)
 {
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("property")) {
             readProperty(xml, bag);
         } else if (xml.name() == QLatin1String("control")) {
+            if (++count.controls > FormDefinition::kMaxControls) {
+                xml.raiseError(QStringLiteral("la definizione ha più di %1 controlli").arg(QLocale(QLocale::Italian).toString(FormDefinition::kMaxControls)));
+                return;
+            }
+            if (count.depth >= FormDefinition::kMaxDepth) {
+                xml.raiseError(QStringLiteral("controlli annidati per più di %1 livelli").arg(FormDefinition::kMaxDepth));
+                return;
+            }
             ControlNode child;
-            readControl(xml, child);
+            ++count.depth;
+            readControl(xml, child, count);
+            --count.depth;
             controls.append(child);
         } else {
             xml.raiseError(QStringLiteral("elemento <%1> inatteso").arg(xml.name().toString()));
@@ -70,7 +88,7 @@ void readChildren(QXmlStreamReader &xml, PropertyBag &bag, QList<ControlNode> &c
     }
 }
 
-void readControl(QXmlStreamReader &xml, ControlNode &node)
+void readControl(QXmlStreamReader &xml, ControlNode &node, Count &count)
 {
     const QXmlStreamAttributes a = xml.attributes();
     node.kind = a.value(QLatin1String("kind")).toString();
@@ -87,7 +105,7 @@ void readControl(QXmlStreamReader &xml, ControlNode &node)
         xml.raiseError(QStringLiteral("controllo senza tipo o senza nome"));
         return;
     }
-    readChildren(xml, node.properties, node.children);
+    readChildren(xml, node.properties, node.children, count);
 }
 
 // The reader's error in Italian: ours as raised, the XML reader's own by its kind.
@@ -227,7 +245,8 @@ bool FormDefinition::read(const QByteArray &data, QString *error)
             xml.raiseError(QStringLiteral("non è una definizione di form"));
         else {
             name = xml.attributes().value(QLatin1String("name")).toString();
-            readChildren(xml, properties, controls);
+            Count count;
+            readChildren(xml, properties, controls, count);
         }
     } else if (!xml.hasError()) {
         xml.raiseError(QStringLiteral("definizione di form vuota"));

@@ -48,6 +48,11 @@ struct ControlNode
 
 struct FormDefinition
 {
+    // A definition beyond these is refused: more controls, or deeper nesting, than
+    // any form needs (and than the window's painting can take).
+    static constexpr int kMaxControls = 1000;
+    static constexpr int kMaxDepth = 20;
+
     QString name;
     PropertyBag properties;
     QList<ControlNode> controls;

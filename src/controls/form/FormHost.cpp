@@ -3,8 +3,10 @@
 #include "controls/form/Control.h"
 #include "controls/form/ControlFactory.h"
 #include "controls/form/FormDefinition.h"
+#include "controls/form/StoredRanges.h"
 #include "controls/zebModule/zebModule.h"
 
+#include <QDebug>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
@@ -36,7 +38,12 @@ bool FormHost::load(const QString &path)
         m_error = QStringLiteral("impossibile leggere la definizione di form \"%1\"").arg(path);
         return false;
     }
-    return loadXml(file.readAll());
+    if (loadXml(file.readAll()))
+        return true;
+    // A refused definition leaves its form empty: say why where it can be read.
+    if (m_userMode)
+        qWarning().noquote() << QStringLiteral("Definizione di form \"%1\" rifiutata: %2").arg(path, m_error);
+    return false;
 }
 
 bool FormHost::loadXml(const QByteArray &xml)
@@ -70,6 +77,14 @@ bool FormHost::build(const FormDefinition &def)
     const int w = m_formProperties.read("Width", 0), h = m_formProperties.read("Height", 0);
     if (w > 0 && h > 0)
         m_form->resize(w / twipsPerPixelX, h / twipsPerPixelY);
+    if (!m_userMode) {
+        // The form's other keys, read by the forms' code.
+        m_formProperties.read("HelpContextID", 0);
+        collectDropped(m_formProperties, QString(), QStringLiteral("form"));
+        for (const DroppedProperty &d : std::as_const(m_dropped))
+            if (d.problem != DroppedProperty::OutOfRange)
+                m_formProperties.remove(d.property);
+    }
 
     for (const ControlNode &node : def.controls) {
         if (!create(node, nullptr)) {
@@ -109,16 +124,41 @@ bool FormHost::create(const ControlNode &node, Control *container)
         c->writeProperties(e.asRead);
         e.laidOut = e.asRead;
         e.edited = false;
-        const QString id = displayName(c);
-        for (const PropertyBag::Entry &p : node.properties.entries())
-            if (p.use != PropertyBag::Use::Read)
-                m_dropped << DroppedProperty{p.line, id, p.name, p.value.toString(),
-                                             p.use == PropertyBag::Use::Unreadable};
+        collectDropped(node.properties, c->kind(), displayName(c));
     }
     for (const ControlNode &child : node.children)
         if (!create(child, c))
             return false;
     return true;
+}
+
+void FormHost::collectDropped(const PropertyBag &bag, const QString &kind, const QString &who)
+{
+    for (const PropertyBag::Entry &p : bag.entries()) {
+        DroppedProperty d{p.line, who, p.name, p.value.toString(), DroppedProperty::Unknown, QString()};
+        if (p.use == PropertyBag::Use::Read && p.value.metaType() == QMetaType::fromType<FontSpec>()) {
+            const double size = p.value.value<FontSpec>().size;
+            if (size < kMinFontSize || size > kMaxFontSize) {
+                p.use = PropertyBag::Use::OutOfRange;
+                d.value = QString::number(size, 'g', 10);
+                d.range = QStringLiteral("da %1 a %2").arg(kMinFontSize).arg(kMaxFontSize);
+            }
+        } else if (p.use == PropertyBag::Use::Read) {
+            const std::optional<StoredRange> range = kind.isNull() ? formRange(p.name) : storedRange(kind, p.name);
+            bool number = false;
+            const int v = PropertyBag::intValue(d.value, &number);
+            if (range && number && !range->contains(v)) {
+                p.use = PropertyBag::Use::OutOfRange;
+                d.range = range->text();
+            }
+        }
+        if (p.use == PropertyBag::Use::Read)
+            continue;
+        d.problem = p.use == PropertyBag::Use::Unread       ? DroppedProperty::Unknown
+                  : p.use == PropertyBag::Use::Unreadable ? DroppedProperty::Unreadable
+                                                          : DroppedProperty::OutOfRange;
+        m_dropped << d;
+    }
 }
 
 ControlNode FormHost::nodeOf(const Entry &entry) const

@@ -44,16 +44,19 @@ public:
     bool build(const FormDefinition &definition);
     QString error() const { return m_error; }
 
-    // A stored setting of the definition that the control did not take: a key it
-    // does not know, or a value it could not read (it took its default instead).
-    // Collected by a design-time load; saving leaves them out.
+    // A stored setting of the definition, of a control or of the form itself, that
+    // the load could not take as it stands: a key nobody knows or a value nobody can
+    // read (the default went in its place; saving leaves them out), or a value out
+    // of its range (taken as read). Collected by a design-time load.
     struct DroppedProperty
     {
+        enum Problem { Unknown, Unreadable, OutOfRange };
         int line = 0;
-        QString control; // "name" or "name(index)"
+        QString control; // "name", "name(index)", or "form" for the form's own
         QString property;
         QString value;
-        bool unreadable = false;
+        Problem problem = Unknown;
+        QString range; // the values allowed, when out of range
     };
     QList<DroppedProperty> droppedProperties() const { return m_dropped; }
 
@@ -126,6 +129,8 @@ private:
     // them as it did when laid out and nobody edited it.
     PropertyBag savedProperties(const Entry &e) const;
     bool create(const ControlNode &node, Control *container);
+    // Adds the settings of `bag` that its reads left out or found out of range.
+    void collectDropped(const PropertyBag &bag, const QString &kind, const QString &who);
     ControlNode nodeOf(const Entry &entry) const;
     void clear();
 

@@ -73,15 +73,19 @@ void PropertyBag::store(const QString &name, bool isDefault, const QVariant &val
         setValue(name, value);
 }
 
+int PropertyBag::intValue(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? int(t.mid(2).toUInt(ok, 16)) : t.toInt(ok);
+}
+
 int PropertyBag::read(const QString &name, int def) const
 {
     const qsizetype i = use(name);
     if (i < 0)
         return def;
-    const QString t = m_entries[i].value.toString().trimmed();
     bool ok = false;
-    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? int(t.mid(2).toUInt(&ok, 16))
-                                                                          : t.toInt(&ok);
+    const int v = intValue(m_entries[i].value.toString(), &ok);
     return readOr(i, ok, v, def);
 }
 
@@ -137,7 +141,9 @@ Picture PropertyBag::readPicture(const QString &name) const
     const qsizetype i = use(name);
     if (i < 0)
         return Picture();
-    return Picture::fromPath(m_entries[i].value.toString());
+    const QString path = m_entries[i].value.toString();
+    const Picture p = Picture::fromPath(path);
+    return readOr(i, path.isEmpty() || !p.isNull(), p, Picture());
 }
 
 void PropertyBag::write(const QString &name, int value, int def)

@@ -24,8 +24,9 @@ class PropertyBag
 {
 public:
     // What the reads made of an entry: a key no read asked for is unknown to the
-    // control; an unreadable value gave the default in its place.
-    enum class Use : quint8 { Unread, Read, Unreadable };
+    // control; an unreadable value gave the default in its place; a value out of
+    // its range was taken as read, and is marked so by the host (StoredRanges.h).
+    enum class Use : quint8 { Unread, Read, Unreadable, OutOfRange };
     struct Entry
     {
         QString name;
@@ -47,7 +48,8 @@ public:
     QString read(const QString &name, const char *def) const { return read(name, QString::fromUtf8(def)); }
     OleColor read(const QString &name, OleColor def) const;
     FontSpec read(const QString &name, const FontSpec &def) const;
-    // A picture; none when the key is missing or its path cannot be loaded.
+    // A picture; none when the key is missing, and none (an unreadable value) when its
+    // path names none of the program's pictures.
     Picture readPicture(const QString &name) const;
 
     void write(const QString &name, int value, int def);
@@ -69,6 +71,8 @@ public:
     void remove(const QString &name);
 
     static QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+    // A stored integer: decimal, or hexadecimal after "0x".
+    static int intValue(const QString &text, bool *ok);
 
 private:
     qsizetype find(const QString &name) const;

@@ -40,6 +40,9 @@ public:
 
     // The host's apply step: ApplyChanges when Changed, then Changed cleared.
     void apply();
+    // Why the page cannot be applied as it stands (an edit it refuses), for the host
+    // to show before any page applies; empty when it can.
+    virtual QString refusal() const { return QString(); }
 
     // The part of the first selected control that the page is editing, in that
     // control's coordinates, for the designer to mark on it; empty for none.

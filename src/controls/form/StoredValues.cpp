@@ -1,5 +1,7 @@
 #include "controls/form/StoredValues.h"
 
+#include "app/core/Pictures.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -105,7 +107,9 @@ Picture Picture::fromPath(const QString &path)
 {
     Picture p;
     p.path = path;
-    if (!path.isEmpty())
+    p.pixmap = pictures::byPath(path);
+    // A compiled-in resource too; never a file on disk.
+    if (p.pixmap.isNull() && path.startsWith(QLatin1String(":/")))
         p.pixmap = QPixmap(path);
     p.icon = path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
     return p;

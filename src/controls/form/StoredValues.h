@@ -71,7 +71,9 @@ struct Picture
     bool icon = false; // drawn as an icon rather than a bitmap
 
     bool isNull() const { return pixmap.isNull(); }
-    // Loads `path` (a resource path such as ":/pictures/save.png"); ".ico" files are icons.
+    // Loads `path`: one of the program's pictures (pictures::catalogue(), such as
+    // ":/pictures/salva.png") or another compiled-in resource, never a file on disk;
+    // ".ico" files are icons.
     static Picture fromPath(const QString &path);
     static Picture fromPixmap(const QPixmap &pixmap, bool icon = false);
 };

@@ -72,18 +72,21 @@ QString show(QWidget *parent, const FileRequest &r)
     return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
-// An existing file this process may not write, or one without any write permission
-// (root may write it, but it is marked read-only).
 bool isReadOnly(const QString &path)
 {
+    return !QFileInfo(path).isDir() && isMarkedReadOnly(path);
+}
+
+} // namespace
+
+bool isMarkedReadOnly(const QString &path)
+{
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (!info.exists())
         return false;
     const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !info.isWritable() || !(info.permissions() & write);
 }
-
-} // namespace
 
 QFileDialog *fileDialog(QWidget *parent, const FileRequest &r)
 {

@@ -41,6 +41,10 @@ QString saveFileName(QWidget *parent, const QString &title, const QString &start
 // The chosen folder; empty when cancelled.
 QString folderName(QWidget *parent, const QString &title, const QString &startFolder);
 
+// An existing file or folder this process may not write, or one without any write
+// permission (root may write it, but it is marked read-only).
+bool isMarkedReadOnly(const QString &path);
+
 void setFileAnswerer(FileAnswerer *answerer);
 
 // The dialog the three functions run when no answerer is installed: Qt's own dialog
