@@ -244,18 +244,18 @@ StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *paren
     grid->addWidget(cmbFace, 1, 0);
     grid->addWidget(cmbStyle, 1, 1);
     grid->addWidget(cmbSize, 1, 2);
-    grid->addWidget(lblDrawnWith, 2, 0, 1, 2);
-    grid->addWidget(lblSizeError, 2, 2);
+    grid->addWidget(lblSizeError, 2, 0, 1, 3);
+    grid->addWidget(lblDrawnWith, 3, 0, 1, 3);
     auto *effects = new QHBoxLayout;
     effects->addWidget(chkUnderline);
     effects->addWidget(chkStrikethrough);
     effects->addStretch();
-    grid->addLayout(effects, 3, 0, 1, 3);
-    grid->addWidget(sampleBox, 4, 0, 1, 3);
+    grid->addLayout(effects, 4, 0, 1, 3);
+    grid->addWidget(sampleBox, 5, 0, 1, 3);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(6, 1);
     place(editor);
 
     // Each editor changes its own parts of the font.

@@ -3,7 +3,6 @@
 #include "controls/form/FormDefinition.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebModule/zebModule.h"
-#include "support/TempDir.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -252,9 +251,8 @@ TEST(zebButton, FocusedButtonDrawsItsFrame)
 
 TEST(zebButton, EveryStoredPropertyIsReadAndWrittenInOrder)
 {
-    TempDir dir;
-    square16().save(dir.file("a.png"));
-    const QString pic = dir.file("a.png");
+    // One of the program's pictures, by its resource path.
+    const QString pic = QStringLiteral(":/pictures/salva.png");
     const QByteArray xml = QStringLiteral(R"(<form name="Prova">
   <control kind="zebButton" name="zbb" index="0">
     <property name="BackColor">0x00FFFFFF</property>

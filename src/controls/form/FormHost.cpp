@@ -132,6 +132,7 @@ bool FormHost::create(const ControlNode &node, Control *container)
     return true;
 }
 
+// A null `kind` stands for the form's own settings.
 void FormHost::collectDropped(const PropertyBag &bag, const QString &kind, const QString &who)
 {
     for (const PropertyBag::Entry &p : bag.entries()) {
