@@ -102,6 +102,9 @@ bool DbClass::openQuvDb()
         return notice::error(context, quvCnn.lastError());
     }
 
+    if (quvClass)
+        quvClass->databaseOpened = true;
+
     // Any database that opens is accepted: Config is read when it is there.
     db::Recordset config;
     if (config.open(quvCnn, QStringLiteral("SELECT * FROM Config")) && !config.eof()) {
@@ -140,6 +143,8 @@ bool DbClass::verificaQuvDb()
     const QString title = QStringLiteral("Connessione database QUV");
     if (!hasQuvTables(quvCnn.tableNames())) {
         closeQuvDb();
+        if (quvClass)
+            quvClass->databaseOpened = false;
         notice::box(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
                     ui::MbOk | ui::MbIconError, title);
         return false;
