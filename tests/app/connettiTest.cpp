@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -121,7 +124,10 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
     DbClass otherCopy;
     otherCopy.quvDbFilename = held;
     ASSERT_TRUE(otherCopy.openQuvDb());
-    const QString inUse = QStringLiteral("Il database \"%1\" è in uso da un altro programma; riprovare più tardi.\nSQLite").arg(held);
+    const QString inUse = QStringLiteral("Il database \"%1\" è in uso da un altro programma (computer \"%2\", processo %3, "
+                                         "dal %4; blocco \"%1.lock\"); riprovare più tardi.\nSQLite")
+                              .arg(held, QSysInfo::machineHostName(), QString::number(QCoreApplication::applicationPid()),
+                                   QFileInfo(held + ".lock").lastModified().toString("dd/MM/yyyy HH:mm"));
     struct Case { QString path; const char *title; QString text; };
     const Case cases[] = {
         {dir.file("text.mdb"), "Connessione database QUV (1A)", nullptr},

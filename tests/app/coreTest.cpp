@@ -58,18 +58,24 @@ TEST(QuvClass, EmptyBoxKeyGivesAnEmptyTitle)
     EXPECT_EQ(s.quv->Caption(), QString());
 }
 
-TEST(QuvClass, ReleaseWritesTheThreeKeys)
+// The keys are written by a copy that had a current database open, and only by it.
+TEST(QuvClass, ReleaseWritesTheThreeKeysAfterADatabaseOpened)
 {
-    AppState s;
-    s.dir.write("quv2013.ini", "[PATH]\nQuv2012=/x/Quv2013.mdb\n[Quv]\nSa1ID=abc\nFiltroRifiuto=xx\n");
-    s.start();
-    EXPECT_EQ(s.quv->getIniInt("Quv", "Sa1ID"), 0);
-    s.quv->Sa1ID = 15;
-    s.quv->RifID = 0;
-    s.quv->IntID = 7;
-    s.stop();
-    EXPECT_EQ(s.dir.read("quv2013.ini"),
-              QByteArray("[PATH]\nQuv2012=/x/Quv2013.mdb\n[Quv]\nSa1ID=15\nFiltroRifiuto=xx\nRifID=0\nIntID=7\n"));
+    const QByteArray before = "[PATH]\nQuv2012=/x/Quv2013.mdb\n[Quv]\nSa1ID=abc\nFiltroRifiuto=xx\n";
+    for (const bool opened : {true, false}) {
+        AppState s;
+        s.dir.write("quv2013.ini", before);
+        s.start();
+        EXPECT_EQ(s.quv->getIniInt("Quv", "Sa1ID"), 0);
+        s.quv->databaseOpened = opened;
+        s.quv->Sa1ID = 15;
+        s.quv->RifID = 0;
+        s.quv->IntID = 7;
+        s.stop();
+        EXPECT_EQ(s.dir.read("quv2013.ini"),
+                  opened ? QByteArray("[PATH]\nQuv2012=/x/Quv2013.mdb\n[Quv]\nSa1ID=15\nFiltroRifiuto=xx\nRifID=0\nIntID=7\n")
+                         : before);
+    }
 }
 
 TEST(QuvClass, ProgramFolderEndsInOneSlash)
@@ -82,6 +88,7 @@ TEST(QuvClass, ProgramFolderEndsInOneSlash)
     recorded.script.expect(ui::IdOk); // its settings cannot be written at the end
     {
         QuvClass q("/tmp/nothere");
+        q.databaseOpened = true;
         EXPECT_EQ(q.Path(), QStringLiteral("/tmp/nothere/"));
     }
     recorded.expectAllAnswered();
@@ -96,6 +103,7 @@ TEST(QuvClass, ASettingsFileThatCannotBeWrittenIsSaidOnce)
     s.dir.write("quv2013.ini", before);
     ASSERT_TRUE(QFile::setPermissions(s.dir.file("quv2013.ini"), QFile::ReadOwner));
     s.start();
+    s.quv->databaseOpened = true;
     RecordedUi recorded;
     recorded.script.expect(ui::IdOk);
     s.quv->writeIniFile("PATH", "Quv2012", "/y/Quv2013.mdb");

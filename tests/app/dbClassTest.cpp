@@ -1,17 +1,26 @@
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseLock.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Currency.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "support/LockFileOnly.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -132,35 +141,84 @@ TEST_F(DbClassTest, AFileThatDoesNotOpenShowsTheConnectionError)
     EXPECT_FALSE(QFile::exists(dir.file("missing.mdb")));
 }
 
-// Two copies of the program on one file: the second is refused until the first
-// lets the file go; a copy reopening its own file is not refused.
+// Two copies of the program on one file, under one name or two (a hard link): the
+// second is refused, naming the holder and its lock file, until the first lets the file
+// go. A copy reopening its own file, or asking about it under another name, is not
+// refused, and the asking keeps SQLite's own locks on the file.
 TEST_F(DbClassTest, AFileHeldByAnotherCopyIsNotOpened)
 {
     testdb::CurrentDb current(dir.file("Quv2013.mdb"));
     current.close();
+    const QString hardLink = dir.file("copia.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(current.path()).constData(), QFile::encodeName(hardLink).constData()), 0);
     start(current.path());
     auto first = std::make_unique<DbClass>();
     ASSERT_TRUE(first->openQuvDb());
     ASSERT_TRUE(first->openQuvDb());
 
-    script.expect(ui::IdOk);
-    EXPECT_FALSE(dbc->openQuvDb());
-    EXPECT_FALSE(dbc->quvDbOpened());
-    ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown().at(0).title, QStringLiteral("Connessione database QUV (5)"));
-    EXPECT_EQ(script.shown().at(0).text,
-              QStringLiteral("Il database \"%1\" è in uso da un altro programma; riprovare più tardi.\nSQLite")
-                  .arg(current.path()));
-    EXPECT_EQ(script.shown().at(0).style, ui::MbOk | ui::MbIconError);
+    const QString lockFile = current.path() + ".lock";
+    int shown = 0;
+    for (const QString &name : {current.path(), hardLink}) {
+        SCOPED_TRACE(name.toStdString());
+        dbc->quvDbFilename = name;
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(dbc->openQuvDb());
+        EXPECT_FALSE(dbc->quvDbOpened());
+        ASSERT_EQ(script.shown().size(), ++shown);
+        EXPECT_EQ(script.shown().last().title, QStringLiteral("Connessione database QUV (5)"));
+        EXPECT_EQ(script.shown().last().text,
+                  QStringLiteral("Il database \"%1\" è in uso da un altro programma (computer \"%2\", processo %3, "
+                                 "dal %4; blocco \"%5\"); riprovare più tardi.\nSQLite")
+                      .arg(name, QSysInfo::machineHostName(), QString::number(getpid()),
+                           QFileInfo(lockFile).lastModified().toString("dd/MM/yyyy HH:mm"), lockFile));
+        EXPECT_EQ(script.shown().last().style, ui::MbOk | ui::MbIconError);
+        ErrorInfo error;
+        EXPECT_FALSE(dbc->isFree(name, error));
+        EXPECT_TRUE(first->isFree(name, error));
+    }
+
+    // Another program cannot write while the holder's write is open.
+    ASSERT_TRUE(first->quvCnn.execute("BEGIN IMMEDIATE"));
     ErrorInfo error;
-    EXPECT_FALSE(dbc->isFree(current.path(), error));
-    EXPECT_TRUE(first->isFree(current.path(), error));
+    EXPECT_TRUE(first->isFree(hardLink, error));
+    QProcess writer;
+    writer.start(QStandardPaths::findExecutable("sqlite3"), {"-bail", hardLink, "BEGIN IMMEDIATE; COMMIT;"});
+    ASSERT_SOON(writer.state() == QProcess::NotRunning);
+    EXPECT_NE(writer.exitCode(), 0);
+    EXPECT_TRUE(writer.readAllStandardError().contains("locked"));
+    ASSERT_TRUE(first->quvCnn.execute("COMMIT"));
 
     first.reset();
-    EXPECT_FALSE(QFile::exists(current.path() + ".lock"));
-    EXPECT_TRUE(dbc->isFree(current.path(), error));
+    EXPECT_FALSE(QFile::exists(lockFile));
+    EXPECT_TRUE(dbc->isFree(hardLink, error));
     EXPECT_TRUE(dbc->openQuvDb());
-    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().size(), 2);
+}
+
+// Where the lock file alone guards the database, one written on another computer
+// is removed only when the user says that copy is gone.
+TEST_F(DbClassTest, ALockFromAnotherComputerAsksBeforeItIsRemoved)
+{
+    LockFileOnly share;
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    dir.write("Quv2013.mdb.lock", "4242\nquv\naltro-pc\n");
+
+    script.expect(ui::IdNo);
+    script.expect(ui::IdOk);
+    EXPECT_FALSE(dbc->openQuvDb());
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV"));
+    EXPECT_TRUE(script.shown()[0].text.contains("sul computer \"altro-pc\""));
+    EXPECT_EQ(script.shown()[0].style, ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2);
+    EXPECT_TRUE(script.shown()[1].text.contains("(computer \"altro-pc\", processo 4242, dal "));
+    EXPECT_EQ(dir.read("Quv2013.mdb.lock"), QByteArray("4242\nquv\naltro-pc\n"));
+
+    script.expect(ui::IdYes);
+    EXPECT_TRUE(dbc->openQuvDb());
+    EXPECT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(db::DatabaseLock::readHolder(current.path() + ".lock").pid, getpid());
 }
 
 TEST_F(DbClassTest, ReadsConfigAndAcceptsAFileWithoutIt)

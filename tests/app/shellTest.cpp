@@ -8,6 +8,8 @@
 #include "app/shell/SingleInstance.h"
 #include "support/Dialogs.h"
 #include "support/TempDir.h"
+#include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,31 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds)
     EXPECT_EQ(raised.count(), 1);
     // The running copy's current declaration and cards stay for the next start.
     EXPECT_EQ(dir.read("quv2013.ini"), settings);
+}
+
+// A temporary folder where the check's lock cannot be made (here a regular file)
+// does not stop the program: it opens its database.
+TEST(SingleInstance, ACheckThatCannotBeMadeLetsTheProgramStart)
+{
+    TempDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUV_BINARY), dir.file("quv")));
+    testdb::CurrentDb db(dir.file("Quv2013.mdb"));
+    db.close();
+    dir.write("quv2013.ini", "[PATH]\nQuv2012=" + db.path().toUtf8() + "\n");
+    dir.write("tmp", "not a folder\n");
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TMPDIR", dir.file("tmp"));
+    program.setProcessEnvironment(env);
+    program.start(dir.file("quv"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_SOON(QFile::exists(db.path() + ".lock") || program.state() == QProcess::NotRunning);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(QFile::exists(db.path() + ".lock"));
+    program.kill();
+    EXPECT_SOON(program.state() == QProcess::NotRunning);
 }
 
 TEST(SingleInstance, KeysDifferByFolderAndFitASocketName)

@@ -200,11 +200,13 @@ TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
 }
 
 // Another copy of the program has the database open: this one says so, does not
-// open it and offers the linking dialog.
+// open it and offers the linking dialog; at its end it leaves the other copy's
+// declaration and cards in the settings file.
 TEST_F(StartupTest, ADatabaseAnotherCopyHoldsGoesToTheLinkingDialog)
 {
     registerUser();
-    settings("Sa1ID=3\n");
+    settings("Sa1ID=3\nRifID=4\nIntID=5\n");
+    const QByteArray settingsBefore = dir.read("quv2013.ini");
     db->close();
     DbClass otherCopy;
     otherCopy.quvDbFilename = db->path();
@@ -232,6 +234,9 @@ TEST_F(StartupTest, ADatabaseAnotherCopyHoldsGoesToTheLinkingDialog)
     EXPECT_TRUE(quvClass->Utente.isEmpty());
     EXPECT_FALSE(form.item("mmUtil")->isEnabled());
     EXPECT_EQ(readFileBytes(db->path()), before);
+    unloadAllForms();
+    releaseGlobals();
+    EXPECT_EQ(dir.read("quv2013.ini"), settingsBefore);
 }
 
 struct BrokerTest : StartupTest

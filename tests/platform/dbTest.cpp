@@ -7,17 +7,23 @@
 #include "platform/db/Statement.h"
 #include "platform/db/TemplateBuilder.h"
 #include "platform/text/Currency.h"
+#include "support/LockFileOnly.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
+#include <QFileInfo>
+#include <QSysInfo>
+
 #include <functional>
+#include <optional>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -173,24 +179,39 @@ TEST(DbConnection, ReadOnlyFileRefusesWritesAndKeepsItsBytes)
 
 // --- The lock of a database file ------------------------------------------------
 
-// One holder for a file under any of its names; the lock of a process that ended
-// without releasing it is taken over.
+// The in-use text of a lock file naming this process.
+QString inUseByThisProcess(const QString &databaseFile, const QString &lockFile)
+{
+    return QStringLiteral("Il database \"%1\" è in uso da un altro programma (computer \"%2\", processo %3, dal %4; "
+                          "blocco \"%5\"); riprovare più tardi.")
+        .arg(databaseFile, QSysInfo::machineHostName(), QString::number(getpid()),
+             QFileInfo(lockFile).lastModified().toString("dd/MM/yyyy HH:mm"), lockFile);
+}
+
+// One holder for a file under any of its names, a hard link included (a name of
+// its own, so a lock file of its own); the lock of a process that ended without
+// releasing it is taken over.
 TEST(DbLock, OneHolderPerFileAndNoneAfterItsProcessEnds)
 {
     TempDir dir;
     testdb::CurrentDb db(dir.file("Quv2013.mdb"));
     db.close();
     ASSERT_TRUE(QFile::link(dir.file("Quv2013.mdb"), dir.file("collegamento.mdb")));
+    ASSERT_EQ(::link(QFile::encodeName(dir.file("Quv2013.mdb")).constData(),
+                     QFile::encodeName(dir.file("fisso.mdb")).constData()), 0);
 
     db::DatabaseLock first;
     ASSERT_TRUE(first.lock(dir.file("Quv2013.mdb")));
     EXPECT_TRUE(QFile::exists(dir.file("Quv2013.mdb.lock")));
-    db::DatabaseLock second;
-    EXPECT_FALSE(second.lock(dir.file("collegamento.mdb")));
-    EXPECT_EQ(second.lastError().number, SQLITE_BUSY);
-    EXPECT_EQ(second.lastError().description,
-              QStringLiteral("Il database \"%1\" è in uso da un altro programma; riprovare più tardi.")
-                  .arg(dir.file("collegamento.mdb")));
+    for (const char *name : {"collegamento.mdb", "fisso.mdb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(first.holds(dir.file(name)));
+        db::DatabaseLock second;
+        EXPECT_FALSE(second.lock(dir.file(name)));
+        EXPECT_FALSE(second.holds(dir.file(name)));
+        EXPECT_EQ(second.lastError().number, SQLITE_BUSY);
+        EXPECT_EQ(second.lastError().description, inUseByThisProcess(dir.file(name), dir.file("Quv2013.mdb.lock")));
+    }
     first.unlock();
     EXPECT_FALSE(QFile::exists(dir.file("Quv2013.mdb.lock")));
 
@@ -205,9 +226,94 @@ TEST(DbLock, OneHolderPerFileAndNoneAfterItsProcessEnds)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_TRUE(QFile::exists(dir.file("Quv2013.mdb.lock")));
-    EXPECT_TRUE(second.lock(dir.file("collegamento.mdb")));
+    db::DatabaseLock second;
+    EXPECT_TRUE(second.lock(dir.file("fisso.mdb")));
     EXPECT_TRUE(second.holds(dir.file("Quv2013.mdb")));
     EXPECT_FALSE(first.lock(dir.file("Quv2013.mdb")));
+}
+
+// Lock files left behind: taken over when nobody holds the database; one written
+// on another computer only when the user says so. Without the file's own lock a
+// lock naming nobody waits five seconds and one naming a live process here holds.
+TEST(DbLock, StaleLockFilesAreTakenOver)
+{
+    TempDir dir;
+    testdb::CurrentDb db(dir.file("Quv2013.mdb"));
+    db.close();
+    const QString file = dir.file("Quv2013.mdb");
+    const QString lockFile = file + ".lock";
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const QByteArray live = QByteArray::number(getppid()) + "\nquv\n" + here + "\n";
+
+    enum Answer { NotAsked, Yes, No };
+    struct Case { const char *what; QByteArray content; int ageSeconds; bool fileLock; Answer answer; bool taken; };
+    const Case cases[] = {
+        {"empty", "", 0, true, NotAsked, true},
+        {"garbage", QByteArray("\xff\x00\x01\nx\n\n", 7), 0, true, NotAsked, true},
+        {"dead process", QByteArray::number(dead) + "\nquv\n" + here + "\n", 0, true, NotAsked, true},
+        {"live process without the file", live, 0, true, NotAsked, true},
+        {"another computer, yes", "4242\nquv\naltro-pc\n", 0, true, Yes, true},
+        {"another computer, no", "4242\nquv\naltro-pc\n", 0, true, No, false},
+        {"empty, new, lock file only", "", 0, false, NotAsked, false},
+        {"empty, old, lock file only", "", 6, false, NotAsked, true},
+        {"garbage, old, lock file only", QByteArray("\xff\x00\x01\nx\n\n", 7), 60, false, NotAsked, true},
+        {"dead process, lock file only", QByteArray::number(dead) + "\nquv\n" + here + "\n", 0, false, NotAsked, true},
+        {"live process, lock file only", live, 3600, false, NotAsked, false},
+        {"another computer, yes, lock file only", "4242\nquv\naltro-pc\n", 0, false, Yes, true},
+        {"another computer, no, lock file only", "4242\nquv\naltro-pc\n", 0, false, No, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<LockFileOnly> lockFileOnly;
+        if (!c.fileLock)
+            lockFileOnly.emplace();
+        dir.write("Quv2013.mdb.lock", c.content);
+        const QDateTime written = QDateTime::currentDateTime().addSecs(-c.ageSeconds);
+        {
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        QStringList questions;
+        db::DatabaseLock lock([&](const QString &question) {
+            questions << question;
+            return c.answer == Yes;
+        });
+        EXPECT_EQ(lock.lock(file), c.taken);
+        EXPECT_EQ(lock.holds(file), c.taken);
+        if (c.answer == NotAsked) {
+            EXPECT_TRUE(questions.isEmpty());
+        } else {
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_EQ(questions[0], QStringLiteral("Il database \"%1\" risulta aperto sul computer \"altro-pc\" dal %2 "
+                                                   "(blocco \"%3\"). Se il programma non è più aperto su quel computer, "
+                                                   "eliminare il blocco e aprire il database?")
+                                        .arg(file, written.toString("dd/MM/yyyy HH:mm"), lockFile));
+        }
+        if (c.taken) {
+            EXPECT_EQ(dir.read("Quv2013.mdb.lock"), QByteArray::number(getpid()) + "\n"
+                          + QCoreApplication::applicationName().toUtf8() + "\n" + here + "\n");
+            lock.unlock();
+            EXPECT_FALSE(QFile::exists(lockFile));
+            continue;
+        }
+        EXPECT_EQ(dir.read("Quv2013.mdb.lock"), c.content);
+        const db::LockHolder holder = db::DatabaseLock::readHolder(lockFile);
+        EXPECT_EQ(lock.lastError().description,
+                  holder.named()
+                      ? QStringLiteral("Il database \"%1\" è in uso da un altro programma (computer \"%2\", processo %3, "
+                                       "dal %4; blocco \"%5\"); riprovare più tardi.")
+                            .arg(file, holder.host, QString::number(holder.pid),
+                                 written.toString("dd/MM/yyyy HH:mm"), lockFile)
+                      : QStringLiteral("Il database \"%1\" è in uso da un altro programma (blocco \"%2\"); "
+                                       "riprovare più tardi.")
+                            .arg(file, lockFile));
+    }
 }
 
 TEST(DbConnection, ListsTheUserTables)

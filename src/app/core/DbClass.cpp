@@ -33,6 +33,14 @@ QString oldFolderKey()
     return QStringLiteral("Quv%1").arg(declarationYear() - 1);
 }
 
+// A lock file written on another computer: the user says whether that copy is gone.
+bool askTakeOver(const QString &question)
+{
+    return notice::box(question, ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2,
+                       QStringLiteral("Connessione database QUV"))
+        == ui::IdYes;
+}
+
 const char *const RequiredTables[] = {"attivita", "codici", "comuni", "config", "ditte",
                                       "sezanag", "sezint", "sezraee", "sezrif", "sezvfu"};
 
@@ -43,7 +51,7 @@ DbClass::DbClass()
     , m_listRs(std::make_unique<db::Recordset>())
     , quvCnn(*m_quvCnn)
     , listRs(*m_listRs)
-    , m_quvLock(std::make_unique<db::DatabaseLock>())
+    , m_quvLock(std::make_unique<db::DatabaseLock>(askTakeOver))
     , m_oldSource(std::make_unique<db::SqliteOldDatabaseSource>())
 {
     if (quvClass) {
@@ -69,7 +77,7 @@ bool DbClass::isFree(const QString &databaseFile, ErrorInfo &error) const
 {
     if (m_quvLock->holds(databaseFile))
         return true;
-    db::DatabaseLock probe;
+    db::DatabaseLock probe(askTakeOver);
     if (probe.lock(databaseFile))
         return true;
     error = probe.lastError();
@@ -93,6 +101,9 @@ bool DbClass::openQuvDb()
         m_quvLock->unlock();
         return notice::error(context, quvCnn.lastError());
     }
+
+    if (quvClass)
+        quvClass->databaseOpened = true;
 
     // Any database that opens is accepted: Config is read when it is there.
     db::Recordset config;
@@ -132,6 +143,8 @@ bool DbClass::verificaQuvDb()
     const QString title = QStringLiteral("Connessione database QUV");
     if (!hasQuvTables(quvCnn.tableNames())) {
         closeQuvDb();
+        if (quvClass)
+            quvClass->databaseOpened = false;
         notice::box(QStringLiteral("Attenzione, il file\n%1\nnon è un database QUV.").arg(file),
                     ui::MbOk | ui::MbIconError, title);
         return false;

@@ -62,7 +62,9 @@ public:
     // not opened and is reported as a database in use.
     bool openQuvDb();
     // False, with the error of a database in use, when another copy of the program
-    // holds `databaseFile`; the file this object holds is free to it.
+    // holds `databaseFile`. The file this object holds, under any name, is free to
+    // it: that is found by device and inode before anything is opened, as closing a
+    // descriptor of the open file would drop SQLite's locks on it.
     bool isFree(const QString &databaseFile, ErrorInfo &error) const;
     // Checks the open current file as the linking dialog checks a chosen one. Without
     // the program's ten tables it is closed again with a message (so it counts as a

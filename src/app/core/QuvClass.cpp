@@ -27,6 +27,8 @@ QuvClass::QuvClass(const QString &programFolder)
 
 QuvClass::~QuvClass()
 {
+    if (!databaseOpened)
+        return;
     writeIniFile(QStringLiteral("Quv"), QStringLiteral("Sa1ID"), QString::number(Sa1ID));
     writeIniFile(QStringLiteral("Quv"), QStringLiteral("RifID"), QString::number(RifID));
     writeIniFile(QStringLiteral("Quv"), QStringLiteral("IntID"), QString::number(IntID));

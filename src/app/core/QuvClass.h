@@ -11,7 +11,8 @@ public:
     // `programFolder` is where the settings file lives; a trailing "/" is added
     // unless it already ends in one.
     explicit QuvClass(const QString &programFolder);
-    // Writes "Sa1ID", "RifID" and "IntID" of section "Quv".
+    // Writes "Sa1ID", "RifID" and "IntID" of section "Quv", when a current database
+    // was opened in this run.
     ~QuvClass();
 
     QuvClass(const QuvClass &) = delete;
@@ -28,6 +29,9 @@ public:
     int Sa1ID = 0;
     int RifID = 0;
     int IntID = 0;
+    // A current database was opened: the three keys are this copy's to write. A copy
+    // that never opened one (another copy held it) leaves them as the file has them.
+    bool databaseOpened = false;
 
     int AnnoElaborazione() const { return m_annoElaborazione; }
     int AnnoDichiarazione() const { return m_annoElaborazione - 1; }

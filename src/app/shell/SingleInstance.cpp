@@ -26,8 +26,12 @@ bool SingleInstance::claim()
 {
     m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
-        return false;
+    if (!m_lock->tryLock(0)) {
+        // A lock that cannot be made (a temporary folder that cannot be written)
+        // says nothing of a running copy: this one goes on, the database's own lock
+        // still keeps two copies off one file.
+        return m_lock->error() != QLockFile::LockFailedError;
+    }
     m_server = new QLocalServer(this);
     QLocalServer::removeServer(m_key);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

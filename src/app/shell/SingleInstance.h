@@ -19,7 +19,8 @@ public:
     // The key of a program folder, short enough for a local socket name.
     static QString keyFor(const QString &programFolder);
 
-    // True when this is the only instance (it then listens for later ones).
+    // True when this is the only instance (it then listens for later ones), or when
+    // the check cannot be made.
     bool claim();
     // Asks the running instance to raise its window; true when it answered.
     bool activateRunning();
