@@ -9,6 +9,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowFlags.h"
 #include "print/PrintMod.h"
 
@@ -45,6 +46,7 @@ PrnDich::PrnDich(QWidget *parent)
     formAttivo = FormId::PrnDich;
     m_host.load(QStringLiteral(":/forms/prnDich.form"));
     setFixedSize(size());
+    ui::keepOnScreen(this);
     for (int i : {3, 4})
         zbb(i)->setCursor(Qt::PointingHandCursor);
     for (zebButton *b : m_host.array<zebButton>(QStringLiteral("zbb")))

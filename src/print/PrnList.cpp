@@ -8,6 +8,7 @@
 #include "controls/zebCombo/zebCombo.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowFlags.h"
 #include "print/PrintMod.h"
 
@@ -30,6 +31,7 @@ PrnList::PrnList(QWidget *parent)
     formAttivo = FormId::PrnList;
     m_host.load(QStringLiteral(":/forms/prnList.form"));
     setFixedSize(size());
+    ui::keepOnScreen(this);
     connect(zbc(), &Control::Validate, this, [this](bool &cancel) {
         bool modificato = false;
         if (!zbc()->Match(modificato))

@@ -9,11 +9,14 @@
 #include "app/shell/MainForm.h"
 #include "app/shell/Registra.h"
 #include "controls/comboCom/comboCom.h"
+#include "controls/tbButton/tbButton.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ScreenFit.h"
+#include "registry/Anagrafiche.h"
 #include "support/Dialogs.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
@@ -30,8 +33,21 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
+
+// Puts `text` in `w`'s window queue as keys typed faster than they are handled: all
+// wait there when the first one is handled. A "\t" is the Tab key.
+void postTyping(const QWidget *w, const QString &text)
+{
+    QWindow *window = w->window()->windowHandle();
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char('\t') ? int(Qt::Key_Tab) : int(c.toUpper().unicode());
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window, new QKeyEvent(t, key, {}, QString(c)));
+    }
+}
 
 // Shows a window and waits until it is the active one.
 bool showActive(QWidget *w)
@@ -237,6 +253,53 @@ TEST_F(RegistraTest, TheMunicipalityFillsAbbreviationAndPostcodeWhenEmpty)
     dialog.zbt(3)->SetFocus();
     EXPECT_EQ(dialog.zbt(2)->Text(), QStringLiteral("TO"));
     EXPECT_EQ(dialog.zbt(5)->Text(), QStringLiteral("12345"));
+}
+
+// Typed faster than they are handled, the keys land as when typed one by one: the full
+// tax code moves on to the name by itself, the Tab on to the municipality, which takes
+// the whole name.
+TEST_F(RegistraTest, KeysTypedAtOnceLandAsTypedOneByOne)
+{
+    start();
+    ASSERT_TRUE(dbClass->quvCnn.execute(QStringLiteral(
+        "INSERT INTO Setup (codFisc, ragSoc, prvIstat, comIstat) VALUES ('00743110157', 'STUDIO VERDI', 1, 272)")));
+    Registra dialog(form.get());
+    ASSERT_TRUE(showActive(&dialog));
+    ASSERT_TRUE(dialog.zbt(0)->SetFocus());
+    ASSERT_SOON(dialog.zbt(0)->editBox()->hasFocus());
+    postTyping(&dialog, QStringLiteral("RSSMRA80A01H501U\tStudio Rossi"));
+    EXPECT_SOON(dialog.cmbCom()->Text() == QStringLiteral("STUDIO ROSSI")) << qPrintable(dialog.cmbCom()->Text());
+    EXPECT_EQ(dialog.zbt(0)->Text(), QStringLiteral("RSSMRA80A01H501U"));
+    EXPECT_EQ(dialog.zbt(1)->Text(), QStringLiteral("STUDIO VERDI"));
+}
+
+// On a screen smaller than a dialog the whole frame lies on the working area and the
+// dialog scrolls: a button out of sight comes into view when it takes the focus, and
+// a click closes the dialog.
+TEST_F(RegistraTest, DialogsLargerThanTheScreenScrollTheirButtonsIntoView)
+{
+    start();
+    const QRect area(0, 0, 640, 480);
+    ui::setWorkingArea(area);
+    struct Restore
+    {
+        ~Restore() { ui::setWorkingArea({}); }
+    } restore;
+    const auto reachable = [&](QDialog *dialog, Control *button) {
+        ASSERT_TRUE(showActive(dialog));
+        EXPECT_TRUE(area.contains(dialog->frameGeometry())) << dialog->frameGeometry().width();
+        button->SetFocus(); // a tool button takes no focus: it lies in sight
+        const QRect shown = area & QRect(dialog->mapToGlobal(QPoint()), dialog->size());
+        EXPECT_SOON(shown.contains(QRect(button->mapToGlobal(QPoint()), button->size())));
+        windowClick(button);
+        EXPECT_SOON(!dialog->isVisible());
+    };
+    {
+        Registra dialog(form.get());
+        reachable(&dialog, dialog.zbb(1));
+    }
+    Anagrafiche dialog(form.get());
+    reachable(&dialog, dialog.tbb(3));
 }
 
 TEST_F(RegistraTest, ImportIsHandedOverOnlyAfterSaving)

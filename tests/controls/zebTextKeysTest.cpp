@@ -228,16 +228,17 @@ TEST(zebTextKeys, EveryPasteIsFilteredAsTypedText)
 }
 
 // Whatever way text comes in, a box keeps only the characters the code page carries
-// and drops control codes; a multi-line box keeps the line breaks of a paste.
+// and drops control codes; a multi-line box keeps the line breaks of a paste or of
+// an input method's text.
 TEST(zebTextKeys, TextOutsideTheCodePageAndControlCodesNeverReachTheBox)
 {
+    const PasteWay inputMethod{"an input method", [](zebText *b, const QString &t) {
+        QInputMethodEvent commit;
+        commit.setCommitString(t);
+        QApplication::sendEvent(b->editBox(), &commit);
+    }};
     QList<PasteWay> ways = pasteWays();
-    ways << PasteWay{"typing", [](zebText *b, const QString &t) { typeEach(b->editBox(), t); }}
-         << PasteWay{"an input method", [](zebText *b, const QString &t) {
-                QInputMethodEvent commit;
-                commit.setCommitString(t);
-                QApplication::sendEvent(b->editBox(), &commit);
-            }};
+    ways << PasteWay{"typing", [](zebText *b, const QString &t) { typeEach(b->editBox(), t); }} << inputMethod;
     for (const PasteWay &way : std::as_const(ways))
         for (const ForeignText &c : foreignTexts()) {
             SCOPED_TRACE(std::string(way.name) + ": " + c.name);
@@ -248,7 +249,9 @@ TEST(zebTextKeys, TextOutsideTheCodePageAndControlCodesNeverReachTheBox)
             way.paste(f.b, c.in);
             EXPECT_EQ(f.b->Text(), QStringLiteral("x") + c.kept);
         }
-    for (const PasteWay &way : pasteWays()) {
+    QList<PasteWay> breakWays = pasteWays();
+    breakWays << inputMethod;
+    for (const PasteWay &way : std::as_const(breakWays)) {
         SCOPED_TRACE(std::string(way.name) + ", MultiLine 2");
         TextBoxForm f;
         ASSERT_TRUE(f.openWith(prop("MultiLine", "2") + prop("OLEDropMode", "2")));

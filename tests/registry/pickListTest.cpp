@@ -13,10 +13,12 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -529,8 +531,13 @@ TEST_F(PickListTest, FrameLooksAsDefined)
         ASSERT_NE(f.Label1(), nullptr);
         EXPECT_EQ(f.Label1()->Caption(), QStringLiteral("Trova in Ragione sociale:"));
         EXPECT_FALSE(f.lv()->CausesValidation());
-        // Centred on the main window.
-        EXPECT_LE(qAbs(list.frameGeometry().center().x() - mainForm->frameGeometry().center().x()), 2);
+        // Centred on the main window, as far as the screen's working area lets it.
+        const QRect area = list.screen()->availableGeometry();
+        QRect centred = list.frameGeometry();
+        centred.moveCenter(mainForm->frameGeometry().center());
+        const int left = std::max(area.left(), std::min(centred.left(), area.left() + area.width() - centred.width()));
+        EXPECT_LE(qAbs(list.frameGeometry().left() - left), 2) << centred.left();
+        EXPECT_TRUE(area.contains(list.frameGeometry()));
     });
 }
 

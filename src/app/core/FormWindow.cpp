@@ -1,6 +1,7 @@
 #include "app/core/FormWindow.h"
 
 #include "app/core/Globals.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,30 +35,8 @@ QPoint mdiScrollOffset()
 void mdiShowWidget(QWidget *widget)
 {
     QMdiArea *area = mdiClientArea();
-    if (!widget || !area || !area->viewport()->isAncestorOf(widget))
-        return;
-    const QRect shown = area->viewport()->rect();
-    // With a margin: the edit box that has the focus lies inside its control's border.
-    const int margin = 8;
-    const QRect r = QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size())
-                        .adjusted(-margin, -margin, margin, margin);
-    // Moves the bar so that [from, to) comes into [0, length); one longer than the
-    // view moves only when none of it shows, its start first.
-    auto bring = [](QScrollBar *bar, int from, int to, int length) {
-        int delta = 0;
-        if (to - from > length) {
-            if (to <= 0 || from >= length)
-                delta = from;
-        } else if (from < 0) {
-            delta = from;
-        } else if (to > length) {
-            delta = to - length;
-        }
-        if (delta)
-            bar->setValue(bar->value() + delta);
-    };
-    bring(area->horizontalScrollBar(), r.left(), r.right() + 1, shown.width());
-    bring(area->verticalScrollBar(), r.top(), r.bottom() + 1, shown.height());
+    if (widget && area)
+        ui::showInScrollArea(area, widget);
 }
 
 FormWindow::FormWindow(QWidget *form)

@@ -10,6 +10,7 @@
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowFlags.h"
 
 #include <QFileInfo>
@@ -20,6 +21,7 @@ Connetti::Connetti(QWidget *parent)
     formAttivo = FormId::Connetti;
     m_host.load(QStringLiteral(":/forms/Connetti.form"));
     setFixedSize(size());
+    ui::keepOnScreen(this);
     zbb(4)->setPicture(Picture::fromPixmap(pictures::unlink16()));
     zbb(0)->setPicture(Picture::fromPixmap(pictures::folder32()));
     zbb(1)->setPicture(Picture::fromPixmap(pictures::folder32()));

@@ -16,6 +16,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowFlags.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ Registra::Registra(QWidget *parent)
     m_wasBusy = setHourglass(true);
     m_host.load(QStringLiteral(":/forms/Registra.form"));
     setFixedSize(size());
+    ui::keepOnScreen(this);
     addPlainControls();
     zbb(0)->setPicture(Picture::fromPixmap(pictures::save16()));
     zbb(1)->setPicture(Picture::fromPixmap(pictures::close16()));

@@ -1,5 +1,6 @@
 #include "controls/form/FixedDialog.h"
 
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/WindowFlags.h"
 
 #include <QCloseEvent>
@@ -42,6 +43,7 @@ void FixedDialog::showEvent(QShowEvent *e)
         r.moveCenter(area.center());
         move(r.topLeft());
     }
+    ui::fitOnScreen(this);
     QDialog::showEvent(e);
 }
 

@@ -289,13 +289,17 @@ void FormHost::applyTabOrder()
 
 void FormHost::layoutDocked()
 {
-    const int width = m_form->width();
     int top = 0;
-    int bottom = m_form->height();
+    int bottom = -1;
     for (const Entry &e : m_entries) {
         Control *c = e.control;
         if (!c || e.container || !c->canAlign() || (m_userMode && !c->Visible()))
             continue;
+        // The form's surface: the form, or the scrolled page its controls moved into.
+        const QWidget *surface = c->parentWidget();
+        const int width = surface->width();
+        if (bottom < 0)
+            bottom = surface->height();
         if (c->Align() == 1) {
             c->setGeometry(0, top, width, c->height());
             top += c->height();

@@ -202,10 +202,12 @@ bool TextEditBox::canInsertFromMimeData(const QMimeData *source) const
     return source && source->hasText();
 }
 
-// An input method commits only characters a box may hold.
+// An input method commits only characters a box may hold; a multi-line box keeps the
+// line breaks, as a paste does.
 void TextEditBox::inputMethodEvent(QInputMethodEvent *e)
 {
-    const QString kept = cp1252::keepTypable(e->commitString());
+    QString kept = cp1252::keepTypable(e->commitString(), m_owner->MultiLine() != 0);
+    kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (kept == e->commitString()) {
         QPlainTextEdit::inputMethodEvent(e);
         return;
