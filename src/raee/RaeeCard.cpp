@@ -293,7 +293,7 @@ void RaeeCard::cmbCatClick()
         return;
     }
     bool cancel = false;
-    if (chiediSalva(cancel, zbb(0)->Enabled(), Modificata)) {
+    if (chiediSalva(cancel, zbb(0)->Enabled(), Modificata, this)) {
         if (salvaScheda()) {
             selezionaCategoria(chiaveCategoria());
             return;

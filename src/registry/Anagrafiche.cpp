@@ -259,16 +259,14 @@ bool Anagrafiche::salvaModifica()
 
 void Anagrafiche::chiudiModifica()
 {
-    if (zbb(0)->Enabled()) {
-        bool cancel = false;
-        if (chiediSalva(cancel, true, QStringLiteral("Attenzione dati cambiati, vuoi salvarli?"))) {
-            // A refused save keeps the panel open, as Cancel does.
-            if (!salvaModifica())
-                return;
-        }
-        if (cancel)
+    bool cancel = false;
+    if (chiediSalva(cancel, zbb(0)->Enabled(), QStringLiteral("Attenzione dati cambiati, vuoi salvarli?"), zblEdit())) {
+        // A refused save keeps the panel open, as Cancel does.
+        if (!salvaModifica())
             return;
     }
+    if (cancel)
+        return;
     abilitaLista(true);
     zblEdit()->setVisible(false);
     lv()->setVisible(true);

@@ -75,7 +75,7 @@ SA_AUT::SA_AUT(QWidget *parent) : QWidget(parent)
     frame->setFixed(true);
     frame->setQueryUnload([this](bool &cancel, int unloadMode) {
         if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(),
-                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"))
+                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), this)
             && !salvaScheda())
             cancel = true;
     });

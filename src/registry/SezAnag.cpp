@@ -128,13 +128,15 @@ Label *SezAnag::labCopy() const
 
 bool SezAnag::modified() const
 {
-    return Salva()->isEnabled();
+    return Salva()->Enabled();
 }
 
 void SezAnag::connectControls()
 {
     for (zebText *t : m_host.array<zebText>(QStringLiteral("zbt")))
         connect(t, &Control::Validate, this, [this, i = t->index()](bool &cancel) { zbtValidate(i, cancel); });
+    // A new tax code loads that declarant.
+    nonSegnaModifica(zbt(0));
     connect(zbt(9), &zebText::KeyPress, this, [](int &key) {
         if (key >= 32 && (key < '0' || key > '9'))
             key = 0;
@@ -282,7 +284,7 @@ void SezAnag::indirizzoDitta(int comune, int sigla)
 
 void SezAnag::segnaModificato()
 {
-    if (!m_loading && !Salva()->isEnabled())
+    if (!m_loading && !Salva()->Enabled())
         Salva()->setEnabled(true);
 }
 
@@ -308,7 +310,7 @@ void SezAnag::aggiornaStato()
 bool SezAnag::chiediSalvataggio()
 {
     bool cancel = false;
-    if (chiediSalva(cancel, modified(), Modified))
+    if (chiediSalva(cancel, modified(), Modified, this))
         return !salvaScheda();
     return !cancel;
 }
@@ -619,7 +621,7 @@ void SezAnag::labCopyClick()
 void SezAnag::queryUnload(bool &cancel, int unloadMode)
 {
     if (chiediSalvaChiusura(cancel, unloadMode, modified(),
-                            QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"))
+                            QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), this)
         && salvaScheda())
         cancel = true;
 }

@@ -92,7 +92,7 @@ hNav *CardBase::nav() const
 
 bool CardBase::modified() const
 {
-    return zbb(m_d.saveButton)->isEnabled();
+    return zbb(m_d.saveButton)->Enabled();
 }
 
 bool CardBase::collapsed() const
@@ -104,6 +104,8 @@ bool CardBase::collapsed() const
 void CardBase::connectControls()
 {
     connect(zbt(0), &Control::Validate, this, &CardBase::codiceValidate);
+    // A new code leads to another card: it never marks this one.
+    nonSegnaModifica(zbt(0));
     for (int i : m_d.quantities) {
         connect(zbt(i), &Control::Validate, this, [this, i](bool &cancel) { quantitaValidate(i, cancel); });
         const int unit = i - m_d.quantities.first();
@@ -368,14 +370,14 @@ void CardBase::eliminaScheda()
 bool CardBase::chiediSalvataggio()
 {
     bool cancel = false;
-    if (chiediSalva(cancel, modified(), Modified))
+    if (chiediSalva(cancel, modified(), Modified, this))
         return !salvaScheda();
     return !cancel;
 }
 
 void CardBase::segnaModificato()
 {
-    if (!m_loading && !zbb(m_d.saveButton)->isEnabled())
+    if (!m_loading && !zbb(m_d.saveButton)->Enabled())
         zbb(m_d.saveButton)->setEnabled(true);
 }
 
@@ -556,6 +558,6 @@ void CardBase::resume()
 
 void CardBase::queryUnload(bool &cancel, int unloadMode)
 {
-    if (chiediSalvaChiusura(cancel, unloadMode, modified(), Modified) && salvaScheda())
+    if (chiediSalvaChiusura(cancel, unloadMode, modified(), Modified, this) && salvaScheda())
         cancel = true;
 }

@@ -72,7 +72,8 @@ void Counterparty::chiudi()
 
 void Counterparty::queryUnload(bool &cancel, int unloadMode)
 {
-    if (chiediSalvaChiusura(cancel, unloadMode, modified(), QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"))
+    if (chiediSalvaChiusura(cancel, unloadMode, modified(), QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"),
+                            this)
         && salvaModulo())
         cancel = true;
 }

@@ -118,6 +118,8 @@ void CounterpartyPart::connectControls()
 {
     for (zebText *t : m_host.array<zebText>(QStringLiteral("zbt")))
         connect(t, &Control::Validate, this, [this, i = t->index()](bool &cancel) { zbtValidate(i, cancel); });
+    // A new tax code leads to the module of that code.
+    nonSegnaModifica(zbt(0));
     connect(cmbCom(), &Control::Validate, this, &CounterpartyPart::cmbComValidate);
     connect(cmbNaz(), &Control::Validate, this, &CounterpartyPart::cmbNazValidate);
     for (comboKgt *unit : unitLists()) {
@@ -555,7 +557,7 @@ void CounterpartyPart::cercaCodiceFiscale()
 bool CounterpartyPart::chiediSalvataggio()
 {
     bool cancel = false;
-    if (chiediSalva(cancel, modified(), Modified))
+    if (chiediSalva(cancel, modified(), Modified, m_host.form()))
         return !salvaModulo();
     return !cancel;
 }

@@ -24,7 +24,7 @@ void ListModule::apri(ListModuleHooks &hooks)
     FormWindow *frame = FormWindow::of(this);
     frame->setQueryUnload([this](bool &cancel, int unloadMode) {
         if (chiediSalvaChiusura(cancel, unloadMode, modificato(),
-                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"))
+                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), this)
             && salvaModulo())
             cancel = true;
     });

@@ -215,7 +215,7 @@ bool ListModulePart::modificato() const
 bool ListModulePart::chiediSalvataggio()
 {
     bool cancel = false;
-    if (chiediSalva(cancel, modificato(), Prompt))
+    if (chiediSalva(cancel, modificato(), Prompt, m_form))
         return !salvaModulo();
     if (!cancel)
         zbb(m_spec.save)->setEnabled(false);

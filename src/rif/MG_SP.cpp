@@ -39,7 +39,7 @@ MG_SP::MG_SP(QWidget *parent)
     // Docked below the card; the resize lays the panels and the bar out.
     dock(this, DockKind::Module);
     FormWindow::of(this)->setQueryUnload([this](bool &cancel, int unloadMode) {
-        if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(), Prompt) && salvaModulo())
+        if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(), Prompt, this) && salvaModulo())
             cancel = true;
     });
     disponi();

@@ -46,6 +46,7 @@ void Trasportatori::collega()
 {
     m_part.zbb(0)->setPicture(Picture::fromPixmap(pictures::img16(3)));
     connect(zbt(0), &Control::Validate, this, [this](bool &cancel) { codFiscValidate(cancel); });
+    nonSegnaModifica(zbt(0));
     QList<zebText *> boxes{zbt(0), zbt(1)};
     if (m_quantita) {
         boxes << zbt(2);

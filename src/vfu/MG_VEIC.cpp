@@ -133,7 +133,7 @@ void MG_VEIC::caricaModuli(const QString &codice)
 bool MG_VEIC::chiediSalvataggio()
 {
     bool cancel = false;
-    if (chiediSalva(cancel, zbb(0)->Enabled(), Prompt))
+    if (chiediSalva(cancel, zbb(0)->Enabled(), Prompt, this))
         return !salvaModulo();
     if (cancel)
         return false;

@@ -62,7 +62,7 @@ void ModuleForm::avvia()
     if (FormWindow *frame = FormWindow::find(this)) {
         frame->setQueryUnload([this](bool &cancel, int unloadMode) {
             if (chiediSalvaChiusura(cancel, unloadMode, pulsanteSalva()->Enabled(),
-                                    QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")))
+                                    QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), this))
                 cancel = salvaModulo();
         });
     }

@@ -71,7 +71,7 @@ void TabbedCard::caricaForm(const QString &definition, int formId)
     frame->setMovable(false);
     frame->setQueryUnload([this](bool &cancel, int unloadMode) {
         if (chiediSalvaChiusura(cancel, unloadMode, zbb(0)->Enabled(),
-                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")))
+                                QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), this))
             cancel = salvaScheda();
     });
     frame->fillClient();

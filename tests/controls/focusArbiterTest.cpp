@@ -536,6 +536,76 @@ TEST(FocusArbiter, ValidateEditedChecksOnlyWhatTheUserChanged)
     refuse = false;
 }
 
+// An edit the focus left for a control that checks nothing (a button without
+// validation) is still in progress: reported, checked by validateEdited, taken up
+// again when the focus comes back to its box. A control that checks ends it, as
+// does dropping it.
+TEST(FocusArbiter, AnEditLeftForAButtonWithoutValidationIsStillInProgress)
+{
+    ArbiterForm f;
+    ASSERT_TRUE(f.openForm());
+    auto &arbiter = ui::FocusArbiter::instance();
+    QWidget *w = f.window.get();
+    auto typeInto = [&](int i, const char *text) {
+        QTest::keyClicks(f.zbt[i]->edit, QString::fromLatin1(text));
+        arbiter.userEdited(f.zbt[i]);
+    };
+    typeInto(0, "78");
+    EXPECT_EQ(arbiter.editInProgress(w), f.zbt[0]);
+    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+    ASSERT_EQ(f.focus(), f.zbb[1]);
+    EXPECT_EQ(f.validations[0], 0);
+    EXPECT_EQ(arbiter.editInProgress(w), f.zbt[0]);
+    EXPECT_EQ(arbiter.editInProgress(f.zbt[1]), nullptr);
+
+    // Refused: the focus is back in the box, and the edit goes on there.
+    f.cancel[0] = true;
+    EXPECT_FALSE(arbiter.validateEdited(w));
+    EXPECT_EQ(f.validations[0], 1);
+    EXPECT_EQ(f.focus(), f.zbt[0]->edit);
+    EXPECT_EQ(arbiter.editInProgress(w), f.zbt[0]);
+    // Taken: nothing is left to check.
+    f.cancel[0] = false;
+    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+    EXPECT_TRUE(arbiter.validateEdited(w));
+    EXPECT_EQ(f.validations[0], 2);
+    EXPECT_EQ(arbiter.editInProgress(w), nullptr);
+    EXPECT_TRUE(arbiter.validateEdited(w));
+    EXPECT_EQ(f.validations[0], 2);
+
+    // Back in the box after the button: the edit the button left goes on.
+    f.zbt[0]->edit->setFocus();
+    typeInto(0, "1");
+    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+    f.zbt[0]->edit->setFocus();
+    EXPECT_EQ(arbiter.editInProgress(w), f.zbt[0]);
+    arbiter.dropEdit(w);
+    EXPECT_EQ(arbiter.editInProgress(w), nullptr);
+
+    // From the button to a box that checks: the edit is over.
+    typeInto(0, "2");
+    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+    QTest::mouseClick(f.zbt[1]->edit, Qt::LeftButton);
+    ASSERT_EQ(f.focus(), f.zbt[1]->edit);
+    EXPECT_EQ(arbiter.editInProgress(w), nullptr);
+    EXPECT_EQ(f.validations[0], 2);
+}
+
+// A window that goes leaves nothing behind in the arbiter.
+TEST(FocusArbiter, AWindowGoneLeavesNothingBehind)
+{
+    auto &arbiter = ui::FocusArbiter::instance();
+    auto f = std::make_unique<ArbiterForm>();
+    ASSERT_TRUE(f->openForm());
+    QTest::keyClicks(f->zbt[0]->edit, QStringLiteral("AB"));
+    arbiter.userEdited(f->zbt[0]);
+    QTest::mouseClick(f->zbb[1], Qt::LeftButton);
+    const QWidget *window = f->window.get();
+    ASSERT_TRUE(arbiter.tracks(window));
+    f.reset();
+    EXPECT_FALSE(arbiter.tracks(window));
+}
+
 // The menu bar taking the focus from the keys checks nothing: the control it took
 // the focus from still has it, and is checked when the focus moves on from there.
 TEST(FocusArbiter, TheMenuBarTakingTheFocusChecksNothing)

@@ -386,6 +386,29 @@ TEST_F(AnagraficheTest, AnnullaAsksBeforeDroppingChanges)
     }
 }
 
+// A value still being typed when "Annulla" is pressed counts as a change: the panel
+// asks; Yes takes it and saves, No drops it.
+TEST_F(AnagraficheTest, AnnullaAsksForAValueBeingTyped)
+{
+    firm({"11111111111", "ALFA SPA", 1, 3, "VIA PO"});
+    ASSERT_TRUE(open());
+    for (int answer : {ui::IdYes, ui::IdNo}) {
+        SCOPED_TRACE(answer);
+        script.clear();
+        drive("", [&](Anagrafiche &d) {
+            click(d.tbb(1));
+            typeOnly(d.zbt(2), "VIA NUOVA");
+            script.expect(answer);
+            windowClick(d.zbb(1));
+            settle();
+            EXPECT_FALSE(editing(d));
+        });
+        EXPECT_EQ(texts(), QStringList{"Attenzione dati cambiati, vuoi salvarli?"});
+        EXPECT_EQ(row("11111111111").at(4).toString(), QLatin1String(answer == ui::IdYes ? "VIA NUOVA" : "VIA PO"));
+        db.connection().execute("UPDATE Ditte SET via = 'VIA PO'");
+    }
+}
+
 TEST_F(AnagraficheTest, SalvaRefusesAnEmptyName)
 {
     firm({"11111111111", "ALFA SPA"});

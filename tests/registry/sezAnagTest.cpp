@@ -405,6 +405,59 @@ TEST_F(SezAnagTest, ClosingAsksOnlyWhenTheUserCloses)
     recorded.expectAllAnswered();
 }
 
+// A value still being typed when the close box closes the form counts as a change:
+// Yes takes it and saves; a value its box refuses keeps the form open with the box's
+// message, the focus in the box.
+TEST_F(SezAnagTest, AValueBeingTypedIsAskedForAtClosing)
+{
+    const QString Asked = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+    const QString Verify = QStringLiteral("Attenzione, verificare numero addetti.");
+    const struct
+    {
+        QString typed;
+        QList<int> answers;
+        QStringList shown;
+        bool closes;
+        int stored;
+    } cases[] = {
+        // Yes to the box's own question keeps the value out.
+        {QStringLiteral("100"), {ui::IdYes, ui::IdYes}, {Asked, Verify}, false, 5},
+        {QStringLiteral("40"), {ui::IdYes}, {Asked}, true, 40},
+    };
+    const qint64 id = addFirmDeclaration();
+    openForm();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (!form->findChild<SezAnag *>()) {
+            form->item("sms", 0)->trigger();
+            sa1 = form->findChild<SezAnag *>();
+            ASSERT_TRUE(sa1 && activate(form.get()));
+        }
+        zebText *employees = sa1->zbt(10);
+        ASSERT_TRUE(employees->SetFocus());
+        employees->editBox()->selectAll();
+        QTest::keyClicks(employees->editBox(), c.typed);
+        for (int answer : c.answers)
+            script.expect(answer);
+        FormWindow *frame = FormWindow::find(sa1);
+        const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
+        QTest::mouseMove(frame, frame->rect().center());
+        QTest::mouseMove(frame, at);
+        windowClick(frame, at);
+        settle();
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(form->findChild<SezAnag *>() == nullptr, c.closes);
+        EXPECT_EQ(column(id, "Addetti").toInt(), c.stored);
+        if (!c.closes) {
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_TRUE(focused(employees));
+            EXPECT_FALSE(sa1->modified());
+        }
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+}
+
 TEST_F(SezAnagTest, AStoreThatFailsLeavesTheDeclarationUnsaved)
 {
     const qint64 first = addFirmDeclaration();

@@ -1,6 +1,10 @@
 #include "RifFixture.h"
 
+#include "platform/db/Connection.h"
+#include "platform/ui/MessageBox.h"
 #include "rif/Counterparty.h"
+
+#include <QWindow>
 
 namespace {
 
@@ -42,6 +46,85 @@ TEST_F(CardModulesTest, TheCardOpensItsRtAndDrModules)
         EXPECT_FALSE(card->collapsed());
     }
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// A changed card under its changed RT module: closing the program or a menu switch
+// asks the module's question, then the card's. A refused save of the card (no
+// quantity left, not saved anyway) stops there with the module still open over it.
+TEST_F(CardModulesTest, ClosingAsksAChangedCardUnderItsChangedModuleToo)
+{
+    const QString Asked = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+    const QString Empty = QStringLiteral("Attenzione, nessuna quantità inserita, salvo lo stesso la scheda?");
+    const qint64 rif = addCard(QStringLiteral("010101"), {{"qtaProd", qty(1)}});
+    const qint64 mod = db.insert(QStringLiteral("ModRif"),
+                                 {{"rifID", rif}, {"tipoMod", 1}, {"Privati", 0}, {"codFisc", "01234567897"},
+                                  {"ragSoc", "PRIMA"}, {"prvIstat", 1}, {"comIstat", 272}, {"via", "VIA ROMA"},
+                                  {"civico", "1"}, {"cap", "10121"}, {"nazID", 0}, {"qtaMod", qty(1)}});
+    const int Yes = ui::IdYes, No = ui::IdNo, Cancel = ui::IdCancel;
+    const struct
+    {
+        const char *name;
+        QList<int> answers; // the module's, the card's, the card's empty-quantity question
+        bool closes;
+        bool moduleSaved;
+        bool cardSaved;
+    } cases[] = {
+        {"Yes, Yes", {Yes, Yes, Yes}, true, true, true},
+        {"Yes, No", {Yes, No}, true, true, false},
+        {"No, Yes", {No, Yes, Yes}, true, false, true},
+        {"No, No", {No, No}, true, false, false},
+        {"Cancel", {Cancel}, false, false, false},
+        {"Yes, Cancel", {Yes, Cancel}, false, true, false},
+        {"No, Yes, the card's save refused", {No, Yes, No}, false, false, false},
+    };
+    enum Way { CloseBox, Chiudi, MenuSwitch };
+    const std::pair<const char *, Way> ways[] = {{"close box", CloseBox}, {"Chiudi", Chiudi}, {"menu switch", MenuSwitch}};
+    openCard(int(rif));
+    for (const auto &[wayName, way] : ways) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(wayName) + ": " + c.name);
+            unloadAllForms();
+            ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezRif SET qtaProd = 10000")));
+            ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE ModRif SET ragSoc = 'PRIMA'")));
+            form->show();
+            showForm(FormId::Logo);
+            form->abilitaMenu();
+            quvClass->RifID = int(rif);
+            reopen();
+            type(card->zbt(2), QStringLiteral("0"));
+            press(3);
+            QPointer<Counterparty> module = form->findChild<Counterparty *>();
+            ASSERT_TRUE(module);
+            type(module->zbt(1), QStringLiteral("CAMBIATO"));
+            ASSERT_TRUE(card->modified() && module->modified() && !card->isEnabled());
+            for (int answer : c.answers)
+                script.expect(answer);
+
+            if (way == CloseBox)
+                form->windowHandle()->close();
+            else
+                form->item(QStringLiteral("sms"), way == Chiudi ? 9 : 0)->trigger();
+            settle();
+
+            EXPECT_EQ(texts(), (QStringList{Asked, Asked, Empty}.mid(0, c.answers.size())));
+            EXPECT_EQ(bool(module), !c.closes);
+            EXPECT_EQ(bool(card), !c.closes);
+            EXPECT_EQ(form->isVisible(), !c.closes || way == MenuSwitch);
+            if (c.closes && way == MenuSwitch) {
+                EXPECT_EQ(formAttivo, FormId::SA1);
+            }
+            if (!c.closes) {
+                EXPECT_EQ(formAttivo, FormId::RIF);
+                EXPECT_EQ(moduloAperto, 1);
+                EXPECT_TRUE(card->modified());
+            }
+            EXPECT_EQ(raw(rif, QStringLiteral("qtaProd")), c.cardSaved ? 0 : 10000);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT ragSoc FROM ModRif WHERE mrID = ?"), {mod}).toString(),
+                      QLatin1String(c.moduleSaved ? "CAMBIATO" : "PRIMA"));
+            recorded.expectAllAnswered();
+            script.clear();
+        }
+    }
 }
 
 } // namespace

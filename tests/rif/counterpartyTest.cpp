@@ -524,6 +524,43 @@ TEST_P(SharedTest, ChangesAreOfferedForSavingBeforeEveryMove)
     EXPECT_EQ(modules(kind()), 2);
 }
 
+// A name still being typed when the module's own buttons leave it counts as a
+// change: the navigator, "Nuova" and "Chiudi" ask; Yes takes it and saves, No drops
+// it.
+TEST_P(SharedTest, ANameBeingTypedIsAskedForByTheModulesOwnButtons)
+{
+    enum Way { Navigate, NewModule, Chiudi };
+    const struct
+    {
+        Way way;
+        int answer;
+    } cases[] = {{Navigate, ui::IdYes}, {NewModule, ui::IdNo}, {Chiudi, ui::IdYes}};
+    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+    openModule(kind());
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.way) * 10 + c.answer);
+        if (!m)
+            openModule(kind());
+        if (m->idModulo() == 0)
+            click(m->nav()->tbn(0));
+        click(m->nav()->tbn(3));
+        ASSERT_EQ(m->idModulo(), moduleIDs.at(1));
+        const QString name = QStringLiteral("NOME %1").arg(++n);
+        typeOnly(m->zbt(1), name);
+        script.clear();
+        script.expect(c.answer);
+        QWidget *button = c.way == Navigate ? static_cast<QWidget *>(m->nav()->tbn(0))
+                                            : btn(c.way == NewModule ? d().btnNew : d().btnClose);
+        windowClick(button);
+        settle();
+        EXPECT_EQ(texts(), QStringList{Asked});
+        EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString() == name, c.answer == ui::IdYes);
+        EXPECT_EQ(bool(m), c.way != Chiudi);
+        recorded.expectAllAnswered();
+    }
+}
+
 TEST_P(SharedTest, ListAndRegistryPicksAskBeforeLeavingAChange)
 {
     db.insert("Ditte", {{"codFisc", CodeD}, {"ragSoc", "DITTA IN ANAGRAFE"}, {"prvIstat", 1}, {"comIstat", 272}, {"via", "VIA XX"}});

@@ -569,6 +569,84 @@ TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
     }
 }
 
+// A value still being typed when one of the card's own buttons leaves the card
+// (they take no value as they are pressed) counts as a change: the card asks; Yes
+// takes the value and saves it, No drops it, Cancel keeps it in its box, still being
+// typed. What is typed in the waste code, which never marks the card, asks nothing.
+TEST_F(SezRifTest, AValueBeingTypedCountsAsAChangeForTheCardsOwnButtons)
+{
+    const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    const qint64 b = addCard(QStringLiteral("160104"), {{"qtaProd", 10000}});
+    enum Way { Nuova, Next, Chiudi, CloseBox };
+    const qint64 Gone = -1;
+    const struct
+    {
+        const char *name;
+        int box;
+        QString typed;
+        Way way;
+        int answer; // 0: no question
+        qint64 stored;
+        qint64 shown; // the card shown afterwards: 0 a new one
+    } cases[] = {
+        {"Nuova scheda, Yes", 2, QStringLiteral("78"), Nuova, ui::IdYes, 780000, 0},
+        {"Nuova scheda, No", 2, QStringLiteral("78"), Nuova, ui::IdNo, 10000, 0},
+        {"Nuova scheda, Cancel", 2, QStringLiteral("78"), Nuova, ui::IdCancel, 10000, a},
+        {"navigator, Yes", 2, QStringLiteral("78"), Next, ui::IdYes, 780000, b},
+        {"Chiudi, No", 2, QStringLiteral("78"), Chiudi, ui::IdNo, 10000, Gone},
+        {"Chiudi, Yes", 2, QStringLiteral("78"), Chiudi, ui::IdYes, 780000, Gone},
+        {"close box, Yes", 2, QStringLiteral("78"), CloseBox, ui::IdYes, 780000, Gone},
+        {"close box, Cancel", 2, QStringLiteral("78"), CloseBox, ui::IdCancel, 10000, a},
+        {"waste code, Nuova scheda", 0, QStringLiteral("16010"), Nuova, 0, 10000, 0},
+        {"quantity only visited, Nuova scheda", 2, QString(), Nuova, 0, 10000, 0},
+    };
+    openCard(int(a));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unloadAllForms();
+        quvClass->RifID = int(a);
+        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        zebText *box = card->zbt(c.box);
+        ASSERT_TRUE(box->SetFocus());
+        box->SelectAll();
+        QTest::keyClicks(box->editBox(), c.typed);
+        if (c.answer)
+            script.expect(c.answer);
+        if (c.way == CloseBox) {
+            FormWindow *frame = FormWindow::find(card);
+            const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
+            QTest::mouseMove(frame, frame->rect().center());
+            QTest::mouseMove(frame, at);
+            windowClick(frame, at);
+        } else {
+            QWidget *button = card->nav()->tbn(2);
+            if (c.way != Next)
+                button = card->zbb(c.way == Nuova ? 8 : 2);
+            windowClick(button);
+        }
+        settle();
+        EXPECT_EQ(texts(), c.answer ? QStringList{Modified} : QStringList());
+        EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.stored);
+        ASSERT_EQ(bool(card), c.shown != Gone);
+        if (card) {
+            EXPECT_EQ(card->idScheda(), c.shown);
+        }
+        if (c.answer == ui::IdCancel) {
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_EQ(box->Text(), QStringLiteral("78"));
+            EXPECT_TRUE(focused(box));
+            // Still being typed: the next button asks again.
+            script.expect(ui::IdNo);
+            windowClick(card->zbb(8));
+            settle();
+            EXPECT_EQ(texts(), (QStringList{Modified, Modified}));
+            EXPECT_EQ(card->idScheda(), 0);
+        }
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+}
+
 TEST_F(SezRifTest, AnImportedCodeMissingFromRifiutiShowsNoDescription)
 {
     const qint64 known = addCard(QStringLiteral("010101"));

@@ -5,6 +5,7 @@
 #include "app/core/Messages.h"
 #include "app/core/QuvClass.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/FocusArbiter.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QHeaderView>
@@ -46,30 +47,63 @@ bool confermaElimina(const QString &what)
 
 namespace {
 
-bool answerSave(int answer, bool &cancel)
+const char *const NonSegna = "nonSegnaModifica";
+
+// The control of `form` holding a value the user is typing, when taking it marks
+// the form changed.
+QWidget *modificaInCorso(const QWidget *form)
 {
-    if (answer == ui::IdYes)
-        return true;
-    if (answer == ui::IdCancel)
+    QWidget *edit = form ? ui::FocusArbiter::instance().editInProgress(form) : nullptr;
+    return edit && !edit->property(NonSegna).toBool() ? edit : nullptr;
+}
+
+// Yes takes the value being typed first: refused, it keeps everything as it is, with
+// the control's message. Cancel goes back to the typing, No drops it.
+bool answerSave(int answer, bool &cancel, QWidget *edit)
+{
+    ui::FocusArbiter &arbiter = ui::FocusArbiter::instance();
+    if (answer == ui::IdYes) {
+        if (!edit || arbiter.validateEdited(edit->window()))
+            return true;
         cancel = true;
+        return false;
+    }
+    if (answer == ui::IdCancel) {
+        cancel = true;
+        if (edit)
+            arbiter.resumeEdit(edit->window());
+        return false;
+    }
+    if (edit)
+        arbiter.dropEdit(edit->window());
     return false;
 }
 
 } // namespace
 
-bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt)
+void nonSegnaModifica(QWidget *control)
 {
-    if (!modified || unloadMode + chiusuraForm >= 2)
-        return false;
-    const QString title = quvClass ? quvClass->Caption() : QString();
-    return answerSave(ui::messageBox(prompt, ui::MbYesNoCancel | ui::MbIconQuestion, title), cancel);
+    if (control)
+        control->setProperty(NonSegna, true);
 }
 
-bool chiediSalva(bool &cancel, bool modified, const QString &prompt)
+bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt, const QWidget *form)
 {
-    if (!modified)
+    if (unloadMode + chiusuraForm >= 2)
         return false;
-    return answerSave(showMessage(prompt, ui::MbYesNoCancel | ui::MbIconQuestion), cancel);
+    QWidget *edit = modificaInCorso(form);
+    if (!modified && !edit)
+        return false;
+    const QString title = quvClass ? quvClass->Caption() : QString();
+    return answerSave(ui::messageBox(prompt, ui::MbYesNoCancel | ui::MbIconQuestion, title), cancel, edit);
+}
+
+bool chiediSalva(bool &cancel, bool modified, const QString &prompt, const QWidget *form)
+{
+    QWidget *edit = modificaInCorso(form);
+    if (!modified && !edit)
+        return false;
+    return answerSave(showMessage(prompt, ui::MbYesNoCancel | ui::MbIconQuestion), cancel, edit);
 }
 
 int adattaColonna(QTreeWidget *list, int column, int visibleRows, bool itemAdded, int columns)

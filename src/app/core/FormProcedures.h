@@ -15,10 +15,16 @@ void centerForm(QWidget *form);
 bool confermaElimina(const QString &what);
 // The save prompt of a form being closed. Asks only when modified and closed by the
 // user or the form itself (unload mode 0 or 1) while no cambiaForm is running.
-// Yes gives true; Cancel sets `cancel`.
-bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt);
+// Yes gives true; Cancel sets `cancel`. Given the form, a value the user is typing
+// in its focused control counts as a change: Yes first takes it (the control
+// validates; a refused value sets `cancel`, with its message), Cancel goes back to
+// it, No drops it.
+bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt,
+                         const QWidget *form = nullptr);
 // The same question before leaving a changed record.
-bool chiediSalva(bool &cancel, bool modified, const QString &prompt);
+bool chiediSalva(bool &cancel, bool modified, const QString &prompt, const QWidget *form = nullptr);
+// A control whose value never marks its form: what is typed there asks nothing.
+void nonSegnaModifica(QWidget *control);
 // Fits column `column` (1-based) of a report list so that the columns fill its width,
 // allowing for the vertical scroll bar. `visibleRows` 0 means unknown: it is measured
 // and returned; otherwise the column is refitted only when the scroll bar comes or goes.

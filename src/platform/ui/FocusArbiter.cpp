@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
@@ -27,6 +28,22 @@ QString editTextOf(const QWidget *w)
     if (auto *t = qobject_cast<const QTextEdit *>(w))
         return t->toPlainText();
     return {};
+}
+
+// Puts back the text the user typed into an editing widget.
+void setEditTextOf(QWidget *w, const QString &text)
+{
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        p->setPlainText(text);
+        p->moveCursor(QTextCursor::End);
+    } else if (auto *l = qobject_cast<QLineEdit *>(w)) {
+        l->setText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(w); c && c->isEditable()) {
+        c->setEditText(text);
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+        t->setPlainText(text);
+        t->moveCursor(QTextCursor::End);
+    }
 }
 
 } // namespace
@@ -122,17 +139,23 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
             leaving << x;
     if (leaving.isEmpty())
         return true;
-    // The participant being entered at the level being left: the outermost one of
-    // the target that does not hold the source. A plain widget causes validation.
-    // A click names the control itself: a frame around it (a widget with the
-    // "focusFrame" property) does not count. A Tab still enters the frame.
-    QWidget *receiver = nullptr;
-    for (QWidget *x : b)
-        if (!a.contains(x) && (!m_byClick || x == b.first() || !x->property("focusFrame").toBool()))
-            receiver = x;
+    QWidget *receiver = receiverOf(a, b);
     if (receiver && !m_participants.value(receiver).causesValidation)
         return true;
     return runValidate(leaving);
+}
+
+// The participant being entered at the level being left: the outermost one of the
+// target that does not hold the source. A plain widget causes validation. A click
+// names the control itself: a frame around it (a widget with the "focusFrame"
+// property) does not count. A Tab still enters the frame.
+QWidget *FocusArbiter::receiverOf(const QList<QWidget *> &from, const QList<QWidget *> &to) const
+{
+    QWidget *receiver = nullptr;
+    for (QWidget *x : to)
+        if (!from.contains(x) && (!m_byClick || x == to.first() || !x->property("focusFrame").toBool()))
+            receiver = x;
+    return receiver;
 }
 
 // Validates the participants being left, innermost first, up to the first refusal.
@@ -163,16 +186,59 @@ void FocusArbiter::userEdited(QWidget *participant)
         m_entry[window].edited = true;
 }
 
+QWidget *FocusArbiter::editedFocus(QWidget *window) const
+{
+    const Entry entry = m_entry.value(window);
+    QWidget *focus = m_lastFocus.value(window);
+    if (entry.edited && entry.participant && focus && participantOf(focus) == entry.participant
+        && editTextOf(focus) != entry.text)
+        return focus;
+    const Entry unchecked = m_unchecked.value(window);
+    if (unchecked.edited && unchecked.participant && unchecked.focus
+        && participantOf(unchecked.focus) == unchecked.participant && unchecked.typed != unchecked.text)
+        return unchecked.focus;
+    return nullptr;
+}
+
+bool FocusArbiter::resumeEdit(QWidget *window)
+{
+    if (!window)
+        return false;
+    window = window->window();
+    QWidget *focus = editedFocus(window);
+    if (!focus || m_lastFocus.value(window) == focus)
+        return false;
+    if (!focus->isVisible() || !focus->isEnabled()) {
+        m_unchecked.remove(window);
+        return false;
+    }
+    // The text goes back once the focus is there (now, or when the window is active
+    // again).
+    m_unchecked[window].retype = true;
+    if (!focus->isActiveWindow())
+        window->activateWindow();
+    setFocus(focus);
+    return true;
+}
+
 bool FocusArbiter::validateEdited(QWidget *window)
 {
     if (!window || m_validating)
         return true;
     window = window->window();
-    QPointer<QWidget> focus = m_lastFocus.value(window);
-    const Entry entry = m_entry.value(window);
-    if (!focus || !entry.edited || !entry.participant || participantOf(focus) != entry.participant
-        || editTextOf(focus) == entry.text)
+    QPointer<QWidget> focus = editedFocus(window);
+    if (!focus)
         return true;
+    // An edit the focus left unchecked is checked in its box, with its text.
+    if (m_lastFocus.value(window) != focus) {
+        if (!resumeEdit(window) || !focus)
+            return true;
+        if (m_lastFocus.value(window) != focus) {
+            // The window is not active yet: the box is its focus and shows the text.
+            resumeUnchecked(window, focus);
+        }
+    }
+    QPointer<QWidget> participant = participantOf(focus);
     QList<QPointer<QWidget>> leaving;
     for (QWidget *x : chain(focus))
         leaving << x;
@@ -181,14 +247,53 @@ bool FocusArbiter::validateEdited(QWidget *window)
         return false;
     }
     // Taken: a second command does not check it again.
-    if (focus && participantOf(focus) == entry.participant)
-        noteEntry(window, focus, entry.participant);
+    if (focus && participantOf(focus) == participant)
+        noteEntry(window, focus, participant);
     return true;
+}
+
+QWidget *FocusArbiter::editInProgress(const QWidget *within) const
+{
+    if (!within || m_validating)
+        return nullptr;
+    QWidget *participant = participantOf(editedFocus(within->window()));
+    return participant && (participant == within || within->isAncestorOf(participant)) ? participant : nullptr;
+}
+
+void FocusArbiter::dropEdit(QWidget *window)
+{
+    if (!window)
+        return;
+    window = window->window();
+    m_unchecked.remove(window);
+    auto it = m_entry.find(window);
+    if (it != m_entry.end())
+        it->edited = false;
+}
+
+bool FocusArbiter::tracks(const QWidget *window) const
+{
+    QWidget *w = const_cast<QWidget *>(window);
+    return m_lastFocus.contains(w) || m_entry.contains(w) || m_unchecked.contains(w);
+}
+
+void FocusArbiter::resumeUnchecked(QWidget *window, QWidget *focus)
+{
+    Entry entry = m_unchecked.take(window);
+    const bool retype = entry.retype;
+    entry.focus = focus;
+    entry.retype = false;
+    m_lastFocus.insert(window, focus);
+    m_entry.insert(window, entry);
+    if (retype && editTextOf(focus) != entry.typed) {
+        setEditTextOf(focus, entry.typed);
+        m_entry[window].edited = true;
+    }
 }
 
 void FocusArbiter::noteEntry(QWidget *window, QWidget *focus, QWidget *participant)
 {
-    m_entry.insert(window, Entry{participant, participant ? editTextOf(focus) : QString(), false});
+    m_entry.insert(window, Entry{participant, participant ? editTextOf(focus) : QString(), false, focus, {}, false});
 }
 
 void FocusArbiter::keepFocusOn(QWidget *w)
@@ -301,6 +406,13 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         m_lastReason = static_cast<QFocusEvent *>(event)->reason();
         break;
+    case QEvent::FocusOut:
+        if (auto *w = qobject_cast<QWidget *>(watched)) {
+            m_lastReason = static_cast<QFocusEvent *>(event)->reason();
+            m_leaving = w;
+            m_leavingText = editTextOf(w);
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (m_eat == Eat::PressAndRelease) {
@@ -377,9 +489,16 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
     if (qobject_cast<QMenuBar *>(old) && now && old->window() == now->window())
         old = m_lastFocus.value(now->window());
     // A plain container of the focus taking it on the way (the child-window frame
-    // hands it back to its control at once): nothing has moved yet.
-    if (old && now && !m_restoring && now->isAncestorOf(old) && !participantOf(now))
+    // hands it back to its control at once): nothing has moved yet. A control that
+    // shows its value again as it loses the focus gets back what the user typed.
+    if (old && now && !m_restoring && now->isAncestorOf(old) && !participantOf(now)) {
+        auto it = m_entry.find(old->window());
+        if (it != m_entry.end() && it->edited && m_leaving == old && m_lastFocus.value(old->window()) == old) {
+            it->typed = m_leavingText;
+            it->retype = true;
+        }
         return;
+    }
     QPointer<QWidget> approved = m_approved;
     m_approved = nullptr;
     // A control hidden with its form (a form being closed) gives the focus up unchecked.
@@ -406,6 +525,12 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
         return;
     QWidget *window = now->window();
     QPointer<QWidget> prev = m_lastFocus.value(window);
+    if (!m_lastFocus.contains(window))
+        connect(window, &QObject::destroyed, this, [this, window] {
+            m_lastFocus.remove(window);
+            m_entry.remove(window);
+            m_unchecked.remove(window);
+        });
     m_lastFocus.insert(window, now);
     const QList<QWidget *> a = prev ? chain(prev) : QList<QWidget *>();
     const QList<QWidget *> b = chain(now);
@@ -427,8 +552,39 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
     // What the control shows once its GotFocus has run is what a later edit is
     // compared with.
     QWidget *inner = b.value(0);
-    if ((a.value(0) != inner || !m_entry.contains(window)) && QApplication::focusWidget() == now)
-        noteEntry(window, now, inner);
+    if (QApplication::focusWidget() != now)
+        return;
+    if (a.value(0) == inner && m_entry.contains(window)) {
+        Entry &entry = m_entry[window];
+        if (entry.retype && prev == now) {
+            entry.retype = false;
+            if (editTextOf(now) != entry.typed)
+                setEditTextOf(now, entry.typed);
+        }
+        return;
+    }
+    if (inner && m_unchecked.value(window).participant == inner) {
+        resumeUnchecked(window, now);
+        return;
+    }
+    // An edit left for a control that checks nothing is still to be checked; one that
+    // checks ends it.
+    const Entry left = m_entry.value(window);
+    m_byClick = m_lastReason == Qt::MouseFocusReason;
+    QWidget *receiver = receiverOf(a, b);
+    m_byClick = false;
+    const bool checks = !receiver || causesValidation(receiver);
+    if (!checks && left.edited && left.participant && !b.contains(left.participant.data())) {
+        // The control may show its value again once it has lost the focus: what the
+        // user typed is what it held then.
+        Entry unchecked = left;
+        unchecked.focus = prev;
+        unchecked.typed = prev && m_leaving == prev ? m_leavingText : editTextOf(prev);
+        m_unchecked.insert(window, unchecked);
+    } else if (checks) {
+        m_unchecked.remove(window);
+    }
+    noteEntry(window, now, inner);
 }
 
 } // namespace ui

@@ -58,8 +58,20 @@ public:
     // program): when the user changed the edit text of the control that has the focus
     // there, and it differs from the text it showed when it took the focus, that
     // control and the participants holding it validate as when the focus leaves them.
-    // False when one refused: the focus is kept on the control.
+    // False when one refused: the focus is kept on the control. A control the focus
+    // left for one that checks nothing (a button without validation) still counts as
+    // having it, until the focus reaches a control that checks.
     bool validateEdited(QWidget *window);
+    // The control inside `within` that validateEdited would check (the innermost
+    // participant), or nullptr; none while a validation runs.
+    QWidget *editInProgress(const QWidget *within) const;
+    // Puts the focus back into the control the focus left unchecked in `window`, with
+    // the text the user had typed there; false when there is none or it cannot be.
+    bool resumeEdit(QWidget *window);
+    // Forgets the edit in progress of `window`: its value is being dropped.
+    void dropEdit(QWidget *window);
+    // Whether the arbiter keeps anything for `window` (a window gone leaves nothing).
+    bool tracks(const QWidget *window) const;
 
     // The participant that holds `w` (the innermost enrolled ancestor), or nullptr.
     QWidget *participantOf(QWidget *w) const;
@@ -73,6 +85,7 @@ private:
     FocusArbiter();
     QList<QWidget *> chain(QWidget *w) const;
     bool allowMove(QWidget *from, QWidget *to);
+    QWidget *receiverOf(const QList<QWidget *> &from, const QList<QWidget *> &to) const;
     bool runValidate(const QList<QPointer<QWidget>> &leaving);
     void noteEntry(QWidget *window, QWidget *focus, QWidget *participant);
     void keepFocusOn(QWidget *w);
@@ -92,8 +105,18 @@ private:
         QPointer<QWidget> participant;
         QString text;
         bool edited = false;
+        QPointer<QWidget> focus; // the widget inside it that had the focus
+        QString typed;           // left unchecked: the text it held then
+        bool retype = false;     // the text goes back when the focus does
     };
     QHash<QWidget *, Entry> m_entry;
+    // Per window: an edited entry the focus left unchecked for a control that checks
+    // nothing.
+    QHash<QWidget *, Entry> m_unchecked;
+    // The widget holding the edit validateEdited checks in `window`, or nullptr.
+    QWidget *editedFocus(QWidget *window) const;
+    // The focus is back in the control it left unchecked: that edit goes on.
+    void resumeUnchecked(QWidget *window, QWidget *focus);
     QPointer<QWidget> m_approved;
     bool m_validating = false;
     bool m_byClick = false; // the move being checked comes from a mouse click
@@ -104,6 +127,9 @@ private:
     enum class Eat { Nothing, PressAndRelease, Release };
     Eat m_eat = Eat::Nothing;
     Qt::FocusReason m_lastReason = Qt::OtherFocusReason;
+    // The widget that last lost the focus and the edit text it held as it did.
+    QPointer<QWidget> m_leaving;
+    QString m_leavingText;
 };
 
 } // namespace ui
