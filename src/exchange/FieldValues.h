@@ -37,8 +37,11 @@ public:
         return *this;
     }
 
-    QVariant operator()(const layout::Field &f) const
+    // The field's value; where the row holds it, `column` is the row's column and
+    // the value is left to read (else -1).
+    QVariant find(const layout::Field &f, int &column) const
     {
+        column = -1;
         for (const auto &p : m_set)
             if (f.name.size() == p.first.size() && f.name == p.first)
                 return p.second;
@@ -53,27 +56,35 @@ public:
         if (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType)))
             return QVariant();
         if (m_row && !f.dbField.isEmpty())
-            return m_row->value(column(f));
+            column = this->column(f);
         return QVariant();
     }
 
+    QVariant operator()(const layout::Field &f) const
+    {
+        int column = -1;
+        const QVariant v = find(f, column);
+        return column >= 0 ? m_row->value(column) : v;
+    }
+
+    const db::Cursor *row() const { return m_row; }
+
 private:
-    // The row's column of the field's database field: the one it was found in last
-    // time while the name there is still the field's (each record's lines are read
-    // from the same selection), else the one looked up by name.
+    // The row's column of the field's database field, found by name once for the
+    // columns of a query (each record's lines are read from the same selection).
     int column(const layout::Field &f) const
     {
         // Fields lie side by side in their records: one entry each, but for a rare clash.
         struct Found
         {
             const layout::Field *field = nullptr;
+            quint64 columns = 0;
             int column = -1;
         };
         thread_local Found found[2048];
         Found &entry = found[(quintptr(&f) / sizeof(layout::Field)) % std::size(found)];
-        if (entry.field == &f && m_row->isNamed(entry.column, f.dbField))
-            return entry.column;
-        entry = {&f, m_row->fieldIndex(f.dbField)};
+        if (entry.field != &f || entry.columns != m_row->columnsSerial())
+            entry = {&f, m_row->columnsSerial(), m_row->fieldIndex(f.dbField)};
         return entry.column;
     }
 
