@@ -283,10 +283,15 @@ int main(int argc, char **argv)
     const QString script = baselineScript(cnn, shellFile, bytes, &shellRows, &shellValues);
     bool failed = false;
     int prepared = 0;
-    const ShellRun shell = shellBest(script, Runs, [&] {
-        failed = failed || (prepared++ > 0 && !writeOnce());
-        return failed ? QString() : dbPath;
-    });
+    // A minute for each 2,000 declarations.
+    const int timeoutMs = 60000 * ((declarations + Declarations - 1) / Declarations);
+    const ShellRun shell = shellBest(
+        script, Runs,
+        [&] {
+            failed = failed || (prepared++ > 0 && !writeOnce());
+            return failed ? QString() : dbPath;
+        },
+        timeoutMs);
     cnn.close();
     if (failed)
         return 1;

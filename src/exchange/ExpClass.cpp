@@ -299,7 +299,8 @@ QByteArray ExpClass::fixText(const QVariant &value, int width) const
 
 void ExpClass::putField(char *to, const Field &field, const QVariant &value)
 {
-    const QVariant v = field.fixed.isEmpty() ? value : QVariant(field.fixed);
+    QVariant fixed;
+    const QVariant &v = field.fixed.isEmpty() ? value : (fixed = field.fixed);
     const int size = field.size;
     bool ok = true;
     switch (field.enc) {
@@ -333,16 +334,51 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         const Field &field = record.fields[i];
         int column = -1;
         const QVariant value = values.find(field, column);
-        QByteArrayView text;
-        // A text column as the database holds it, without a text value made of it.
-        if (column >= 0 && field.enc == Enc::T && field.fixed.isEmpty() && row->utf8(column, text)) {
-            fieldcodec::encodeUtf8Text(to, text, field.size);
-            to[field.size] = ';';
-        } else {
+        if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
             putField(to, field, column >= 0 ? row->value(column) : value);
-        }
         to += field.width();
     }
+}
+
+bool ExpClass::putColumn(char *to, const Field &field, const db::Cursor &row, int column)
+{
+    const db::ColumnType type = row.columns().at(column).type;
+    QByteArrayView text;
+    qint64 n = 0;
+    bool ok = true;
+    switch (field.enc) {
+    case Enc::T:
+        if (!row.utf8(column, text))
+            return false;
+        fieldcodec::encodeUtf8Text(to, text, field.size);
+        break;
+    case Enc::N:
+        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+            return false;
+        ok = fieldcodec::encodeNumber(to, n, field.size);
+        break;
+    case Enc::F:
+        if ((type != db::ColumnType::Plain && type != db::ColumnType::YesNo) || !row.wholeNumber(column, n))
+            return false;
+        *to = n != 0 ? '1' : '0';
+        break;
+    case Enc::Q:
+        if (type != db::ColumnType::Currency || !row.wholeNumber(column, n))
+            return false;
+        ok = fieldcodec::encodeQuantity(to, Currency::fromRaw(n), &m_lastQuantity);
+        break;
+    case Enc::U:
+        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+            return false;
+        fieldcodec::encodeUnit(to, m_lastQuantity, n);
+        break;
+    case Enc::D:
+        return false;
+    }
+    to[field.size] = ';';
+    if (!ok)
+        refuse(m_type, field.name, fieldcodec::textOf(row.value(column)));
+    return true;
 }
 
 void ExpClass::putSoggetto(const Record &record, const db::Cursor &row)

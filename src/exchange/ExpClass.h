@@ -117,6 +117,9 @@ private:
     // A field's bytes and its ";" at `to`; a value the field cannot carry refuses the declaration.
     void putField(char *to, const layout::Field &field, const QVariant &value);
     void putField(const layout::Field &field, const QVariant &value);
+    // The same from the row's column where the value needs no QVariant (text and whole
+    // numbers as stored); false, nothing written, otherwise.
+    bool putColumn(char *to, const layout::Field &field, const db::Cursor &row, int column);
     // Writes fields [first, end) of a record (end -1: to the last field).
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
                    int end = -1);

@@ -257,6 +257,11 @@ bool encodeNumber(char *to, const QVariant &value, int n)
         std::fill_n(to, n, '0');
         return false;
     }
+    return encodeNumber(to, v, n);
+}
+
+bool encodeNumber(char *to, qint64 v, int n)
+{
     quint64 limit = 1;
     for (int i = 0; i < n; ++i)
         limit *= 10;
@@ -314,8 +319,20 @@ bool encodeQuantity(QByteArray &out, const QVariant &value, Currency *written)
 bool encodeQuantity(char *to, const QVariant &value, Currency *written)
 {
     bool ok = true;
-    const Currency q = currencyOf(value, ok).rounded(3);
-    if (!ok || q.raw() < 0 || q.raw() >= QuantityLimit) {
+    const Currency q = currencyOf(value, ok);
+    if (!ok) {
+        std::copy_n("0000000,000", QuantityBytes, to);
+        if (written)
+            *written = Currency();
+        return false;
+    }
+    return encodeQuantity(to, q, written);
+}
+
+bool encodeQuantity(char *to, Currency value, Currency *written)
+{
+    const Currency q = value.rounded(3);
+    if (q.raw() < 0 || q.raw() >= QuantityLimit) {
         std::copy_n("0000000,000", QuantityBytes, to);
         if (written)
             *written = Currency();
@@ -346,22 +363,29 @@ void encodeUnit(char *to, Currency quantityWritten, const QVariant &unit)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: {
-        qint64 v = unit.toLongLong(); // as textOf() takes it
-        if (v < 0) {
-            *to = '-';
-            return;
-        }
-        while (v >= 10)
-            v /= 10;
-        *to = char('0' + v);
+    case QMetaType::ULongLong:
+        encodeUnit(to, quantityWritten, qint64(unit.toLongLong())); // as textOf() takes it
         return;
-    }
     default:
         break;
     }
     const QString text = textOf(unit);
     *to = text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?');
+}
+
+void encodeUnit(char *to, Currency quantityWritten, qint64 unit)
+{
+    if (quantityWritten.isZero()) {
+        *to = '0';
+        return;
+    }
+    if (unit < 0) {
+        *to = '-';
+        return;
+    }
+    while (unit >= 10)
+        unit /= 10;
+    *to = char('0' + unit);
 }
 
 QString decodeText(QByteArrayView bytes)

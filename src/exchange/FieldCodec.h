@@ -54,6 +54,10 @@ void encodeFlag(char *to, const QVariant &value);
 void encodeDate(char *to, const QVariant &value);
 bool encodeQuantity(char *to, const QVariant &value, Currency *written = nullptr);
 void encodeUnit(char *to, Currency quantityWritten, const QVariant &unit);
+// The same for a whole number or a quantity given as such.
+bool encodeNumber(char *to, qint64 value, int n);
+bool encodeQuantity(char *to, Currency value, Currency *written = nullptr);
+void encodeUnit(char *to, Currency quantityWritten, qint64 unit);
 
 // Trimmed text (an empty result is empty text).
 QString decodeText(QByteArrayView bytes);
