@@ -20,6 +20,7 @@
 #include "exchange/EsportazioneRun.h"
 #include "exchange/ExpClass.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Cursor.h"
 #include "platform/db/Recordset.h"
 #include "support/ProgramState.h"
 #include "support/Workload.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -197,6 +199,22 @@ struct Writer
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ::cpuMs();
+        // The marked declarations of every chamber in one pass, each chamber's in the
+        // export run's order.
+        QHash<int, QList<qint64>> marked;
+        {
+            db::Cursor rows;
+            if (!rows.open(cnn,
+                           QStringLiteral("SELECT c.comCCIAA, a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = "
+                                          "a.prvIstat AND c.comIstat = a.comIstat WHERE a.saExp <> 0 "
+                                          "ORDER BY c.comCCIAA, a.CodFisc, a.saID"),
+                           {})) {
+                std::fprintf(stderr, "%s\n", qPrintable(rows.lastError().description));
+                return false;
+            }
+            for (; !rows.eof(); rows.moveNext())
+                marked[rows.value(0).toInt()] << rows.value(1).toLongLong();
+        }
         for (const fx::Chamber &chamber : std::as_const(workload.chambers)) {
             paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
             ExpClass writer(cnn, 2012);
@@ -207,13 +225,9 @@ struct Writer
                 std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
                 return false;
             }
-            db::Recordset marked;
-            marked.open(cnn, QStringLiteral("SELECT a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = a.prvIstat "
-                                            "AND c.comIstat = a.comIstat WHERE a.saExp <> 0 AND c.comCCIAA = ? "
-                                            "ORDER BY a.CodFisc, a.saID"),
-                        {chamber.code});
-            for (; !marked.eof(); marked.moveNext(), ++read) {
-                const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
+            for (const qint64 saID : std::as_const(marked[chamber.code])) {
+                ++read;
+                const ExpClass::Outcome outcome = writer.addDichiarazione(saID);
                 if (outcome == ExpClass::Outcome::Failed) {
                     std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
                     return false;
@@ -318,7 +332,7 @@ int main(int argc, char **argv)
         return 1;
     }
     printTarget("export writer / shell writing the same rows", shell.statementMs > 0 ? writer.ms / shell.statementMs : -1,
-                2.0);
+                1.5);
 
     // The whole export of the chamber, as the export dialog runs it.
     ProgramState program(tmp.path(), dbPath);
