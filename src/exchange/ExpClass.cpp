@@ -330,10 +330,10 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         width += record.fields[i].width();
     char *to = room(width);
     const db::Cursor *row = values.row();
+    QVariant value;
     for (int i = first; i < end; ++i) {
         const Field &field = record.fields[i];
-        int column = -1;
-        const QVariant value = values.find(field, column);
+        const int column = values.find(field, value);
         if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
             putField(to, field, column >= 0 ? row->value(column) : value);
         to += field.width();

@@ -37,34 +37,37 @@ public:
         return *this;
     }
 
-    // The field's value; where the row holds it, `column` is the row's column and
-    // the value is left to read (else -1).
-    QVariant find(const layout::Field &f, int &column) const
+    // Where the row holds the field's value: its column, `value` left alone; else -1
+    // with `value` set.
+    int find(const layout::Field &f, QVariant &value) const
     {
-        column = -1;
-        for (const auto &p : m_set)
-            if (f.name.size() == p.first.size() && f.name == p.first)
-                return p.second;
+        for (const auto &p : m_set) {
+            if (f.name.size() == p.first.size() && f.name.front() == QLatin1Char(p.first.front()) && f.name == p.first) {
+                value = p.second;
+                return -1;
+            }
+        }
         if (f.slot > 0 && m_slotQta) {
             switch (f.enc) {
-            case layout::Enc::Q: return QVariant::fromValue(m_slotQta[f.slot]);
-            case layout::Enc::U: return m_slotUmi[f.slot];
-            case layout::Enc::T: return m_slotLetter ? m_slotLetter[f.slot] : QVariant();
+            case layout::Enc::Q: value = QVariant::fromValue(m_slotQta[f.slot]); return -1;
+            case layout::Enc::U: value = m_slotUmi[f.slot]; return -1;
+            case layout::Enc::T: value = m_slotLetter ? m_slotLetter[f.slot] : QVariant(); return -1;
             default: break;
             }
         }
-        if (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType)))
-            return QVariant();
-        if (m_row && !f.dbField.isEmpty())
-            column = this->column(f);
-        return QVariant();
+        const int at = (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType))) || !m_row || f.dbField.isEmpty()
+                           ? -1
+                           : column(f);
+        if (at < 0)
+            value = QVariant();
+        return at;
     }
 
     QVariant operator()(const layout::Field &f) const
     {
-        int column = -1;
-        const QVariant v = find(f, column);
-        return column >= 0 ? m_row->value(column) : v;
+        QVariant value;
+        const int column = find(f, value);
+        return column >= 0 ? m_row->value(column) : value;
     }
 
     const db::Cursor *row() const { return m_row; }
