@@ -10,13 +10,17 @@
 // declarations fit whole. Second figure: the whole export of the first chamber
 // through the run classes (marking verification, writing, logging and stamping),
 // each phase and the total. Writer and shell are each the best of 5 runs of the same
-// work, taken in turns.
-//   bench_export [FOLDER]   (default: files in a temporary folder, removed after)
+// work, taken in turns. Given more declarations than 2,000 (1,000 a chamber), it
+// also writes 2,000 in a workload of their own and prints the growth of the writer's
+// CPU time per declaration.
+//   bench_export [FOLDER [DECLARATIONS]]   (default: files in a temporary folder,
+//   removed after; 2,000 declarations)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "exchange/EsportazioneRun.h"
 #include "exchange/ExpClass.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Cursor.h"
 #include "platform/db/Recordset.h"
 #include "support/ProgramState.h"
 #include "support/Workload.h"
@@ -29,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -40,7 +45,7 @@
 namespace {
 
 constexpr int Declarations = 2000;
-constexpr int Chambers = 2;
+constexpr int PerChamber = 1000;
 constexpr int Runs = 5;
 
 // The rows the writer reads, each once, with the columns it reads ("t.*" every
@@ -144,43 +149,73 @@ double cpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A workload of generated declarations, all marked for export, in a copy of the
+// template database.
+struct Workload
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QTemporaryDir tmp;
-    const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
-
-    const QString dbPath = tmp.filePath(QStringLiteral("Quv2013.mdb"));
-    if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), dbPath)) {
-        std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
-        return 1;
-    }
-    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
     db::Connection cnn;
-    QString error;
-    if (!cnn.open(dbPath) || !fx::generateWorkload(cnn, Declarations, Chambers, &error)) {
-        std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
-                     qPrintable(cnn.lastError().description));
-        return 1;
-    }
-    cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1"));
-    const QList<fx::Chamber> chambers = fx::chambers(cnn, Chambers);
+    QString path;
+    QList<fx::Chamber> chambers;
 
-    // One file per chamber, its marked declarations in the export run's order; the
-    // writer does not change the database, so each run does the same work.
-    double exportMs = -1, exportCpuMs = -1;
+    bool create(const QString &dbPath, int declarations)
+    {
+        path = dbPath;
+        if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), dbPath)) {
+            std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
+            return false;
+        }
+        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        const int count = std::max(1, (declarations + PerChamber - 1) / PerChamber);
+        QString error;
+        if (!cnn.open(dbPath) || !fx::generateWorkload(cnn, declarations, count, &error)) {
+            std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
+                         qPrintable(cnn.lastError().description));
+            return false;
+        }
+        cnn.execute(QStringLiteral("UPDATE SezAnag SET saExp = -1"));
+        chambers = fx::chambers(cnn, count);
+        return true;
+    }
+};
+
+// One file per chamber, its marked declarations in the export run's order; the
+// writer does not change the database, so each run does the same work. Keeps the
+// best time and CPU time over the calls.
+struct Writer
+{
+    Writer(Workload &w, const QString &to) : workload(w), folder(to) {}
+
+    Workload &workload;
+    QString folder;
+    double ms = -1, cpuMs = -1;
     int written = 0, read = 0, runs = 0;
     QStringList paths;
-    const auto writeOnce = [&]() -> bool {
+
+    bool writeOnce()
+    {
+        db::Connection &cnn = workload.cnn;
         written = read = 0;
         paths.clear();
         QElapsedTimer timer;
         timer.start();
-        const double cpuBefore = cpuMs();
-        for (const fx::Chamber &chamber : chambers) {
+        const double cpuBefore = ::cpuMs();
+        // The marked declarations of every chamber in one pass, each chamber's in the
+        // export run's order.
+        QHash<int, QList<qint64>> marked;
+        {
+            db::Cursor rows;
+            if (!rows.open(cnn,
+                           QStringLiteral("SELECT c.comCCIAA, a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = "
+                                          "a.prvIstat AND c.comIstat = a.comIstat WHERE a.saExp <> 0 "
+                                          "ORDER BY c.comCCIAA, a.CodFisc, a.saID"),
+                           {})) {
+                std::fprintf(stderr, "%s\n", qPrintable(rows.lastError().description));
+                return false;
+            }
+            for (; !rows.eof(); rows.moveNext())
+                marked[rows.value(0).toInt()] << rows.value(1).toLongLong();
+        }
+        for (const fx::Chamber &chamber : std::as_const(workload.chambers)) {
             paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
             ExpClass writer(cnn, 2012);
             // A fixed moment: the header's date and time and the declaration keys come
@@ -190,13 +225,9 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
                 return false;
             }
-            db::Recordset marked;
-            marked.open(cnn, QStringLiteral("SELECT a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = a.prvIstat "
-                                            "AND c.comIstat = a.comIstat WHERE a.saExp <> 0 AND c.comCCIAA = ? "
-                                            "ORDER BY a.CodFisc, a.saID"),
-                        {chamber.code});
-            for (; !marked.eof(); marked.moveNext(), ++read) {
-                const ExpClass::Outcome outcome = writer.addDichiarazione(marked.value("saID").toLongLong());
+            for (const qint64 saID : std::as_const(marked[chamber.code])) {
+                ++read;
+                const ExpClass::Outcome outcome = writer.addDichiarazione(saID);
                 if (outcome == ExpClass::Outcome::Failed) {
                     std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
                     return false;
@@ -208,19 +239,52 @@ int main(int argc, char **argv)
                 return false;
             }
         }
-        const double took = ms(timer), cpu = cpuMs() - cpuBefore;
-        exportMs = runs == 0 ? took : std::min(exportMs, took);
-        exportCpuMs = runs == 0 ? cpu : std::min(exportCpuMs, cpu);
+        const double took = ::ms(timer), cpu = ::cpuMs() - cpuBefore;
+        ms = runs == 0 ? took : std::min(ms, took);
+        cpuMs = runs == 0 ? cpu : std::min(cpuMs, cpu);
         ++runs;
         return true;
-    };
+    }
+};
+
+// 32000 as "32,000".
+QString grouped(int n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTemporaryDir tmp;
+    const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
+    const int declarations = args.size() > 2 ? args.at(2).toInt() : Declarations;
+    if (declarations < 1) {
+        std::fprintf(stderr, "usage: bench_export [FOLDER [DECLARATIONS]]\n");
+        return 1;
+    }
+
+    Workload workload;
+    if (!workload.create(tmp.filePath(QStringLiteral("Quv2013.mdb")), declarations))
+        return 1;
+    db::Connection &cnn = workload.cnn;
+    const QString &dbPath = workload.path;
+    const QList<fx::Chamber> &chambers = workload.chambers;
+    Writer writer(workload, folder);
+    const auto writeOnce = [&writer] { return writer.writeOnce(); };
     // The first run gives the bytes the shell's script must write; the others
     // alternate with the shell's runs.
     if (!writeOnce())
         return 1;
 
     qint64 lines = 0, bytes = 0;
-    for (const QString &path : std::as_const(paths)) {
+    for (const QString &path : std::as_const(writer.paths)) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         while (!file.atEnd())
@@ -233,17 +297,23 @@ int main(int argc, char **argv)
     const QString script = baselineScript(cnn, shellFile, bytes, &shellRows, &shellValues);
     bool failed = false;
     int prepared = 0;
-    const ShellRun shell = shellBest(script, Runs, [&] {
-        failed = failed || (prepared++ > 0 && !writeOnce());
-        return failed ? QString() : dbPath;
-    });
+    // A minute for each 2,000 declarations.
+    const int timeoutMs = 60000 * ((declarations + Declarations - 1) / Declarations);
+    const ShellRun shell = shellBest(
+        script, Runs,
+        [&] {
+            failed = failed || (prepared++ > 0 && !writeOnce());
+            return failed ? QString() : dbPath;
+        },
+        timeoutMs);
     cnn.close();
     if (failed)
         return 1;
     std::printf("export: %d of %d declarations written in %lld files, %lld lines, %lld bytes in %.0f ms "
                 "(%.0f lines/s)\n",
-                written, read, static_cast<long long>(paths.size()), static_cast<long long>(lines),
-                static_cast<long long>(bytes), exportMs, exportMs > 0 ? lines * 1000.0 / exportMs : 0.0);
+                writer.written, writer.read, static_cast<long long>(writer.paths.size()),
+                static_cast<long long>(lines), static_cast<long long>(bytes), writer.ms,
+                writer.ms > 0 ? lines * 1000.0 / writer.ms : 0.0);
     const qint64 shellBytes = QFileInfo(shellFile).size();
     if (!shell.ok() || shellBytes <= 0) {
         std::fprintf(stderr, "sqlite3 failed\n");
@@ -255,14 +325,14 @@ int main(int argc, char **argv)
                 static_cast<long long>(shellBytes), bytes > 0 ? 100.0 * double(shellBytes) / double(bytes) : 0.0,
                 shell.wholeMs, shell.statementMs);
     // On a busy machine the CPU times tell more than the clock.
-    std::printf("cpu: writer %.0f ms, shell statements %.0f ms; ratio %.2f\n", exportCpuMs, shell.statementCpuMs,
-                shell.statementCpuMs > 0 ? exportCpuMs / shell.statementCpuMs : 0.0);
+    std::printf("cpu: writer %.0f ms, shell statements %.0f ms; ratio %.2f\n", writer.cpuMs, shell.statementCpuMs,
+                shell.statementCpuMs > 0 ? writer.cpuMs / shell.statementCpuMs : 0.0);
     if (std::abs(double(shellBytes - bytes)) > 0.05 * double(bytes)) {
         std::fprintf(stderr, "the shell's file is not within 5%% of the writer's\n");
         return 1;
     }
-    printTarget("export writer / shell writing the same rows", shell.statementMs > 0 ? exportMs / shell.statementMs : -1,
-                2.0);
+    printTarget("export writer / shell writing the same rows", shell.statementMs > 0 ? writer.ms / shell.statementMs : -1,
+                1.5);
 
     // The whole export of the chamber, as the export dialog runs it.
     ProgramState program(tmp.path(), dbPath);
@@ -293,5 +363,24 @@ int main(int argc, char **argv)
                 static_cast<long long>(writtenAt - verifyMs));
     std::printf("run: log row and stamp in %lld ms\n", static_cast<long long>(totalMs - writtenAt));
     std::printf("run: total %lld ms\n", static_cast<long long>(totalMs));
+
+    // The growth: the writer's CPU time per declaration against a workload of 2,000.
+    if (declarations > Declarations) {
+        QTemporaryDir small;
+        Workload smallWorkload;
+        if (!smallWorkload.create(small.filePath(QStringLiteral("Quv2013.mdb")), Declarations))
+            return 1;
+        Writer smallWriter(smallWorkload, small.path());
+        for (int i = 0; i < Runs; ++i)
+            if (!smallWriter.writeOnce())
+                return 1;
+        const double perDeclaration = writer.cpuMs / std::max(1, writer.written);
+        const double perSmall = smallWriter.cpuMs / std::max(1, smallWriter.written);
+        std::printf("growth: writer CPU %.0f ms for %d declarations (%.3f ms each), %.0f ms for %d (%.3f ms each)\n",
+                    writer.cpuMs, writer.written, perDeclaration, smallWriter.cpuMs, smallWriter.written, perSmall);
+        const QString what = QStringLiteral("writer CPU per declaration, %1 / %2")
+                                 .arg(grouped(declarations), grouped(Declarations));
+        printTarget(what.toUtf8().constData(), perSmall > 0 ? perDeclaration / perSmall : -1, 1.2);
+    }
     return 0;
 }

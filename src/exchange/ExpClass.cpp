@@ -255,36 +255,13 @@ void ExpClass::seekEnd()
     m_pos = m_buf.size();
 }
 
-void ExpClass::put(QByteArrayView bytes)
+char *ExpClass::room(qsizetype n)
 {
-    write([bytes](QByteArray &out) { out.append(bytes); });
-}
-
-// `encode` appends the bytes at the end of the line buffer or, when a reserved line
-// is being filled in, to a scratch buffer copied over it.
-template <typename Encode>
-void ExpClass::write(Encode encode)
-{
-    if (m_pos == m_buf.size()) {
-        encode(m_buf);
-        m_pos = m_buf.size();
-        return;
-    }
-    m_scratch.resize(0);
-    encode(m_scratch);
-    m_buf.replace(m_pos, m_scratch.size(), m_scratch);
-    m_pos += m_scratch.size();
-}
-
-template <typename Encode>
-bool ExpClass::putEncoded(Encode encode)
-{
-    bool ok = true;
-    write([&](QByteArray &out) {
-        ok = encode(out);
-        out.append(';');
-    });
-    return ok;
+    const qsizetype at = m_pos;
+    if (at + n > m_buf.size())
+        m_buf.resize(at + n); // the room is kept from one declaration to the next
+    m_pos += n;
+    return m_buf.data() + at;
 }
 
 void ExpClass::putRecordStart(const QString &type, int index)
@@ -294,23 +271,24 @@ void ExpClass::putRecordStart(const QString &type, int index)
     if (m_contatori[size_t(index)] >= CounterLimit)
         refuse(layout::header().type, "n" + type, QString::number(m_contatori[size_t(index)] + 1));
     m_type = type;
-    write([&](QByteArray &out) {
-        for (const QChar c : type)
-            out.append(char(c.unicode()));
-        out.append(m_prefix);
-    });
+    char *to = room(type.size() + m_prefix.size());
+    for (const QChar c : type)
+        *to++ = char(c.unicode());
+    std::copy_n(m_prefix.constData(), m_prefix.size(), to);
     ++m_contatori[size_t(index)];
 }
 
 void ExpClass::putNewLine()
 {
-    put(CrLf);
+    std::copy_n(CrLf.constData(), CrLf.size(), room(CrLf.size()));
 }
 
 qsizetype ExpClass::reserveRecord(int length)
 {
     const qsizetype at = m_pos;
-    write([length](QByteArray &out) { out.append(length, ' ').append(CrLf); });
+    char *to = room(length + CrLf.size());
+    std::fill_n(to, length, ' ');
+    std::copy_n(CrLf.constData(), CrLf.size(), to + length);
     return at;
 }
 
@@ -319,31 +297,88 @@ QByteArray ExpClass::fixText(const QVariant &value, int width) const
     return fieldcodec::encodeText(value, width);
 }
 
-void ExpClass::putField(const Field &field, const QVariant &value)
+void ExpClass::putField(char *to, const Field &field, const QVariant &value)
 {
-    const QVariant v = field.fixed.isEmpty() ? value : QVariant(field.fixed);
+    QVariant fixed;
+    const QVariant &v = field.fixed.isEmpty() ? value : (fixed = field.fixed);
     const int size = field.size;
-    bool ok = putEncoded([&](QByteArray &out) {
-        switch (field.enc) {
-        case Enc::T: fieldcodec::encodeText(out, v, size); break;
-        case Enc::N: return fieldcodec::encodeNumber(out, v, size);
-        case Enc::F: fieldcodec::encodeFlag(out, v); break;
-        case Enc::D: fieldcodec::encodeDate(out, v); break;
-        case Enc::Q: return fieldcodec::encodeQuantity(out, v, &m_lastQuantity);
-        case Enc::U: fieldcodec::encodeUnit(out, m_lastQuantity, v); break;
-        }
-        return true;
-    });
+    bool ok = true;
+    switch (field.enc) {
+    case Enc::T: fieldcodec::encodeText(to, v, size); break;
+    case Enc::N: ok = fieldcodec::encodeNumber(to, v, size); break;
+    case Enc::F: fieldcodec::encodeFlag(to, v); break;
+    case Enc::D: fieldcodec::encodeDate(to, v); break;
+    case Enc::Q: ok = fieldcodec::encodeQuantity(to, v, &m_lastQuantity); break;
+    case Enc::U: fieldcodec::encodeUnit(to, m_lastQuantity, v); break;
+    }
+    to[size] = ';';
     if (!ok)
         refuse(m_type, field.name, fieldcodec::textOf(v));
+}
+
+void ExpClass::putField(const Field &field, const QVariant &value)
+{
+    putField(room(field.width()), field, value);
 }
 
 void ExpClass::putFields(const Record &record, const FieldValues &values, int first, int end)
 {
     if (end < 0)
         end = int(record.fields.size());
+    qsizetype width = 0;
     for (int i = first; i < end; ++i)
-        putField(record.fields[i], values(record.fields[i]));
+        width += record.fields[i].width();
+    char *to = room(width);
+    const db::Cursor *row = values.row();
+    QVariant value;
+    for (int i = first; i < end; ++i) {
+        const Field &field = record.fields[i];
+        const int column = values.find(field, value);
+        if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
+            putField(to, field, column >= 0 ? row->value(column) : value);
+        to += field.width();
+    }
+}
+
+bool ExpClass::putColumn(char *to, const Field &field, const db::Cursor &row, int column)
+{
+    const db::ColumnType type = row.columns().at(column).type;
+    QByteArrayView text;
+    qint64 n = 0;
+    bool ok = true;
+    switch (field.enc) {
+    case Enc::T:
+        if (!row.utf8(column, text))
+            return false;
+        fieldcodec::encodeUtf8Text(to, text, field.size);
+        break;
+    case Enc::N:
+        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+            return false;
+        ok = fieldcodec::encodeNumber(to, n, field.size);
+        break;
+    case Enc::F:
+        if ((type != db::ColumnType::Plain && type != db::ColumnType::YesNo) || !row.wholeNumber(column, n))
+            return false;
+        *to = n != 0 ? '1' : '0';
+        break;
+    case Enc::Q:
+        if (type != db::ColumnType::Currency || !row.wholeNumber(column, n))
+            return false;
+        ok = fieldcodec::encodeQuantity(to, Currency::fromRaw(n), &m_lastQuantity);
+        break;
+    case Enc::U:
+        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+            return false;
+        fieldcodec::encodeUnit(to, m_lastQuantity, n);
+        break;
+    case Enc::D:
+        return false;
+    }
+    to[field.size] = ';';
+    if (!ok)
+        refuse(m_type, field.name, fieldcodec::textOf(row.value(column)));
+    return true;
 }
 
 void ExpClass::putSoggetto(const Record &record, const db::Cursor &row)
@@ -396,20 +431,24 @@ bool ExpClass::caricaModuloMG(db::Cursor &rows)
     for (int part = 0; part < 3; ++part)
         m_mgQta[part][15] = m_mgQta[part][0];
 
+    const int colPosizione = rows.fieldIndex(QStringLiteral("Posizione"));
+    const int colCodice = rows.fieldIndex(QStringLiteral("Codice"));
+    const int colQta = rows.fieldIndex(QStringLiteral("qta"));
+    const int colUmi = rows.fieldIndex(QStringLiteral("Umi"));
     for (; !rows.eof(); rows.moveNext()) {
-        const std::optional<qint64> posizione = intOf(rows.value("Posizione"));
-        const QVariant codice = rows.value("Codice");
+        const std::optional<qint64> posizione = intOf(rows.value(colPosizione));
+        const QVariant codice = rows.value(colCodice);
         if (!posizione || codice.isNull() || !codice.isValid() || *posizione < 1 || *posizione > 3)
             continue;
         const int part = int(*posizione) - 1;
         const QString code = codice.toString();
-        const Currency qta = currencyOf(rows.value("qta"));
+        const Currency qta = currencyOf(rows.value(colQta));
         const char *const *list = part == 0 ? layout::RecoverySlots : layout::DisposalSlots;
         const int count = part == 0 ? 14 : 12;
         for (int i = 0; i < count; ++i) {
             if (code == QLatin1String(list[i])) {
                 m_mgQta[part][i + 1] = qta;
-                const QVariant umi = rows.value("Umi");
+                const QVariant umi = rows.value(colUmi);
                 m_mgUmi[part][i + 1] = umi.isNull() || !umi.isValid() ? QVariant(0) : umi;
                 break;
             }
@@ -482,8 +521,12 @@ bool ExpClass::caricaDestinazioni(const QString &type, const QString &sql,
     db::Cursor rs;
     if (!openRs(rs, sql, params))
         return false;
+    const int colCodice = rs.fieldIndex(QStringLiteral("Codice"));
+    const int colQta = rs.fieldIndex(QStringLiteral("qta"));
+    const int colUmi = rs.fieldIndex(QStringLiteral("Umi"));
     for (; !rs.eof(); rs.moveNext()) {
-        const QString code = rs.value("Codice").toString().trimmed().toUpper();
+        const QVariant codice = rs.value(colCodice);
+        const QString code = codice.toString().trimmed().toUpper();
         bool ok = code.size() >= 2;
         int slot = 0;
         if (ok) {
@@ -496,11 +539,11 @@ bool ExpClass::caricaDestinazioni(const QString &type, const QString &sql,
             ok = kind == 0 ? slot >= 1 && slot <= 13
                            : code.startsWith(QLatin1Char('D')) && slot >= 1 && slot <= 15;
         if (!ok) {
-            refuse(type, QStringLiteral("Codice"), rs.value("Codice").toString());
+            refuse(type, QStringLiteral("Codice"), codice.toString());
             continue;
         }
-        dest.qta[kind][slot] = currencyOf(rs.value("qta"));
-        dest.umi[kind][slot] = rs.value("Umi");
+        dest.qta[kind][slot] = currencyOf(rs.value(colQta));
+        dest.umi[kind][slot] = rs.value(colUmi);
     }
     return true;
 }

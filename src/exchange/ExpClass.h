@@ -106,19 +106,20 @@ private:
         QVariant umi[2][16];
     };
 
-    // Lines and fields.
+    // Lines and fields: room for `n` bytes at the write position, over a reserved
+    // line being filled in or at the end of the declaration.
+    char *room(qsizetype n);
     void seekEnd();
-    void put(QByteArrayView bytes);
-    template <typename Encode>
-    void write(Encode encode);
-    // A field: its bytes from `encode` (false: a value the field cannot carry), then ";".
-    template <typename Encode>
-    bool putEncoded(Encode encode);
     void putRecordStart(const QString &type, int index);
     void putNewLine();
     qsizetype reserveRecord(int length);
     QByteArray fixText(const QVariant &value, int width) const;
+    // A field's bytes and its ";" at `to`; a value the field cannot carry refuses the declaration.
+    void putField(char *to, const layout::Field &field, const QVariant &value);
     void putField(const layout::Field &field, const QVariant &value);
+    // The same from the row's column where the value needs no QVariant (text and whole
+    // numbers as stored); false, nothing written, otherwise.
+    bool putColumn(char *to, const layout::Field &field, const db::Cursor &row, int column);
     // Writes fields [first, end) of a record (end -1: to the last field).
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
                    int end = -1);
@@ -153,7 +154,7 @@ private:
     bool addSchedeVfu(qint64 saID);
     bool addSchede(qint64 saID, const FamigliaSchede &famiglia);
     bool addCodiciScheda(const QVariant &idScheda, const Scheda &scheda);
-    void putCodiceScheda(db::Cursor &righe, const Scheda &scheda);
+    void putCodiceScheda(db::Cursor &righe, int colPosizione, const Scheda &scheda);
     void putCodiceSchedaVuoto(const QVariant &rifCod, const Scheda &scheda);
     bool addModuliScheda(db::Cursor &moduli, const Scheda &scheda);
 
@@ -178,7 +179,6 @@ private:
     // characters after the type).
     QByteArray m_buf;
     qsizetype m_pos = 0;
-    QByteArray m_scratch; // a field written over a reserved line
     QByteArray m_prefix;
     QString m_type;
     qint64 m_saID = 0;

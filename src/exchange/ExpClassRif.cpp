@@ -14,12 +14,14 @@ bool ExpClass::addSchedeRif(qint64 saID)
     if (!openRs(schede, "SELECT * FROM SezRif WHERE saID = ? ORDER BY rifCod, rifID", {saID}))
         return false;
     const Record &ba = layout::record(layout::BA);
+    const int colRifCod = schede.fieldIndex(QStringLiteral("rifCod"));
+    const int colRifID = schede.fieldIndex(QStringLiteral("rifID"));
     for (; !schede.eof() && !m_refused; schede.moveNext()) {
         ++m_dichiarazione[SchedeRif];
         const qsizetype pos = reserveRecord(ba.length);
-        const QVariant rifCod = schede.value("rifCod");
+        const QVariant rifCod = schede.value(colRifCod);
         m_moduli.fill(0);
-        if (!addModuliRif(schede.value("rifID"), rifCod))
+        if (!addModuliRif(schede.value(colRifID), rifCod))
             return false;
         m_pos = pos;
         putRecordStart(ba.type, ba.index);
@@ -48,8 +50,10 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
                 {rifID}))
         return false;
     const Record &bb = layout::record(layout::BB);
+    const int colTipoMod = moduli.fieldIndex(QStringLiteral("tipoMod"));
+    const int colPrivati = moduli.fieldIndex(QStringLiteral("Privati"));
     for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
-        const int tipo = moduli.value("tipoMod").toInt();
+        const int tipo = moduli.value(colTipoMod).toInt();
         const int kind = tipo == 1 ? RifRT : tipo == 2 ? RifDR : RifTE;
         const char *text = tipo == 1 ? "RT" : tipo == 2 ? "DR" : "TE";
         ++m_moduli[size_t(kind)];
@@ -60,7 +64,7 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
                       .set("rifCod", rifCod)
                       .set("tipoModulo", QString::fromLatin1(text))
                       .set("numModulo", m_moduli[size_t(kind)])
-                      .set("Privati", tipo == 1 ? moduli.value("Privati") : QVariant(0)),
+                      .set("Privati", tipo == 1 ? moduli.value(colPrivati) : QVariant(0)),
                   moduli);
         putNewLine();
     }
@@ -107,11 +111,13 @@ bool ExpClass::addSchedeInt(qint64 saID)
     if (!openRs(schede, "SELECT * FROM SezInt WHERE saID = ? ORDER BY rifCod, intID", {saID}))
         return false;
     const Record &da = layout::record(layout::DA);
+    const int colIntID = schede.fieldIndex(QStringLiteral("intID"));
+    const int colRifCod = schede.fieldIndex(QStringLiteral("rifCod"));
     for (; !schede.eof() && !m_refused; schede.moveNext()) {
         ++m_dichiarazione[SchedeInt];
         const qsizetype pos = reserveRecord(da.length);
         m_moduli.fill(0);
-        if (!addModuliInt(schede.value("intID"), schede.value("rifCod")))
+        if (!addModuliInt(schede.value(colIntID), schede.value(colRifCod)))
             return false;
         m_pos = pos;
         putRecordStart(da.type, da.index);
@@ -134,8 +140,10 @@ bool ExpClass::addModuliInt(const QVariant &intID, const QVariant &rifCod)
                 {intID}))
         return false;
     const Record &db = layout::record(layout::DB);
+    const int colTipoMod = moduli.fieldIndex(QStringLiteral("tipoMod"));
     for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
-        const bool uo = moduli.value("tipoMod").toInt() == 1 && !moduli.value("tipoMod").isNull();
+        const QVariant tipoMod = moduli.value(colTipoMod);
+        const bool uo = tipoMod.toInt() == 1 && !tipoMod.isNull();
         const int kind = uo ? IntUO : IntUD;
         ++m_moduli[size_t(kind)];
         putRecordStart(db.type, db.index);

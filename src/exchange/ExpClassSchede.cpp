@@ -94,8 +94,11 @@ bool ExpClass::addSchede(qint64 saID, const FamigliaSchede &famiglia)
                 {saID}))
         return false;
     const Record &rec = layout::record(famiglia.recScheda);
+    const int colTipo = schede.fieldIndex(QLatin1String(famiglia.campoTipo));
+    const int colCategoria = schede.fieldIndex(QStringLiteral("srRAEE"));
+    const int colScheda = schede.fieldIndex(t.scheda);
     for (; !schede.eof() && !m_refused; schede.moveNext()) {
-        const QVariant tipo = schede.value(famiglia.campoTipo);
+        const QVariant tipo = schede.value(colTipo);
         Scheda scheda;
         scheda.famiglia = &famiglia;
         scheda.tipo = tipo.isNull() ? 0 : tipo.toInt();
@@ -106,11 +109,11 @@ bool ExpClass::addSchede(qint64 saID, const FamigliaSchede &famiglia)
             continue;
         }
         if (famiglia.categoria)
-            scheda.categoria = schede.value("srRAEE");
+            scheda.categoria = schede.value(colCategoria);
         const qsizetype pos = reserveRecord(rec.length);
         ++m_dichiarazione[famiglia.contatore(scheda.tipo)];
         m_moduli.fill(0);
-        if (!addCodiciScheda(schede.value(t.scheda), scheda))
+        if (!addCodiciScheda(schede.value(colScheda), scheda))
             return false;
         m_pos = pos;
         putRecordStart(rec.type, rec.index);
@@ -141,18 +144,21 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
                     .arg(t.moduli, t.scheda, t.chiave),
                 {idScheda}))
         return false;
+    const int colCodice = righe.fieldIndex(QStringLiteral("rifCod"));
+    const int colPosizione = righe.fieldIndex(QStringLiteral("Posizione"));
+    const int colCodiceModulo = moduli.fieldIndex(QStringLiteral("rifCod"));
     while ((!righe.eof() || !moduli.eof()) && !m_refused) {
         const int order = righe.eof()    ? 1
                           : moduli.eof() ? -1
-                                         : compareCodes(righe.value("rifCod"), moduli.value("rifCod"));
+                                         : compareCodes(righe.value(colCodice), moduli.value(colCodiceModulo));
         if (order < 0) {
-            putCodiceScheda(righe, scheda);
+            putCodiceScheda(righe, colPosizione, scheda);
         } else if (order == 0) {
-            putCodiceScheda(righe, scheda);
+            putCodiceScheda(righe, colPosizione, scheda);
             if (!addModuliScheda(moduli, scheda))
                 return false;
         } else {
-            putCodiceSchedaVuoto(moduli.value("rifCod"), scheda);
+            putCodiceSchedaVuoto(moduli.value(colCodiceModulo), scheda);
             if (!addModuliScheda(moduli, scheda))
                 return false;
         }
@@ -160,12 +166,12 @@ bool ExpClass::addCodiciScheda(const QVariant &idScheda, const Scheda &scheda)
     return true;
 }
 
-void ExpClass::putCodiceScheda(db::Cursor &righe, const Scheda &scheda)
+void ExpClass::putCodiceScheda(db::Cursor &righe, int colPosizione, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     const Record &rec = layout::record(f.recCodice);
     putRecordStart(rec.type, rec.index);
-    putFields(rec, f.valori(&righe, scheda).set(f.campoOrigine, f.origine(righe.value("Posizione"))));
+    putFields(rec, f.valori(&righe, scheda).set(f.campoOrigine, f.origine(righe.value(colPosizione))));
     putNewLine();
     righe.moveNext();
 }
@@ -189,14 +195,17 @@ bool ExpClass::addModuliScheda(db::Cursor &moduli, const Scheda &scheda)
 {
     const FamigliaSchede &f = *scheda.famiglia;
     const TableSet &t = f.tabelle;
-    const QVariant code = moduli.value("rifCod");
+    const int colCodice = moduli.fieldIndex(QStringLiteral("rifCod"));
+    const int colTipoMod = moduli.fieldIndex(QStringLiteral("tipoMod"));
+    const int colChiave = moduli.fieldIndex(t.chiave);
+    const QVariant code = moduli.value(colCodice);
     const Record &rtte = layout::record(f.recModulo);
     const Record &dr = layout::record(f.recDR);
-    for (; !moduli.eof() && !m_refused && compareCodes(moduli.value("rifCod"), code) == 0;
+    for (; !moduli.eof() && !m_refused && compareCodes(moduli.value(colCodice), code) == 0;
          moduli.moveNext()) {
-        const QVariant tipoMod = moduli.value("tipoMod");
+        const QVariant tipoMod = moduli.value(colTipoMod);
         const int tipo = tipoMod.isNull() ? 0 : tipoMod.toInt();
-        const QVariant id = moduli.value(t.chiave);
+        const QVariant id = moduli.value(colChiave);
         switch (tipo) {
         case 1:
         case 3: {

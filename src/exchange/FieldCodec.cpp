@@ -83,16 +83,6 @@ Currency currencyOf(const QVariant &value, bool &ok)
     return ok ? Currency::fromDouble(d) : Currency();
 }
 
-void appendDigits(QByteArray &out, quint64 value, int n)
-{
-    char buf[24];
-    for (int i = n - 1; i >= 0; --i) {
-        buf[i] = char('0' + value % 10);
-        value /= 10;
-    }
-    out.append(buf, n);
-}
-
 QByteArrayView trimmed(QByteArrayView b)
 {
     qsizetype from = 0, to = b.size();
@@ -157,26 +147,28 @@ QString textOf(const QVariant &value)
     return text;
 }
 
-QByteArray encodeText(const QVariant &value, int n)
+namespace {
+
+// A field's bytes appended to `out` by the encoder that writes them in place.
+template <typename Encode>
+auto appendField(QByteArray &out, int n, Encode encode)
 {
-    QByteArray bytes;
-    encodeText(bytes, value, n);
-    return bytes;
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    return encode(out.data() + at);
 }
 
-void encodeText(QByteArray &out, const QVariant &value, int n)
+void putDigits(char *to, quint64 value, int n)
 {
-    if (value.typeId() != QMetaType::QString) {
-        QByteArray bytes = cp1252::encode(textOf(value));
-        bytes.truncate(n);
-        out.append(bytes).append(n - bytes.size(), ' ');
-        return;
+    for (int i = n - 1; i >= 0; --i) {
+        to[i] = char('0' + value % 10);
+        value /= 10;
     }
-    // A text's characters one by one, as textOf() and cp1252::encode() take them.
-    const QString &text = *static_cast<const QString *>(value.constData());
-    const qsizetype start = out.size();
-    out.resize(start + n);
-    char *to = out.data() + start;
+}
+
+// A text's characters one by one, as textOf() and cp1252::encode() take them.
+void encodeChars(char *to, const QString &text, int n)
+{
     char *const end = to + n;
     for (qsizetype i = 0; i < text.size() && to < end; ++i) {
         const QChar c = text[i];
@@ -191,25 +183,102 @@ void encodeText(QByteArray &out, const QVariant &value, int n)
     std::fill(to, end, ' ');
 }
 
+} // namespace
+
+QByteArray encodeText(const QVariant &value, int n)
+{
+    QByteArray bytes;
+    encodeText(bytes, value, n);
+    return bytes;
+}
+
+void encodeText(QByteArray &out, const QVariant &value, int n)
+{
+    appendField(out, n, [&](char *to) { encodeText(to, value, n); });
+}
+
+void encodeText(char *to, const QVariant &value, int n)
+{
+    if (value.typeId() != QMetaType::QString) {
+        const QByteArray bytes = cp1252::encode(textOf(value));
+        const qsizetype kept = std::min<qsizetype>(bytes.size(), n);
+        std::copy_n(bytes.constData(), kept, to);
+        std::fill(to + kept, to + n, ' ');
+        return;
+    }
+    encodeChars(to, *static_cast<const QString *>(value.constData()), n);
+}
+
+void encodeUtf8Text(char *to, QByteArrayView utf8, int n)
+{
+    char *const start = to;
+    char *const end = to + n;
+    const auto *p = reinterpret_cast<const uchar *>(utf8.data());
+    const auto *const stop = p + utf8.size();
+    while (p < stop && to < end) {
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            *to++ = lead < 0x20 || lead == 0x7F ? ' ' : char(lead);
+            ++p;
+            continue;
+        }
+        // A well-formed sequence of two to four bytes; anything else (and the byte
+        // order mark) is left to the text's own decoding, from the start.
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t c = lead & (0x7F >> length);
+        bool ok = lead >= 0xC2 && lead <= 0xF4 && stop - p >= length;
+        for (int k = 1; ok && k < length; ++k) {
+            ok = (p[k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        ok = ok && (length != 3 || (c >= 0x800 && (c < 0xD800 || c > 0xDFFF) && c != 0xFEFF)) &&
+             (length != 4 || (c >= 0x10000 && c <= 0x10FFFF));
+        if (!ok) {
+            encodeChars(start, QString::fromUtf8(utf8), n);
+            return;
+        }
+        p += length;
+        const QChar q(char16_t(length == 4 ? 0xFFFD : c)); // outside the BMP: one "?"
+        const int b = isControl(q) ? ' ' : cp1252::code(q);
+        *to++ = b < 0 ? '?' : char(b);
+    }
+    std::fill(to, end, ' ');
+}
+
 bool encodeNumber(QByteArray &out, const QVariant &value, int n)
+{
+    return appendField(out, n, [&](char *to) { return encodeNumber(to, value, n); });
+}
+
+bool encodeNumber(char *to, const QVariant &value, int n)
 {
     qint64 v = 0;
     if (value.isValid() && !value.isNull() && !wholeNumber(value, v)) {
-        out.append(n, '0');
+        std::fill_n(to, n, '0');
         return false;
     }
+    return encodeNumber(to, v, n);
+}
+
+bool encodeNumber(char *to, qint64 v, int n)
+{
     quint64 limit = 1;
     for (int i = 0; i < n; ++i)
         limit *= 10;
     if (v < 0 || quint64(v) >= limit) {
-        out.append(n, '0');
+        std::fill_n(to, n, '0');
         return false;
     }
-    appendDigits(out, quint64(v), n);
+    putDigits(to, quint64(v), n);
     return true;
 }
 
 void encodeFlag(QByteArray &out, const QVariant &value)
+{
+    appendField(out, 1, [&](char *to) { encodeFlag(to, value); });
+}
+
+void encodeFlag(char *to, const QVariant &value)
 {
     bool on = false;
     if (value.isValid() && !value.isNull()) {
@@ -220,37 +289,59 @@ void encodeFlag(QByteArray &out, const QVariant &value)
             on = wholeNumber(value, v) ? v != 0 : false;
         }
     }
-    out.append(on ? '1' : '0');
+    *to = on ? '1' : '0';
 }
 
 void encodeDate(QByteArray &out, const QVariant &value)
+{
+    appendField(out, DateBytes, [&](char *to) { encodeDate(to, value); });
+}
+
+void encodeDate(char *to, const QVariant &value)
 {
     QDate d;
     if (value.isValid() && !value.isNull())
         d = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
     if (!d.isValid() || d.year() < 0 || d.year() > 9999) {
-        out.append(DateBytes, ' ');
+        std::fill_n(to, DateBytes, ' ');
         return;
     }
-    appendDigits(out, quint64(d.year()), 4);
-    appendDigits(out, quint64(d.month()), 2);
-    appendDigits(out, quint64(d.day()), 2);
+    putDigits(to, quint64(d.year()), 4);
+    putDigits(to + 4, quint64(d.month()), 2);
+    putDigits(to + 6, quint64(d.day()), 2);
 }
 
 bool encodeQuantity(QByteArray &out, const QVariant &value, Currency *written)
 {
+    return appendField(out, QuantityBytes, [&](char *to) { return encodeQuantity(to, value, written); });
+}
+
+bool encodeQuantity(char *to, const QVariant &value, Currency *written)
+{
     bool ok = true;
-    const Currency q = currencyOf(value, ok).rounded(3);
-    if (!ok || q.raw() < 0 || q.raw() >= QuantityLimit) {
-        out.append("0000000,000");
+    const Currency q = currencyOf(value, ok);
+    if (!ok) {
+        std::copy_n("0000000,000", QuantityBytes, to);
+        if (written)
+            *written = Currency();
+        return false;
+    }
+    return encodeQuantity(to, q, written);
+}
+
+bool encodeQuantity(char *to, Currency value, Currency *written)
+{
+    const Currency q = value.rounded(3);
+    if (q.raw() < 0 || q.raw() >= QuantityLimit) {
+        std::copy_n("0000000,000", QuantityBytes, to);
         if (written)
             *written = Currency();
         return false;
     }
     const quint64 thousandths = quint64(q.raw() / 10);
-    appendDigits(out, thousandths / 1000, 7);
-    out.append(',');
-    appendDigits(out, thousandths % 1000, 3);
+    putDigits(to, thousandths / 1000, 7);
+    to[7] = ',';
+    putDigits(to + 8, thousandths % 1000, 3);
     if (written)
         *written = q;
     return true;
@@ -258,8 +349,13 @@ bool encodeQuantity(QByteArray &out, const QVariant &value, Currency *written)
 
 void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit)
 {
+    appendField(out, 1, [&](char *to) { encodeUnit(to, quantityWritten, unit); });
+}
+
+void encodeUnit(char *to, Currency quantityWritten, const QVariant &unit)
+{
     if (quantityWritten.isZero() || !unit.isValid() || unit.isNull()) {
-        out.append('0');
+        *to = '0';
         return;
     }
     // The first character of the unit's text: of a whole number, its sign or first digit.
@@ -267,22 +363,29 @@ void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: {
-        qint64 v = unit.toLongLong(); // as textOf() takes it
-        if (v < 0) {
-            out.append('-');
-            return;
-        }
-        while (v >= 10)
-            v /= 10;
-        out.append(char('0' + v));
+    case QMetaType::ULongLong:
+        encodeUnit(to, quantityWritten, qint64(unit.toLongLong())); // as textOf() takes it
         return;
-    }
     default:
         break;
     }
     const QString text = textOf(unit);
-    out.append(text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?'));
+    *to = text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?');
+}
+
+void encodeUnit(char *to, Currency quantityWritten, qint64 unit)
+{
+    if (quantityWritten.isZero()) {
+        *to = '0';
+        return;
+    }
+    if (unit < 0) {
+        *to = '-';
+        return;
+    }
+    while (unit >= 10)
+        unit /= 10;
+    *to = char('0' + unit);
 }
 
 QString decodeText(QByteArrayView bytes)

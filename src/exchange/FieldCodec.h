@@ -33,7 +33,7 @@ QString textOf(const QVariant &value);
 // The T field: encoded first, then cut or padded, so that a character outside the
 // code page is one "?" and the field keeps its width.
 QByteArray encodeText(const QVariant &value, int n);
-// The same bytes appended to `out`, a text value encoded from its characters with no copy made.
+// The same bytes appended to `out`.
 void encodeText(QByteArray &out, const QVariant &value, int n);
 bool encodeNumber(QByteArray &out, const QVariant &value, int n);
 void encodeFlag(QByteArray &out, const QVariant &value);
@@ -42,6 +42,22 @@ void encodeDate(QByteArray &out, const QVariant &value);
 // the unit after it depends on.
 bool encodeQuantity(QByteArray &out, const QVariant &value, Currency *written = nullptr);
 void encodeUnit(QByteArray &out, Currency quantityWritten, const QVariant &unit);
+
+// The same fields written at `to`, each exactly its width: n bytes for Tn and Nn,
+// DateBytes, QuantityBytes, one byte for F and U.
+void encodeText(char *to, const QVariant &value, int n);
+// The T field of a text given as its UTF-8 bytes, as the database holds it: the
+// bytes of the text they decode to, without making the text.
+void encodeUtf8Text(char *to, QByteArrayView utf8, int n);
+bool encodeNumber(char *to, const QVariant &value, int n);
+void encodeFlag(char *to, const QVariant &value);
+void encodeDate(char *to, const QVariant &value);
+bool encodeQuantity(char *to, const QVariant &value, Currency *written = nullptr);
+void encodeUnit(char *to, Currency quantityWritten, const QVariant &unit);
+// The same for a whole number or a quantity given as such.
+bool encodeNumber(char *to, qint64 value, int n);
+bool encodeQuantity(char *to, Currency value, Currency *written = nullptr);
+void encodeUnit(char *to, Currency quantityWritten, qint64 unit);
 
 // Trimmed text (an empty result is empty text).
 QString decodeText(QByteArrayView bytes);

@@ -37,43 +37,57 @@ public:
         return *this;
     }
 
-    QVariant operator()(const layout::Field &f) const
+    // Where the row holds the field's value: its column, `value` left alone; else -1
+    // with `value` set.
+    int find(const layout::Field &f, QVariant &value) const
     {
-        for (const auto &p : m_set)
-            if (f.name.size() == p.first.size() && f.name == p.first)
-                return p.second;
+        for (const auto &p : m_set) {
+            if (f.name.size() == p.first.size() && f.name.front() == QLatin1Char(p.first.front()) && f.name == p.first) {
+                value = p.second;
+                return -1;
+            }
+        }
         if (f.slot > 0 && m_slotQta) {
             switch (f.enc) {
-            case layout::Enc::Q: return QVariant::fromValue(m_slotQta[f.slot]);
-            case layout::Enc::U: return m_slotUmi[f.slot];
-            case layout::Enc::T: return m_slotLetter ? m_slotLetter[f.slot] : QVariant();
+            case layout::Enc::Q: value = QVariant::fromValue(m_slotQta[f.slot]); return -1;
+            case layout::Enc::U: value = m_slotUmi[f.slot]; return -1;
+            case layout::Enc::T: value = m_slotLetter ? m_slotLetter[f.slot] : QVariant(); return -1;
             default: break;
             }
         }
-        if (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType)))
-            return QVariant();
-        if (m_row && !f.dbField.isEmpty())
-            return m_row->value(column(f));
-        return QVariant();
+        const int at = (f.cardTypes != 0 && !(f.cardTypes & (1 << m_cardType))) || !m_row || f.dbField.isEmpty()
+                           ? -1
+                           : column(f);
+        if (at < 0)
+            value = QVariant();
+        return at;
     }
 
+    QVariant operator()(const layout::Field &f) const
+    {
+        QVariant value;
+        const int column = find(f, value);
+        return column >= 0 ? m_row->value(column) : value;
+    }
+
+    const db::Cursor *row() const { return m_row; }
+
 private:
-    // The row's column of the field's database field: the one it was found in last
-    // time while the name there is still the field's (each record's lines are read
-    // from the same selection), else the one looked up by name.
+    // The row's column of the field's database field, found by name once for the
+    // columns of a query (each record's lines are read from the same selection).
     int column(const layout::Field &f) const
     {
         // Fields lie side by side in their records: one entry each, but for a rare clash.
         struct Found
         {
             const layout::Field *field = nullptr;
+            quint64 columns = 0;
             int column = -1;
         };
         thread_local Found found[2048];
         Found &entry = found[(quintptr(&f) / sizeof(layout::Field)) % std::size(found)];
-        if (entry.field == &f && m_row->isNamed(entry.column, f.dbField))
-            return entry.column;
-        entry = {&f, m_row->fieldIndex(f.dbField)};
+        if (entry.field != &f || entry.columns != m_row->columnsSerial())
+            entry = {&f, m_row->columnsSerial(), m_row->fieldIndex(f.dbField)};
         return entry.column;
     }
 

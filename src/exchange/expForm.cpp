@@ -228,7 +228,9 @@ void expForm::verificaPerEsportazione()
     labDic(1)->setCaption(conteggio(ko, QStringLiteral("Nessuna dichiarazione non esportabile"),
                                     QStringLiteral("Una dichiarazione non esportabile perchè errata"),
                                     QStringLiteral(" dichiarazioni non esportabili perchè errate")));
-    labStatus()->setCaption(QString());
+    // A marking that failed says why its count is short.
+    m_marcatura = modalClass->checkMarcatura;
+    labStatus()->setCaption(m_marcatura);
     pb()->setValue(0);
     pag(1)->setVisible(true);
     pag(0)->setVisible(false);
@@ -280,6 +282,8 @@ QString expForm::esitoText(EsportazioneRun::Esito esito) const
         return QStringLiteral("Esportazione annullata dall'utente");
     case EsportazioneRun::Esito::Vuota:
         text = QStringLiteral("Nessuna dichiarazione esportata: il file non è stato scritto.");
+        if (!m_marcatura.isEmpty())
+            text += QLatin1Char('\r') + m_marcatura;
         break;
     case EsportazioneRun::Esito::Errore:
         return m_run.lastError();

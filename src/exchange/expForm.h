@@ -55,5 +55,6 @@ private:
     QString m_codFisc;
     int m_cciaa = 0;
     QString m_path;
+    QString m_marcatura; // why the last verification could not mark every declaration
     QString m_siglaAlFocus;
 };

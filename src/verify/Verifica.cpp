@@ -185,8 +185,10 @@ void Verifica::verificaDichiarazioni(int mode, int code, bool includeExported, b
     case VerificaRun::Esito::Terminata:
         zbl(0)->setCaption(QStringLiteral("Verifica della/e dichiarazioni terminata"));
         modalClass->Status = true;
-        modalClass->checkOk = m_run.corrette() + m_run.daControllare();
+        // A marking that failed counts what it marked.
+        modalClass->checkOk = marking ? m_run.marcate() : m_run.corrette() + m_run.daControllare();
         modalClass->checkKo = m_run.errate();
+        modalClass->checkMarcatura = m_run.erroreMarcatura().description;
         break;
     }
 }

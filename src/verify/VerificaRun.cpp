@@ -119,13 +119,32 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     // The marks of one run are written in one transaction: a commit per declaration
     // would wait for the disk each time. Every way out commits what was marked.
     std::optional<db::Transaction> marks;
+    m_marcate = 0;
+    m_erroreMarcatura = ErrorInfo();
+    // After a failed mark (its message shown once) no other is written.
+    const auto marca = [this](const QString &sql, const QVariantList &params) {
+        if (m_erroreMarcatura.isError())
+            return false;
+        if (dbClass->Execute(sql, params))
+            return true;
+        m_erroreMarcatura = dbClass->quvCnn.lastError();
+        return false;
+    };
     if (marking) {
         marks.emplace(dbClass->quvCnn);
-        dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = 0"));
+        marca(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {});
     }
-    const auto commitMarks = [&marks] {
-        if (marks && marks->isActive())
-            marks->commit();
+    const auto commitMarks = [this, &marks] {
+        if (marks && marks->isActive() && !marks->commit() && !m_erroreMarcatura.isError()) {
+            m_erroreMarcatura = dbClass->quvCnn.lastError();
+            notice::error(QString(), m_erroreMarcatura);
+        }
+        if (!m_erroreMarcatura.isError())
+            return;
+        marks.reset(); // a commit refused rolls back
+        // What the export will find marked.
+        const QVariant marked = dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezAnag WHERE saExp <> 0"));
+        m_marcate = marked.isValid() ? marked.toInt() : 0;
     };
     QVariantList params;
     if (mode != 0)
@@ -153,8 +172,9 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         if (modoSviluppo && m_report.current().CodFisc.compare(CodiceFiscaleSviluppo, Qt::CaseInsensitive) == 0)
             m_report.setLevel(0);
         const int level = m_report.level();
-        if (marking && level < 2)
-            dbClass->Execute(QStringLiteral("UPDATE SezAnag SET saExp = -1 WHERE (saID = ?)"), {m_report.current().saID});
+        if (marking && level < 2 &&
+            marca(QStringLiteral("UPDATE SezAnag SET saExp = -1 WHERE (saID = ?)"), {m_report.current().saID}))
+            ++m_marcate;
         ++m_counts[level];
         emit dichiarazioneContata(level);
         QCoreApplication::processEvents();

@@ -38,6 +38,11 @@ public:
     int corrette() const { return m_counts[0]; }
     int daControllare() const { return m_counts[1]; }
     int errate() const { return m_counts[2]; }
+    // After a run with marking: the declarations marked for the export, and why a
+    // mark could not be written (none when every mark was). After a failed mark no
+    // other is written, and the count is of the marks the database holds.
+    int marcate() const { return m_marcate; }
+    const ErrorInfo &erroreMarcatura() const { return m_erroreMarcatura; }
 
     VerificaReport &report() { return m_report; }
 
@@ -55,6 +60,8 @@ private:
 
     VerificaReport m_report;
     int m_counts[4] = {0, 0, 0, 0};
+    int m_marcate = 0;
+    ErrorInfo m_erroreMarcatura;
     bool m_cancel = false;
     bool m_running = false;
 };

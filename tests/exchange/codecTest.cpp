@@ -59,7 +59,48 @@ TEST_F(PointLocale, TextFieldsKeepTheirWidthInBytes)
         QByteArray line("AA;");
         encodeText(line, c.value, c.n);
         EXPECT_EQ(line, "AA;" + c.want) << c.value.toString().toStdString();
+        // A text as the database holds it, in UTF-8.
+        if (c.value.typeId() == QMetaType::QString) {
+            QByteArray field(c.n, 'x');
+            encodeUtf8Text(field.data(), c.value.toString().toUtf8(), c.n);
+            EXPECT_EQ(field, c.want) << c.value.toString().toStdString();
+        }
     }
+}
+
+// The bytes of a text given in UTF-8 are those of the text it decodes to, for bytes
+// that are no UTF-8 too: every sequence of one and two bytes, and three and four bytes
+// from a set that crosses each boundary of the encoding, each in a field that cuts it.
+TEST_F(PointLocale, TextFromUtf8BytesIsTheDecodedTextsEncoding)
+{
+    const QByteArray edges("\x00\x1f\x20\x41\x7f\x80\x81\x8f\x90\x9f\xa0\xbb\xbf\xc0\xc1\xc2\xdf\xe0\xed"
+                           "\xef\xf0\xf4\xf5\xff", 24);
+    QList<QByteArray> inputs{QByteArray(), "\xef\xbb\xbf" "AB", "A\xef\xbb\xbf", "\xc3\xa0\xe2\x82\xac\xc2\x85"};
+    const auto bytes = [](std::initializer_list<char> list) { return QByteArray(list.begin(), qsizetype(list.size())); };
+    for (int a = 0; a < 256; ++a) {
+        inputs << QByteArray(1, char(a));
+        for (int b = 0; b < 256; ++b)
+            inputs << bytes({char(a), char(b)});
+        for (char b : edges)
+            for (char c : edges) {
+                inputs << bytes({char(a), b, c});
+                if (a >= 0xf0)
+                    for (char d : edges)
+                        inputs << bytes({char(a), b, c, d});
+            }
+    }
+    int wrong = 0;
+    for (const QByteArray &utf8 : std::as_const(inputs)) {
+        for (int n : {1, 2, 5}) {
+            QByteArray field(n, 'x');
+            encodeUtf8Text(field.data(), utf8, n);
+            const QByteArray want = encodeText(QString::fromUtf8(utf8), n);
+            if (field != want && ++wrong <= 5)
+                ADD_FAILURE() << utf8.toHex(' ').toStdString() << " in " << n << ": " << field.toHex(' ').toStdString()
+                              << " instead of " << want.toHex(' ').toStdString();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PointLocale, NumbersDatesFlagsQuantitiesAndUnits)

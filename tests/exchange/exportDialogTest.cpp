@@ -442,6 +442,53 @@ TEST_F(ExportDialog, AVerificationEndedByADatabaseErrorAddsNoSecondMessage)
     EXPECT_TRUE(dialog->pag(0)->isVisible());
 }
 
+// A full database from the mark of `codFisc` on: the marking's message once, then page 2.
+void fullWhileMarking(ExportDialog &t, const char *codFisc)
+{
+    fx::Fields big = Olbia;
+    t.add(fit("11111111111", "DITTA A", big.set("REA", 1000000000))); // left out by the writer
+    t.add(fit("22222222222", "DITTA B"));
+    // Each mark from that declaration on takes new pages, which the database no longer has.
+    ASSERT_TRUE(t.db.connection().execute("CREATE TABLE Pieno (x)"));
+    ASSERT_TRUE(t.db.connection().execute(
+        QString("CREATE TRIGGER riempie AFTER UPDATE OF saExp ON SezAnag WHEN NEW.saExp <> 0 AND NEW.codFisc >= '%1' "
+                "BEGIN INSERT INTO Pieno VALUES (zeroblob(200000)); END")
+            .arg(codFisc)));
+    t.openDialog();
+    const int pages = dbClass->quvCnn.scalar("PRAGMA page_count").toInt();
+    ASSERT_TRUE(dbClass->quvCnn.execute(QString("PRAGMA max_page_count = %1").arg(pages)));
+    t.multipla("SS");
+    t.script.expect(ui::IdOk);
+    t.procedi();
+    ASSERT_EQ(t.script.shown().size(), 1);
+    EXPECT_TRUE(t.script.shown()[0].text.contains("Disco pieno")) << t.script.shown()[0].text.toStdString();
+    ASSERT_TRUE(t.dialog->pag(1)->isVisible());
+    EXPECT_TRUE(t.status().startsWith("Disco pieno")) << t.status().toStdString();
+}
+
+TEST_F(ExportDialog, AMarkingStoppedByAFullDatabaseCountsNothingMarked)
+{
+    fullWhileMarking(*this, "1");
+    EXPECT_EQ(dialog->labDic(0)->Caption(), "Nessuna dichiarazione esportabile");
+    EXPECT_FALSE(dialog->zbb(4)->isEnabled());
+    EXPECT_EQ(stamps(), "1:0:0 2:0:0");
+}
+
+// The one declaration marked is left out by the writer: the run that writes nothing
+// says why the other was not marked.
+TEST_F(ExportDialog, AMarkingStoppedByAFullDatabaseCountsWhatItMarkedAndTheEmptyRunSaysWhy)
+{
+    fullWhileMarking(*this, "2");
+    EXPECT_EQ(dialog->labDic(0)->Caption(), "Una dichiarazione esportabile");
+    ASSERT_TRUE(dialog->zbb(4)->isEnabled());
+    EXPECT_EQ(stamps(), "1:0:-1 2:0:0");
+    estrai(exportPath());
+    EXPECT_TRUE(status().startsWith("Nessuna dichiarazione esportata: il file non è stato scritto.\rDisco pieno"))
+        << status().toStdString();
+    EXPECT_TRUE(status().contains("Non esportata: 11111111111")) << status().toStdString();
+    EXPECT_FALSE(QFile::exists(exportPath()));
+}
+
 TEST_F(ExportDialog, ACancelledSaveDialogChangesNothing)
 {
     const qint64 sa = add(fit("11111111111", "DITTA UNO"));

@@ -2,6 +2,7 @@
 #include "platform/db/DatabaseLock.h"
 #include "platform/db/ErrorText.h"
 #include "platform/db/Like.h"
+#include "platform/db/Cursor.h"
 #include "platform/db/PreparedStatement.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statement.h"
@@ -406,6 +407,34 @@ TEST(DbValues, TypedColumnsComeOutTyped)
     // A computed column is handed out as SQLite gives it: the caller converts it.
     ASSERT_TRUE(rs.open(f.c(), "SELECT SUM(qtaProd) AS tot FROM SezRif"));
     EXPECT_EQ(Currency::fromRaw(rs.value("tot").toLongLong()), Currency::fromRaw(12345678 + 20000));
+}
+
+// A cursor's text as stored, in UTF-8, only where its value is that text; and the
+// serial of its columns, the same for every open of one query until the table changes.
+TEST(DbCursor, StoredTextAndColumnsSerial)
+{
+    Fixture f;
+    f.db.addDeclaration({{"ragSoc", "città"}, {"saDataPrec", QDate(2012, 2, 29)}});
+    db::Cursor rows;
+    ASSERT_TRUE(rows.open(f.c(), "SELECT ragSoc, saID, saDataPrec, vfuAut208 FROM SezAnag", {}));
+    QByteArrayView bytes;
+    EXPECT_TRUE(rows.utf8(0, bytes));
+    EXPECT_EQ(bytes, QByteArrayView("citt\xc3\xa0"));
+    EXPECT_FALSE(rows.utf8(1, bytes)); // a number
+    EXPECT_FALSE(rows.utf8(2, bytes)); // a date, handed out as one
+    EXPECT_FALSE(rows.utf8(3, bytes)); // missing
+    rows.moveNext();
+    EXPECT_FALSE(rows.utf8(0, bytes)); // past the end
+
+    ASSERT_TRUE(rows.open(f.c(), "SELECT * FROM expTab", {}));
+    const quint64 serial = rows.columnsSerial();
+    ASSERT_TRUE(rows.open(f.c(), "SELECT * FROM expTab", {}));
+    EXPECT_EQ(rows.columnsSerial(), serial);
+    EXPECT_EQ(rows.fieldIndex("extra"), -1);
+    ASSERT_TRUE(f.c().execute("ALTER TABLE expTab ADD COLUMN extra INTEGER"));
+    ASSERT_TRUE(rows.open(f.c(), "SELECT * FROM expTab", {}));
+    EXPECT_NE(rows.columnsSerial(), serial);
+    EXPECT_GE(rows.fieldIndex("extra"), 0);
 }
 
 TEST(DbValues, YesNoRefusesSqlTrue)

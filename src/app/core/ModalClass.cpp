@@ -156,6 +156,7 @@ void ModalClass::showVerifica(int modo, int pCodice, bool flagExp)
 {
     Status = false;
     checkErrore = false;
+    checkMarcatura.clear();
     cambiaForm(FormId::Verifica);
     checkMode = modo;
     checkCode = pCodice;

@@ -45,6 +45,8 @@ public:
     int checkKo = 0;
     // True when a database error ended the run before every declaration was checked.
     bool checkErrore = false;
+    // Why a mark for the export could not be written; empty when every mark was.
+    QString checkMarcatura;
 
     // Loads the firm with this tax code as the current firm. A database error is
     // shown (showError) and gives false, as a firm not found does.

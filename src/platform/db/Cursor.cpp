@@ -14,6 +14,7 @@ bool Cursor::open(Connection &connection, const QString &sql, const QVariantList
     // The statement before goes back to the connection's cache first.
     m_st.reset();
     m_columns.clear();
+    m_serial = 0;
     m_eof = true;
     m_error = ErrorInfo();
     m_failure = failure;
@@ -31,6 +32,7 @@ bool Cursor::open(Connection &connection, const QString &sql, const QVariantList
         return false;
     }
     m_columns = st->columns();
+    m_serial = st->columnsSerial();
     m_eof = !row;
     m_st = std::move(st);
     return true;
@@ -80,6 +82,11 @@ bool Cursor::isNull(int index) const
 bool Cursor::wholeNumber(int index, qint64 &number) const
 {
     return m_st->wholeNumber(index, number);
+}
+
+bool Cursor::utf8(int index, QByteArrayView &bytes) const
+{
+    return !m_eof && index >= 0 && index < m_columns.size() && m_st->utf8(index, m_columns.at(index).type, bytes);
 }
 
 } // namespace db

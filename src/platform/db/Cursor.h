@@ -3,6 +3,7 @@
 #include "platform/db/ColumnInfo.h"
 #include "platform/text/ErrorInfo.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -36,11 +37,6 @@ public:
 
     int fieldCount() const { return int(m_columns.size()); }
     QString fieldName(int index) const;
-    // Whether the field at `index` has exactly this name.
-    bool isNamed(int index, const QString &name) const
-    {
-        return index >= 0 && index < m_columns.size() && m_columns.at(index).name == name;
-    }
     // Index of a field (by name without regard to case), -1 when none has the name.
     int fieldIndex(const QString &name) const;
     // The current row's value; invalid at the end or for no such field.
@@ -50,12 +46,19 @@ public:
     const QList<ColumnInfo> &columns() const { return m_columns; }
     bool isNull(int index) const;
     bool wholeNumber(int index, qint64 &number) const;
+    // The current row's text in UTF-8, without a copy (valid until moveNext()), when
+    // value() gives it as text as it is stored; false otherwise.
+    bool utf8(int index, QByteArrayView &bytes) const;
+    // Changes whenever the columns may have: an index found by name stays good while
+    // this stays the same, across the opens of one query text too.
+    quint64 columnsSerial() const { return m_serial; }
 
     const ErrorInfo &lastError() const { return m_error; }
 
 private:
     std::unique_ptr<Statement> m_st;
     QList<ColumnInfo> m_columns;
+    quint64 m_serial = 0;
     bool m_eof = true;
     ErrorInfo m_error;
     ErrorInfo *m_failure = nullptr;

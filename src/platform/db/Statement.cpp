@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -302,6 +303,8 @@ const QList<ColumnInfo> &Statement::columns()
     for (int i = 0; i < count; ++i)
         m_columns.list.append(ColumnInfo{columnName(i), columnType(i), originTable(i), originColumn(i)});
     m_columns.reprepared = reprepared;
+    static std::atomic<quint64> serials{0};
+    m_columns.serial = ++serials;
     return m_columns.list;
 }
 
@@ -315,6 +318,15 @@ bool Statement::wholeNumber(int i, qint64 &number) const
     if (sqlite3_column_type(m_stmt, i) != SQLITE_INTEGER)
         return false;
     number = sqlite3_column_int64(m_stmt, i);
+    return true;
+}
+
+bool Statement::utf8(int i, ColumnType type, QByteArrayView &bytes) const
+{
+    if (type == ColumnType::Date || type == ColumnType::DateTime || sqlite3_column_type(m_stmt, i) != SQLITE_TEXT)
+        return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    bytes = QByteArrayView(text, sqlite3_column_bytes(m_stmt, i));
     return true;
 }
 

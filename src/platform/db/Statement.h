@@ -6,6 +6,7 @@
 
 #include "platform/db/ColumnInfo.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -25,11 +26,14 @@ ColumnType columnTypeFromDecl(const char *declType);
 QVariant coerceToColumn(const QVariant &value, ColumnType type);
 
 // A statement's result columns as read, with SQLite's count of the statement's
-// recompilations then: a schema changed since makes them read again.
+// recompilations then: a schema changed since makes them read again. `serial` is
+// new at each reading, in the whole process: a reader that found its columns by
+// name may keep their indexes while the serial stays the same.
 struct ResultColumns
 {
     QList<ColumnInfo> list;
     int reprepared = -1;
+    quint64 serial = 0;
 };
 
 class Statement
@@ -69,6 +73,8 @@ public:
     // Every result column, read once per compilation of the statement and kept with
     // it in the cache; valid after the first step (which may compile it again).
     const QList<ColumnInfo> &columns();
+    // The serial of the columns columns() gave last.
+    quint64 columnsSerial() const { return m_columns.serial; }
     QVariant value(int i, ColumnType type) const;
     QVariant value(int i) const { return value(i, columnType(i)); }
     // The current row's value of a column as SQLite holds it, for readers that
@@ -76,6 +82,10 @@ public:
     // number it holds when it is stored as one (false otherwise).
     bool isNull(int i) const;
     bool wholeNumber(int i, qint64 &number) const;
+    // The current row's text as SQLite holds it, in UTF-8 and without a copy (valid
+    // until the next step), when value() gives it as it is: stored as text in a
+    // column that is not a date. False otherwise, the bytes left alone.
+    bool utf8(int i, ColumnType type, QByteArrayView &bytes) const;
 
 private:
     bool fail(int rc);
