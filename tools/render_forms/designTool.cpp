@@ -3,6 +3,7 @@
 #include "Render.h"
 
 #include "controls/form/FormHost.h"
+#include "controls/form/PropertyPage.h"
 #include "design/DesignWindow.h"
 #include "design/FormCanvas.h"
 #include "design/PropertyDialog.h"
