@@ -290,8 +290,8 @@ TEST(DbLock, StaleLockFilesAreTakenOver)
         if (c.answer == NotAsked) {
             EXPECT_TRUE(questions.isEmpty());
         } else {
-            ASSERT_EQ(questions.size(), 1);
-            EXPECT_EQ(questions[0], QStringLiteral("Il database \"%1\" risulta aperto sul computer \"altro-pc\" dal %2 "
+            EXPECT_EQ(questions.size(), 1);
+            EXPECT_EQ(questions.value(0), QStringLiteral("Il database \"%1\" risulta aperto sul computer \"altro-pc\" dal %2 "
                                                    "(blocco \"%3\"). Se il programma non è più aperto su quel computer, "
                                                    "eliminare il blocco e aprire il database?")
                                         .arg(file, written.toString("dd/MM/yyyy HH:mm"), lockFile));
