@@ -25,6 +25,9 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QProcess>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,8 +170,13 @@ TEST_F(ExportDialog, OpensOnTheSelectionAndOnlyItsButtonsCloseIt)
     openDialog();
     EXPECT_EQ(dialog->windowTitle(), "Estrazione delle dichiarazioni");
     EXPECT_EQ(dialog->size(), QSize(10155 / 15, 4215 / 15));
-    const QPoint offCentre = dialog->frameGeometry().center() - form->frameGeometry().center();
-    EXPECT_LE(offCentre.manhattanLength(), 2);
+    // Centred on the main window, as far as the screen's working area lets it.
+    const QRect area = dialog->screen()->availableGeometry();
+    QRect centred = dialog->frameGeometry();
+    centred.moveCenter(form->frameGeometry().center());
+    centred.moveTo(std::max(area.left(), std::min(centred.left(), area.left() + area.width() - centred.width())),
+                   std::max(area.top(), std::min(centred.top(), area.top() + area.height() - centred.height())));
+    EXPECT_LE((dialog->frameGeometry().topLeft() - centred.topLeft()).manhattanLength(), 2);
     EXPECT_TRUE(QFileInfo(dir.path() + "Esportazioni").isDir());
     EXPECT_TRUE(dialog->pag(0)->isVisible());
     EXPECT_FALSE(dialog->pag(1)->isVisible());
