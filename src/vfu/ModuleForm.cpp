@@ -70,6 +70,8 @@ void ModuleForm::avvia()
     // The waste list; the module recordset is the form's from its construction.
     cmbRif()->setImageList([](int n) { return pictures::img16(n); });
     connect(cmbRif(), &ImageCombo::Click, this, &ModuleForm::cmbRifClick);
+    // A code chosen leads to its modules: it never marks the module shown.
+    nonSegnaModifica(cmbRif());
     connect(cmbRif(), &ImageCombo::KeyPress, this, [](int &keyAscii) {
         if (keyAscii == 13)
             ui::sendKeys(QStringLiteral("{TAB}"));

@@ -348,9 +348,9 @@ TEST_F(ReSpTest, AZeroQuantityLetThroughIsRefusedBySaving)
     EXPECT_TRUE(re->zbb(0)->Enabled());
 }
 
-// The list and "Chiudi" do not validate: a quantity typed whose exit check has
-// not run is dropped without a prompt.
-TEST_F(ReSpTest, ListAndCloseDropAQuantityNotYetLeft)
+// The list and "Chiudi" do not validate, but a quantity still being typed counts
+// as a change: they ask, and No drops it.
+TEST_F(ReSpTest, ListAndCloseAskForAQuantityNotYetLeft)
 {
     enum Move { OtherRow, Close };
     for (Move move : {OtherRow, Close}) {
@@ -365,6 +365,7 @@ TEST_F(ReSpTest, ListAndCloseDropAQuantityNotYetLeft)
         QTest::keyClicks(re->zbt(1)->editBox(), "99");
         settle();
         script.clear();
+        script.expect(ui::IdNo);
         QPointer<RE_SP> alive(re);
         if (move == OtherRow) {
             clickRow(re->lv(), 1);
@@ -376,7 +377,7 @@ TEST_F(ReSpTest, ListAndCloseDropAQuantityNotYetLeft)
         }
         settle();
         EXPECT_TRUE(alive.isNull());
-        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")});
         EXPECT_EQ(db.scalar("SELECT CAST(qtaMod AS INTEGER) FROM ModRif WHERE mrID = ?", {torino}).toLongLong(), 10000);
     }
 }

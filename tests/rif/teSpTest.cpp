@@ -500,7 +500,8 @@ TEST_F(TeSpTest, RegistryPickTakesCodeAndNameWithoutCheckingTheCode)
 
 // The list and "Chiudi" do not validate: a name typed whose exit check has not
 // run is dropped without a prompt.
-TEST_F(TeSpTest, ListAndCloseDropANameNotYetLeft)
+// The list and "Chiudi" ask for a name still being typed; No drops it.
+TEST_F(TeSpTest, ListAndCloseAskForANameNotYetLeft)
 {
     enum Move { OtherRow, Close };
     for (Move move : {OtherRow, Close}) {
@@ -515,6 +516,7 @@ TEST_F(TeSpTest, ListAndCloseDropANameNotYetLeft)
         QTest::keyClicks(te->zbt(1)->editBox(), "NON LASCIATO");
         settle();
         script.clear();
+        script.expect(ui::IdNo);
         QPointer<TE_SP> alive(te);
         if (move == OtherRow) {
             clickRow(te->lv(), 1);
@@ -526,7 +528,7 @@ TEST_F(TeSpTest, ListAndCloseDropANameNotYetLeft)
         }
         settle();
         EXPECT_TRUE(alive.isNull());
-        EXPECT_TRUE(texts().isEmpty());
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?")});
         EXPECT_EQ(ragSocOf("01234567890").toString(), "ALFA");
     }
 }
