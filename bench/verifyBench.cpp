@@ -1,17 +1,22 @@
 // Runs the stand-alone verification over the benchmark workload (2,000 declarations,
-// one chamber, findings in a third of them) with the run class alone, and prints the
-// time, declarations per second and the report's size; then the same for twice the
-// declarations, to show how the time grows. Baseline: the sqlite3 shell reading,
-// set-based, the rows and columns the checks read, each once, sorted only where the
-// checks need an order (the selection, and the cards by code within a declaration):
-// the checks must read every one of those values, so the shell reading them is the
-// least the run can cost. The run also writes its report (about 640 KB at 2,000
-// declarations), which the shell does not: under callgrind, composing and writing it
-// takes about 4% of the run's instructions. The target compares the run with the
-// shell's statements. Both sides are the best of 5 runs of the same work, taken in
-// turns, the run each time on a fresh copy of the workload.
-//   bench_verify [DECLARATIONS [FOLDER]]   (given a folder, each run's database and report are kept
-//   in FOLDER/1 and FOLDER/2)
+// one chamber, findings in a third of them) with the run class alone, checks and
+// report without marks as the verification dialog runs it from the menu, and prints
+// the time, declarations per second and the report's size; beside it the same run
+// marking for the export, each time on a fresh copy. Then the same for twice the
+// declarations, to show how the time grows. Two baselines read, set-based, the rows
+// and columns the checks read, each once, sorted only where the checks need an order
+// (the selection, and the cards by code within a declaration): the checks must read
+// every one of those values, so reading them is the least the run can cost. The
+// sqlite3 shell reads them and renders every value as text to /dev/null; the plain
+// reader (bench_plain_reader) runs the same statements over the SQLite C API and
+// fetches each value by its type, printing nothing: the floor. The run also writes
+// its report (about 640 KB at 2,000 declarations), which neither does: under
+// callgrind, composing and writing it takes about 4% of the run's instructions. The
+// targets compare the run with the shell's statements and with the plain reader.
+// Every side is the best of 5 runs of the same work, taken in turns, the run each
+// time on a fresh copy of the workload, the readers on the file the run just checked.
+//   bench_verify [DECLARATIONS [FOLDER]]   (given a folder, each size's databases and
+//   reports are kept in FOLDER/1 and FOLDER/2, the marked run's in their "marcata")
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
@@ -22,6 +27,7 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -65,13 +71,38 @@ const char *const BaselineSql[] = {
 
 struct Result
 {
-    qint64 runMs = 0;
+    double runMs = -1;
+    double markedMs = -1;
+    double plainMs = -1;
     ShellRun shell;
     int checked = 0;
     qint64 reportBytes = 0;
 };
 
 constexpr int Runs = 5;
+
+double least(double best, double now)
+{
+    return best < 0 ? now : std::min(best, now);
+}
+
+// The plain reader's time for `sql` on `file`, in ms; negative when it cannot run.
+double plainReaderMs(const QString &file, const QString &sql)
+{
+    QProcess reader;
+    reader.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_plain_reader"), {file});
+    if (!reader.waitForStarted())
+        return -1;
+    reader.write(sql.toUtf8());
+    reader.closeWriteChannel();
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        std::fprintf(stderr, "%s", reader.readAllStandardError().constData());
+        return -1;
+    }
+    bool ok = false;
+    const double ns = reader.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ns / 1e6 : -1;
+}
 
 bool measure(const QString &folder, int declarations, Result &out)
 {
@@ -92,54 +123,78 @@ bool measure(const QString &folder, int declarations, Result &out)
         }
     }
 
-    // Each run on a fresh copy of the workload (the run writes its marks), copied
-    // untimed; the shell reads the copy after each run.
-    VerificaReport::setFolder(folder);
-    int runs = 0, correct = 0, toCheck = 0, wrong = 0;
+    QString sql;
+    for (const char *statement : BaselineSql)
+        sql += QString::fromLatin1(statement) + QLatin1Char('\n');
+
+    // Each run on a fresh copy of the workload (a marked run writes its marks), copied
+    // untimed; the readers read the unmarked run's copy after it.
+    const QString markedFolder = folder + QStringLiteral("/marcata");
+    if (!QDir().mkpath(markedFolder)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(markedFolder));
+        return false;
+    }
+    int correct = 0, toCheck = 0, wrong = 0;
     bool failed = false;
-    const auto runOnce = [&]() -> QString {
-        QFile::remove(dbPath);
-        if (!QFile::copy(generated, dbPath)) {
+    // One run in `where`, its time in ms; negative when it fails.
+    const auto runIn = [&](const QString &where, bool marking) -> double {
+        const QString file = where + QStringLiteral("/Quv2013.mdb");
+        QFile::remove(file);
+        if (!QFile::copy(generated, file)) {
             std::fprintf(stderr, "cannot copy %s\n", qPrintable(generated));
-            failed = true;
-            return {};
+            return -1;
         }
-        ProgramState<> program(folder, dbPath);
+        VerificaReport::setFolder(where);
+        ProgramState<> program(where, file);
         if (!program.open()) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
-            failed = true;
-            return {};
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+            return -1;
         }
         VerificaRun run;
         QElapsedTimer timer;
         timer.start();
         run.preparaVerifica();
-        const VerificaRun::Esito esito = run.verificaDichiarazioni(0, 0, false, false);
-        const qint64 took = timer.elapsed();
-        out.runMs = runs++ == 0 ? took : std::min(out.runMs, took);
+        const VerificaRun::Esito esito = run.verificaDichiarazioni(0, 0, false, marking);
+        const double took = ms(timer);
         if (esito != VerificaRun::Esito::Terminata) {
             std::fprintf(stderr, "the run did not finish\n");
-            failed = true;
-            return {};
+            return -1;
         }
         out.checked = run.elaborate();
         correct = run.corrette();
         toCheck = run.daControllare();
         wrong = run.errate();
+        return took;
+    };
+    const auto runOnce = [&]() -> QString {
+        const double run = runIn(folder, false);
+        const double plain = run < 0 ? -1 : plainReaderMs(dbPath, sql);
+        const double marked = plain < 0 ? -1 : runIn(markedFolder, true);
+        if (marked < 0) {
+            failed = true;
+            return {};
+        }
+        out.runMs = least(out.runMs, run);
+        out.plainMs = least(out.plainMs, plain);
+        out.markedMs = least(out.markedMs, marked);
+        VerificaReport::setFolder(folder);
         return dbPath; // the program closes the file before the shell reads it
     };
 
-    QString sql;
-    for (const char *statement : BaselineSql)
-        sql += QString::fromLatin1(statement) + QLatin1Char('\n');
     const ShellRun shell = shellBest(sql, Runs, runOnce);
     if (failed)
         return false;
     out.reportBytes = QFileInfo(VerificaReport::fileErrori()).size();
-    std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %lld ms, %.0f declarations/s, "
+    std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %.0f ms, %.0f declarations/s, "
                 "report %lld bytes\n",
-                out.checked, correct, toCheck, wrong, static_cast<long long>(out.runMs),
+                out.checked, correct, toCheck, wrong, out.runMs,
                 out.runMs > 0 ? out.checked * 1000.0 / out.runMs : 0.0, static_cast<long long>(out.reportBytes));
+    std::printf("run marking for the export: %.0f ms; ratio marked / unmarked: %.2f\n", out.markedMs,
+                out.runMs > 0 ? out.markedMs / out.runMs : 0.0);
+    std::printf("baseline: plain reader, %.0f ms its statements; ratio run / plain reader: %.2f, "
+                "marked run / plain reader: %.2f\n",
+                out.plainMs, out.plainMs > 0 ? out.runMs / out.plainMs : 0.0,
+                out.plainMs > 0 ? out.markedMs / out.plainMs : 0.0);
     if (!shell.ok()) {
         std::fprintf(stderr, "sqlite3 failed\n");
         return false;
@@ -171,10 +226,11 @@ int main(int argc, char **argv)
     if (!measure(first, declarations, one) || !measure(second, declarations * 2, two))
         return 1;
     std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n",
-                one.runMs > 0 ? double(two.runMs) / one.runMs : 0.0);
+                one.runMs > 0 ? two.runMs / one.runMs : 0.0);
     const QByteArray what = QStringLiteral("verification of %1 declarations / shell reading the same rows")
                                 .arg(QLocale(QLocale::English).toString(declarations))
                                 .toUtf8();
     printTarget(what.constData(), one.shell.statementMs > 0 ? one.runMs / one.shell.statementMs : -1, 1.5);
+    printTarget("verification / plain reader", one.plainMs > 0 ? one.runMs / one.plainMs : -1, 1.5);
     return 0;
 }

@@ -48,6 +48,17 @@ Kg CheckRows::kg(int quantityColumn, int unitColumn) const
     return inKg(value(quantityColumn), value(unitColumn));
 }
 
+Kg CheckRows::raw(int quantityColumn) const
+{
+    qint64 raw = 0;
+    if (!eof() && m_rows->columns().at(quantityColumn).type == db::ColumnType::Currency
+        && m_rows->wholeNumber(quantityColumn, raw))
+        return Kg::fromRaw(raw);
+    if (!eof() && m_rows->isNull(quantityColumn))
+        return Kg();
+    return rawQuantity(value(quantityColumn));
+}
+
 qint64 CheckContext::saID() const
 {
     return report.current().saID;

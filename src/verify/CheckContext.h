@@ -40,6 +40,8 @@ public:
     QVariant value(int column) const;
     // The quantity of a pair of columns in kilograms, as inKg() of their values.
     Kg kg(int quantityColumn, int unitColumn) const;
+    // The quantity as stored, its unit not looked at, as rawQuantity() of its value.
+    Kg raw(int quantityColumn) const;
 
 private:
     db::Connection *m_cnn;

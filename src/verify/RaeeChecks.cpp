@@ -25,12 +25,14 @@ struct Ricevuto
 
 } // namespace
 
-Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID)
+Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID, CodeSums &byCode)
 {
     Kg total;
-    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi FROM RecRaee WHERE (srID = ?)"), {srID});
-    for (; !rs.eof(); rs.moveNext())
+    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi, rifCod FROM RecRaee WHERE (srID = ?)"), {srID});
+    for (; !rs.eof(); rs.moveNext()) {
         total += kgOf(rs, 0, 1);
+        byCode.add(rs, 2, 0);
+    }
     return total;
 }
 
@@ -119,7 +121,8 @@ bool controllaRaee(const CheckContext &ctx)
         const bool tra = intOf(c, 1) == 1;
         const QString heading = QStringLiteral("Scheda ") + (tra ? QStringLiteral("TRA-RAEE") : QStringLiteral("CR-RAEE"))
             + QStringLiteral(" categoria: ") + textOf(c, 2);
-        const Kg origine = sommaCodiciRaee(ctx, srID);
+        CodeSums cardRows;
+        const Kg origine = sommaCodiciRaee(ctx, srID, cardRows);
         const Kg delivered = kgOf(c, 3, 4);
         const Kg stock = kgOf(c, 5, 6);
         bool tePresence = false;
@@ -142,7 +145,7 @@ bool controllaRaee(const CheckContext &ctx)
         }
 
         // Step 4: modules of codes the card does not hold.
-        const RawSums sums{ctx, tableSet(Comunicazione::Raee), srID};
+        const RawSums sums{ctx, tableSet(Comunicazione::Raee), srID, cardRows};
         if (sums.moduliSenzaOrigine(
                 r, [&](const QString &code) { return codeHeading(heading, code); },
                 QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),

@@ -4,64 +4,99 @@
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
+#include <QList>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <tuple>
+
+void CodeSums::add(const CheckRows &rs, int codeColumn, int quantityColumn)
+{
+    // Added here rather than by SQL's sum(), which stops at 64 bits.
+    if (!isNullField(rs, codeColumn))
+        m_sums[textOf(rs, codeColumn)] += rs.raw(quantityColumn);
+}
+
 namespace {
 
-// Added here rather than by SQL's sum(), which stops at 64 bits.
-Kg addUp(CheckRows rs)
+// A module kind of a code, as SELECT DISTINCT rifCod, tipoMod ... ORDER BY rifCod
+// COLLATE BINARY, tipoMod gives them: one of the codes that differ only in the case
+// of ASCII letters (the column's collation), the first read; no code first, then by
+// the code's UTF-8 bytes.
+struct CodeKind
 {
-    Kg total;
-    for (; !rs.eof(); rs.moveNext())
-        total += rawQuantity(rs.value(0));
-    return total;
-}
+    bool hasCode = false;
+    QByteArray bytes;
+    QString code;
+    int tipo = 0;
+
+    auto key() const { return std::tie(hasCode, bytes, tipo); }
+    bool operator<(const CodeKind &o) const { return key() < o.key(); }
+    QByteArray folded() const
+    {
+        QByteArray f = bytes;
+        for (char &c : f)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return f;
+    }
+};
 
 } // namespace
-
-Kg RawSums::cardRows(const QString &code) const
-{
-    // Table and key names come from the table set, never from data.
-    return addUp(ctx.open(QStringLiteral("SELECT qta FROM %1 WHERE (%2 = ?) AND (rifCod = ? COLLATE BINARY)")
-                              .arg(tables.righeScheda, tables.scheda),
-                          {card, code}));
-}
-
-Kg RawSums::operationRows(const QString &code) const
-{
-    return addUp(ctx.open(QStringLiteral("SELECT d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
-                                         "WHERE (m.%4 = ?) AND (m.tipoMod = 4) AND (m.rifCod = ? COLLATE BINARY)")
-                              .arg(tables.moduli, tables.operazioni.table, tables.chiave, tables.scheda),
-                          {card, code}));
-}
 
 bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(const QString &)> &codeHeading,
                                  const QString &origineZero, const QString &conTrasporto) const
 {
+    // Table and key names come from the table set, never from data. Sorted here: a
+    // card has few modules, and SQL would sort them in a sorter of its own.
+    QList<CodeKind> kinds;
+    auto mods = ctx.open(QStringLiteral("SELECT rifCod, tipoMod FROM %1 WHERE (%2 = ?) AND (tipoMod IN (2, 3, 4))")
+                             .arg(tables.moduli, tables.scheda),
+                         {card});
+    std::set<std::tuple<bool, QByteArray, int>> seen;
+    for (; !mods.eof(); mods.moveNext()) {
+        CodeKind k;
+        k.hasCode = !isNullField(mods, 0);
+        k.code = textOf(mods, 0);
+        k.bytes = k.code.toUtf8();
+        k.tipo = int(intOf(mods, 1));
+        if (seen.insert({k.hasCode, k.folded(), k.tipo}).second)
+            kinds.append(std::move(k));
+    }
+    if (kinds.isEmpty())
+        return false;
+    std::sort(kinds.begin(), kinds.end());
+
     bool trasporto = false;
-    auto pairs = ctx.open(QStringLiteral("SELECT DISTINCT rifCod, tipoMod FROM %1 "
-                                         "WHERE (%2 = ?) AND (tipoMod IN (2, 3)) "
-                                         "ORDER BY rifCod COLLATE BINARY, tipoMod")
-                              .arg(tables.moduli, tables.scheda),
-                          {card});
-    for (; !pairs.eof(); pairs.moveNext()) {
-        const QString code = textOf(pairs, 0);
-        if (!cardRows(code).isZero())
+    for (const CodeKind &k : kinds) {
+        if (k.tipo == 4 || !cardRows.of(k.code).isZero())
             continue;
-        const bool dr = intOf(pairs, 1) == 2;
-        r.segnalaAvviso(codeHeading(code));
+        const bool dr = k.tipo == 2;
+        r.segnalaAvviso(codeHeading(k.code));
         r.scriviRiga(origineZero);
         r.scriviRiga(dr ? QStringLiteral("mentre la quantità conferita è DIVERSA DA ZERO.") : conTrasporto);
         r.scriviRiga(QString());
         trasporto = trasporto || !dr;
     }
-    auto mgCodes = ctx.open(QStringLiteral("SELECT DISTINCT rifCod FROM %1 WHERE (%2 = ?) AND (tipoMod = 4) "
-                                           "ORDER BY rifCod COLLATE BINARY")
-                                .arg(tables.moduli, tables.scheda),
-                            {card});
-    for (; !mgCodes.eof(); mgCodes.moveNext()) {
-        const QString code = textOf(mgCodes, 0);
-        if (!cardRows(code).isZero() || !operationRows(code).isPositive())
+
+    // The MG modules' operation rows, read only for a code without origin.
+    std::optional<CodeSums> operations;
+    for (const CodeKind &k : kinds) {
+        if (k.tipo != 4 || !cardRows.of(k.code).isZero())
             continue;
-        r.segnalaAvviso(codeHeading(code));
+        if (!operations) {
+            operations.emplace();
+            auto rows = ctx.open(QStringLiteral("SELECT m.rifCod, d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
+                                                "WHERE (m.%4 = ?) AND (m.tipoMod = 4)")
+                                     .arg(tables.moduli, tables.operazioni.table, tables.chiave, tables.scheda),
+                                 {card});
+            for (; !rows.eof(); rows.moveNext())
+                operations->add(rows, 0, 1);
+        }
+        if (!operations->of(k.code).isPositive())
+            continue;
+        r.segnalaAvviso(codeHeading(k.code));
         scriviRighe(r, {"la quantità in origine (ricevuto + prodotto) è ZERO",
                         "mentre la somma delle attività di recupero o smaltimento",
                         "svolte nell'unità locale è DIVERSA DA ZERO.", ""});

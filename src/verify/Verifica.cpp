@@ -179,6 +179,7 @@ void Verifica::verificaDichiarazioni(int mode, int code, bool includeExported, b
         break;
     case VerificaRun::Esito::Errore:
         zbl(0)->setCaption(QStringLiteral("Verifica interrotta per errore"));
+        modalClass->checkErrore = true;
         modalClass->Status = false;
         modalClass->checkOk = 0;
         break;

@@ -3,7 +3,6 @@
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
 #include "app/core/Notices.h"
-#include "app/core/ModalClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "verify/CheckContext.h"
@@ -108,8 +107,6 @@ VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
     m_report.close();
     m_running = false;
     notice::error(QString(), error);
-    if (modalClass)
-        modalClass->checkErrore = true;
     return Esito::Errore;
 }
 

@@ -24,7 +24,7 @@ struct Ricevuto
 
 } // namespace
 
-Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg split)
+Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg split, CodeSums &byCode)
 {
     VerificaReport &r = ctx.report;
     Kg origine;
@@ -35,6 +35,7 @@ Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &ca
     for (; !rows.eof(); rows.moveNext()) {
         const Kg qta = kgOf(rows, 2, 3);
         origine += qta;
+        byCode.add(rows, 1, 2);
         if (intOf(rows, 0) == 1)
             table.append({textOf(rows, 1), qta, Kg()});
     }
@@ -194,9 +195,9 @@ void confrontaConsegnato(VerificaReport &r, const SchedaVfu &s, const ConferitiV
 }
 
 // Modules of codes the card does not hold.
-void moduliSenzaOrigine(const CheckContext &ctx, const SchedaVfu &s)
+void moduliSenzaOrigine(const CheckContext &ctx, const SchedaVfu &s, const CodeSums &cardRows)
 {
-    const RawSums sums{ctx, tableSet(Comunicazione::Veicoli), s.id};
+    const RawSums sums{ctx, tableSet(Comunicazione::Veicoli), s.id, cardRows};
     sums.moduliSenzaOrigine(ctx.report, [&](const QString &code) { return codeHeading(heading(s.name), code); },
                             QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
                             QStringLiteral("mentre la quantità trasportata è DIVERSA DA ZERO."));
@@ -243,11 +244,12 @@ bool controllaVfu(const CheckContext &ctx)
     ctx.report.clearSoloAnagrafica();
     for (; !cards.eof(); cards.moveNext()) {
         const SchedaVfu s = leggiScheda(cards);
-        const Kg origine = controllaRicevutiVfu(ctx, s.id, s.name, s.tipo == 1 ? s.pre80 + s.post80 : Kg());
+        CodeSums cardRows;
+        const Kg origine = controllaRicevutiVfu(ctx, s.id, s.name, s.tipo == 1 ? s.pre80 + s.post80 : Kg(), cardRows);
         ConferitiVfu dr;
         dr.totale = controllaConferitiVfu(ctx, s.id, s.name, dr.smalt, dr.recMat, dr.recEner);
         confrontaConsegnato(ctx.report, s, dr);
-        moduliSenzaOrigine(ctx, s);
+        moduliSenzaOrigine(ctx, s, cardRows);
         controllaTotali(ctx.report, s, origine, sommaGestioneVfu(ctx, s.id));
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QString>
 
 struct CheckContext;
+class CodeSums;
 
 // The vehicle checks of the current declaration: every AUT, ROT and FRA card against
 // its waste rows and its RT, DR, TE and MG modules. True when the declaration has a
@@ -12,8 +13,8 @@ struct CheckContext;
 bool controllaVfu(const CheckContext &ctx);
 
 // The received codes of a card against its RT modules; returns origin, the sum of
-// all its waste rows. `split`: the AUT card's 1980 split.
-Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg split);
+// all its waste rows, and adds them to `byCode`. `split`: the AUT card's 1980 split.
+Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg split, CodeSums &byCode);
 // Each DR module against its destinations; returns the DR total and sets the three
 // sums by destination.
 Kg controllaConferitiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg &drSmalt,

@@ -6,7 +6,6 @@
 #include "support/RecordedUi.h"
 
 #include "app/core/Globals.h"
-#include "app/core/ModalClass.h"
 #include "app/core/TaxCode.h"
 #include "platform/db/Recordset.h"
 #include "verify/VerificaRun.h"
@@ -43,13 +42,11 @@ class Run : public ::testing::Test
 protected:
     DbGlobals<> globals;
     RecordedUi ui;
-    ModalClass broker;
     VerificaRun run;
     QList<qint64> checked;
 
     void SetUp() override
     {
-        modalClass = &broker;
         VerificaReport::setFolder(globals.dir.path());
         QObject::connect(&run, &VerificaRun::dichiarazioneContata,
                          [this] { checked << run.report().current().saID; });
@@ -57,7 +54,6 @@ protected:
     void TearDown() override
     {
         VerificaReport::setFolder(QString());
-        modalClass = nullptr;
         modoSviluppo = false;
         ui.expectAllAnswered();
     }
@@ -216,7 +212,6 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
     ASSERT_EQ(ui.script.shown().size(), 1);
     EXPECT_EQ(ui.script.shown().at(0).style & 16, 16);
     EXPECT_TRUE(ui.script.shown().at(0).text.contains("RecModVfu"));
-    EXPECT_TRUE(broker.checkErrore);
     EXPECT_EQ(run.corrette(), 1);
     EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:0 %3:0").arg(first).arg(second).arg(third));
     EXPECT_FALSE(dbClass->listRs.isOpen());

@@ -154,6 +154,35 @@ TEST_F(VfuChecks, CardsAgainstRowsAndModules)
     });
 }
 
+// Modules whose code the card does not hold: a code's origin is the raw sum of the
+// card's rows of exactly that code, whatever their position and unit.
+TEST_F(VfuChecks, ModulesOfCodesWithoutOrigin)
+{
+    const auto noCode = [](int tipo) { return Module{tipo, qty("qtaMod", 0).set("rifCod", QVariant())}; };
+    runTable({
+        {"codes in byte order, DR before TE within a code, one of those differing in case alone, the first",
+         withVfu({rot({}, {}, {mod(DR, "b60001", 0), mod(TE, "160122", 5), mod(DR, "B60001", 0), mod(DR, "B60002", 0),
+                               mod(DR, "160122", 0)})}),
+         W(code("ROT", "160122"), NoOriginDr) + W(code("ROT", "160122"), NoOriginTe) + W(code("ROT", "B60002"), NoOriginDr)
+             + W(code("ROT", "b60001"), NoOriginDr),
+         1},
+        {"a code held in produced rows only has an origin",
+         withVfu({rot({}, {wasteRow(2, "160122", 5)}, {mod(DR, "160122", 0), mod(TE, "160122", 0)})}), {}, 0},
+        {"units are not looked at: 1 t and -1 kg make no origin",
+         withVfu({rot({}, {wasteRow(2, "160122", 1, T), wasteRow(2, "160122", -1)}, {mod(DR, "160122", 0)})}),
+         W(code("ROT", "160122"), NoOriginDr), 1},
+        {"a module without a code and one with an empty code, beside a row without a code",
+         withVfu({rot({}, {Fields{{"Posizione", 2}}.qty("qta", 5)}, {noCode(DR), mod(DR, "", 0)})}),
+         W(code("ROT", ""), NoOriginDr) + W(code("ROT", ""), NoOriginDr), 1},
+        {"MG operations of a code summed over its modules, after the DR and TE warnings",
+         withVfu({rot({}, {wasteRow(2, "160123", 5)},
+                      {mod(MG, "160126", 0, {operationRow(1, "R4", 10)}), mod(MG, "160126", 0, {operationRow(2, "D1", -10)}),
+                       mod(MG, "160124", 0, {operationRow(1, "R4", 5)}), mod(MG, "160124", 0, {operationRow(1, "R5", 5)}),
+                       mod(MG, "160123", 0, {operationRow(1, "R4", 10)}), mod(DR, "160125", 0)})}),
+         W(code("ROT", "160125"), NoOriginDr) + W(code("ROT", "160124"), NoOriginMg), 1},
+    });
+}
+
 TEST_F(VfuChecks, EveryReceivedCodeIsCheckedHoweverMany)
 {
     VfuCard card{ROT, qty("qtaProprio", 100)};
