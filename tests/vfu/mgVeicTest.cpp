@@ -490,7 +490,8 @@ TEST_F(MgVeicTest, AnEmptiedListLeavesNothingToEditOrSave)
 }
 
 // Which clicks make the box being left validate: those that do commit the typed
-// quantity, which marks the module; "Chiudi" does not, and closes without asking.
+// quantity, which marks the module; "Chiudi" does not, but asks for the value still
+// being typed, and No closes without it.
 // ("Salva" and "Elimina modulo" are disabled on the new module.)
 TEST_P(MgModuleTest, TheClicksThatValidateTheFieldBeingLeft)
 {
@@ -514,6 +515,8 @@ TEST_P(MgModuleTest, TheClicksThatValidateTheFieldBeingLeft)
                           : what == "zbg(0)" ? static_cast<QWidget *>(m->panel().zbg(0))
                           : what == "optDisc(1)" ? static_cast<QWidget *>(m->panel().optDisc(1))
                                                  : static_cast<QWidget *>(m->zbb(what.mid(4, 1).toInt()));
+        if (!c.validates)
+            script.expect(No);
         if (what == "ts") {
             QTabBar *bar = m->panel().ts()->bar();
             windowClick(bar, bar->tabRect(3).center());
@@ -525,7 +528,7 @@ TEST_P(MgModuleTest, TheClicksThatValidateTheFieldBeingLeft)
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         settle();
-        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(texts(), c.validates ? QStringList() : QStringList{Prompt});
         if (!c.validates) {
             EXPECT_FALSE(m);
             EXPECT_EQ(count("SELECT COUNT(*) FROM ModVfu"), 0);

@@ -323,7 +323,9 @@ TEST_F(VfuCardTest, ChiudiAsksOnlyWhenModified)
     script.clear();
 }
 
-TEST_F(VfuCardTest, AValueStillInTheFocusedControlIsNoChangeForChiudi)
+// "Chiudi" does not validate, but a value still being typed counts as a change: it
+// asks, and No drops the value.
+TEST_F(VfuCardTest, AValueStillInTheFocusedControlIsAskedForByChiudi)
 {
     declaration();
     for (int where = 0; where < 2; ++where) {
@@ -341,9 +343,12 @@ TEST_F(VfuCardTest, AValueStillInTheFocusedControlIsNoChangeForChiudi)
             key(Qt::Key_7, "7");
             ASSERT_TRUE(card->zbg(0)->Editing());
         }
+        script.clear();
+        script.expect(No);
         click(card->zbb(2));
         EXPECT_TRUE(guard.isNull()) << where;
-        EXPECT_TRUE(script.shown().isEmpty()) << where;
+        ASSERT_EQ(script.shown().size(), 1) << where;
+        EXPECT_EQ(script.shown().at(0).text, "Attenzione, scheda modificata, vuoi salvarla?") << where;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM SezVfu"), 0);
 }
