@@ -59,6 +59,34 @@ Kg CheckRows::raw(int quantityColumn) const
     return rawQuantity(value(quantityColumn));
 }
 
+QString CheckRows::text(int column) const
+{
+    QByteArrayView bytes;
+    if (m_rows->utf8(column, bytes))
+        return QString::fromUtf8(bytes);
+    const QVariant v = value(column);
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+qint64 CheckRows::integer(int column, qint64 missing) const
+{
+    qint64 n = 0;
+    if (!eof() && column >= 0 && column < m_rows->fieldCount()
+        && m_rows->columns().at(column).type == db::ColumnType::Plain) {
+        if (m_rows->wholeNumber(column, n))
+            return n;
+        if (m_rows->isNull(column))
+            return missing;
+    }
+    const QVariant v = value(column);
+    return v.isValid() && !v.isNull() ? v.toLongLong() : missing;
+}
+
+bool CheckRows::isNull(int column) const
+{
+    return eof() || column < 0 || column >= m_rows->fieldCount() || m_rows->isNull(column);
+}
+
 qint64 CheckContext::saID() const
 {
     return report.current().saID;
@@ -76,20 +104,17 @@ Kg kgOf(const CheckRows &rs, int quantityColumn, int unitColumn)
 
 QString textOf(const CheckRows &rs, int column)
 {
-    const QVariant v = rs.value(column);
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
+    return rs.text(column);
 }
 
 qint64 intOf(const CheckRows &rs, int column, qint64 missing)
 {
-    const QVariant v = rs.value(column);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : missing;
+    return rs.integer(column, missing);
 }
 
 bool isNullField(const CheckRows &rs, int column)
 {
-    const QVariant v = rs.value(column);
-    return !v.isValid() || v.isNull();
+    return rs.isNull(column);
 }
 
 void scriviRighe(VerificaReport &report, std::initializer_list<const char *> lines)

@@ -42,6 +42,11 @@ public:
     Kg kg(int quantityColumn, int unitColumn) const;
     // The quantity as stored, its unit not looked at, as rawQuantity() of its value.
     Kg raw(int quantityColumn) const;
+    // As textOf(), intOf() and isNullField() of value(), read without a QVariant
+    // where the value is stored as the column is meant to hold it.
+    QString text(int column) const;
+    qint64 integer(int column, qint64 missing) const;
+    bool isNull(int column) const;
 
 private:
     db::Connection *m_cnn;

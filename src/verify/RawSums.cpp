@@ -49,9 +49,11 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
                                  const QString &origineZero, const QString &conTrasporto) const
 {
     // Table and key names come from the table set, never from data. Sorted here: a
-    // card has few modules, and SQL would sort them in a sorter of its own.
+    // card has few modules, and SQL would sort them in a sorter of its own. No IN
+    // list: SQLite would build a table of it at each run.
     QList<CodeKind> kinds;
-    auto mods = ctx.open(QStringLiteral("SELECT rifCod, tipoMod FROM %1 WHERE (%2 = ?) AND (tipoMod IN (2, 3, 4))")
+    auto mods = ctx.open(QStringLiteral("SELECT rifCod, tipoMod FROM %1 WHERE (%2 = ?) "
+                                        "AND (tipoMod = 2 OR tipoMod = 3 OR tipoMod = 4)")
                              .arg(tables.moduli, tables.scheda),
                          {card});
     std::set<std::tuple<bool, QByteArray, int>> seen;

@@ -308,49 +308,55 @@ const QList<ColumnInfo> &Statement::columns()
     return m_columns.list;
 }
 
+// The accessors below take the column's value once and read it through the value
+// functions: each sqlite3_column_* call looks the column up again.
 bool Statement::isNull(int i) const
 {
-    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+    return sqlite3_value_type(sqlite3_column_value(m_stmt, i)) == SQLITE_NULL;
 }
 
 bool Statement::wholeNumber(int i, qint64 &number) const
 {
-    if (sqlite3_column_type(m_stmt, i) != SQLITE_INTEGER)
+    sqlite3_value *v = sqlite3_column_value(m_stmt, i);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
         return false;
-    number = sqlite3_column_int64(m_stmt, i);
+    number = sqlite3_value_int64(v);
     return true;
 }
 
 bool Statement::utf8(int i, ColumnType type, QByteArrayView &bytes) const
 {
-    if (type == ColumnType::Date || type == ColumnType::DateTime || sqlite3_column_type(m_stmt, i) != SQLITE_TEXT)
+    if (type == ColumnType::Date || type == ColumnType::DateTime)
         return false;
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-    bytes = QByteArrayView(text, sqlite3_column_bytes(m_stmt, i));
+    sqlite3_value *v = sqlite3_column_value(m_stmt, i);
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    bytes = QByteArrayView(text, sqlite3_value_bytes(v));
     return true;
 }
 
 QVariant Statement::value(int i, ColumnType type) const
 {
-    const int storage = sqlite3_column_type(m_stmt, i);
+    sqlite3_value *v = sqlite3_column_value(m_stmt, i);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return QVariant();
 
     QString text;
     if (storage == SQLITE_TEXT)
-        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
-                                 sqlite3_column_bytes(m_stmt, i));
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 
     switch (type) {
     case ColumnType::Currency:
         if (storage == SQLITE_INTEGER)
-            return QVariant::fromValue(Currency::fromRaw(sqlite3_column_int64(m_stmt, i)));
+            return QVariant::fromValue(Currency::fromRaw(sqlite3_value_int64(v)));
         if (storage == SQLITE_FLOAT)
-            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_column_double(m_stmt, i))));
+            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_value_double(v))));
         break;
     case ColumnType::YesNo:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return QVariant(sqlite3_column_double(m_stmt, i) != 0.0);
+            return QVariant(sqlite3_value_double(v) != 0.0);
         break;
     case ColumnType::Date:
         if (storage == SQLITE_TEXT) {
@@ -379,12 +385,11 @@ QVariant Statement::value(int i, ColumnType type) const
 
     switch (storage) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, i));
+        return QVariant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)),
-                                   sqlite3_column_bytes(m_stmt, i)));
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
         return QVariant(text);
     }
