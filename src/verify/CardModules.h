@@ -1,12 +1,13 @@
 #pragma once
 
+#include "verify/CheckContext.h"
 #include "verify/Kg.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
-struct CheckContext;
 struct TableSet;
 
 // The heading of a vehicle or WEEE card's entry about one of its waste codes.
@@ -25,8 +26,42 @@ struct ModuliDR
 // operation's code and its quantity in kilograms.
 using DestinazioneDR = std::function<void(int posizione, const QString &codice, Kg qta)>;
 
+// A module of a vehicle or WEEE card, as the checks read it.
+struct ModuloScheda
+{
+    qint64 id = 0;
+    qint64 tipo = 0; // its kind; 0 unless stored as a whole number
+    SqlOrder codeOrder;
+    bool hasCode = false;
+    QString code;
+    Kg qtaMod, qtaDep, qta191;  // in kilograms
+    Kg rawMod, rawDep, raw191;  // as stored
+    qsizetype primaOperazione = 0, operazioni = 0; // its rows in ModuliScheda::operazioni
+};
+
+// An operation row of a module.
+struct OperazioneModulo
+{
+    qint64 posizione = 0; // 0 when missing
+    QString codice;
+    Kg qta; // in kilograms
+    Kg raw; // as stored
+};
+
+// The modules of one vehicle or WEEE card with their operation rows, read once for
+// all the card's checks: two queries in place of one for each check.
+struct ModuliScheda
+{
+    QList<ModuloScheda> moduli;           // by key
+    QList<OperazioneModulo> operazioni;   // by module, then by key
+
+    static ModuliScheda leggi(const CheckContext &ctx, const TableSet &tables, qint64 card);
+    // The modules of a kind in code order (the codes' bytes, no code first), then by key.
+    QList<const ModuloScheda *> perCodice(qint64 tipo) const;
+};
+
 // Each DR module of a card, by code, against the sum of its destination rows: beyond
 // tolerance a warning under the code's heading and the module's number. Returns the
 // modules' total; `destinazione`, when given, sees every destination row.
-Kg controllaConferiti(const CheckContext &ctx, const TableSet &tables, const ModuliDR &moduli, qint64 card,
+Kg controllaConferiti(const CheckContext &ctx, const ModuliScheda &scheda, const ModuliDR &moduli,
                       const QString &cardHeading, const DestinazioneDR &destinazione = {});

@@ -87,6 +87,52 @@ bool CheckRows::isNull(int column) const
     return eof() || column < 0 || column >= m_rows->fieldCount() || m_rows->isNull(column);
 }
 
+SqlOrder CheckRows::order(int column) const
+{
+    SqlOrder o;
+    if (isNull(column))
+        return o;
+    qint64 n = 0;
+    QByteArrayView bytes;
+    if (m_rows->wholeNumber(column, n)) {
+        o.rank = 1;
+        o.number = n;
+    } else if (m_rows->utf8(column, bytes)) {
+        o.rank = 2;
+        o.bytes = bytes.toByteArray();
+    } else {
+        const QVariant v = value(column);
+        if (v.typeId() == QMetaType::Double) {
+            o.rank = 1;
+            o.number = v.toDouble();
+        } else {
+            o.rank = v.typeId() == QMetaType::QByteArray ? 3 : 2;
+            o.bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        }
+    }
+    return o;
+}
+
+std::optional<qint64> CheckRows::whole(int column) const
+{
+    qint64 n = 0;
+    if (!eof() && column >= 0 && column < m_rows->fieldCount() && m_rows->wholeNumber(column, n))
+        return n;
+    return std::nullopt;
+}
+
+std::optional<long double> CheckRows::number(int column) const
+{
+    if (const std::optional<qint64> n = whole(column))
+        return *n;
+    if (isNull(column))
+        return std::nullopt;
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    return std::nullopt;
+}
+
 qint64 CheckContext::saID() const
 {
     return report.current().saID;

@@ -3,10 +3,13 @@
 #include "platform/text/ErrorInfo.h"
 #include "verify/Kg.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace db {
 class Connection;
@@ -20,6 +23,20 @@ class VerificaReport;
 struct CheckFailure
 {
     ErrorInfo error;
+};
+
+// A value's place in an ORDER BY with the BINARY collation: null first, then numbers
+// by value, then texts by their bytes, blobs last.
+struct SqlOrder
+{
+    int rank = 0; // 0 null, 1 number, 2 text, 3 blob
+    long double number = 0;
+    QByteArray bytes;
+
+    friend bool operator<(const SqlOrder &a, const SqlOrder &b)
+    {
+        return std::tie(a.rank, a.number, a.bytes) < std::tie(b.rank, b.number, b.bytes);
+    }
 };
 
 // The rows of a check's query, read forward once as the check walks them, the
@@ -47,6 +64,12 @@ public:
     QString text(int column) const;
     qint64 integer(int column, qint64 missing) const;
     bool isNull(int column) const;
+    // The value's place in an ORDER BY of its column.
+    SqlOrder order(int column) const;
+    // The value when it is stored as a whole number, as SQL's comparisons see it.
+    std::optional<qint64> whole(int column) const;
+    // The value when stored as a number (null: none), for SQL's comparisons with numbers.
+    std::optional<long double> number(int column) const;
 
 private:
     db::Connection *m_cnn;

@@ -8,6 +8,10 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
 namespace {
 
 // A presence counted into kilogram sums as 1 kg.
@@ -25,13 +29,18 @@ struct Ricevuto
 
 } // namespace
 
-Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID, CodeSums &byCode)
+Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID, CodeSums &byCode, QList<RigaRicevuta> *received)
 {
     Kg total;
-    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi, rifCod FROM RecRaee WHERE (srID = ?)"), {srID});
+    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi, rifCod, Posizione, rsrID FROM RecRaee WHERE (srID = ?)"), {srID});
     for (; !rs.eof(); rs.moveNext()) {
-        total += kgOf(rs, 0, 1);
+        const Kg qta = kgOf(rs, 0, 1);
+        total += qta;
         byCode.add(rs, 2, 0);
+        // Positions below 3, as SQL compares them.
+        const std::optional<long double> posizione = rs.number(3);
+        if (received && posizione && *posizione < 3)
+            received->append({rs.order(2), intOf(rs, 4), textOf(rs, 2), qta});
     }
     return total;
 }
@@ -48,28 +57,26 @@ void confrontaRicevutiRaee(const CheckContext &ctx, Kg received, Kg rtSum, const
     r.scriviRiga(QString());
 }
 
-void controllaRicevutiRaee(const CheckContext &ctx, qint64 srID, const QString &cardHeading)
+void controllaRicevutiRaee(const CheckContext &ctx, const ModuliScheda &moduli, QList<RigaRicevuta> received,
+                           const QString &cardHeading)
 {
+    // By code (its bytes), then by key.
+    std::sort(received.begin(), received.end(), [](const RigaRicevuta &a, const RigaRicevuta &b) {
+        return std::tie(a.codice, a.id) < std::tie(b.codice, b.id);
+    });
     QList<Ricevuto> table;
-    auto rows = ctx.open(QStringLiteral("SELECT rifCod, qta, Umi FROM RecRaee WHERE (srID = ?) AND (Posizione < 3) "
-                                        "ORDER BY rifCod COLLATE BINARY, rsrID"),
-                         {srID});
-    for (; !rows.eof(); rows.moveNext()) {
-        const QString code = textOf(rows, 0);
-        const Kg qta = kgOf(rows, 1, 2);
-        if (!table.isEmpty() && table.last().code == code)
-            table.last().received += qta;
+    for (const RigaRicevuta &row : received) {
+        if (!table.isEmpty() && table.last().code == row.code)
+            table.last().received += row.qta;
         else
-            table.append({code, qta});
+            table.append({row.code, row.qta});
     }
-    auto rt = ctx.open(QStringLiteral("SELECT rifCod, qtaMod, umiMod FROM ModRaee WHERE (srID = ?) AND (tipoMod = 1) "
-                                      "ORDER BY rifCod COLLATE BINARY, msrID"),
-                       {srID});
-    while (!rt.eof()) {
-        const QString code = textOf(rt, 0);
+    const QList<const ModuloScheda *> rt = moduli.perCodice(1);
+    for (qsizetype i = 0; i < rt.size();) {
+        const QString code = rt.at(i)->code;
         Kg group;
-        for (; !rt.eof() && textOf(rt, 0) == code; rt.moveNext())
-            group += kgOf(rt, 1, 2);
+        for (; i < rt.size() && rt.at(i)->code == code; ++i)
+            group += rt.at(i)->qtaMod;
         Kg received;
         for (Ricevuto &e : table) {
             if (e.code == code) {
@@ -86,20 +93,20 @@ void controllaRicevutiRaee(const CheckContext &ctx, qint64 srID, const QString &
     }
 }
 
-Kg controllaConferitiRaee(const CheckContext &ctx, qint64 srID, const QString &cardHeading)
+Kg controllaConferitiRaee(const CheckContext &ctx, const ModuliScheda &moduli, const QString &cardHeading)
 {
-    return controllaConferiti(ctx, tableSet(Comunicazione::Raee), {"DR-RAEE", true}, srID, cardHeading);
+    return controllaConferiti(ctx, moduli, {"DR-RAEE", true}, cardHeading);
 }
 
-int esisteGestioneRaee(const CheckContext &ctx, qint64 srID)
+int esisteGestioneRaee(const ModuliScheda &moduli)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT m.qtaMod, m.qtaDep, m.qta191, d.qta FROM ModRaee m "
-                                      "LEFT JOIN RecModRaee d ON d.msrID = m.msrID "
-                                      "WHERE (m.srID = ?) AND (m.tipoMod = 4)"),
-                       {srID});
-    for (; !rs.eof(); rs.moveNext()) {
-        for (int i = 0; i < 4; ++i) {
-            if (rawQuantity(rs.value(i)).isPositive())
+    for (const ModuloScheda &m : moduli.moduli) {
+        if (m.tipo != 4)
+            continue;
+        if (m.rawMod.isPositive() || m.rawDep.isPositive() || m.raw191.isPositive())
+            return 1;
+        for (qsizetype i = m.primaOperazione; i < m.primaOperazione + m.operazioni; ++i) {
+            if (moduli.operazioni.at(i).raw.isPositive())
                 return 1;
         }
     }
@@ -121,18 +128,20 @@ bool controllaRaee(const CheckContext &ctx)
         const bool tra = intOf(c, 1) == 1;
         const QString heading = QStringLiteral("Scheda ") + (tra ? QStringLiteral("TRA-RAEE") : QStringLiteral("CR-RAEE"))
             + QStringLiteral(" categoria: ") + textOf(c, 2);
+        const ModuliScheda moduli = ModuliScheda::leggi(ctx, tableSet(Comunicazione::Raee), srID);
         CodeSums cardRows;
-        const Kg origine = sommaCodiciRaee(ctx, srID, cardRows);
+        QList<RigaRicevuta> received;
+        const Kg origine = sommaCodiciRaee(ctx, srID, cardRows, tra ? &received : nullptr);
         const Kg delivered = kgOf(c, 3, 4);
         const Kg stock = kgOf(c, 5, 6);
         bool tePresence = false;
 
         // Step 1: received codes (TRA cards only).
         if (tra)
-            controllaRicevutiRaee(ctx, srID, heading);
+            controllaRicevutiRaee(ctx, moduli, received, heading);
 
         // Step 2: DR modules.
-        const Kg drTotal = controllaConferitiRaee(ctx, srID, heading);
+        const Kg drTotal = controllaConferitiRaee(ctx, moduli, heading);
 
         // Step 3: the card against its DR modules.
         if (fuoriTolleranza(delivered, drTotal)) {
@@ -145,7 +154,7 @@ bool controllaRaee(const CheckContext &ctx)
         }
 
         // Step 4: modules of codes the card does not hold.
-        const RawSums sums{ctx, tableSet(Comunicazione::Raee), srID, cardRows};
+        const RawSums sums{moduli, cardRows};
         if (sums.moduliSenzaOrigine(
                 r, [&](const QString &code) { return codeHeading(heading, code); },
                 QStringLiteral("la somma delle quantità in origine (ricevuto + prodotto) è ZERO"),
@@ -153,7 +162,7 @@ bool controllaRaee(const CheckContext &ctx)
             tePresence = true;
 
         // Step 5: overall quantities.
-        const Kg mg = presence(esisteGestioneRaee(ctx, srID));
+        const Kg mg = presence(esisteGestioneRaee(moduli));
         const Kg cardTotal = delivered + stock + drTotal + mg;
         if (origine.isZero()) {
             if ((delivered + stock + drTotal + presence(tePresence) + mg).isZero()) {

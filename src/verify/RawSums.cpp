@@ -1,6 +1,6 @@
 #include "verify/RawSums.h"
 
-#include "tables/TableSet.h"
+#include "verify/CardModules.h"
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
@@ -14,8 +14,7 @@
 void CodeSums::add(const CheckRows &rs, int codeColumn, int quantityColumn)
 {
     // Added here rather than by SQL's sum(), which stops at 64 bits.
-    if (!isNullField(rs, codeColumn))
-        m_sums[textOf(rs, codeColumn)] += rs.raw(quantityColumn);
+    add(!isNullField(rs, codeColumn), textOf(rs, codeColumn), rs.raw(quantityColumn));
 }
 
 namespace {
@@ -48,21 +47,17 @@ struct CodeKind
 bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(const QString &)> &codeHeading,
                                  const QString &origineZero, const QString &conTrasporto) const
 {
-    // Table and key names come from the table set, never from data. Sorted here: a
-    // card has few modules, and SQL would sort them in a sorter of its own. No IN
-    // list: SQLite would build a table of it at each run.
+    // Sorted here: a card has few modules.
     QList<CodeKind> kinds;
-    auto mods = ctx.open(QStringLiteral("SELECT rifCod, tipoMod FROM %1 WHERE (%2 = ?) "
-                                        "AND (tipoMod = 2 OR tipoMod = 3 OR tipoMod = 4)")
-                             .arg(tables.moduli, tables.scheda),
-                         {card});
     std::set<std::tuple<bool, QByteArray, int>> seen;
-    for (; !mods.eof(); mods.moveNext()) {
+    for (const ModuloScheda &m : moduli.moduli) {
+        if (m.tipo != 2 && m.tipo != 3 && m.tipo != 4)
+            continue;
         CodeKind k;
-        k.hasCode = !isNullField(mods, 0);
-        k.code = textOf(mods, 0);
+        k.hasCode = m.hasCode;
+        k.code = m.code;
         k.bytes = k.code.toUtf8();
-        k.tipo = int(intOf(mods, 1));
+        k.tipo = int(m.tipo);
         if (seen.insert({k.hasCode, k.folded(), k.tipo}).second)
             kinds.append(std::move(k));
     }
@@ -82,19 +77,19 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
         trasporto = trasporto || !dr;
     }
 
-    // The MG modules' operation rows, read only for a code without origin.
+    // The MG modules' operation rows, summed only for a code without origin.
     std::optional<CodeSums> operations;
     for (const CodeKind &k : kinds) {
         if (k.tipo != 4 || !cardRows.of(k.code).isZero())
             continue;
         if (!operations) {
             operations.emplace();
-            auto rows = ctx.open(QStringLiteral("SELECT m.rifCod, d.qta FROM %1 m INNER JOIN %2 d ON d.%3 = m.%3 "
-                                                "WHERE (m.%4 = ?) AND (m.tipoMod = 4)")
-                                     .arg(tables.moduli, tables.operazioni.table, tables.chiave, tables.scheda),
-                                 {card});
-            for (; !rows.eof(); rows.moveNext())
-                operations->add(rows, 0, 1);
+            for (const ModuloScheda &m : moduli.moduli) {
+                if (m.tipo != 4)
+                    continue;
+                for (qsizetype i = m.primaOperazione; i < m.primaOperazione + m.operazioni; ++i)
+                    operations->add(m.hasCode, m.code, moduli.operazioni.at(i).raw);
+            }
         }
         if (!operations->of(k.code).isPositive())
             continue;

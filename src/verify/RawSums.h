@@ -8,8 +8,7 @@
 #include <functional>
 
 class CheckRows;
-struct CheckContext;
-struct TableSet;
+struct ModuliScheda;
 class VerificaReport;
 
 // Raw sums of stored quantities (units not looked at) by waste code, compared
@@ -21,6 +20,11 @@ public:
     // Adds the current row's quantity to its code's sum; a row without a code adds
     // to no code's sum.
     void add(const CheckRows &rs, int codeColumn, int quantityColumn);
+    void add(bool hasCode, const QString &code, Kg raw)
+    {
+        if (hasCode)
+            m_sums[code] += raw;
+    }
     // The sum of the rows with exactly this code.
     Kg of(const QString &code) const { return m_sums.value(code); }
 
@@ -31,10 +35,8 @@ private:
 // The modules of one vehicle or WEEE card against the raw sums of its waste rows.
 struct RawSums
 {
-    const CheckContext &ctx;
-    const TableSet &tables; // the vehicle or WEEE cards'
-    qint64 card = 0;
-    const CodeSums &cardRows; // the card's waste rows, whatever their position
+    const ModuliScheda &moduli; // the card's
+    const CodeSums &cardRows;   // the card's waste rows, whatever their position
 
     // Warns of the card's DR, TE and MG modules whose code has no quantity on the
     // card (MG modules only when their operation rows add up above 0), the codes in

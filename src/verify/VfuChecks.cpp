@@ -8,6 +8,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 QString heading(const QString &cardName)
@@ -24,32 +27,40 @@ struct Ricevuto
 
 } // namespace
 
-Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg split, CodeSums &byCode)
+Kg controllaRicevutiVfu(const CheckContext &ctx, const ModuliScheda &moduli, qint64 vfuID, const QString &cardName,
+                        Kg split, CodeSums &byCode)
 {
     VerificaReport &r = ctx.report;
     Kg origine;
-    QList<Ricevuto> table;
-    auto rows = ctx.open(QStringLiteral("SELECT Posizione, rifCod, qta, Umi FROM RecVfu WHERE (vfuID = ?) "
-                                        "ORDER BY Posizione, rifCod COLLATE BINARY, rvID"),
-                         {vfuID});
-    for (; !rows.eof(); rows.moveNext()) {
-        const Kg qta = kgOf(rows, 2, 3);
+    // The received rows in the order of position, code (its bytes) and key.
+    struct Riga
+    {
+        SqlOrder posizione, codice;
+        qint64 id = 0;
+        QString code;
+        Kg qta;
+    };
+    QList<Riga> rows;
+    auto rs = ctx.open(QStringLiteral("SELECT Posizione, rifCod, qta, Umi, rvID FROM RecVfu WHERE (vfuID = ?)"), {vfuID});
+    for (; !rs.eof(); rs.moveNext()) {
+        const Kg qta = kgOf(rs, 2, 3);
         origine += qta;
-        byCode.add(rows, 1, 2);
-        if (intOf(rows, 0) == 1)
-            table.append({textOf(rows, 1), qta, Kg()});
+        byCode.add(rs, 1, 2);
+        if (intOf(rs, 0) == 1)
+            rows.append({rs.order(0), rs.order(1), intOf(rs, 4), textOf(rs, 1), qta});
     }
-    auto rt = ctx.open(QStringLiteral("SELECT rifCod, qtaMod, umiMod FROM ModVfu WHERE (vfuID = ?) AND (tipoMod = 1) "
-                                      "ORDER BY rifCod COLLATE BINARY, mvID"),
-                       {vfuID});
-    for (; !rt.eof(); rt.moveNext()) {
-        const QString code = textOf(rt, 0);
-        const Kg qta = kgOf(rt, 1, 2);
-        auto it = std::find_if(table.begin(), table.end(), [&code](const Ricevuto &e) { return e.code == code; });
+    std::sort(rows.begin(), rows.end(), [](const Riga &a, const Riga &b) {
+        return std::tie(a.posizione, a.codice, a.id) < std::tie(b.posizione, b.codice, b.id);
+    });
+    QList<Ricevuto> table;
+    for (const Riga &row : rows)
+        table.append({row.code, row.qta, Kg()});
+    for (const ModuloScheda *m : moduli.perCodice(1)) {
+        auto it = std::find_if(table.begin(), table.end(), [m](const Ricevuto &e) { return e.code == m->code; });
         if (it != table.end())
-            it->rt += qta;
+            it->rt += m->qtaMod;
         else
-            table.append({code, Kg(), qta});
+            table.append({m->code, Kg(), m->qtaMod});
     }
     if (cardName == QLatin1String("AUT")) {
         auto it = std::find_if(table.cbegin(), table.cend(),
@@ -76,7 +87,7 @@ Kg controllaRicevutiVfu(const CheckContext &ctx, qint64 vfuID, const QString &ca
     return origine;
 }
 
-Kg controllaConferitiVfu(const CheckContext &ctx, qint64 vfuID, const QString &cardName, Kg &drSmalt,
+Kg controllaConferitiVfu(const CheckContext &ctx, const ModuliScheda &moduli, const QString &cardName, Kg &drSmalt,
                          Kg &drRecMateria, Kg &drRecEnergia)
 {
     drSmalt = drRecMateria = drRecEnergia = Kg();
@@ -88,23 +99,19 @@ Kg controllaConferitiVfu(const CheckContext &ctx, qint64 vfuID, const QString &c
         else
             drRecMateria += qta;
     };
-    return controllaConferiti(ctx, tableSet(Comunicazione::Veicoli), {"DR-VEIC", false}, vfuID, heading(cardName),
-                              destinazione);
+    return controllaConferiti(ctx, moduli, {"DR-VEIC", false}, heading(cardName), destinazione);
 }
 
-Kg sommaGestioneVfu(const CheckContext &ctx, qint64 vfuID)
+Kg sommaGestioneVfu(const ModuliScheda &moduli)
 {
     Kg total;
-    auto mods = ctx.open(QStringLiteral("SELECT qtaMod, umiMod, qtaDep, umiDep, qta191, umi191 FROM ModVfu "
-                                        "WHERE (vfuID = ?) AND (tipoMod = 4)"),
-                         {vfuID});
-    for (; !mods.eof(); mods.moveNext())
-        total += kgOf(mods, 0, 1) + kgOf(mods, 2, 3) + kgOf(mods, 4, 5);
-    auto rows = ctx.open(QStringLiteral("SELECT d.qta, d.Umi FROM ModVfu m INNER JOIN RecModVfu d ON d.mvID = m.mvID "
-                                        "WHERE (m.vfuID = ?) AND (m.tipoMod = 4)"),
-                         {vfuID});
-    for (; !rows.eof(); rows.moveNext())
-        total += kgOf(rows, 0, 1);
+    for (const ModuloScheda &m : moduli.moduli) {
+        if (m.tipo != 4)
+            continue;
+        total += m.qtaMod + m.qtaDep + m.qta191;
+        for (qsizetype i = m.primaOperazione; i < m.primaOperazione + m.operazioni; ++i)
+            total += moduli.operazioni.at(i).qta;
+    }
     return total;
 }
 
@@ -195,9 +202,10 @@ void confrontaConsegnato(VerificaReport &r, const SchedaVfu &s, const ConferitiV
 }
 
 // Modules of codes the card does not hold.
-void moduliSenzaOrigine(const CheckContext &ctx, const SchedaVfu &s, const CodeSums &cardRows)
+void moduliSenzaOrigine(const CheckContext &ctx, const SchedaVfu &s, const ModuliScheda &moduli,
+                        const CodeSums &cardRows)
 {
-    const RawSums sums{ctx, tableSet(Comunicazione::Veicoli), s.id, cardRows};
+    const RawSums sums{moduli, cardRows};
     sums.moduliSenzaOrigine(ctx.report, [&](const QString &code) { return codeHeading(heading(s.name), code); },
                             QStringLiteral("la quantità in origine (ricevuto + prodotto) è ZERO"),
                             QStringLiteral("mentre la quantità trasportata è DIVERSA DA ZERO."));
@@ -244,13 +252,15 @@ bool controllaVfu(const CheckContext &ctx)
     ctx.report.clearSoloAnagrafica();
     for (; !cards.eof(); cards.moveNext()) {
         const SchedaVfu s = leggiScheda(cards);
+        const ModuliScheda moduli = ModuliScheda::leggi(ctx, tableSet(Comunicazione::Veicoli), s.id);
         CodeSums cardRows;
-        const Kg origine = controllaRicevutiVfu(ctx, s.id, s.name, s.tipo == 1 ? s.pre80 + s.post80 : Kg(), cardRows);
+        const Kg origine = controllaRicevutiVfu(ctx, moduli, s.id, s.name, s.tipo == 1 ? s.pre80 + s.post80 : Kg(),
+                                                cardRows);
         ConferitiVfu dr;
-        dr.totale = controllaConferitiVfu(ctx, s.id, s.name, dr.smalt, dr.recMat, dr.recEner);
+        dr.totale = controllaConferitiVfu(ctx, moduli, s.name, dr.smalt, dr.recMat, dr.recEner);
         confrontaConsegnato(ctx.report, s, dr);
-        moduliSenzaOrigine(ctx, s, cardRows);
-        controllaTotali(ctx.report, s, origine, sommaGestioneVfu(ctx, s.id));
+        moduliSenzaOrigine(ctx, s, moduli, cardRows);
+        controllaTotali(ctx.report, s, origine, sommaGestioneVfu(moduli));
     }
     return true;
 }

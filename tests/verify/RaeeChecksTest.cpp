@@ -86,6 +86,13 @@ TEST_F(RaeeChecks, CardsAgainstRowsAndModules)
         {"codes differing in case are two codes",
          withRaee({tra({}, {wasteRow(1, "a00001", 10), wasteRow(1, "A00001", 10)}, {mod(RT, "A00001", 10)})}),
          received("a00001", "Ricevuta da terzi: 10 Kg - Somma RT-RAEE: 0 Kg"), 2},
+        {"received rows and RT modules each in code byte order, whatever order they were typed in",
+         withRaee({tra({}, {wasteRow(1, "b00001", 10), wasteRow(2, "200135", 20), wasteRow(1, "B00001", 5)},
+                       {mod(RT, "b00001", 10), mod(RT, "200121", 30), mod(RT, "B00001", 3)})}),
+         received("200121", "Ricevuta da terzi: 0 Kg - Somma RT-RAEE: 30 Kg")
+             + received("B00001", "Ricevuta da terzi: 5 Kg - Somma RT-RAEE: 3 Kg")
+             + received("200135", "Ricevuta da terzi: 20 Kg - Somma RT-RAEE: 0 Kg"),
+         2},
         {"DR modules numbered from 1 within each code",
          withRaee({tra(qty("srQta", 40), {wasteRow(3, "200135", 10)},
                        {mod(DR, "200135", 10), mod(DR, "200123", 10), mod(DR, "200135", 10), mod(DR, "200123", 10)})}),

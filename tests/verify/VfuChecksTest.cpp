@@ -97,6 +97,13 @@ TEST_F(VfuChecks, CardsAgainstRowsAndModules)
          E(code("ROT", "160117"), ReceivedRt, "Ricevuta da terzi: 50 Kg - Somma RT-VEIC: 0 Kg")
              + E(code("ROT", "160107"), ReceivedRt, "Ricevuta da terzi: 0 Kg - Somma RT-VEIC: 5 Kg"),
          2},
+        {"received codes in byte order, whatever order the rows were typed in",
+         withVfu({rot({}, {wasteRow(1, "b60001", 10), wasteRow(1, "B60001", 20), wasteRow(2, "160107", 5),
+                           wasteRow(1, "160106", 30)})}),
+         E(code("ROT", "160106"), ReceivedRt, "Ricevuta da terzi: 30 Kg - Somma RT-VEIC: 0 Kg")
+             + E(code("ROT", "B60001"), ReceivedRt, "Ricevuta da terzi: 20 Kg - Somma RT-VEIC: 0 Kg")
+             + E(code("ROT", "b60001"), ReceivedRt, "Ricevuta da terzi: 10 Kg - Somma RT-VEIC: 0 Kg"),
+         2},
         {"AUT without 160104 and a 1980 split of 10 t",
          withVfu({{AUT, qty("qtaProprio", 100).qty("qtaPre80", 10, T), {wasteRow(1, "160106", 100)}, {mod(RT, "160106", 100)}}}),
          W("Scheda AUT", No160104) + E("Scheda AUT codice rifiuto: 160104", Split1980), 2},
