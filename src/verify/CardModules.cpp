@@ -4,6 +4,8 @@
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 QString codeHeading(const QString &cardHeading, const QString &code)
@@ -14,11 +16,25 @@ QString codeHeading(const QString &cardHeading, const QString &code)
 ModuliScheda ModuliScheda::leggi(const CheckContext &ctx, const TableSet &tables, qint64 card)
 {
     ModuliScheda s;
-    // Table and key names come from the table set, never from data.
-    auto mods = ctx.open(QStringLiteral("SELECT %1, tipoMod, rifCod, qtaMod, umiMod, qtaDep, umiDep, qta191, umi191 "
-                                        "FROM %2 WHERE (%3 = ?) ORDER BY %1")
-                             .arg(tables.chiave, tables.moduli, tables.scheda),
-                         {card});
+    // Table and key names come from the table set, never from data; the texts are
+    // made once for each set.
+    struct Sql
+    {
+        QString moduli, operazioni;
+    };
+    static QHash<QString, Sql> texts;
+    auto text = texts.find(tables.moduli);
+    if (text == texts.end()) {
+        text = texts.insert(tables.moduli,
+            {QStringLiteral("SELECT %1, tipoMod, rifCod, qtaMod, umiMod, qtaDep, umiDep, qta191, umi191 "
+                            "FROM %2 WHERE (%3 = ?) ORDER BY %1")
+                 .arg(tables.chiave, tables.moduli, tables.scheda),
+             QStringLiteral("SELECT d.%1, d.Posizione, d.Codice, d.qta, d.Umi FROM %2 m "
+                            "INNER JOIN %3 d ON d.%1 = m.%1 WHERE (m.%4 = ?) ORDER BY m.%1, d.%5")
+                 .arg(tables.chiave, tables.moduli, tables.operazioni.table, tables.scheda,
+                      tables.chiaveOperazioni)});
+    }
+    auto mods = ctx.open(text->moduli, {card});
     for (; !mods.eof(); mods.moveNext()) {
         ModuloScheda m;
         m.id = intOf(mods, 0);
@@ -34,11 +50,7 @@ ModuliScheda ModuliScheda::leggi(const CheckContext &ctx, const TableSet &tables
         m.raw191 = mods.raw(7);
         s.moduli.append(std::move(m));
     }
-    auto ops = ctx.open(QStringLiteral("SELECT d.%1, d.Posizione, d.Codice, d.qta, d.Umi FROM %2 m "
-                                       "INNER JOIN %3 d ON d.%1 = m.%1 WHERE (m.%4 = ?) ORDER BY m.%1, d.%5")
-                            .arg(tables.chiave, tables.moduli, tables.operazioni.table, tables.scheda,
-                                 tables.chiaveOperazioni),
-                        {card});
+    auto ops = ctx.open(text->operazioni, {card});
     qsizetype module = 0;
     for (; !ops.eof(); ops.moveNext()) {
         const qint64 id = intOf(ops, 0);

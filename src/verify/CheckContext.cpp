@@ -40,9 +40,13 @@ Kg CheckRows::kg(int quantityColumn, int unitColumn) const
     const QList<db::ColumnInfo> &columns = m_rows->columns();
     qint64 raw = 0, unit = 0;
     if (!eof() && columns.at(quantityColumn).type == db::ColumnType::Currency
-        && columns.at(unitColumn).type == db::ColumnType::Plain && m_rows->wholeNumber(quantityColumn, raw)
-        && (m_rows->isNull(unitColumn) || m_rows->wholeNumber(unitColumn, unit)))
-        return Kg::fromRaw(unit == 1 ? Kg::Raw(raw) : Kg::Raw(raw) * 1000);
+        && columns.at(unitColumn).type == db::ColumnType::Plain) {
+        const db::Storage quantity = m_rows->storage(quantityColumn, raw);
+        if (quantity == db::Storage::Null)
+            return Kg();
+        if (quantity == db::Storage::Integer && m_rows->storage(unitColumn, unit) != db::Storage::Other)
+            return Kg::fromRaw(unit == 1 ? Kg::Raw(raw) : Kg::Raw(raw) * 1000);
+    }
     if (!eof() && m_rows->isNull(quantityColumn))
         return Kg();
     return inKg(value(quantityColumn), value(unitColumn));

@@ -52,8 +52,11 @@ VerificaReport::~VerificaReport()
 
 void VerificaReport::reset()
 {
-    if (m_file.isOpen())
+    if (m_file.isOpen()) {
+        m_file.write(m_pending);
         m_file.close();
+    }
+    m_pending.clear();
     m_lastHeading = 0;
     m_failed = false;
     m_level = 0;
@@ -80,10 +83,8 @@ void VerificaReport::line(const QString &text)
 {
     if (!m_file.isOpen())
         return;
-    QByteArray bytes = cp1252::encode(text);
-    bytes += crlf;
-    if (m_file.write(bytes) != bytes.size())
-        fail(errno);
+    cp1252::encodeTo(m_pending, text);
+    m_pending += crlf;
 }
 
 bool VerificaReport::flush()
@@ -91,6 +92,11 @@ bool VerificaReport::flush()
     if (!m_file.isOpen())
         return !m_failed;
     errno = 0;
+    if (!m_pending.isEmpty()) {
+        if (m_file.write(m_pending) != m_pending.size())
+            fail(errno);
+        m_pending.truncate(0); // keeps its room for the next declaration
+    }
     if (!m_file.flush())
         fail(errno);
     return !m_failed;

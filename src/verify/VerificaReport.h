@@ -91,6 +91,7 @@ private:
     bool m_soloAnagrafica = true;
     qint64 m_lastHeading = 0;
     QFile m_file;
+    QByteArray m_pending; // lines not yet written: written at each flush()
     bool m_failed = false;
     std::function<void(const QString &, const QString &)> m_onFailure;
 };

@@ -130,8 +130,17 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     if (marking) {
         marks.emplace(dbClass->quvCnn);
         marca(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {});
+    } else {
+        // The whole run reads in one transaction too: the file is locked once for it,
+        // not once for each declaration. Ended by a commit whatever the outcome.
+        marks.emplace(dbClass->quvCnn);
     }
-    const auto commitMarks = [this, &marks] {
+    const auto commitMarks = [this, &marks, marking] {
+        if (!marking) {
+            if (marks && marks->isActive())
+                marks->commit();
+            return;
+        }
         if (marks && marks->isActive() && !marks->commit() && !m_erroreMarcatura.isError()) {
             m_erroreMarcatura = dbClass->quvCnn.lastError();
             notice::error(QString(), m_erroreMarcatura);

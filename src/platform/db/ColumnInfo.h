@@ -9,6 +9,9 @@ namespace db {
 // How a column's value is handed out, from its declared type.
 enum class ColumnType { Plain, Currency, Date, DateTime, YesNo };
 
+// How a value is stored, as far as reading it as a whole number goes.
+enum class Storage { Null, Integer, Other };
+
 // A result column: its name, its type and the table and column it comes from
 // (both empty for an expression).
 struct ColumnInfo

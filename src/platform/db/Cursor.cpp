@@ -84,6 +84,11 @@ bool Cursor::wholeNumber(int index, qint64 &number) const
     return m_st->wholeNumber(index, number);
 }
 
+Storage Cursor::storage(int index, qint64 &number) const
+{
+    return m_st->storage(index, number);
+}
+
 bool Cursor::utf8(int index, QByteArrayView &bytes) const
 {
     return !m_eof && index >= 0 && index < m_columns.size() && m_st->utf8(index, m_columns.at(index).type, bytes);

@@ -46,6 +46,7 @@ public:
     const QList<ColumnInfo> &columns() const { return m_columns; }
     bool isNull(int index) const;
     bool wholeNumber(int index, qint64 &number) const;
+    Storage storage(int index, qint64 &number) const;
     // The current row's text in UTF-8, without a copy (valid until moveNext()), when
     // value() gives it as text as it is stored; false otherwise.
     bool utf8(int index, QByteArrayView &bytes) const;

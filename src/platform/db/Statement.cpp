@@ -324,6 +324,20 @@ bool Statement::wholeNumber(int i, qint64 &number) const
     return true;
 }
 
+Storage Statement::storage(int i, qint64 &number) const
+{
+    sqlite3_value *v = sqlite3_column_value(m_stmt, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return Storage::Null;
+    case SQLITE_INTEGER:
+        number = sqlite3_value_int64(v);
+        return Storage::Integer;
+    default:
+        return Storage::Other;
+    }
+}
+
 bool Statement::utf8(int i, ColumnType type, QByteArrayView &bytes) const
 {
     if (type == ColumnType::Date || type == ColumnType::DateTime)

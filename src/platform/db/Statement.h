@@ -82,6 +82,8 @@ public:
     // number it holds when it is stored as one (false otherwise).
     bool isNull(int i) const;
     bool wholeNumber(int i, qint64 &number) const;
+    // Whether the value is null, a whole number (then in `number`) or anything else.
+    Storage storage(int i, qint64 &number) const;
     // The current row's text as SQLite holds it, in UTF-8 and without a copy (valid
     // until the next step), when value() gives it as it is: stored as text in a
     // column that is not a date. False otherwise, the bytes left alone.

@@ -1,5 +1,7 @@
 #include "platform/text/Cp1252.h"
 
+#include <algorithm>
+
 namespace cp1252 {
 
 namespace {
@@ -51,15 +53,25 @@ QString keepTypable(const QString &text, bool lineBreaks)
 QByteArray encode(const QString &text)
 {
     QByteArray out;
-    out.reserve(text.size());
+    encodeTo(out, text);
+    return out;
+}
+
+void encodeTo(QByteArray &out, QStringView text)
+{
+    qsizetype n = out.size();
+    if (out.capacity() < n + text.size())
+        out.reserve(std::max(2 * out.capacity(), n + text.size()));
+    out.resize(n + text.size());
+    char *bytes = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i; // one character outside the page, one "?"
         const int b = code(c);
-        out.append(b < 0 ? '?' : char(b));
+        bytes[n++] = b < 0 ? '?' : char(b);
     }
-    return out;
+    out.truncate(n);
 }
 
 QString decode(const QByteArray &bytes)

@@ -9,6 +9,8 @@
 namespace cp1252 {
 
 QByteArray encode(const QString &text);
+// Appends the encoded text to `out`.
+void encodeTo(QByteArray &out, QStringView text);
 QString decode(const QByteArray &bytes);
 
 // The code of one character, or -1 when the code page has none.
