@@ -7,6 +7,8 @@ namespace {
 
 bool present(const QVariant &date)
 {
+    if (date.typeId() == QMetaType::QDate)
+        return date.toDate().isValid(); // as its text, without making it
     return date.isValid() && !date.isNull() && !date.toString().trimmed().isEmpty();
 }
 
