@@ -116,24 +116,40 @@ int esisteGestioneRaee(const ModuliScheda &moduli)
 bool controllaRaee(const CheckContext &ctx)
 {
     auto cards = ctx.open(QStringLiteral("SELECT srID, srTipo, srRAEE, srQta, srumi, qtaGiac, umiGiac FROM SezRaee "
-                                         "WHERE (saID = ?) ORDER BY srTipo, srRAEE, srID"),
+                                         "WHERE (saID = ?)"),
                           {ctx.saID()});
     if (cards.eof())
         return false;
     VerificaReport &r = ctx.report;
     r.clearSoloAnagrafica();
+    // By kind, category and key: sorted here, not in a sorter of SQL's.
+    struct Scheda
+    {
+        SqlOrder tipo, categoria;
+        qint64 id = 0;
+        bool tra = false;
+        QString categoriaText;
+        Kg delivered, stock;
+    };
+    QList<Scheda> schede;
     for (; !cards.eof(); cards.moveNext()) {
         const CheckRows &c = cards;
-        const qint64 srID = intOf(c, 0);
-        const bool tra = intOf(c, 1) == 1;
+        schede.append({c.order(1), c.order(2), intOf(c, 0), intOf(c, 1) == 1, textOf(c, 2), kgOf(c, 3, 4), kgOf(c, 5, 6)});
+    }
+    std::sort(schede.begin(), schede.end(), [](const Scheda &a, const Scheda &b) {
+        return std::tie(a.tipo, a.categoria, a.id) < std::tie(b.tipo, b.categoria, b.id);
+    });
+    for (const Scheda &scheda : std::as_const(schede)) {
+        const qint64 srID = scheda.id;
+        const bool tra = scheda.tra;
         const QString heading = QStringLiteral("Scheda ") + (tra ? QStringLiteral("TRA-RAEE") : QStringLiteral("CR-RAEE"))
-            + QStringLiteral(" categoria: ") + textOf(c, 2);
+            + QStringLiteral(" categoria: ") + scheda.categoriaText;
         const ModuliScheda moduli = ModuliScheda::leggi(ctx, tableSet(Comunicazione::Raee), srID);
         CodeSums cardRows;
         QList<RigaRicevuta> received;
         const Kg origine = sommaCodiciRaee(ctx, srID, cardRows, tra ? &received : nullptr);
-        const Kg delivered = kgOf(c, 3, 4);
-        const Kg stock = kgOf(c, 5, 6);
+        const Kg delivered = scheda.delivered;
+        const Kg stock = scheda.stock;
         bool tePresence = false;
 
         // Step 1: received codes (TRA cards only).

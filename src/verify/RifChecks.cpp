@@ -3,6 +3,11 @@
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
+#include <QList>
+
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 enum TipoModRif { RT = 1, DR = 2, MG = 4, RE = 5 };
@@ -153,16 +158,30 @@ void controllaRif(const CheckContext &ctx)
 {
     auto rs = ctx.open(QStringLiteral("SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, "
                                       "qtaTras, umiTras, qtaCons, umiCons, qtaGiac, umiGiac, qtaRec, umiRec, qtaSmalt, "
-                                      "umiSmalt FROM SezRif WHERE (saID = ?) ORDER BY rifCod COLLATE BINARY, rifID"),
+                                      "umiSmalt FROM SezRif WHERE (saID = ?)"),
                        {ctx.saID()});
     if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
+    // The cards by code (its bytes), then by key: sorted here, not in a sorter of SQL's.
+    struct Scheda
+    {
+        SqlOrder codice;
+        qint64 id = 0;
+        QString code;
+        CardRif c;
+    };
+    QList<Scheda> cards;
     for (; !rs.eof(); rs.moveNext()) {
-        const QString text = QStringLiteral("Scheda RIF codice: ") + textOf(rs, 1);
         // The pairs of quantity and unit from the third column on.
         const auto kg = [&rs](int pair) { return kgOf(rs, 2 + 2 * pair, 3 + 2 * pair); };
-        const CardRif c{kg(0), kg(1), kg(2), kg(3), kg(4), kg(5), kg(6), kg(7)};
-        const TotaliRif t = sommaModuliRif(ctx, intOf(rs, 0), text);
+        cards.append({rs.order(1), intOf(rs, 0), textOf(rs, 1), {kg(0), kg(1), kg(2), kg(3), kg(4), kg(5), kg(6), kg(7)}});
+    }
+    std::sort(cards.begin(), cards.end(),
+              [](const Scheda &a, const Scheda &b) { return std::tie(a.codice, a.id) < std::tie(b.codice, b.id); });
+    for (const Scheda &card : std::as_const(cards)) {
+        const QString text = QStringLiteral("Scheda RIF codice: ") + card.code;
+        const CardRif &c = card.c;
+        const TotaliRif t = sommaModuliRif(ctx, card.id, text);
         const Kg all = c.prod + c.terzi + c.fuori + c.tras + c.cons + c.giac + c.rec + c.smalt + t.mgRecupero
             + t.mgSmalt + t.mgStock();
         if (all.isZero()) {
@@ -178,16 +197,28 @@ void controllaRif(const CheckContext &ctx)
 
 void controllaInt(const CheckContext &ctx)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?) "
-                                      "ORDER BY rifCod COLLATE BINARY, intID"),
+    auto rs = ctx.open(QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?)"),
                        {ctx.saID()});
     if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
-    for (; !rs.eof(); rs.moveNext()) {
-        const Kg traded = kgOf(rs, 2, 3);
+    // The cards by code (its bytes), then by key.
+    struct Scheda
+    {
+        SqlOrder codice;
+        qint64 id = 0;
+        QString code;
+        Kg traded;
+    };
+    QList<Scheda> cards;
+    for (; !rs.eof(); rs.moveNext())
+        cards.append({rs.order(1), intOf(rs, 0), textOf(rs, 1), kgOf(rs, 2, 3)});
+    std::sort(cards.begin(), cards.end(),
+              [](const Scheda &a, const Scheda &b) { return std::tie(a.codice, a.id) < std::tie(b.codice, b.id); });
+    for (const Scheda &card : std::as_const(cards)) {
+        const Kg traded = card.traded;
         Kg uo, ud;
         auto mods = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"),
-                             {intOf(rs, 0)});
+                             {card.id});
         for (; !mods.eof(); mods.moveNext()) {
             const Kg q = kgOf(mods, 1, 2);
             if (intOf(mods, 0) == 1)
@@ -197,7 +228,7 @@ void controllaInt(const CheckContext &ctx)
         }
         if (fuoriTolleranza(traded, uo) || fuoriTolleranza(traded, ud)) {
             VerificaReport &r = ctx.report;
-            r.segnalaErrore(QStringLiteral("Scheda INT codice: ") + textOf(rs, 1));
+            r.segnalaErrore(QStringLiteral("Scheda INT codice: ") + card.code);
             scriviRighe(r, {"la quantità complessivamente intermediata deve essere uguale",
                             "alla somma delle quantità riportate nei moduli UO e",
                             "alla somma delle quantità riportate nei moduli UD."});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -129,7 +130,7 @@ struct SchedaVfu
 const QString SchedaVfuSql = QStringLiteral(
     "SELECT vfuID, vfuTipo, qtaTerzi, umiTerzi, qtaProprio, umiProprio, qtaSmalt, umiSmalt, qtaRecMat, umiRecMat, "
     "qtaRecEner, umiRecEner, qtaGiac, umiGiac, qta104, umi104, qtaPre80, umiPre80, qtaPost80, umiPost80 FROM SezVfu "
-    "WHERE (saID = ?) ORDER BY vfuTipo, vfuID");
+    "WHERE (saID = ?)");
 
 SchedaVfu leggiScheda(const CheckRows &c)
 {
@@ -250,8 +251,14 @@ bool controllaVfu(const CheckContext &ctx)
     if (cards.eof())
         return false;
     ctx.report.clearSoloAnagrafica();
-    for (; !cards.eof(); cards.moveNext()) {
-        const SchedaVfu s = leggiScheda(cards);
+    // By kind, then by key: sorted here, not in a sorter of SQL's.
+    QList<std::pair<SqlOrder, SchedaVfu>> schede;
+    for (; !cards.eof(); cards.moveNext())
+        schede.append({cards.order(1), leggiScheda(cards)});
+    std::sort(schede.begin(), schede.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.first, a.second.id) < std::tie(b.first, b.second.id);
+    });
+    for (const auto &[order, s] : std::as_const(schede)) {
         const ModuliScheda moduli = ModuliScheda::leggi(ctx, tableSet(Comunicazione::Veicoli), s.id);
         CodeSums cardRows;
         const Kg origine = controllaRicevutiVfu(ctx, moduli, s.id, s.name, s.tipo == 1 ? s.pre80 + s.post80 : Kg(),

@@ -168,6 +168,17 @@ TEST_F(RifChecks, IntCardAgainstBothSums)
          E(text, IntLines, "q.ta commerc.: 100 Kg - Somma UO: 100 Kg - Somma UD: 94 Kg"), 2},
         {"a missing unit counts tonnes", intDecl(qty("intQta", 1, 0), {mod(UO, 1000), mod(UD, 1000)}), {}, 0},
     });
+    // Cards in code byte order, whatever order they were typed in.
+    Declaration d;
+    d.intCards = {{"b50101", qty("intQta", 10), {}}, {"B50101", qty("intQta", 20), {}}, {"150101", qty("intQta", 30), {}}};
+    int level = -1;
+    const Lines got = check(d, level);
+    EXPECT_EQ(got.join(u'\n').toStdString(),
+              (E("Scheda INT codice: 150101", IntLines, "q.ta commerc.: 30 Kg - Somma UO: 0 Kg - Somma UD: 0 Kg")
+               + E("Scheda INT codice: B50101", IntLines, "q.ta commerc.: 20 Kg - Somma UO: 0 Kg - Somma UD: 0 Kg")
+               + E("Scheda INT codice: b50101", IntLines, "q.ta commerc.: 10 Kg - Somma UO: 0 Kg - Somma UD: 0 Kg"))
+                  .join(u'\n')
+                  .toStdString());
 }
 
 TEST_F(RifChecks, HugeStoredValuesSumWithoutOverflow)

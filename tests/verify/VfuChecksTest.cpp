@@ -84,6 +84,8 @@ TEST_F(VfuChecks, CardsAgainstRowsAndModules)
         {"an empty AUT card: the 160104 warning first", withVfu({{AUT}}),
          W("Scheda AUT", No160104) + E("Scheda AUT", AllZero) + W("Scheda AUT", SummaryZero), 2},
         {"a kind outside the list is FRA", withVfu({{7}}), E("Scheda FRA", AllZero) + W("Scheda FRA", SummaryZero), 2},
+        {"cards in kind order, whatever order they were typed in", withVfu({{7}, {ROT}}),
+         E(Rot, AllZero) + W(Rot, SummaryZero) + E("Scheda FRA", AllZero) + W("Scheda FRA", SummaryZero), 2},
         {"units: 1 t received against RT modules of 1000 kg",
          withVfu({{ROT, qty("qtaProprio", 5), {wasteRow(1, "160106", 1, T)}, {mod(RT, "160106", 600), mod(RT, "160106", 400)}}}),
          {}, 0},
