@@ -1,6 +1,7 @@
 #include "app/shell/Main.h"
 #include "exchange/ExportForms.h"
 #include "exchange/Importa.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Translation.h"
 #include "print/PrintForms.h"
 #include "raee/RaeeForms.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     ui::useItalianLocale();
     QApplication app(argc, argv);
     ui::installItalianTranslation();
+    ui::keepTypedKeys();
     registerShellForms();
     registerRegistryForms();
     registerRifForms();

@@ -18,6 +18,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "registry/Anagrafiche.h"
 #include "support/Dialogs.h"
+#include "support/PostedKeys.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -36,18 +37,6 @@
 #include <QWindow>
 
 namespace {
-
-// Puts `text` in `w`'s window queue as keys typed faster than they are handled: all
-// wait there when the first one is handled. A "\t" is the Tab key.
-void postTyping(const QWidget *w, const QString &text)
-{
-    QWindow *window = w->window()->windowHandle();
-    for (const QChar c : text) {
-        const int key = c == QLatin1Char('\t') ? int(Qt::Key_Tab) : int(c.toUpper().unicode());
-        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-            QCoreApplication::postEvent(window, new QKeyEvent(t, key, {}, QString(c)));
-    }
-}
 
 // Shows a window and waits until it is the active one.
 bool showActive(QWidget *w)
@@ -271,6 +260,32 @@ TEST_F(RegistraTest, KeysTypedAtOnceLandAsTypedOneByOne)
     EXPECT_SOON(dialog.cmbCom()->Text() == QStringLiteral("STUDIO ROSSI")) << qPrintable(dialog.cmbCom()->Text());
     EXPECT_EQ(dialog.zbt(0)->Text(), QStringLiteral("RSSMRA80A01H501U"));
     EXPECT_EQ(dialog.zbt(1)->Text(), QStringLiteral("STUDIO VERDI"));
+}
+
+// The same keys for a new user: the Tab out of the empty name raises its warning (once),
+// a real modal box. The keys typed ahead are its own ("Studio ", the space answering
+// it), and the rest lands in the name, where the focus stays.
+TEST_F(RegistraTest, KeysTypedAheadOfTheNameWarningGoToIt)
+{
+    start();
+    Registra dialog(form.get());
+    ASSERT_TRUE(showActive(&dialog));
+    ASSERT_TRUE(dialog.zbt(0)->SetFocus());
+    ASSERT_SOON(dialog.zbt(0)->editBox()->hasFocus());
+    ui::setMessageAnswerer(nullptr);
+    struct Restore
+    {
+        ui::ScriptedMessageBox &script;
+        ~Restore() { ui::setMessageAnswerer(&script); }
+    } restore{script};
+    ShownBoxes boxes;
+    postTyping(&dialog, QStringLiteral("RSSMRA80A01H501U\tStudio Rossi"));
+    failIfABoxIsLeftOpen();
+    EXPECT_SOON(dialog.zbt(1)->Text() == QStringLiteral("ROSSI")) << qPrintable(dialog.zbt(1)->Text());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto.")});
+    EXPECT_EQ(dialog.zbt(0)->Text(), QStringLiteral("RSSMRA80A01H501U"));
+    EXPECT_EQ(dialog.cmbCom()->Text(), QString());
+    EXPECT_SOON(dialog.zbt(1)->editBox()->hasFocus());
 }
 
 // On a screen smaller than a dialog the whole frame lies on the working area and the

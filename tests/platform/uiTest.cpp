@@ -4,6 +4,7 @@
 #include "platform/ui/Translation.h"
 
 #include "support/Dialogs.h"
+#include "support/PostedKeys.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -385,6 +386,37 @@ TEST(Desktop, QueuedKeystrokesComeBeforeTheKeysWaitingBehindThem)
         EXPECT_EQ(first->text(), c.first);
         EXPECT_EQ(second->text(), c.second);
     }
+}
+
+// Keys typed faster than they are handled, still waiting when a handler opens a modal
+// box: those before it closes are the box's (the space presses its button), the rest
+// land where the focus returns. None is lost while the box blocks the window.
+TEST(Desktop, KeysTypedAheadOfAModalBoxGoToItThenBackToTheFocus)
+{
+    struct Edit : QLineEdit
+    {
+        int answer = 0;
+        bool focusNextPrevChild(bool) override { return false; }
+        void keyPressEvent(QKeyEvent *e) override
+        {
+            if (e->key() == Qt::Key_Tab)
+                answer = ui::messageBox(QStringLiteral("Attenzione"), ui::MbOk, QStringLiteral("Quv 2013"));
+            else
+                QLineEdit::keyPressEvent(e);
+        }
+    };
+    QWidget w;
+    auto *edit = new Edit;
+    (new QVBoxLayout(&w))->addWidget(edit);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    edit->setFocus();
+    ShownBoxes boxes;
+    postTyping(edit, QStringLiteral("\txy zw"));
+    failIfABoxIsLeftOpen();
+    EXPECT_SOON(edit->text() == QStringLiteral("zw")) << edit->text().toStdString();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Attenzione")});
+    EXPECT_EQ(edit->answer, ui::IdOk);
 }
 
 TEST(Desktop, AltDownReachesTheFocusedWidget)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -40,4 +44,33 @@ inline void windowClick(QWidget *w, QPoint at = {-1, -1})
 {
     QWidget *top = w->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at.x() < 0 ? w->rect().center() : at));
+}
+
+// Records the text of each real message box as it shows.
+struct ShownBoxes : QObject
+{
+    QStringList texts;
+    ShownBoxes() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(watched))
+                texts << box->text();
+        return false;
+    }
+};
+
+// Queued behind the events posted so far (keys typed ahead, say): a message box still
+// open once they are all handled fails the test, and is answered, so that the test ends.
+inline void failIfABoxIsLeftOpen()
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a message box left open: " << box->text().toStdString();
+                box->buttons().constFirst()->click();
+            }
+        },
+        Qt::QueuedConnection);
 }

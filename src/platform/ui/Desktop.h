@@ -22,6 +22,11 @@ void setBeepRecorder(std::function<void()> recorder);
 void sendKeys(const QString &keys);
 // One character keystroke, in turn with those of sendKeys ("+", "^", "%", "{" included).
 void sendCharacter(QChar c);
+// Keys typed ahead of a modal box, that reach a window it blocks, and keys typed into a
+// box already gone, join these keystrokes: each goes to the widget that has the focus
+// when it is handled (the box's, then the one the focus returns to). Installed by the
+// first keystroke or box; the program installs it at its start, for the first box too.
+void keepTypedKeys();
 
 // Opens a document with the application the desktop associates with it: runs the desktop's
 // opener (xdg-open) with the path as its one argument, no shell. `result` gets, once the opener

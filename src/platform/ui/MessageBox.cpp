@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/Desktop.h"
 #include "platform/ui/WindowFlags.h"
 
 #include <QApplication>
@@ -144,6 +145,8 @@ int showReal(const MessageRequest &r)
         grid->addItem(new QSpacerItem(qMax(captionWidth(box), beside), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+    // Keys typed ahead of the box are its own: it has the focus when they are handled.
+    keepTypedKeys();
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     for (int i = 0; i < buttons.size(); ++i)

@@ -1,0 +1,96 @@
+#include "platform/ui/X11Keys.h"
+
+#include <QChar>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+// Xlib's macros (KeyPress, None, ...) come last, after every Qt header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace ui::x11 {
+
+namespace {
+
+int specialKey(KeySym sym, bool shift)
+{
+    if (sym >= XK_F1 && sym <= XK_F12)
+        return Qt::Key_F1 + int(sym - XK_F1);
+    switch (sym) {
+    case XK_Tab: return shift ? Qt::Key_Backtab : Qt::Key_Tab;
+    case XK_ISO_Left_Tab: return Qt::Key_Backtab;
+    case XK_Return: return Qt::Key_Return;
+    case XK_KP_Enter: return Qt::Key_Enter;
+    case XK_Escape: return Qt::Key_Escape;
+    case XK_BackSpace: return Qt::Key_Backspace;
+    case XK_Delete: case XK_KP_Delete: return Qt::Key_Delete;
+    case XK_Insert: case XK_KP_Insert: return Qt::Key_Insert;
+    case XK_Home: case XK_KP_Home: return Qt::Key_Home;
+    case XK_End: case XK_KP_End: return Qt::Key_End;
+    case XK_Left: case XK_KP_Left: return Qt::Key_Left;
+    case XK_Right: case XK_KP_Right: return Qt::Key_Right;
+    case XK_Up: case XK_KP_Up: return Qt::Key_Up;
+    case XK_Down: case XK_KP_Down: return Qt::Key_Down;
+    case XK_Prior: case XK_KP_Prior: return Qt::Key_PageUp;
+    case XK_Next: case XK_KP_Next: return Qt::Key_PageDown;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+Key keyOf(const void *event)
+{
+    Key out;
+    const auto *e = static_cast<const xcb_key_press_event_t *>(event);
+    const int type = e->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return out;
+    out.isKey = true;
+    out.press = type == XCB_KEY_PRESS;
+    out.window = e->event;
+    out.time = e->time;
+    out.code = e->detail;
+    if (e->state & XCB_MOD_MASK_SHIFT)
+        out.modifiers |= Qt::ShiftModifier;
+    if (e->state & XCB_MOD_MASK_CONTROL)
+        out.modifiers |= Qt::ControlModifier;
+    if (e->state & XCB_MOD_MASK_1)
+        out.modifiers |= Qt::AltModifier;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!out.press || !x11 || !x11->display())
+        return out;
+    XKeyEvent xe{};
+    xe.type = KeyPress;
+    xe.display = x11->display();
+    xe.window = e->event;
+    xe.root = e->root;
+    xe.time = e->time;
+    xe.state = e->state;
+    xe.keycode = e->detail;
+    xe.same_screen = True;
+    char bytes[8] = {};
+    KeySym sym = NoSymbol;
+    const int n = XLookupString(&xe, bytes, sizeof bytes, &sym, nullptr);
+    if (const int special = specialKey(sym, out.modifiers & Qt::ShiftModifier)) {
+        out.key = special;
+        out.text = QString::fromLatin1(bytes, n);
+        return out;
+    }
+    // Latin-1 keysyms are their characters; others name theirs with 0x01000000.
+    char32_t code = 0;
+    if (sym >= 0x20 && sym <= 0xff)
+        code = char32_t(sym);
+    else if ((sym & 0xff000000) == 0x01000000)
+        code = char32_t(sym & 0xffffff);
+    else if (sym == 0x20ac) // XK_EuroSign
+        code = 0x20ac;
+    if (!code)
+        return out;
+    out.text = n > 0 ? QString::fromLatin1(bytes, n) : QString::fromUcs4(&code, 1);
+    out.key = int(QChar::toUpper(code));
+    return out;
+}
+
+} // namespace ui::x11
