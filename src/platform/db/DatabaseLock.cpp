@@ -1,6 +1,7 @@
 #include "platform/db/DatabaseLock.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,29 +19,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace db {
 
 namespace {
-
-// File systems another computer may reach a file through, where flock may become
-// a whole-file fcntl lock (NFS, SMB/CIFS, AFS, 9P, FUSE, Ceph, Coda, GFS2, OCFS2).
-bool localFileSystem(const QString &databaseFile)
-{
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(databaseFile).constData(), &fs) != 0)
-        return false;
-    switch (quint32(fs.f_type)) {
-    case 0x6969u: case 0x517Bu: case 0xFF534D42u: case 0xFE534D42u: case 0x5346414Fu:
-    case 0x01021997u: case 0x65735546u: case 0x00C36400u: case 0x73757245u:
-    case 0x01161970u: case 0x7461636Fu:
-        return false;
-    default:
-        return true;
-    }
-}
 
 QString thisComputer()
 {
