@@ -105,8 +105,7 @@ Kg controllaConferiti(const CheckContext &ctx, const ModuliScheda &scheda, const
         // A module without destination rows counts as one empty row.
         if (m->operazioni == 0 && destinazione)
             destinazione(0, QString(), Kg());
-        for (qsizetype i = m->primaOperazione; i < m->primaOperazione + m->operazioni; ++i) {
-            const OperazioneModulo &o = scheda.operazioni.at(i);
+        for (const OperazioneModulo &o : scheda.operazioniDi(*m)) {
             destinations += o.qta;
             if (destinazione)
                 destinazione(int(o.posizione), o.codice, o.qta);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
 struct TableSet;
 
@@ -56,6 +57,11 @@ struct ModuliScheda
     QList<OperazioneModulo> operazioni;   // by module, then by key
 
     static ModuliScheda leggi(const CheckContext &ctx, const TableSet &tables, qint64 card);
+    // The operation rows of one of the modules.
+    std::span<const OperazioneModulo> operazioniDi(const ModuloScheda &m) const
+    {
+        return {operazioni.constData() + m.primaOperazione, size_t(m.operazioni)};
+    }
     // The modules of a kind in code order (the codes' bytes, no code first), then by key.
     QList<const ModuloScheda *> perCodice(qint64 tipo) const;
 };

@@ -105,8 +105,8 @@ int esisteGestioneRaee(const ModuliScheda &moduli)
             continue;
         if (m.rawMod.isPositive() || m.rawDep.isPositive() || m.raw191.isPositive())
             return 1;
-        for (qsizetype i = m.primaOperazione; i < m.primaOperazione + m.operazioni; ++i) {
-            if (moduli.operazioni.at(i).raw.isPositive())
+        for (const OperazioneModulo &o : moduli.operazioniDi(m)) {
+            if (o.raw.isPositive())
                 return 1;
         }
     }

@@ -87,8 +87,8 @@ bool RawSums::moduliSenzaOrigine(VerificaReport &r, const std::function<QString(
             for (const ModuloScheda &m : moduli.moduli) {
                 if (m.tipo != 4)
                     continue;
-                for (qsizetype i = m.primaOperazione; i < m.primaOperazione + m.operazioni; ++i)
-                    operations->add(m.hasCode, m.code, moduli.operazioni.at(i).raw);
+                for (const OperazioneModulo &o : moduli.operazioniDi(m))
+                    operations->add(m.hasCode, m.code, o.raw);
             }
         }
         if (!operations->of(k.code).isPositive())

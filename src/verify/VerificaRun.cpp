@@ -85,19 +85,13 @@ void VerificaRun::preparaVerifica()
 
 bool VerificaRun::checkDeclaration()
 {
+    // Within the run's transaction (verificaDichiarazioni).
     const CheckContext ctx{dbClass->quvCnn, m_report};
-    // The queries of one declaration read in one transaction: the file is locked once
-    // for them, not once for each. A marking run is in its own already.
-    std::optional<db::Transaction> reading;
-    if (!ctx.cnn.inTransaction())
-        reading.emplace(ctx.cnn);
     controllaRif(ctx);
     controllaInt(ctx);
     const bool haVfu = controllaVfu(ctx);
     const bool haRaee = controllaRaee(ctx);
     controllaAnagrafica(m_report, haVfu, haRaee);
-    if (reading)
-        reading->commit();
     return true;
 }
 
@@ -113,9 +107,10 @@ VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
 VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool includeExported, bool marking)
 {
     m_running = true;
-    // The marks of one run are written in one transaction: a commit per declaration
-    // would wait for the disk each time. Every way out commits what was marked.
-    std::optional<db::Transaction> marks;
+    // The whole run in one transaction: the file is locked once for its reads, not once
+    // for each declaration, and a marking run's marks are written without a commit per
+    // declaration waiting for the disk. Every way out commits.
+    std::optional<db::Transaction> transaction;
     m_marcate = 0;
     m_erroreMarcatura = ErrorInfo();
     // After a failed mark (its message shown once) no other is written.
@@ -127,27 +122,22 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         m_erroreMarcatura = dbClass->quvCnn.lastError();
         return false;
     };
-    if (marking) {
-        marks.emplace(dbClass->quvCnn);
+    transaction.emplace(dbClass->quvCnn);
+    if (marking)
         marca(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {});
-    } else {
-        // The whole run reads in one transaction too: the file is locked once for it,
-        // not once for each declaration. Ended by a commit whatever the outcome.
-        marks.emplace(dbClass->quvCnn);
-    }
-    const auto commitMarks = [this, &marks, marking] {
+    const auto commitTransaction = [this, &transaction, marking] {
         if (!marking) {
-            if (marks && marks->isActive())
-                marks->commit();
+            if (transaction && transaction->isActive())
+                transaction->commit();
             return;
         }
-        if (marks && marks->isActive() && !marks->commit() && !m_erroreMarcatura.isError()) {
+        if (transaction && transaction->isActive() && !transaction->commit() && !m_erroreMarcatura.isError()) {
             m_erroreMarcatura = dbClass->quvCnn.lastError();
             notice::error(QString(), m_erroreMarcatura);
         }
         if (!m_erroreMarcatura.isError())
             return;
-        marks.reset(); // a commit refused rolls back
+        transaction.reset(); // a commit refused rolls back
         // What the export will find marked.
         const QVariant marked = dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezAnag WHERE saExp <> 0"));
         m_marcate = marked.isValid() ? marked.toInt() : 0;
@@ -158,7 +148,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     db::Recordset &list = dbClass->listRs;
     if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen()) {
         const ErrorInfo error = list.lastError();
-        commitMarks();
+        commitTransaction();
         return fail(error);
     }
 
@@ -171,7 +161,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
             checkDeclaration();
         } catch (const CheckFailure &failure) {
             list.close();
-            commitMarks();
+            commitTransaction();
             return fail(failure.error);
         }
         m_report.flush();
@@ -189,7 +179,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     }
 
     list.close();
-    commitMarks();
+    commitTransaction();
     if (m_report.isOpen()) {
         QCoreApplication::processEvents();
         m_report.close();

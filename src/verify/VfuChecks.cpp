@@ -110,8 +110,8 @@ Kg sommaGestioneVfu(const ModuliScheda &moduli)
         if (m.tipo != 4)
             continue;
         total += m.qtaMod + m.qtaDep + m.qta191;
-        for (qsizetype i = m.primaOperazione; i < m.primaOperazione + m.operazioni; ++i)
-            total += moduli.operazioni.at(i).qta;
+        for (const OperazioneModulo &o : moduli.operazioniDi(m))
+            total += o.qta;
     }
     return total;
 }

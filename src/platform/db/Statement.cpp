@@ -317,11 +317,7 @@ bool Statement::isNull(int i) const
 
 bool Statement::wholeNumber(int i, qint64 &number) const
 {
-    sqlite3_value *v = sqlite3_column_value(m_stmt, i);
-    if (sqlite3_value_type(v) != SQLITE_INTEGER)
-        return false;
-    number = sqlite3_value_int64(v);
-    return true;
+    return storage(i, number) == Storage::Integer;
 }
 
 Storage Statement::storage(int i, qint64 &number) const
