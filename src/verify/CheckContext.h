@@ -16,6 +16,7 @@ class Connection;
 class Cursor;
 } // namespace db
 
+class ModuliLetti;
 class VerificaReport;
 
 // A query of a check that failed: the run ends, the declaration being checked is
@@ -82,6 +83,8 @@ struct CheckContext
 {
     db::Connection &cnn;
     VerificaReport &report;
+    // The module totals read for the whole run, if they were (else each card's are read).
+    const ModuliLetti *moduli = nullptr;
 
     qint64 saID() const;
     // A check's own query; throws CheckFailure on error.

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -93,65 +94,126 @@ void controllaCard(VerificaReport &r, const QString &text, const CardRif &c, con
 
 } // namespace
 
-void sommaOperazioniMG(const CheckContext &ctx, qint64 mrID, TotaliRif &totals)
+bool ModuliRif::aggiungiModulo(const CheckRows &rs, int first)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT Posizione, Codice, qta, Umi FROM RecRif WHERE (mrID = ?) ORDER BY rrID"),
-                       {mrID});
-    for (; !rs.eof(); rs.moveNext()) {
-        const Kg qta = kgOf(rs, 2, 3);
-        if (intOf(rs, 0) == 1) {
-            if (textOf(rs, 1) == QLatin1String("R0"))
-                totals.mgR0 = qta;
-            else
-                totals.mgRecupero += qta;
-        } else {
-            totals.mgSmalt += qta;
+    const auto col = [first](int c) { return first + c; };
+    const Kg qtaMod = kgOf(rs, col(3), col(4));
+    switch (intOf(rs, col(1))) {
+    case RT:
+        totali.rt += qtaMod;
+        break;
+    case DR: {
+        ++drCount;
+        totali.dr += qtaMod;
+        // A missing province is no foreign destination.
+        if (isNullField(rs, col(2)) || intOf(rs, col(2)) != 0)
+            break;
+        const Kg split = kgOf(rs, col(5), col(6)) + kgOf(rs, col(7), col(8)) + kgOf(rs, col(9), col(10));
+        if (fuoriTolleranza(qtaMod, split))
+            drDiversi.append({drCount, qtaMod, split});
+        break;
+    }
+    case MG:
+        totali.mgSmalt += kgOf(rs, col(7), col(8)) + kgOf(rs, col(9), col(10));
+        totali.mgGiacenza += qtaMod;
+        return true;
+    case RE:
+        totali.re += qtaMod;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ModuliRif::aggiungiOperazione(qint64 mrID, const CheckRows &rs, int first)
+{
+    const Kg qta = kgOf(rs, first + 3, first + 4);
+    if (intOf(rs, first + 1) != 1) {
+        totali.mgSmalt += qta;
+    } else if (textOf(rs, first + 2) != QLatin1String("R0")) {
+        totali.mgRecupero += qta;
+    } else {
+        const std::pair<qint64, qint64> chiave{mrID, intOf(rs, first)};
+        if (chiave > chiaveR0) {
+            chiaveR0 = chiave;
+            totali.mgR0 = qta;
         }
     }
 }
 
-TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &entryText)
+ModuliLetti::ModuliLetti(db::Connection &cnn)
 {
-    TotaliRif t;
-    int drCount = 0;
+    // The MG modules, for their operation rows.
+    std::unordered_map<qint64, ModuliRif *> mg;
+    CheckRows rs(cnn,
+                 QStringLiteral("SELECT rifID, mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
+                                "umiDep, qta191, umi191 FROM ModRif ORDER BY mrID"),
+                 {});
+    for (; !rs.eof(); rs.moveNext()) {
+        ModuliRif &card = m_rif[intOf(rs, 0)];
+        if (card.aggiungiModulo(rs, 1))
+            mg.emplace(intOf(rs, 1), &card);
+    }
+    CheckRows ops(cnn, QStringLiteral("SELECT mrID, rrID, Posizione, Codice, qta, Umi FROM RecRif ORDER BY rrID"), {});
+    for (; !ops.eof(); ops.moveNext()) {
+        const qint64 mrID = intOf(ops, 0);
+        const auto module = mg.find(mrID);
+        if (module != mg.end())
+            module->second->aggiungiOperazione(mrID, ops, 1);
+    }
+    CheckRows intMods(cnn, QStringLiteral("SELECT intID, tipoMod, qtaMod, umiMod FROM ModInt"), {});
+    for (; !intMods.eof(); intMods.moveNext())
+        m_int[intOf(intMods, 0)].aggiungiModulo(intMods, 1);
+}
+
+const ModuliRif &ModuliLetti::rif(qint64 rifID) const
+{
+    static const ModuliRif none;
+    const auto found = m_rif.find(rifID);
+    return found == m_rif.end() ? none : found->second;
+}
+
+ModuliInt ModuliLetti::intermediazione(qint64 intID) const
+{
+    const auto found = m_int.find(intID);
+    return found == m_int.end() ? ModuliInt() : found->second;
+}
+
+void ModuliInt::aggiungiModulo(const CheckRows &rs, int first)
+{
+    const Kg q = kgOf(rs, first + 1, first + 2);
+    if (intOf(rs, first) == 1)
+        uo += q;
+    else
+        ud += q;
+}
+
+ModuliInt sommaModuliInt(const CheckContext &ctx, qint64 intID)
+{
+    ModuliInt m;
+    auto rs = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"), {intID});
+    for (; !rs.eof(); rs.moveNext())
+        m.aggiungiModulo(rs, 0);
+    return m;
+}
+
+ModuliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID)
+{
+    ModuliRif m;
     auto rs = ctx.open(QStringLiteral("SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
                                       "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) ORDER BY mrID"),
                        {rifID});
     for (; !rs.eof(); rs.moveNext()) {
-        const Kg qtaMod = kgOf(rs, 3, 4);
-        switch (intOf(rs, 1)) {
-        case RT:
-            t.rt += qtaMod;
-            break;
-        case DR: {
-            ++drCount;
-            t.dr += qtaMod;
-            // A missing province is no foreign destination.
-            if (isNullField(rs, 2) || intOf(rs, 2) != 0)
-                break;
-            const Kg split = kgOf(rs, 5, 6) + kgOf(rs, 7, 8) + kgOf(rs, 9, 10);
-            if (fuoriTolleranza(qtaMod, split)) {
-                VerificaReport &r = ctx.report;
-                r.segnalaErrore(entryText + QStringLiteral(" modulo DR-SP n. ") + QString::number(drCount));
-                scriviRighe(r, {"la quantità conferita all'estero nell'anno dev'essere uguale alla somma",
-                                "delle quantità a smaltimento, a recupero di energia e recupero di materia."});
-                confronto(r, "Conferita", qtaMod, "Qta a smaltimento + Rec. energia + Rec. materia", split);
-            }
-            break;
-        }
-        case MG:
-            sommaOperazioniMG(ctx, intOf(rs, 0), t);
-            t.mgSmalt += kgOf(rs, 7, 8) + kgOf(rs, 9, 10);
-            t.mgGiacenza += qtaMod;
-            break;
-        case RE:
-            t.re += qtaMod;
-            break;
-        default:
-            break;
-        }
+        if (!m.aggiungiModulo(rs, 0))
+            continue;
+        const qint64 mrID = intOf(rs, 0);
+        auto ops = ctx.open(
+            QStringLiteral("SELECT rrID, Posizione, Codice, qta, Umi FROM RecRif WHERE (mrID = ?) ORDER BY rrID"), {mrID});
+        for (; !ops.eof(); ops.moveNext())
+            m.aggiungiOperazione(mrID, ops, 0);
     }
-    return t;
+    return m;
 }
 
 void controllaRif(const CheckContext &ctx)
@@ -181,7 +243,17 @@ void controllaRif(const CheckContext &ctx)
     for (const Scheda &card : std::as_const(cards)) {
         const QString text = QStringLiteral("Scheda RIF codice: ") + card.code;
         const CardRif &c = card.c;
-        const TotaliRif t = sommaModuliRif(ctx, card.id, text);
+        const std::optional<ModuliRif> letti =
+            ctx.moduli ? std::nullopt : std::optional<ModuliRif>(sommaModuliRif(ctx, card.id));
+        const ModuliRif &moduli = letti ? *letti : ctx.moduli->rif(card.id);
+        for (const ModuliRif::DrDiverso &dr : moduli.drDiversi) {
+            VerificaReport &r = ctx.report;
+            r.segnalaErrore(text + QStringLiteral(" modulo DR-SP n. ") + QString::number(dr.numero));
+            scriviRighe(r, {"la quantità conferita all'estero nell'anno dev'essere uguale alla somma",
+                            "delle quantità a smaltimento, a recupero di energia e recupero di materia."});
+            confronto(r, "Conferita", dr.conferita, "Qta a smaltimento + Rec. energia + Rec. materia", dr.split);
+        }
+        const TotaliRif &t = moduli.totali;
         const Kg all = c.prod + c.terzi + c.fuori + c.tras + c.cons + c.giac + c.rec + c.smalt + t.mgRecupero
             + t.mgSmalt + t.mgStock();
         if (all.isZero()) {
@@ -216,16 +288,8 @@ void controllaInt(const CheckContext &ctx)
               [](const Scheda &a, const Scheda &b) { return std::tie(a.codice, a.id) < std::tie(b.codice, b.id); });
     for (const Scheda &card : std::as_const(cards)) {
         const Kg traded = card.traded;
-        Kg uo, ud;
-        auto mods = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"),
-                             {card.id});
-        for (; !mods.eof(); mods.moveNext()) {
-            const Kg q = kgOf(mods, 1, 2);
-            if (intOf(mods, 0) == 1)
-                uo += q;
-            else
-                ud += q;
-        }
+        const ModuliInt m = ctx.moduli ? ctx.moduli->intermediazione(card.id) : sommaModuliInt(ctx, card.id);
+        const Kg uo = m.uo, ud = m.ud;
         if (fuoriTolleranza(traded, uo) || fuoriTolleranza(traded, ud)) {
             VerificaReport &r = ctx.report;
             r.segnalaErrore(QStringLiteral("Scheda INT codice: ") + card.code);

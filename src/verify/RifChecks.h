@@ -2,9 +2,17 @@
 
 #include "verify/Kg.h"
 
+#include <QList>
 #include <QString>
 
+#include <unordered_map>
+#include <utility>
+
+class CheckRows;
 struct CheckContext;
+namespace db {
+class Connection;
+}
 
 // Module totals of one RIF card, in kilograms.
 struct TotaliRif
@@ -19,13 +27,59 @@ struct TotaliRif
     Kg mgStock() const { return mgR0 + mgGiacenza; }
 };
 
+// What the modules of one RIF card add up to, built from its module rows in key
+// order and their MG operation rows; also its foreign DR modules whose split differs.
+struct ModuliRif
+{
+    struct DrDiverso
+    {
+        int numero = 0; // among the card's DR modules
+        Kg conferita, split;
+    };
+    TotaliRif totali;
+    int drCount = 0;
+    QList<DrDiverso> drDiversi;
+    // The (module, row) keys of the "R0" row in totali.mgR0: the last one counts.
+    std::pair<qint64, qint64> chiaveR0{-1, -1};
+
+    // A module row of columns mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt,
+    // umiSmalt, qtaDep, umiDep, qta191, umi191 from `first` on; true for an MG module.
+    bool aggiungiModulo(const CheckRows &rs, int first);
+    // An operation row of MG module mrID: rrID, Posizione, Codice, qta, Umi from `first` on.
+    void aggiungiOperazione(qint64 mrID, const CheckRows &rs, int first);
+};
+
+// The UO and UD module totals of one INT card.
+struct ModuliInt
+{
+    Kg uo, ud;
+    // A module row of columns tipoMod, qtaMod, umiMod from `first` on.
+    void aggiungiModulo(const CheckRows &rs, int first);
+};
+
+// The module totals of every RIF and INT card of the database, each table read once
+// in key order: for a run over most declarations, where that costs less than the
+// queries of each card.
+class ModuliLetti
+{
+public:
+    // Throws CheckFailure.
+    explicit ModuliLetti(db::Connection &cnn);
+    // A card's totals (none for a card without modules).
+    const ModuliRif &rif(qint64 rifID) const;
+    ModuliInt intermediazione(qint64 intID) const;
+
+private:
+    std::unordered_map<qint64, ModuliRif> m_rif;
+    std::unordered_map<qint64, ModuliInt> m_int;
+};
+
 // The special-waste checks of the current declaration: every RIF card against
 // itself and its modules, every INT card against its UO and UD modules. Each clears
 // the only-registry flag when the declaration has a card of its kind.
 void controllaRif(const CheckContext &ctx);
 void controllaInt(const CheckContext &ctx);
 
-// The module totals of a card; reports the foreign DR modules whose split differs.
-TotaliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID, const QString &entryText);
-// Adds the operation rows of one MG module (mrID) into the totals.
-void sommaOperazioniMG(const CheckContext &ctx, qint64 mrID, TotaliRif &totals);
+// The module totals of a card, read by its own queries.
+ModuliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID);
+ModuliInt sommaModuliInt(const CheckContext &ctx, qint64 intID);

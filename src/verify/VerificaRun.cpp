@@ -83,10 +83,10 @@ void VerificaRun::preparaVerifica()
     m_report.reset();
 }
 
-bool VerificaRun::checkDeclaration()
+bool VerificaRun::checkDeclaration(const ModuliLetti *moduli)
 {
     // Within the run's transaction (verificaDichiarazioni).
-    const CheckContext ctx{dbClass->quvCnn, m_report};
+    const CheckContext ctx{dbClass->quvCnn, m_report, moduli};
     controllaRif(ctx);
     controllaInt(ctx);
     const bool haVfu = controllaVfu(ctx);
@@ -152,13 +152,28 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         return fail(error);
     }
 
-    emit selezionate(list.isOpen() ? list.recordCount() : 0);
+    const int selected = list.isOpen() ? list.recordCount() : 0;
+    // A run over a third of the declarations or more reads the modules of all at
+    // once: a pass over each table costs less than the queries of each card.
+    std::optional<ModuliLetti> moduli;
+    if (selected > 0) {
+        const QVariant all = dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezAnag"));
+        try {
+            if (all.isValid() && qint64(selected) * 3 >= all.toLongLong())
+                moduli.emplace(dbClass->quvCnn);
+        } catch (const CheckFailure &failure) {
+            list.close();
+            commitTransaction();
+            return fail(failure.error);
+        }
+    }
+    emit selezionate(selected);
     for (; list.isOpen() && !list.eof(); list.moveNext()) {
         ++m_counts[3];
         emit dichiarazioneIniziata(m_counts[3]);
         m_report.beginDeclaration(declarationOf(list));
         try {
-            checkDeclaration();
+            checkDeclaration(moduli ? &*moduli : nullptr);
         } catch (const CheckFailure &failure) {
             list.close();
             commitTransaction();

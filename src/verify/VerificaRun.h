@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class ModuliLetti;
+
 // One verification run over the selected declarations: selection in the shared
 // look-up recordset, the checks of each declaration, counting by level, marking
 // for the export, the event pump after each declaration and the cancel request.
@@ -56,7 +58,7 @@ signals:
 
 private:
     Esito fail(const ErrorInfo &error);
-    bool checkDeclaration();
+    bool checkDeclaration(const ModuliLetti *moduli);
 
     VerificaReport m_report;
     int m_counts[4] = {0, 0, 0, 0};

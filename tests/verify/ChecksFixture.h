@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 
 // Expected report entries, one string per report line of the declaration's entries:
@@ -107,7 +108,9 @@ protected:
     void SetUp() override { VerificaReport::setFolder(dir.path()); }
     void TearDown() override { VerificaReport::setFolder(QString()); }
 
-    // Writes the declaration, checks it, returns its entries and sets `level`.
+    // Writes the declaration, checks it, returns its entries and sets `level`. The
+    // checks run twice, the RIF modules read by each card's queries and read for the
+    // whole database as a long run reads them: both must give the same report.
     Lines check(const fx::Declaration &declaration, int &level)
     {
         fx::Written w;
@@ -116,8 +119,6 @@ protected:
             ADD_FAILURE() << error.toStdString();
             return {};
         }
-        VerificaReport report;
-        report.reset();
         Dichiarazione d;
         d.saID = w.saID;
         d.CodFisc = declaration.fields.value("codFisc", "01234567890").toString();
@@ -126,16 +127,28 @@ protected:
         d.vfuAut216 = declaration.fields.value("vfuAut216");
         d.raeeAut208 = declaration.fields.value("raeeAut208");
         d.raeeAut216 = declaration.fields.value("raeeAut216");
-        report.beginDeclaration(d);
-        const CheckContext ctx{db.connection(), report};
-        controllaRif(ctx);
-        controllaInt(ctx);
-        const bool vfu = controllaVfu(ctx);
-        const bool raee = controllaRaee(ctx);
-        controllaAnagrafica(report, vfu, raee);
-        level = report.level();
-        report.close();
-        return reportEntries(readFileBytes(VerificaReport::fileErrori()));
+        const auto run = [&](const ModuliLetti *moduli, int &runLevel) {
+            QFile::remove(VerificaReport::fileErrori());
+            VerificaReport report;
+            report.reset();
+            report.beginDeclaration(d);
+            const CheckContext ctx{db.connection(), report, moduli};
+            controllaRif(ctx);
+            controllaInt(ctx);
+            const bool vfu = controllaVfu(ctx);
+            const bool raee = controllaRaee(ctx);
+            controllaAnagrafica(report, vfu, raee);
+            runLevel = report.level();
+            report.close();
+            return reportEntries(readFileBytes(VerificaReport::fileErrori()));
+        };
+        const Lines got = run(nullptr, level);
+        const ModuliLetti all(db.connection());
+        int allLevel = -1;
+        EXPECT_EQ(run(&all, allLevel).join(u'\n').toStdString(), got.join(u'\n').toStdString())
+            << "with the RIF modules of the whole database";
+        EXPECT_EQ(allLevel, level);
+        return got;
     }
 
     // Every row of a table, each on a fresh database.

@@ -121,6 +121,10 @@ TEST_F(RifChecks, ModuleTotals)
     runTable({
         {"MG stock: an R0 row of 100 and a stock of 200 count as 300, neither as recovery",
          withRif({card(qty("qtaProd", 300), {{MG, qty("qtaMod", 200), {operationRow(1, "R0", 100)}}})}), {}, 0},
+        {"of several R0 rows the last one counts, across the card's MG modules and within one",
+         withRif({card(qty("qtaProd", 40), {{MG, {}, {operationRow(1, "R0", 100)}},
+                                            {MG, {}, {operationRow(1, "R0", 70), operationRow(1, "R0", 40)}}})}),
+         {}, 0},
         {"R0 is no recovery: recovery 100 against R0 100 only",
          withRif({card(qty("qtaProd", 100).qty("qtaRec", 100), {{MG, {}, {operationRow(1, "R0", 100)}}})}),
          E(Card, Row6, "Recupero: 100 Kg - Somma MG-SP: 0 Kg") + W(Card, row10("<")), 2},

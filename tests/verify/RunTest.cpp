@@ -217,8 +217,9 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
     EXPECT_FALSE(dbClass->listRs.isOpen());
 }
 
-// A query that fails at a later row, after the check used the rows before it, ends
-// the run as one that fails at once.
+// A query that fails at a later row ends the run as one that fails at once: in a
+// check, after the check used the rows before it (a run over few of the declarations
+// reads each card's modules), and in the modules read for a run over most of them.
 TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
 {
     const qint64 first = add(correct("11111111111"));
@@ -235,8 +236,17 @@ TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
     EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
     ASSERT_EQ(ui.script.shown().size(), 1);
     EXPECT_TRUE(ui.script.shown().at(0).text.contains("overflow")) << ui.script.shown().at(0).text.toStdString();
+    EXPECT_EQ(run.elaborate(), 0);
+    EXPECT_EQ(marks(), QStringLiteral("%1:0 %2:0").arg(first).arg(second));
+
+    for (const char *codFisc : {"33333333333", "44444444444", "55555555555", "66666666666", "77777777777"})
+        add(correct(codFisc), {{"ExpID", 1}});
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
+    ASSERT_EQ(ui.script.shown().size(), 2);
+    EXPECT_TRUE(ui.script.shown().at(1).text.contains("overflow")) << ui.script.shown().at(1).text.toStdString();
     EXPECT_EQ(run.corrette(), 1);
-    EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:0").arg(first).arg(second));
+    EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 ").arg(first).arg(second))) << marks().toStdString();
 }
 
 } // namespace
