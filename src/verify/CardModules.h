@@ -2,12 +2,14 @@
 
 #include "verify/CheckContext.h"
 #include "verify/Kg.h"
+#include "verify/RifChecks.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <span>
+#include <unordered_map>
 
 struct TableSet;
 
@@ -56,7 +58,10 @@ struct ModuliScheda
     QList<ModuloScheda> moduli;           // by key
     QList<OperazioneModulo> operazioni;   // by module, then by key
 
+    // The card's modules: those read for the run, else by the card's own queries.
     static ModuliScheda leggi(const CheckContext &ctx, const TableSet &tables, qint64 card);
+    // Every card's of the database, by card key.
+    static std::unordered_map<qint64, ModuliScheda> leggiTutte(db::Connection &cnn, const TableSet &tables);
     // The operation rows of one of the modules.
     std::span<const OperazioneModulo> operazioniDi(const ModuloScheda &m) const
     {
@@ -71,3 +76,21 @@ struct ModuliScheda
 // modules' total; `destinazione`, when given, sees every destination row.
 Kg controllaConferiti(const CheckContext &ctx, const ModuliScheda &scheda, const ModuliDR &moduli,
                       const QString &cardHeading, const DestinazioneDR &destinazione = {});
+
+// The modules of every card of the database, each table read once in key order: for
+// a run over most declarations, where that costs less than the queries of each card.
+class ModuliLetti
+{
+public:
+    // Throws CheckFailure.
+    explicit ModuliLetti(db::Connection &cnn);
+    // A card's modules or their totals (none for a card without modules).
+    const ModuliRif &rif(qint64 rifID) const;
+    ModuliInt intermediazione(qint64 intID) const;
+    const ModuliScheda &scheda(const TableSet &tables, qint64 card) const;
+
+private:
+    std::unordered_map<qint64, ModuliRif> m_rif;
+    std::unordered_map<qint64, ModuliInt> m_int;
+    std::unordered_map<qint64, ModuliScheda> m_veicoli, m_raee;
+};

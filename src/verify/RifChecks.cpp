@@ -1,5 +1,6 @@
 #include "verify/RifChecks.h"
 
+#include "verify/CardModules.h"
 #include "verify/CheckContext.h"
 #include "verify/VerificaReport.h"
 
@@ -140,44 +141,6 @@ void ModuliRif::aggiungiOperazione(qint64 mrID, const CheckRows &rs, int first)
             totali.mgR0 = qta;
         }
     }
-}
-
-ModuliLetti::ModuliLetti(db::Connection &cnn)
-{
-    // The MG modules, for their operation rows.
-    std::unordered_map<qint64, ModuliRif *> mg;
-    CheckRows rs(cnn,
-                 QStringLiteral("SELECT rifID, mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
-                                "umiDep, qta191, umi191 FROM ModRif ORDER BY mrID"),
-                 {});
-    for (; !rs.eof(); rs.moveNext()) {
-        ModuliRif &card = m_rif[intOf(rs, 0)];
-        if (card.aggiungiModulo(rs, 1))
-            mg.emplace(intOf(rs, 1), &card);
-    }
-    CheckRows ops(cnn, QStringLiteral("SELECT mrID, rrID, Posizione, Codice, qta, Umi FROM RecRif ORDER BY rrID"), {});
-    for (; !ops.eof(); ops.moveNext()) {
-        const qint64 mrID = intOf(ops, 0);
-        const auto module = mg.find(mrID);
-        if (module != mg.end())
-            module->second->aggiungiOperazione(mrID, ops, 1);
-    }
-    CheckRows intMods(cnn, QStringLiteral("SELECT intID, tipoMod, qtaMod, umiMod FROM ModInt"), {});
-    for (; !intMods.eof(); intMods.moveNext())
-        m_int[intOf(intMods, 0)].aggiungiModulo(intMods, 1);
-}
-
-const ModuliRif &ModuliLetti::rif(qint64 rifID) const
-{
-    static const ModuliRif none;
-    const auto found = m_rif.find(rifID);
-    return found == m_rif.end() ? none : found->second;
-}
-
-ModuliInt ModuliLetti::intermediazione(qint64 intID) const
-{
-    const auto found = m_int.find(intID);
-    return found == m_int.end() ? ModuliInt() : found->second;
 }
 
 void ModuliInt::aggiungiModulo(const CheckRows &rs, int first)

@@ -5,14 +5,10 @@
 #include <QList>
 #include <QString>
 
-#include <unordered_map>
 #include <utility>
 
 class CheckRows;
 struct CheckContext;
-namespace db {
-class Connection;
-}
 
 // Module totals of one RIF card, in kilograms.
 struct TotaliRif
@@ -55,23 +51,6 @@ struct ModuliInt
     Kg uo, ud;
     // A module row of columns tipoMod, qtaMod, umiMod from `first` on.
     void aggiungiModulo(const CheckRows &rs, int first);
-};
-
-// The module totals of every RIF and INT card of the database, each table read once
-// in key order: for a run over most declarations, where that costs less than the
-// queries of each card.
-class ModuliLetti
-{
-public:
-    // Throws CheckFailure.
-    explicit ModuliLetti(db::Connection &cnn);
-    // A card's totals (none for a card without modules).
-    const ModuliRif &rif(qint64 rifID) const;
-    ModuliInt intermediazione(qint64 intID) const;
-
-private:
-    std::unordered_map<qint64, ModuliRif> m_rif;
-    std::unordered_map<qint64, ModuliInt> m_int;
 };
 
 // The special-waste checks of the current declaration: every RIF card against

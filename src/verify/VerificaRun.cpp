@@ -5,6 +5,7 @@
 #include "app/core/Notices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "verify/CardModules.h"
 #include "verify/CheckContext.h"
 #include "verify/RaeeChecks.h"
 #include "verify/RegistryChecks.h"

@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/text/Cp1252.h"
+#include "verify/CardModules.h"
 #include "verify/CheckContext.h"
 #include "verify/RaeeChecks.h"
 #include "verify/RegistryChecks.h"

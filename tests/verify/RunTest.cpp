@@ -68,6 +68,14 @@ protected:
         return w.saID;
     }
 
+    // Exported declarations enough that a run over `selected` others reads each card's
+    // modules by the card's own queries.
+    void outnumber(int selected)
+    {
+        for (int i = 0; i < 2 * selected + 1; ++i)
+            add(correct("99999999999"), {{"ExpID", 1}});
+    }
+
     VerificaRun::Esito start(int mode, int code, bool includeExported, bool marking)
     {
         if (!dbClass->quvDbOpened()) {
@@ -206,6 +214,7 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
     withVehicles.fields.set("vfuAut208", QDate(2010, 1, 1));
     const qint64 second = add(withVehicles);
     const qint64 third = add(correct("33333333333"));
+    outnumber(3);
     ASSERT_TRUE(globals.db.connection().execute("DROP TABLE RecModVfu"));
     ui.script.expect(ui::IdOk);
     EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
@@ -213,7 +222,8 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
     EXPECT_EQ(ui.script.shown().at(0).style & 16, 16);
     EXPECT_TRUE(ui.script.shown().at(0).text.contains("RecModVfu"));
     EXPECT_EQ(run.corrette(), 1);
-    EXPECT_EQ(marks(), QStringLiteral("%1:-1 %2:0 %3:0").arg(first).arg(second).arg(third));
+    EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 %3:0 ").arg(first).arg(second).arg(third)))
+        << marks().toStdString();
     EXPECT_FALSE(dbClass->listRs.isOpen());
 }
 
@@ -239,8 +249,7 @@ TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
     EXPECT_EQ(run.elaborate(), 0);
     EXPECT_EQ(marks(), QStringLiteral("%1:0 %2:0").arg(first).arg(second));
 
-    for (const char *codFisc : {"33333333333", "44444444444", "55555555555", "66666666666", "77777777777"})
-        add(correct(codFisc), {{"ExpID", 1}});
+    outnumber(2);
     ui.script.expect(ui::IdOk);
     EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
     ASSERT_EQ(ui.script.shown().size(), 2);
