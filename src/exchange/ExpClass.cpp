@@ -334,7 +334,11 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
     for (int i = first; i < end; ++i) {
         const Field &field = record.fields[i];
         const int column = values.find(field, value);
-        if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
+        if (column == FieldValues::SlotQuantity && field.fixed.isEmpty())
+            putQuantity(to, field, values.slotQuantity(field));
+        else if (column == FieldValues::SlotQuantity)
+            putField(to, field, values(field));
+        else if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
             putField(to, field, column >= 0 ? row->value(column) : value);
         to += field.width();
     }
@@ -345,30 +349,45 @@ bool ExpClass::putColumn(char *to, const Field &field, const db::Cursor &row, in
     const db::ColumnType type = row.columns().at(column).type;
     QByteArrayView text;
     qint64 n = 0;
+    const db::Storage storage = row.storage(column, n);
+    if (storage == db::Storage::Null) {
+        // What the encoders write for a missing value.
+        switch (field.enc) {
+        case Enc::T:
+        case Enc::D: std::fill_n(to, field.size, ' '); break;
+        case Enc::N:
+        case Enc::F:
+        case Enc::U: std::fill_n(to, field.size, '0'); break;
+        case Enc::Q: fieldcodec::encodeQuantity(to, Currency(), &m_lastQuantity); break;
+        }
+        to[field.size] = ';';
+        return true;
+    }
+    const bool whole = storage == db::Storage::Integer;
     bool ok = true;
     switch (field.enc) {
     case Enc::T:
-        if (!row.utf8(column, text))
+        if (whole || !row.utf8(column, text))
             return false;
         fieldcodec::encodeUtf8Text(to, text, field.size);
         break;
     case Enc::N:
-        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+        if (type != db::ColumnType::Plain || !whole)
             return false;
         ok = fieldcodec::encodeNumber(to, n, field.size);
         break;
     case Enc::F:
-        if ((type != db::ColumnType::Plain && type != db::ColumnType::YesNo) || !row.wholeNumber(column, n))
+        if ((type != db::ColumnType::Plain && type != db::ColumnType::YesNo) || !whole)
             return false;
         *to = n != 0 ? '1' : '0';
         break;
     case Enc::Q:
-        if (type != db::ColumnType::Currency || !row.wholeNumber(column, n))
+        if (type != db::ColumnType::Currency || !whole)
             return false;
         ok = fieldcodec::encodeQuantity(to, Currency::fromRaw(n), &m_lastQuantity);
         break;
     case Enc::U:
-        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+        if (type != db::ColumnType::Plain || !whole)
             return false;
         fieldcodec::encodeUnit(to, m_lastQuantity, n);
         break;
@@ -379,6 +398,14 @@ bool ExpClass::putColumn(char *to, const Field &field, const db::Cursor &row, in
     if (!ok)
         refuse(m_type, field.name, fieldcodec::textOf(row.value(column)));
     return true;
+}
+
+void ExpClass::putQuantity(char *to, const Field &field, Currency quantity)
+{
+    const bool ok = fieldcodec::encodeQuantity(to, quantity, &m_lastQuantity);
+    to[field.size] = ';';
+    if (!ok)
+        refuse(m_type, field.name, fieldcodec::textOf(QVariant::fromValue(quantity)));
 }
 
 void ExpClass::putSoggetto(const Record &record, const db::Cursor &row)

@@ -37,8 +37,11 @@ public:
         return *this;
     }
 
+    // A quantity of the slot tables, read with slotQuantity() rather than as a value.
+    static constexpr int SlotQuantity = -2;
+
     // Where the row holds the field's value: its column, `value` left alone; else -1
-    // with `value` set.
+    // with `value` set, or SlotQuantity.
     int find(const layout::Field &f, QVariant &value) const
     {
         for (const auto &p : m_set) {
@@ -49,7 +52,7 @@ public:
         }
         if (f.slot > 0 && m_slotQta) {
             switch (f.enc) {
-            case layout::Enc::Q: value = QVariant::fromValue(m_slotQta[f.slot]); return -1;
+            case layout::Enc::Q: return SlotQuantity;
             case layout::Enc::U: value = m_slotUmi[f.slot]; return -1;
             case layout::Enc::T: value = m_slotLetter ? m_slotLetter[f.slot] : QVariant(); return -1;
             default: break;
@@ -67,8 +70,12 @@ public:
     {
         QVariant value;
         const int column = find(f, value);
+        if (column == SlotQuantity)
+            return QVariant::fromValue(slotQuantity(f));
         return column >= 0 ? m_row->value(column) : value;
     }
+
+    Currency slotQuantity(const layout::Field &f) const { return m_slotQta[f.slot]; }
 
     const db::Cursor *row() const { return m_row; }
 

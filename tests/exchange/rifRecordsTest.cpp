@@ -46,8 +46,9 @@ struct RifRecords : ExportFixture
 
 TEST_F(RifRecords, ACardWithoutModulesIsItsBaLineWithZeroCounts)
 {
-    card("160104", {{"qtaProd", cur(1234.5)}, {"umiProd", 1}, {"qtaGiac", cur(2)}, {"umiGiac", 2},
-                    {"qtaSmalt", cur(0)}, {"umiSmalt", 2}});
+    // A unit without its quantity (qtaTerzi missing) is written 0, whatever came before.
+    card("160104", {{"qtaProd", cur(1234.5)}, {"umiProd", 1}, {"umiTerzi", 2}, {"qtaGiac", cur(2)},
+                    {"umiGiac", 2}, {"qtaSmalt", cur(0)}, {"umiSmalt", 2}});
     const QList<QByteArray> lines = exportLines({sa});
     ASSERT_EQ(types(lines), (QList<QByteArray>{"AA", "AB", "BA"}));
     EXPECT_EQ(lines[3].toStdString(),
