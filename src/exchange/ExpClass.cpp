@@ -330,16 +330,20 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         width += record.fields[i].width();
     char *to = room(width);
     const db::Cursor *row = values.row();
-    QVariant value;
+    const QVariant *value = nullptr;
     for (int i = first; i < end; ++i) {
         const Field &field = record.fields[i];
-        const int column = values.find(field, value);
-        if (column == FieldValues::SlotQuantity && field.fixed.isEmpty())
-            putQuantity(to, field, values.slotQuantity(field));
-        else if (column == FieldValues::SlotQuantity)
-            putField(to, field, values(field));
-        else if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
-            putField(to, field, column >= 0 ? row->value(column) : value);
+        if (!field.fixed.isEmpty()) {
+            putField(to, field, QVariant()); // its text whatever the value
+        } else {
+            const int column = values.find(field, value);
+            if (column == FieldValues::SlotQuantity)
+                putQuantity(to, field, values.slotQuantity(field));
+            else if (column < 0)
+                putField(to, field, *value);
+            else if (!putColumn(to, field, *row, column))
+                putField(to, field, row->value(column));
+        }
         to += field.width();
     }
 }
@@ -448,13 +452,13 @@ bool ExpClass::caricaModuloMG(db::Cursor &rows)
         return false;
 
     // The module's own quantities are in tonnes; a stored unit of kg is converted.
-    auto tonnes = [&rows](const char *qta, const char *umi) {
-        const Currency q = currencyOf(rows.value(QLatin1String(qta)));
-        return intOf(rows.value(QLatin1String(umi))) == 1 ? q.dividedBy(1000) : q;
+    auto tonnes = [&rows](const QString &qta, const QString &umi) {
+        const Currency q = currencyOf(rows.value(qta));
+        return intOf(rows.value(umi)) == 1 ? q.dividedBy(1000) : q;
     };
-    m_mgQta[0][0] = tonnes("qtaMod", "umiMod");
-    m_mgQta[1][0] = tonnes("qtaDep", "umiDep");
-    m_mgQta[2][0] = tonnes("qta191", "umi191");
+    m_mgQta[0][0] = tonnes(QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+    m_mgQta[1][0] = tonnes(QStringLiteral("qtaDep"), QStringLiteral("umiDep"));
+    m_mgQta[2][0] = tonnes(QStringLiteral("qta191"), QStringLiteral("umi191"));
     for (int part = 0; part < 3; ++part)
         m_mgQta[part][15] = m_mgQta[part][0];
 

@@ -40,21 +40,22 @@ public:
     // A quantity of the slot tables, read with slotQuantity() rather than as a value.
     static constexpr int SlotQuantity = -2;
 
-    // Where the row holds the field's value: its column, `value` left alone; else -1
-    // with `value` set, or SlotQuantity.
-    int find(const layout::Field &f, QVariant &value) const
+    // Where the field's value is: the row's column; else -1 with `value` pointing at
+    // it (kept by this object or by the slot tables), or SlotQuantity.
+    int find(const layout::Field &f, const QVariant *&value) const
     {
+        static const QVariant none;
         for (const auto &p : m_set) {
             if (f.name.size() == p.first.size() && f.name.front() == QLatin1Char(p.first.front()) && f.name == p.first) {
-                value = p.second;
+                value = &p.second;
                 return -1;
             }
         }
         if (f.slot > 0 && m_slotQta) {
             switch (f.enc) {
             case layout::Enc::Q: return SlotQuantity;
-            case layout::Enc::U: value = m_slotUmi[f.slot]; return -1;
-            case layout::Enc::T: value = m_slotLetter ? m_slotLetter[f.slot] : QVariant(); return -1;
+            case layout::Enc::U: value = &m_slotUmi[f.slot]; return -1;
+            case layout::Enc::T: value = m_slotLetter ? &m_slotLetter[f.slot] : &none; return -1;
             default: break;
             }
         }
@@ -62,17 +63,17 @@ public:
                            ? -1
                            : column(f);
         if (at < 0)
-            value = QVariant();
+            value = &none;
         return at;
     }
 
     QVariant operator()(const layout::Field &f) const
     {
-        QVariant value;
+        const QVariant *value = nullptr;
         const int column = find(f, value);
         if (column == SlotQuantity)
             return QVariant::fromValue(slotQuantity(f));
-        return column >= 0 ? m_row->value(column) : value;
+        return column >= 0 ? m_row->value(column) : *value;
     }
 
     Currency slotQuantity(const layout::Field &f) const { return m_slotQta[f.slot]; }
