@@ -54,23 +54,9 @@ QString Cursor::fieldName(int index) const
 
 int Cursor::fieldIndex(const QString &name) const
 {
-    if (name.isEmpty()) {
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns.at(i).name.isEmpty())
-                return i;
-        return -1;
-    }
-    // Two ASCII first letters that differ but for case tell the names apart at once.
-    const auto fold = [](char16_t c) { return char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-    const char16_t first = fold(name.front().unicode());
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString &column = m_columns.at(i).name;
-        if (column.size() != name.size())
-            continue;
-        const char16_t c = fold(column.front().unicode());
-        if (c != first && c < 0x80 && first < 0x80)
-            continue;
-        if (column.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameFieldName(column, name))
             return i;
     }
     return -1;
