@@ -53,16 +53,19 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
     const int colTipoMod = moduli.fieldIndex(QStringLiteral("tipoMod"));
     const int colPrivati = moduli.fieldIndex(QStringLiteral("Privati"));
     for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
-        const int tipo = moduli.value(colTipoMod).toInt();
+        qint64 stored = 0;
+        const int tipo = moduli.storage(colTipoMod, stored) == db::Storage::Integer ? int(stored)
+                                                                                   : moduli.value(colTipoMod).toInt();
         const int kind = tipo == 1 ? RifRT : tipo == 2 ? RifDR : RifTE;
-        const char *text = tipo == 1 ? "RT" : tipo == 2 ? "DR" : "TE";
         ++m_moduli[size_t(kind)];
         putRecordStart(bb.type, bb.index);
         putModulo(bb,
                   FieldValues(&moduli)
                       .set("numScheda", numScheda)
                       .set("rifCod", rifCod)
-                      .set("tipoModulo", QString::fromLatin1(text))
+                      .set("tipoModulo", tipo == 1   ? QStringLiteral("RT")
+                                         : tipo == 2 ? QStringLiteral("DR")
+                                                     : QStringLiteral("TE"))
                       .set("numModulo", m_moduli[size_t(kind)])
                       .set("Privati", tipo == 1 ? moduli.value(colPrivati) : QVariant(0)),
                   moduli);

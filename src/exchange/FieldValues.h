@@ -46,7 +46,7 @@ public:
     {
         static const QVariant none;
         for (const auto &p : m_set) {
-            if (f.name.size() == p.first.size() && f.name.front() == QLatin1Char(p.first.front()) && f.name == p.first) {
+            if (sameName(f.name, p.first)) {
                 value = &p.second;
                 return -1;
             }
@@ -81,6 +81,17 @@ public:
     const db::Cursor *row() const { return m_row; }
 
 private:
+    static bool sameName(const QString &name, QLatin1String set)
+    {
+        if (name.size() != set.size())
+            return false;
+        const QChar *c = name.constData();
+        for (qsizetype i = 0; i < set.size(); ++i)
+            if (c[i].unicode() != uchar(set[i].toLatin1()))
+                return false;
+        return true;
+    }
+
     // The row's column of the field's database field, found by name once for the
     // columns of a query (each record's lines are read from the same selection).
     int column(const layout::Field &f) const
