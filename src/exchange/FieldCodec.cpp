@@ -339,6 +339,12 @@ bool encodeQuantity(char *to, const QVariant &value, Currency *written)
 
 bool encodeQuantity(char *to, Currency value, Currency *written)
 {
+    if (value.isZero()) { // most quantities of a line
+        std::copy_n("0000000,000", QuantityBytes, to);
+        if (written)
+            *written = Currency();
+        return true;
+    }
     const Currency q = value.rounded(3);
     if (q.raw() < 0 || q.raw() >= QuantityLimit) {
         std::copy_n("0000000,000", QuantityBytes, to);
