@@ -20,6 +20,7 @@ public:
     FieldValues &set(const char *name, const QVariant &value)
     {
         m_set.append({QLatin1String(name), value});
+        m_lengths |= lengthBit(m_set.last().first.size());
         return *this;
     }
     // Slot tables indexed by the field's slot number.
@@ -45,10 +46,13 @@ public:
     int find(const layout::Field &f, const QVariant *&value) const
     {
         static const QVariant none;
-        for (const auto &p : m_set) {
-            if (sameName(f.name, p.first)) {
-                value = &p.second;
-                return -1;
+        // Most fields are set by no entry: their name's length tells.
+        if (m_lengths & lengthBit(f.name.size())) {
+            for (const auto &p : m_set) {
+                if (sameName(f.name, p.first)) {
+                    value = &p.second;
+                    return -1;
+                }
             }
         }
         if (f.slot > 0 && m_slotQta) {
@@ -81,6 +85,8 @@ public:
     const db::Cursor *row() const { return m_row; }
 
 private:
+    static quint64 lengthBit(qsizetype length) { return quint64(1) << (length & 63); }
+
     static bool sameName(const QString &name, QLatin1String set)
     {
         if (name.size() != set.size())
@@ -112,6 +118,7 @@ private:
 
     const db::Cursor *m_row;
     QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
+    quint64 m_lengths = 0; // a bit for each length of the names set
     const Currency *m_slotQta = nullptr;
     const QVariant *m_slotUmi = nullptr;
     const QVariant *m_slotLetter = nullptr;
