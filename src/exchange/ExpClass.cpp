@@ -466,18 +466,34 @@ bool ExpClass::caricaModuloMG(db::Cursor &rows)
     const int colCodice = rows.fieldIndex(QStringLiteral("Codice"));
     const int colQta = rows.fieldIndex(QStringLiteral("qta"));
     const int colUmi = rows.fieldIndex(QStringLiteral("Umi"));
+    const bool qtaStored = colQta >= 0 && rows.columns().at(colQta).type == db::ColumnType::Currency;
     for (; !rows.eof(); rows.moveNext()) {
-        const std::optional<qint64> posizione = intOf(rows.value(colPosizione));
-        const QVariant codice = rows.value(colCodice);
-        if (!posizione || codice.isNull() || !codice.isValid() || *posizione < 1 || *posizione > 3)
+        // The common cases read as stored: a whole position, a code as text, a quantity
+        // as a whole number of ten-thousandths.
+        qint64 n = 0;
+        const std::optional<qint64> posizione = rows.storage(colPosizione, n) == db::Storage::Integer
+                                                    ? std::optional<qint64>(n)
+                                                    : intOf(rows.value(colPosizione));
+        QByteArrayView bytes;
+        QString text;
+        const bool utf8 = rows.utf8(colCodice, bytes);
+        if (!utf8) {
+            const QVariant codice = rows.value(colCodice);
+            if (codice.isNull() || !codice.isValid())
+                continue;
+            text = codice.toString();
+        }
+        if (!posizione || *posizione < 1 || *posizione > 3)
             continue;
         const int part = int(*posizione) - 1;
-        const QString code = codice.toString();
-        const Currency qta = currencyOf(rows.value(colQta));
+        const Currency qta = qtaStored && rows.storage(colQta, n) == db::Storage::Integer
+                                 ? Currency::fromRaw(n)
+                                 : currencyOf(rows.value(colQta));
         const char *const *list = part == 0 ? layout::RecoverySlots : layout::DisposalSlots;
         const int count = part == 0 ? 14 : 12;
         for (int i = 0; i < count; ++i) {
-            if (code == QLatin1String(list[i])) {
+            // The slot codes are ASCII: the same text has the same UTF-8 bytes.
+            if (utf8 ? bytes == QByteArrayView(list[i]) : text == QLatin1String(list[i])) {
                 m_mgQta[part][i + 1] = qta;
                 const QVariant umi = rows.value(colUmi);
                 m_mgUmi[part][i + 1] = umi.isNull() || !umi.isValid() ? QVariant(0) : umi;
