@@ -45,7 +45,6 @@ public:
     // it (kept by this object or by the slot tables), or SlotQuantity.
     int find(const layout::Field &f, const QVariant *&value) const
     {
-        static const QVariant none;
         // Most fields are set by no entry: their name's length tells.
         if (m_lengths & lengthBit(f.name.size())) {
             for (const auto &p : m_set) {
@@ -59,7 +58,7 @@ public:
             switch (f.enc) {
             case layout::Enc::Q: return SlotQuantity;
             case layout::Enc::U: value = &m_slotUmi[f.slot]; return -1;
-            case layout::Enc::T: value = m_slotLetter ? &m_slotLetter[f.slot] : &none; return -1;
+            case layout::Enc::T: value = m_slotLetter ? &m_slotLetter[f.slot] : &s_none; return -1;
             default: break;
             }
         }
@@ -67,7 +66,7 @@ public:
                            ? -1
                            : column(f);
         if (at < 0)
-            value = &none;
+            value = &s_none;
         return at;
     }
 
@@ -115,6 +114,8 @@ private:
             entry = {&f, m_row->columnsSerial(), m_row->fieldIndex(f.dbField)};
         return entry.column;
     }
+
+    static inline const QVariant s_none; // the value of a field nothing sets
 
     const db::Cursor *m_row;
     QVarLengthArray<std::pair<QLatin1String, QVariant>, 10> m_set;
