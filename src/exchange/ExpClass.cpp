@@ -330,12 +330,20 @@ void ExpClass::putFields(const Record &record, const FieldValues &values, int fi
         width += record.fields[i].width();
     char *to = room(width);
     const db::Cursor *row = values.row();
-    QVariant value;
+    const QVariant *value = nullptr;
     for (int i = first; i < end; ++i) {
         const Field &field = record.fields[i];
-        const int column = values.find(field, value);
-        if (column < 0 || !field.fixed.isEmpty() || !putColumn(to, field, *row, column))
-            putField(to, field, column >= 0 ? row->value(column) : value);
+        if (!field.fixed.isEmpty()) {
+            putField(to, field, QVariant()); // its text whatever the value
+        } else {
+            const int column = values.find(field, value);
+            if (column == FieldValues::SlotQuantity)
+                putQuantity(to, field, values.slotQuantity(field));
+            else if (column < 0)
+                putField(to, field, *value);
+            else if (!putColumn(to, field, *row, column))
+                putField(to, field, row->value(column));
+        }
         to += field.width();
     }
 }
@@ -345,30 +353,45 @@ bool ExpClass::putColumn(char *to, const Field &field, const db::Cursor &row, in
     const db::ColumnType type = row.columns().at(column).type;
     QByteArrayView text;
     qint64 n = 0;
+    const db::Storage storage = row.storage(column, n);
+    if (storage == db::Storage::Null) {
+        // What the encoders write for a missing value.
+        switch (field.enc) {
+        case Enc::T:
+        case Enc::D: std::fill_n(to, field.size, ' '); break;
+        case Enc::N:
+        case Enc::F:
+        case Enc::U: std::fill_n(to, field.size, '0'); break;
+        case Enc::Q: fieldcodec::encodeQuantity(to, Currency(), &m_lastQuantity); break;
+        }
+        to[field.size] = ';';
+        return true;
+    }
+    const bool whole = storage == db::Storage::Integer;
     bool ok = true;
     switch (field.enc) {
     case Enc::T:
-        if (!row.utf8(column, text))
+        if (whole || !row.utf8(column, text))
             return false;
         fieldcodec::encodeUtf8Text(to, text, field.size);
         break;
     case Enc::N:
-        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+        if (type != db::ColumnType::Plain || !whole)
             return false;
         ok = fieldcodec::encodeNumber(to, n, field.size);
         break;
     case Enc::F:
-        if ((type != db::ColumnType::Plain && type != db::ColumnType::YesNo) || !row.wholeNumber(column, n))
+        if ((type != db::ColumnType::Plain && type != db::ColumnType::YesNo) || !whole)
             return false;
         *to = n != 0 ? '1' : '0';
         break;
     case Enc::Q:
-        if (type != db::ColumnType::Currency || !row.wholeNumber(column, n))
+        if (type != db::ColumnType::Currency || !whole)
             return false;
         ok = fieldcodec::encodeQuantity(to, Currency::fromRaw(n), &m_lastQuantity);
         break;
     case Enc::U:
-        if (type != db::ColumnType::Plain || !row.wholeNumber(column, n))
+        if (type != db::ColumnType::Plain || !whole)
             return false;
         fieldcodec::encodeUnit(to, m_lastQuantity, n);
         break;
@@ -379,6 +402,14 @@ bool ExpClass::putColumn(char *to, const Field &field, const db::Cursor &row, in
     if (!ok)
         refuse(m_type, field.name, fieldcodec::textOf(row.value(column)));
     return true;
+}
+
+void ExpClass::putQuantity(char *to, const Field &field, Currency quantity)
+{
+    const bool ok = fieldcodec::encodeQuantity(to, quantity, &m_lastQuantity);
+    to[field.size] = ';';
+    if (!ok)
+        refuse(m_type, field.name, fieldcodec::textOf(QVariant::fromValue(quantity)));
 }
 
 void ExpClass::putSoggetto(const Record &record, const db::Cursor &row)
@@ -421,13 +452,13 @@ bool ExpClass::caricaModuloMG(db::Cursor &rows)
         return false;
 
     // The module's own quantities are in tonnes; a stored unit of kg is converted.
-    auto tonnes = [&rows](const char *qta, const char *umi) {
-        const Currency q = currencyOf(rows.value(QLatin1String(qta)));
-        return intOf(rows.value(QLatin1String(umi))) == 1 ? q.dividedBy(1000) : q;
+    auto tonnes = [&rows](const QString &qta, const QString &umi) {
+        const Currency q = currencyOf(rows.value(qta));
+        return intOf(rows.value(umi)) == 1 ? q.dividedBy(1000) : q;
     };
-    m_mgQta[0][0] = tonnes("qtaMod", "umiMod");
-    m_mgQta[1][0] = tonnes("qtaDep", "umiDep");
-    m_mgQta[2][0] = tonnes("qta191", "umi191");
+    m_mgQta[0][0] = tonnes(QStringLiteral("qtaMod"), QStringLiteral("umiMod"));
+    m_mgQta[1][0] = tonnes(QStringLiteral("qtaDep"), QStringLiteral("umiDep"));
+    m_mgQta[2][0] = tonnes(QStringLiteral("qta191"), QStringLiteral("umi191"));
     for (int part = 0; part < 3; ++part)
         m_mgQta[part][15] = m_mgQta[part][0];
 
@@ -435,18 +466,34 @@ bool ExpClass::caricaModuloMG(db::Cursor &rows)
     const int colCodice = rows.fieldIndex(QStringLiteral("Codice"));
     const int colQta = rows.fieldIndex(QStringLiteral("qta"));
     const int colUmi = rows.fieldIndex(QStringLiteral("Umi"));
+    const bool qtaStored = colQta >= 0 && rows.columns().at(colQta).type == db::ColumnType::Currency;
     for (; !rows.eof(); rows.moveNext()) {
-        const std::optional<qint64> posizione = intOf(rows.value(colPosizione));
-        const QVariant codice = rows.value(colCodice);
-        if (!posizione || codice.isNull() || !codice.isValid() || *posizione < 1 || *posizione > 3)
+        // The common cases read as stored: a whole position, a code as text, a quantity
+        // as a whole number of ten-thousandths.
+        qint64 n = 0;
+        const std::optional<qint64> posizione = rows.storage(colPosizione, n) == db::Storage::Integer
+                                                    ? std::optional<qint64>(n)
+                                                    : intOf(rows.value(colPosizione));
+        QByteArrayView bytes;
+        QString text;
+        const bool utf8 = rows.utf8(colCodice, bytes);
+        if (!utf8) {
+            const QVariant codice = rows.value(colCodice);
+            if (codice.isNull() || !codice.isValid())
+                continue;
+            text = codice.toString();
+        }
+        if (!posizione || *posizione < 1 || *posizione > 3)
             continue;
         const int part = int(*posizione) - 1;
-        const QString code = codice.toString();
-        const Currency qta = currencyOf(rows.value(colQta));
+        const Currency qta = qtaStored && rows.storage(colQta, n) == db::Storage::Integer
+                                 ? Currency::fromRaw(n)
+                                 : currencyOf(rows.value(colQta));
         const char *const *list = part == 0 ? layout::RecoverySlots : layout::DisposalSlots;
         const int count = part == 0 ? 14 : 12;
         for (int i = 0; i < count; ++i) {
-            if (code == QLatin1String(list[i])) {
+            // The slot codes are ASCII: the same text has the same UTF-8 bytes.
+            if (utf8 ? bytes == QByteArrayView(list[i]) : text == QLatin1String(list[i])) {
                 m_mgQta[part][i + 1] = qta;
                 const QVariant umi = rows.value(colUmi);
                 m_mgUmi[part][i + 1] = umi.isNull() || !umi.isValid() ? QVariant(0) : umi;

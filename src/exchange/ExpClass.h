@@ -120,6 +120,7 @@ private:
     // The same from the row's column where the value needs no QVariant (text and whole
     // numbers as stored); false, nothing written, otherwise.
     bool putColumn(char *to, const layout::Field &field, const db::Cursor &row, int column);
+    void putQuantity(char *to, const layout::Field &field, Currency quantity);
     // Writes fields [first, end) of a record (end -1: to the last field).
     void putFields(const layout::Record &record, const FieldValues &values, int first = 4,
                    int end = -1);

@@ -40,29 +40,38 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
 {
     const int numScheda = m_dichiarazione[SchedeRif];
 
-    // RT, DR, TE: the private-persons module (-1) ahead of the other RT modules.
+    // RT, DR, TE with the private-persons module (-1) ahead of the other RT modules,
+    // then RE (tipoMod 5) in their own order.
     db::Cursor moduli;
     if (!openRs(moduli,
                 "SELECT ModRif.*, Nazioni.nazDesc FROM ModRif "
                 "LEFT JOIN Nazioni ON ModRif.nazID = Nazioni.nazID "
-                "WHERE ModRif.rifID = ? AND ModRif.tipoMod < 4 "
-                "ORDER BY ModRif.tipoMod, ModRif.Privati, ModRif.mrID",
+                "WHERE ModRif.rifID = ? AND (ModRif.tipoMod < 4 OR ModRif.tipoMod = 5) "
+                "ORDER BY ModRif.tipoMod, CASE WHEN ModRif.tipoMod < 4 THEN ModRif.Privati END, ModRif.mrID",
                 {rifID}))
         return false;
-    const Record &bb = layout::record(layout::BB);
     const int colTipoMod = moduli.fieldIndex(QStringLiteral("tipoMod"));
     const int colPrivati = moduli.fieldIndex(QStringLiteral("Privati"));
-    for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
-        const int tipo = moduli.value(colTipoMod).toInt();
+    auto tipoRE = [&] {
+        qint64 n = 0;
+        return moduli.storage(colTipoMod, n) == db::Storage::Integer ? n == 5
+                                                                      : moduli.value(colTipoMod).toDouble() == 5;
+    };
+    const Record &bb = layout::record(layout::BB);
+    for (; !moduli.eof() && !tipoRE() && !m_refused; moduli.moveNext()) {
+        qint64 stored = 0;
+        const int tipo = moduli.storage(colTipoMod, stored) == db::Storage::Integer ? int(stored)
+                                                                                   : moduli.value(colTipoMod).toInt();
         const int kind = tipo == 1 ? RifRT : tipo == 2 ? RifDR : RifTE;
-        const char *text = tipo == 1 ? "RT" : tipo == 2 ? "DR" : "TE";
         ++m_moduli[size_t(kind)];
         putRecordStart(bb.type, bb.index);
         putModulo(bb,
                   FieldValues(&moduli)
                       .set("numScheda", numScheda)
                       .set("rifCod", rifCod)
-                      .set("tipoModulo", QString::fromLatin1(text))
+                      .set("tipoModulo", tipo == 1   ? QStringLiteral("RT")
+                                         : tipo == 2 ? QStringLiteral("DR")
+                                                     : QStringLiteral("TE"))
                       .set("numModulo", m_moduli[size_t(kind)])
                       .set("Privati", tipo == 1 ? moduli.value(colPrivati) : QVariant(0)),
                   moduli);
@@ -70,9 +79,6 @@ bool ExpClass::addModuliRif(const QVariant &rifID, const QVariant &rifCod)
     }
 
     // RE.
-    if (!openRs(moduli, "SELECT * FROM ModRif WHERE rifID = ? AND tipoMod = 5 ORDER BY mrID",
-                {rifID}))
-        return false;
     const Record &bc = layout::record(layout::BC);
     for (; !moduli.eof() && !m_refused; moduli.moveNext()) {
         ++m_moduli[RifRE];

@@ -25,15 +25,23 @@ QString plainDecimal(double value)
     return s;
 }
 
+// A value held as int, long long or unsigned int, read in place.
+bool storedInteger(const QVariant &value, qint64 &out)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: out = *static_cast<const int *>(value.constData()); return true;
+    case QMetaType::LongLong: out = *static_cast<const qlonglong *>(value.constData()); return true;
+    case QMetaType::UInt: out = *static_cast<const uint *>(value.constData()); return true;
+    default: return false;
+    }
+}
+
 // The value as a whole number; false for text that is not one or a fraction.
 bool wholeNumber(const QVariant &value, qint64 &out)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        out = value.toLongLong();
+    if (storedInteger(value, out))
         return true;
+    switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
@@ -43,7 +51,7 @@ bool wholeNumber(const QVariant &value, qint64 &out)
         return true;
     }
     case QMetaType::Bool:
-        out = value.toBool() ? -1 : 0;
+        out = *static_cast<const bool *>(value.constData()) ? -1 : 0;
         return true;
     default:
         break;
@@ -253,7 +261,7 @@ bool encodeNumber(QByteArray &out, const QVariant &value, int n)
 bool encodeNumber(char *to, const QVariant &value, int n)
 {
     qint64 v = 0;
-    if (value.isValid() && !value.isNull() && !wholeNumber(value, v)) {
+    if (!storedInteger(value, v) && value.isValid() && !value.isNull() && !wholeNumber(value, v)) {
         std::fill_n(to, n, '0');
         return false;
     }
@@ -283,7 +291,7 @@ void encodeFlag(char *to, const QVariant &value)
     bool on = false;
     if (value.isValid() && !value.isNull()) {
         if (value.typeId() == QMetaType::Bool)
-            on = value.toBool();
+            on = *static_cast<const bool *>(value.constData());
         else {
             qint64 v = 0;
             on = wholeNumber(value, v) ? v != 0 : false;
@@ -331,6 +339,12 @@ bool encodeQuantity(char *to, const QVariant &value, Currency *written)
 
 bool encodeQuantity(char *to, Currency value, Currency *written)
 {
+    if (value.isZero()) { // most quantities of a line
+        std::copy_n("0000000,000", QuantityBytes, to);
+        if (written)
+            *written = Currency();
+        return true;
+    }
     const Currency q = value.rounded(3);
     if (q.raw() < 0 || q.raw() >= QuantityLimit) {
         std::copy_n("0000000,000", QuantityBytes, to);
@@ -359,15 +373,14 @@ void encodeUnit(char *to, Currency quantityWritten, const QVariant &unit)
         return;
     }
     // The first character of the unit's text: of a whole number, its sign or first digit.
-    switch (unit.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    qint64 n = 0;
+    if (storedInteger(unit, n)) {
+        encodeUnit(to, quantityWritten, n);
+        return;
+    }
+    if (unit.typeId() == QMetaType::ULongLong) {
         encodeUnit(to, quantityWritten, qint64(unit.toLongLong())); // as textOf() takes it
         return;
-    default:
-        break;
     }
     const QString text = textOf(unit);
     *to = text.isEmpty() ? '0' : char(text.at(0).unicode() < 0x80 ? text.at(0).unicode() : '?');

@@ -21,18 +21,12 @@ int Record::findLatin1(QByteArrayView name) const
 
 int Record::blockFirst(Block block) const
 {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].block == block)
-            return i;
-    return int(fields.size());
+    return blocks[size_t(block)].first;
 }
 
 int Record::blockEnd(Block block) const
 {
-    int end = blockFirst(block);
-    while (end < fields.size() && fields[end].block == block)
-        ++end;
-    return end;
+    return blocks[size_t(block)].second;
 }
 
 namespace {
@@ -154,6 +148,15 @@ public:
             f.col = col;
             col += f.width();
             r.byName.insert(f.name.toLatin1(), i);
+        }
+        for (size_t b = 0; b < r.blocks.size(); ++b) {
+            int first = 0;
+            while (first < r.fields.size() && r.fields[first].block != Block(b))
+                ++first;
+            int end = first;
+            while (end < r.fields.size() && r.fields[end].block == Block(b))
+                ++end;
+            r.blocks[b] = {first, end};
         }
         return r;
     }

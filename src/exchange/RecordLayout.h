@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <utility>
+
 // The record layouts of the submission file: one field table per record type,
 // read by the export writer and by the import alike.
 //
@@ -46,6 +49,8 @@ struct Record
     bool reserved = false;
     QList<Field> fields;
     QHash<QByteArray, int> byName; // field names (Latin-1) to their index
+    // Each block's range [first, end), found once the fields are in place.
+    std::array<std::pair<int, int>, size_t(Block::Destinazioni) + 1> blocks{};
 
     // Index of the field with that name, -1 when none.
     int find(const QString &name) const;

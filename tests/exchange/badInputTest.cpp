@@ -28,6 +28,11 @@ TEST_F(BadInput, ADeclarationWithAValueThatDoesNotFitIsLeftOutAndNamed)
              const qint64 rif = d.insert("SezRif", {{"saID", sa}, {"rifCod", "160104"}});
              d.insert("ModRif", {{"rifID", rif}, {"tipoMod", 1}, {"qtaMod", cur(-1)}, {"umiMod", 2}});
          }, "BB", "qtaMod", "-1"},
+        {"an operation of ten million tonnes", [](testdb::CurrentDb &d, qint64 sa) {
+             const qint64 rif = d.insert("SezRif", {{"saID", sa}, {"rifCod", "160104"}});
+             const qint64 m = d.insert("ModRif", {{"rifID", rif}, {"tipoMod", 4}});
+             d.insert("RecRif", {{"mrID", m}, {"Posizione", 1}, {"Codice", "R1"}, {"qta", cur(10000000)}, {"Umi", 2}});
+         }, "BE", "qtaR1", "10000000"},
         {"a destination R14", [](testdb::CurrentDb &d, qint64 sa) {
              const qint64 sr = d.insert("SezRaee", {{"saID", sa}, {"srTipo", 1}, {"srRAEE", 1}});
              const qint64 m = d.insert("ModRaee", {{"srID", sr}, {"tipoMod", 2}, {"rifCod", "200121"}});

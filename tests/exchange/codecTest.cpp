@@ -108,6 +108,7 @@ TEST_F(PointLocale, NumbersDatesFlagsQuantitiesAndUnits)
     struct Case { const char *what; std::function<bool(QByteArray &)> encode; QByteArray want; bool ok; };
     const Case cases[] = {
         {"N5 42", [](QByteArray &o) { return encodeNumber(o, 42, 5); }, "00042", true},
+        {"N5 unsigned", [](QByteArray &o) { return encodeNumber(o, QVariant(42u), 5); }, "00042", true},
         {"N5 missing", [](QByteArray &o) { return encodeNumber(o, QVariant(), 5); }, "00000", true},
         {"N9 largest", [](QByteArray &o) { return encodeNumber(o, 999999999, 9); }, "999999999", true},
         {"N9 too many digits", [](QByteArray &o) { return encodeNumber(o, 1000000000LL, 9); }, "000000000", false},
@@ -127,6 +128,7 @@ TEST_F(PointLocale, NumbersDatesFlagsQuantitiesAndUnits)
         {"U kg", [](QByteArray &o) { encodeUnit(o, Currency::fromInt(1), 1); return true; }, "1", true},
         {"U t", [](QByteArray &o) { encodeUnit(o, Currency::fromInt(1), 2); return true; }, "2", true},
         {"U of a zero quantity", [](QByteArray &o) { encodeUnit(o, Currency(), 2); return true; }, "0", true},
+        {"U negative", [](QByteArray &o) { encodeUnit(o, Currency::fromInt(1), QVariant(qlonglong(-2))); return true; }, "-", true},
         {"U missing", [](QByteArray &o) { encodeUnit(o, Currency::fromInt(3), QVariant()); return true; }, "0", true},
     };
     for (const Case &c : cases) {

@@ -46,8 +46,9 @@ struct RifRecords : ExportFixture
 
 TEST_F(RifRecords, ACardWithoutModulesIsItsBaLineWithZeroCounts)
 {
-    card("160104", {{"qtaProd", cur(1234.5)}, {"umiProd", 1}, {"qtaGiac", cur(2)}, {"umiGiac", 2},
-                    {"qtaSmalt", cur(0)}, {"umiSmalt", 2}});
+    // A unit without its quantity (qtaTerzi missing) is written 0, whatever came before.
+    card("160104", {{"qtaProd", cur(1234.5)}, {"umiProd", 1}, {"umiTerzi", 2}, {"qtaGiac", cur(2)},
+                    {"umiGiac", 2}, {"qtaSmalt", cur(0)}, {"umiSmalt", 2}});
     const QList<QByteArray> lines = exportLines({sa});
     ASSERT_EQ(types(lines), (QList<QByteArray>{"AA", "AB", "BA"}));
     EXPECT_EQ(lines[3].toStdString(),
@@ -184,4 +185,48 @@ TEST_F(RifRecords, IntCardsFollowTheRifCardsWithTheirUoAndUdModules)
     EXPECT_EQ(lines[7].mid(53, 9), "UD;00002;");
     EXPECT_EQ(lines[8].toStdString(), line("DA", 2, "010304").qu(0, 0).n(0, 5).n(0, 5).str());
     EXPECT_EQ(lines[2].mid(41, 14), "000001;000002;");
+}
+
+// The cards in code order, each with its own modules only: the first card stored
+// has the higher code, the card between has no modules. RE modules keep the order
+// they were stored in.
+TEST_F(RifRecords, EachCardTakesItsOwnModules)
+{
+    const qint64 second = card("170101");
+    module(1, {{"ragSoc", "SECONDA RT"}, {"Privati", 0}});
+    module(5, {{"prvIstat", 2}, {"Privati", 2}, {"qtaMod", cur(2)}, {"umiMod", 2}});
+    op(module(4, {{"qtaMod", cur(2)}, {"umiMod", 2}}), 1, "R1", 0.2);
+    card("160105");
+    card("160104");
+    module(5, {{"prvIstat", 1}, {"qtaMod", cur(1)}, {"umiMod", 2}});
+    module(3, {{"ragSoc", "PRIMA TE"}});
+    op(module(4, {{"qtaMod", cur(1)}, {"umiMod", 2}}), 1, "R1", 0.1);
+    rif = second;
+    module(2, {{"ragSoc", "SECONDA DR"}});
+    module(5, {{"prvIstat", 3}, {"Privati", 1}});
+
+    const QList<QByteArray> lines = exportLines({sa});
+    ASSERT_EQ(types(lines), (QList<QByteArray>{"AA", "AB", "BA", "BB", "BC", "BE", "BA", "BA", "BB", "BB",
+                                                "BC", "BC", "BE"}));
+    auto recovery = [this](int card, const char *code, double r1, double stock) {
+        Line l = line("BE", card, code);
+        l.qu(0, 0).qu(r1, 2);
+        for (int n = 2; n < 14; ++n)
+            l.qu(0, 0);
+        return l.q(stock).str();
+    };
+    EXPECT_EQ(lines[3].mid(41, 11), "0001;160104");
+    EXPECT_EQ(lines[4].mid(41, 21).toStdString() + lines[4].mid(79, 60).trimmed().toStdString(),
+              "0001;160104;TE;00001;PRIMA TE");
+    EXPECT_EQ(lines[5].toStdString(), line("BC", 1, "160104").n(1, 5).n(1, 3).n(0, 3).n(0, 1).qu(1, 2).str());
+    EXPECT_EQ(lines[6].toStdString(), recovery(1, "160104", 0.1, 1));
+    EXPECT_EQ(lines[7].mid(41, 11), "0002;160105");
+    EXPECT_EQ(lines[8].mid(41, 11), "0003;170101");
+    EXPECT_EQ(lines[9].mid(41, 21).toStdString() + lines[9].mid(79, 60).trimmed().toStdString(),
+              "0003;170101;RT;00001;SECONDA RT");
+    EXPECT_EQ(lines[10].mid(41, 21).toStdString() + lines[10].mid(79, 60).trimmed().toStdString(),
+              "0003;170101;DR;00001;SECONDA DR");
+    EXPECT_EQ(lines[11].toStdString(), line("BC", 3, "170101").n(1, 5).n(2, 3).n(0, 3).n(2, 1).qu(2, 2).str());
+    EXPECT_EQ(lines[12].toStdString(), line("BC", 3, "170101").n(2, 5).n(3, 3).n(0, 3).n(1, 1).qu(0, 0).str());
+    EXPECT_EQ(lines[13].toStdString(), recovery(3, "170101", 0.2, 2));
 }

@@ -808,13 +808,17 @@ TEST_F(RecordsetFixture, CountsPositionsAndMoves)
     EXPECT_EQ(n, 5);
 }
 
-// Field names match without regard to case in any script, and only whole names.
+// Field names match without regard to case in any script, and only whole names, in
+// a record set and in a cursor alike.
 TEST(DbRecordset, FindsFieldsByNameWithoutRegardToCase)
 {
     db::Connection c;
     ASSERT_TRUE(c.openInMemory());
     db::Recordset rs;
-    ASSERT_TRUE(rs.open(c, QStringLiteral("SELECT 1 AS qtaProd, 2 AS umiProd, 3 AS \"Città\", 4 AS \"a@b\", 5 AS \"ΣΤΟΚ\"")));
+    const QString sql = QStringLiteral("SELECT 1 AS qtaProd, 2 AS umiProd, 3 AS \"Città\", 4 AS \"a@b\", 5 AS \"ΣΤΟΚ\"");
+    ASSERT_TRUE(rs.open(c, sql));
+    db::Cursor rows;
+    ASSERT_TRUE(rows.open(c, sql, {}));
     struct Case { const char *name; int index; };
     const Case cases[] = {
         {"qtaProd", 0}, {"QTAPROD", 0}, {"QtApRoD", 0}, {"umiprod", 1}, {"qtaProdX", -1}, {"qtaPro", -1},
@@ -824,6 +828,7 @@ TEST(DbRecordset, FindsFieldsByNameWithoutRegardToCase)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(k.name)), k.index);
+        EXPECT_EQ(rows.fieldIndex(QString::fromUtf8(k.name)), k.index);
     }
 }
 

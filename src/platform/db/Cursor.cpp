@@ -56,7 +56,7 @@ int Cursor::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString &column = m_columns.at(i).name;
-        if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameFieldName(column, name))
             return i;
     }
     return -1;

@@ -34,9 +34,13 @@ bool valuesEqual(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+const QString NoCurrentRow = QStringLiteral("Nessuna riga corrente nel recordset.");
+
+} // namespace
+
 // Equal without regard to case. Case folding keeps lengths; ASCII letters are folded
 // here, and from the first other difference on Qt compares.
-bool sameName(QStringView a, QStringView b)
+bool sameFieldName(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -52,10 +56,6 @@ bool sameName(QStringView a, QStringView b)
     }
     return true;
 }
-
-const QString NoCurrentRow = QStringLiteral("Nessuna riga corrente nel recordset.");
-
-} // namespace
 
 Recordset::Recordset() = default;
 
@@ -308,7 +308,7 @@ QString Recordset::fieldName(int index) const
 int Recordset::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (sameName(m_columns.at(i).name, name))
+        if (sameFieldName(m_columns.at(i).name, name))
             return i;
     }
     return -1;
