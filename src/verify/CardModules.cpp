@@ -198,8 +198,8 @@ ModuliLetti::ModuliLetti(db::Connection &cnn)
     CheckRows intMods(cnn, QStringLiteral("SELECT intID, tipoMod, qtaMod, umiMod FROM ModInt"), {});
     for (; !intMods.eof(); intMods.moveNext())
         m_int[intOf(intMods, 0)].aggiungiModulo(intMods, 1);
-    m_veicoli = ModuliScheda::leggiTutte(cnn, tableSet(Comunicazione::Veicoli));
-    m_raee = ModuliScheda::leggiTutte(cnn, tableSet(Comunicazione::Raee));
+    for (const Comunicazione c : {Comunicazione::Veicoli, Comunicazione::Raee})
+        m_schede.emplace(tableSet(c).moduli, ModuliScheda::leggiTutte(cnn, tableSet(c)));
 }
 
 const ModuliRif &ModuliLetti::rif(qint64 rifID) const
@@ -215,11 +215,12 @@ ModuliInt ModuliLetti::intermediazione(qint64 intID) const
     return found == m_int.end() ? ModuliInt() : found->second;
 }
 
-
 const ModuliScheda &ModuliLetti::scheda(const TableSet &tables, qint64 card) const
 {
     static const ModuliScheda none;
-    const auto &cards = tables.moduli == tableSet(Comunicazione::Veicoli).moduli ? m_veicoli : m_raee;
-    const auto found = cards.find(card);
-    return found == cards.end() ? none : found->second;
+    const auto set = m_schede.find(tables.moduli);
+    if (set == m_schede.end())
+        return none;
+    const auto found = set->second.find(card);
+    return found == set->second.end() ? none : found->second;
 }

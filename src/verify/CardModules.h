@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <span>
 #include <unordered_map>
 
@@ -92,5 +93,6 @@ public:
 private:
     std::unordered_map<qint64, ModuliRif> m_rif;
     std::unordered_map<qint64, ModuliInt> m_int;
-    std::unordered_map<qint64, ModuliScheda> m_veicoli, m_raee;
+    // By the modules' table of the card's set.
+    std::map<QString, std::unordered_map<qint64, ModuliScheda>> m_schede;
 };

@@ -7,7 +7,6 @@
 #include <QList>
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 namespace {
@@ -93,6 +92,14 @@ void controllaCard(VerificaReport &r, const QString &text, const CardRif &c, con
     }
 }
 
+// Cards by code (its bytes), then by key: sorted here, not in a sorter of SQL's.
+template<class Scheda>
+void ordinaPerCodice(QList<Scheda> &cards)
+{
+    std::sort(cards.begin(), cards.end(),
+              [](const Scheda &a, const Scheda &b) { return std::tie(a.codice, a.id) < std::tie(b.codice, b.id); });
+}
+
 } // namespace
 
 bool ModuliRif::aggiungiModulo(const CheckRows &rs, int first)
@@ -154,6 +161,8 @@ void ModuliInt::aggiungiModulo(const CheckRows &rs, int first)
 
 ModuliInt sommaModuliInt(const CheckContext &ctx, qint64 intID)
 {
+    if (ctx.moduli)
+        return ctx.moduli->intermediazione(intID);
     ModuliInt m;
     auto rs = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"), {intID});
     for (; !rs.eof(); rs.moveNext())
@@ -163,6 +172,8 @@ ModuliInt sommaModuliInt(const CheckContext &ctx, qint64 intID)
 
 ModuliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID)
 {
+    if (ctx.moduli)
+        return ctx.moduli->rif(rifID);
     ModuliRif m;
     auto rs = ctx.open(QStringLiteral("SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
                                       "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) ORDER BY mrID"),
@@ -187,7 +198,6 @@ void controllaRif(const CheckContext &ctx)
                        {ctx.saID()});
     if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
-    // The cards by code (its bytes), then by key: sorted here, not in a sorter of SQL's.
     struct Scheda
     {
         SqlOrder codice;
@@ -201,14 +211,11 @@ void controllaRif(const CheckContext &ctx)
         const auto kg = [&rs](int pair) { return kgOf(rs, 2 + 2 * pair, 3 + 2 * pair); };
         cards.append({rs.order(1), intOf(rs, 0), textOf(rs, 1), {kg(0), kg(1), kg(2), kg(3), kg(4), kg(5), kg(6), kg(7)}});
     }
-    std::sort(cards.begin(), cards.end(),
-              [](const Scheda &a, const Scheda &b) { return std::tie(a.codice, a.id) < std::tie(b.codice, b.id); });
+    ordinaPerCodice(cards);
     for (const Scheda &card : std::as_const(cards)) {
         const QString text = QStringLiteral("Scheda RIF codice: ") + card.code;
         const CardRif &c = card.c;
-        const std::optional<ModuliRif> letti =
-            ctx.moduli ? std::nullopt : std::optional<ModuliRif>(sommaModuliRif(ctx, card.id));
-        const ModuliRif &moduli = letti ? *letti : ctx.moduli->rif(card.id);
+        const ModuliRif moduli = sommaModuliRif(ctx, card.id);
         for (const ModuliRif::DrDiverso &dr : moduli.drDiversi) {
             VerificaReport &r = ctx.report;
             r.segnalaErrore(text + QStringLiteral(" modulo DR-SP n. ") + QString::number(dr.numero));
@@ -236,7 +243,6 @@ void controllaInt(const CheckContext &ctx)
                        {ctx.saID()});
     if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
-    // The cards by code (its bytes), then by key.
     struct Scheda
     {
         SqlOrder codice;
@@ -247,11 +253,10 @@ void controllaInt(const CheckContext &ctx)
     QList<Scheda> cards;
     for (; !rs.eof(); rs.moveNext())
         cards.append({rs.order(1), intOf(rs, 0), textOf(rs, 1), kgOf(rs, 2, 3)});
-    std::sort(cards.begin(), cards.end(),
-              [](const Scheda &a, const Scheda &b) { return std::tie(a.codice, a.id) < std::tie(b.codice, b.id); });
+    ordinaPerCodice(cards);
     for (const Scheda &card : std::as_const(cards)) {
         const Kg traded = card.traded;
-        const ModuliInt m = ctx.moduli ? ctx.moduli->intermediazione(card.id) : sommaModuliInt(ctx, card.id);
+        const ModuliInt m = sommaModuliInt(ctx, card.id);
         const Kg uo = m.uo, ud = m.ud;
         if (fuoriTolleranza(traded, uo) || fuoriTolleranza(traded, ud)) {
             VerificaReport &r = ctx.report;

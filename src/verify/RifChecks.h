@@ -59,6 +59,6 @@ struct ModuliInt
 void controllaRif(const CheckContext &ctx);
 void controllaInt(const CheckContext &ctx);
 
-// The module totals of a card, read by its own queries.
+// The module totals of a card: those read for the run, else by the card's own queries.
 ModuliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID);
 ModuliInt sommaModuliInt(const CheckContext &ctx, qint64 intID);
