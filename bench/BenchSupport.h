@@ -18,10 +18,6 @@ inline double ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The program reads a database on a local disk through a memory map (see
-// db::Connection); a baseline of the same work reads it the same way.
-inline const char *const MapDatabase = "PRAGMA mmap_size = 2147418112;\n";
-
 // One run of the sqlite3 shell over `sql` on a file, its rows thrown away.
 // wholeMs is the process from start to exit (start and schema load included);
 // statementMs is the shell's own `.timer` figure for the statements alone, after

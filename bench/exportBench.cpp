@@ -124,7 +124,7 @@ QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, q
     }
     // The bytes a value takes with its ";", as a fraction: lines end in one byte.
     const double perValue = *values > 0 ? double(bytes - *rows) / double(*values) : 1;
-    QString script = QString::fromLatin1(MapDatabase) + QStringLiteral(".mode list\n.output %1\n").arg(file);
+    QString script = QStringLiteral(".mode list\n.output %1\n").arg(file);
     for (qsizetype q = 0; q < columns.size(); ++q) {
         const QStringList &cols = columns.at(q);
         QString format;

@@ -21,9 +21,7 @@ int main(int argc, char **argv)
     const std::string sql{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK
-        // Read through a memory map, as the program reads a file on a local disk.
-        || sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        || sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open %s: %s\n", argv[1], sqlite3_errmsg(db));
         sqlite3_close(db);
         return 1;

@@ -123,7 +123,7 @@ bool measure(const QString &folder, int declarations, Result &out)
         }
     }
 
-    QString sql = QString::fromLatin1(MapDatabase);
+    QString sql;
     for (const char *statement : BaselineSql)
         sql += QString::fromLatin1(statement) + QLatin1Char('\n');
 

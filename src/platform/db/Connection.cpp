@@ -1,7 +1,6 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/ErrorText.h"
-#include "platform/db/FileSystem.h"
 #include "platform/db/Like.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
@@ -156,11 +155,6 @@ bool Connection::configure()
         m_error = takeSqliteError();
         return false;
     }
-    // Pages read through a memory map: a page missing from SQLite's cache costs no
-    // system call and no copy, so a large file reads as fast as a small one. Not on a
-    // network file system, where a failed read of a mapped page would end the program.
-    if (!m_path.isEmpty() && localFileSystem(m_path))
-        sqlite3_exec(m_db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(m_db, &Connection::authorize, this);
     m_cache = std::make_shared<StatementCache>();
     return true;
