@@ -178,6 +178,62 @@ TEST(DbConnection, ReadOnlyFileRefusesWritesAndKeepsItsBytes)
     EXPECT_EQ(readFileBytes(f.db.path()), before);
 }
 
+// A file that shrinks under an open read (truncated, or a smaller database copied over
+// it) gives the damaged-database error at the first page no longer there, not a signal:
+// each case runs in a child process, which a signal would end.
+TEST(DbConnection, AFileThatShrinksUnderAReadIsReportedDamaged)
+{
+    TempDir dir;
+    testdb::CurrentDb small(dir.file("piccolo.mdb"), false);
+    small.close();
+    const QByteArray smaller = readFileBytes(dir.file("piccolo.mdb"));
+
+    struct Case { const char *what; QByteArray content; };
+    const Case cases[] = {
+        {"truncated", QByteArray()},
+        {"a smaller database copied over it", smaller},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = dir.file(QStringLiteral("Quv2013.mdb"));
+        QFile::remove(path);
+        {
+            testdb::CurrentDb current(path);
+            // Far more pages than the cache holds, none read before the file shrinks.
+            ASSERT_TRUE(current.connection().executeScript(
+                "CREATE TABLE Grande (id INTEGER PRIMARY KEY, dati BLOB);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                "INSERT INTO Grande (dati) SELECT zeroblob(1000) FROM n;"));
+            current.close();
+        }
+        ASSERT_GT(QFileInfo(path).size(), smaller.size() + 4000000);
+
+        const pid_t child = fork();
+        if (child == 0) {
+            db::Connection c;
+            if (!c.open(path) || !c.beginTransaction()
+                || c.scalar("SELECT count(*) FROM Province").toInt() <= 0)
+                _exit(3);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || file.write(k.content) != k.content.size())
+                _exit(4);
+            file.close();
+            const QVariant sum = c.scalar("SELECT sum(length(dati)) FROM Grande");
+            if (sum.isValid())
+                _exit(1);
+            const QString expected = QStringLiteral("Il database \"%1\" è danneggiato.").arg(path);
+            _exit(c.lastError().description == expected ? 0 : 2);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
+        else
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read without error, 2: another error";
+    }
+}
+
 // --- The lock of a database file ------------------------------------------------
 
 // The in-use text of a lock file naming this process.
