@@ -2,6 +2,7 @@
 
 #include "app/core/DbClass.h"
 #include "app/core/FormProcedures.h"
+#include "app/core/Messages.h"
 #include "app/core/ModalClass.h"
 #include "app/core/NullValues.h"
 #include "controls/ListView/ListView.h"
@@ -48,8 +49,9 @@ QTreeWidgetItem *listDic::fill()
     if (key.toInt() == -1) {
         setWindowTitle(QStringLiteral("Lista delle dichiarazioni dell'anno precedente"));
         read = dbClass->oldRsOpen(QString::fromLatin1(previousYear), false);
-    } else {
-        dbClass->listRsOpen(QString::fromLatin1(currentYear));
+    } else if (!dbClass->listRsOpen(QString::fromLatin1(currentYear)) && !rs.isOpen()) {
+        // A file damaged or replaced under the program: said, not shown as an empty list.
+        showError(windowTitle(), rs.lastError());
     }
     ListView *lv = frame().lv();
     lv->moveColumnToFront(4);

@@ -198,6 +198,23 @@ TEST_F(PickListTest, UnusablePreviousYearGivesAnEmptyListWithoutMessage)
     EXPECT_EQ(db.count("SezAnag"), 1);
 }
 
+// The current year's declarations that cannot be read (the file damaged or replaced
+// under the program) are an error said to the user, not an empty list.
+TEST_F(PickListTest, UnreadableDeclarationsAreSaidNotListedEmpty)
+{
+    declaration({{"ragSoc", "CORRENTE"}});
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(db.connection().execute("ALTER TABLE SezAnag RENAME TO SezAnagAltrove"));
+    script.expect(ui::IdOk);
+    const bool chosen = drive([] { return showDic(0, ""); },
+                              [](PickList &list) { EXPECT_EQ(list.frame().lv()->count(), 0); });
+    EXPECT_FALSE(chosen);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().first().title, QStringLiteral("Lista delle dichiarazioni inserite (1)"));
+    EXPECT_TRUE(script.shown().first().text.startsWith(QStringLiteral("Tabella \"SezAnag\" non trovata")))
+        << script.shown().first().text.toStdString();
+}
+
 TEST_F(PickListTest, RunningNumberGroupsThousands)
 {
     ASSERT_TRUE(db.connection().execute(
