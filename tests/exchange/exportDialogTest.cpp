@@ -527,7 +527,7 @@ TEST_P(MarkingRefused, OnlyThisRunsMarksAreCountedAndWritten)
     add(fit("11111111111", "DITTA A"));
     add(fit("22222222222", "DITTA B"));
     add(wrong("33333333333"));
-    refuseMarking(*this, c.fault, c.full, c.reason);
+    ASSERT_NO_FATAL_FAILURE(refuseMarking(*this, c.fault, c.full, c.reason));
     EXPECT_EQ(dialog->labDic(0)->Caption(), c.exportable);
     // The checks went on all the same.
     EXPECT_EQ(dialog->labDic(1)->Caption(), "Una dichiarazione non esportabile perchè errata");
@@ -550,7 +550,8 @@ TEST_F(ExportDialog, AMarkingStoppedByAFullDatabaseCountsWhatItMarkedAndTheEmpty
     fx::Fields big = Olbia;
     add(fit("11111111111", "DITTA A", big.set("REA", 1000000000)));
     add(fit("22222222222", "DITTA B"));
-    refuseMarking(*this, fillsUpWhen("NEW.saExp <> 0 AND NEW.codFisc >= '2'"), true, "Disco pieno");
+    ASSERT_NO_FATAL_FAILURE(
+        refuseMarking(*this, fillsUpWhen("NEW.saExp <> 0 AND NEW.codFisc >= '2'"), true, "Disco pieno"));
     EXPECT_EQ(dialog->labDic(0)->Caption(), "Una dichiarazione esportabile");
     ASSERT_TRUE(dialog->zbb(4)->isEnabled());
     EXPECT_EQ(stamps(), "1:0:-1 2:0:0 3:3:0");
