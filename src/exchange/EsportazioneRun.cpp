@@ -111,7 +111,10 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
     if (!writer.endExport(false))
         return failed();
     emit fileScritto();
-    return fine(registra(expSaID, expProv) ? Esito::Terminata : Esito::NonRegistrata);
+    if (registra(expSaID, expProv))
+        return fine(Esito::Terminata);
+    m_lastError = dbClass->quvCnn.lastError().description; // kept through the rollback
+    return fine(Esito::NonRegistrata);
 }
 
 // The log row and the stamp, all or nothing.

@@ -59,7 +59,8 @@ public:
     bool cancelRequested() const { return m_cancel; }
 
     // After a run: the declarations written (expDic), those left out, the new expID
-    // (0 when nothing was logged) and, for Errore, the text the status shows.
+    // (0 when nothing was logged) and, for Errore, the text the status shows; for
+    // NonRegistrata, why the log row and the stamp were refused.
     int scritte() const { return m_scritte; }
     const QList<Esclusa> &escluse() const { return m_escluse; }
     qint64 expID() const { return m_expID; }

@@ -288,8 +288,8 @@ QString expForm::esitoText(EsportazioneRun::Esito esito) const
     case EsportazioneRun::Esito::Errore:
         return m_run.lastError();
     case EsportazioneRun::Esito::NonRegistrata:
-        return QStringLiteral("Il file è stato scritto, ma l'esportazione non è stata registrata per errore:\r") + m_path
-               + QStringLiteral("\rle dichiarazioni non risultano esportate.");
+        return QStringLiteral("Il file è stato scritto, ma l'esportazione non è stata registrata: ") + m_run.lastError()
+               + QLatin1Char('\r') + m_path + QStringLiteral("\rle dichiarazioni non risultano esportate.");
     }
     for (const EsportazioneRun::Esclusa &e : m_run.escluse())
         text += QStringLiteral("\rNon esportata: ") + e.codFisc + QStringLiteral(" ") + e.ragSoc + QStringLiteral(", ")

@@ -124,24 +124,19 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         return false;
     };
     transaction.emplace(dbClass->quvCnn);
+    // Counted as written, not from the database: after a refused clearing its marks
+    // are an earlier run's, none of them to be exported now.
     if (marking)
         marca(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {});
     const auto commitTransaction = [this, &transaction, marking] {
-        if (!marking) {
-            if (transaction && transaction->isActive())
-                transaction->commit();
+        const bool committed = !transaction || !transaction->isActive() || transaction->commit();
+        if (!marking || committed)
             return;
-        }
-        if (transaction && transaction->isActive() && !transaction->commit() && !m_erroreMarcatura.isError()) {
+        if (!m_erroreMarcatura.isError()) {
             m_erroreMarcatura = dbClass->quvCnn.lastError();
             notice::error(QString(), m_erroreMarcatura);
         }
-        if (!m_erroreMarcatura.isError())
-            return;
-        transaction.reset(); // a commit refused rolls back
-        // What the export will find marked.
-        const QVariant marked = dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezAnag WHERE saExp <> 0"));
-        m_marcate = marked.isValid() ? marked.toInt() : 0;
+        m_marcate = 0; // the clearing rolled back with the marks
     };
     QVariantList params;
     if (mode != 0)

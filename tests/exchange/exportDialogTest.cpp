@@ -450,46 +450,111 @@ TEST_F(ExportDialog, AVerificationEndedByADatabaseErrorAddsNoSecondMessage)
     EXPECT_TRUE(dialog->pag(0)->isVisible());
 }
 
-// A full database from the mark of `codFisc` on: the marking's message once, then page 2.
-void fullWhileMarking(ExportDialog &t, const char *codFisc)
+// A database that fills up, with every page taken, when an update of saExp meets `when`.
+QStringList fillsUpWhen(const char *when)
 {
-    fx::Fields big = Olbia;
-    t.add(fit("11111111111", "DITTA A", big.set("REA", 1000000000))); // left out by the writer
-    t.add(fit("22222222222", "DITTA B"));
-    // Each mark from that declaration on takes new pages, which the database no longer has.
-    ASSERT_TRUE(t.db.connection().execute("CREATE TABLE Pieno (x)"));
-    ASSERT_TRUE(t.db.connection().execute(
-        QString("CREATE TRIGGER riempie AFTER UPDATE OF saExp ON SezAnag WHEN NEW.saExp <> 0 AND NEW.codFisc >= '%1' "
-                "BEGIN INSERT INTO Pieno VALUES (zeroblob(200000)); END")
-            .arg(codFisc)));
+    return {"CREATE TABLE Pieno (x)",
+            QString("CREATE TRIGGER riempie AFTER UPDATE OF saExp ON SezAnag WHEN %1 "
+                    "BEGIN INSERT INTO Pieno VALUES (zeroblob(200000)); END")
+                .arg(when)};
+}
+
+// A marking over the chamber of Sassari refused by `fault` (run on the database with its
+// pages capped at their count when `full`), with an earlier export's mark left on a
+// declaration of another chamber: the refusal's message once, then page 2 with the reason.
+void refuseMarking(ExportDialog &t, const QStringList &fault, bool full, const QString &reason)
+{
+    t.add(fit("99999999999", "ALTRA CAMERA", {{"ExpID", 3}, {"saExp", -1}})); // Torino
+    for (const QString &sql : fault)
+        ASSERT_TRUE(t.db.connection().execute(sql)) << sql.toStdString();
     t.openDialog();
-    const int pages = dbClass->quvCnn.scalar("PRAGMA page_count").toInt();
-    ASSERT_TRUE(dbClass->quvCnn.execute(QString("PRAGMA max_page_count = %1").arg(pages)));
+    if (full) {
+        const int pages = dbClass->quvCnn.scalar("PRAGMA page_count").toInt();
+        ASSERT_TRUE(dbClass->quvCnn.execute(QString("PRAGMA max_page_count = %1").arg(pages)));
+    }
     t.multipla("SS");
     t.script.expect(ui::IdOk);
     t.procedi();
     ASSERT_EQ(t.script.shown().size(), 1);
-    EXPECT_TRUE(t.script.shown()[0].text.contains("Disco pieno")) << t.script.shown()[0].text.toStdString();
+    EXPECT_TRUE(t.script.shown()[0].text.contains(reason)) << t.script.shown()[0].text.toStdString();
     ASSERT_TRUE(t.dialog->pag(1)->isVisible());
-    EXPECT_TRUE(t.status().startsWith("Disco pieno")) << t.status().toStdString();
+    EXPECT_TRUE(t.status().startsWith(reason)) << t.status().toStdString();
 }
 
-TEST_F(ExportDialog, AMarkingStoppedByAFullDatabaseCountsNothingMarked)
+struct RefusedMarking
 {
-    fullWhileMarking(*this, "1");
-    EXPECT_EQ(dialog->labDic(0)->Caption(), "Nessuna dichiarazione esportabile");
-    EXPECT_FALSE(dialog->zbb(4)->isEnabled());
-    EXPECT_EQ(stamps(), "1:0:0 2:0:0");
+    const char *what;
+    QStringList fault;
+    bool full;
+    const char *reason;
+    QString exportable;  // labDic(0)
+    const char *stamps;  // saID:ExpID:saExp after the verification
+    QStringList written; // the declarations "Estrai" writes; none: it stays grey
+};
+
+// The marks left by an earlier export count only once this run's clearing is in the
+// database: a refused clearing or commit makes nothing exportable.
+const RefusedMarking refusedMarkings[] = {
+    {"the clearing", fillsUpWhen("NEW.saExp = 0 AND OLD.saExp <> 0"), true, "Disco pieno",
+     "Nessuna dichiarazione esportabile", "1:0:0 2:0:0 3:0:0 4:3:-1", {}},
+    {"the first mark", fillsUpWhen("NEW.saExp <> 0"), true, "Disco pieno", "Nessuna dichiarazione esportabile",
+     "1:0:0 2:0:0 3:0:0 4:3:0", {}},
+    {"a later mark", fillsUpWhen("NEW.saExp <> 0 AND NEW.codFisc >= '2'"), true, "Disco pieno",
+     "Una dichiarazione esportabile", "1:0:-1 2:0:0 3:0:0 4:3:0", {"DITTA A"}},
+    // A page cap refuses statements, never a commit: a deferred reference does.
+    {"the commit",
+     {"CREATE TABLE Rimando (saID INTEGER REFERENCES SezAnag (saID) DEFERRABLE INITIALLY DEFERRED)",
+      "CREATE TRIGGER rimanda AFTER UPDATE OF saExp ON SezAnag WHEN NEW.saExp <> 0 AND NEW.codFisc >= '2' "
+      "BEGIN INSERT INTO Rimando VALUES (0); END"},
+     false, "Operazione non ammessa", "Nessuna dichiarazione esportabile", "1:0:0 2:0:0 3:0:0 4:3:-1", {}},
+};
+
+void PrintTo(const RefusedMarking &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+struct MarkingRefused : ExportDialog, ::testing::WithParamInterface<RefusedMarking>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, MarkingRefused, ::testing::ValuesIn(refusedMarkings),
+                         [](const auto &info) { return QString(info.param.what).remove(' ').toStdString(); });
+
+TEST_P(MarkingRefused, OnlyThisRunsMarksAreCountedAndWritten)
+{
+    const RefusedMarking &c = GetParam();
+    add(fit("11111111111", "DITTA A"));
+    add(fit("22222222222", "DITTA B"));
+    add(wrong("33333333333"));
+    ASSERT_NO_FATAL_FAILURE(refuseMarking(*this, c.fault, c.full, c.reason));
+    EXPECT_EQ(dialog->labDic(0)->Caption(), c.exportable);
+    // The checks went on all the same.
+    EXPECT_EQ(dialog->labDic(1)->Caption(), "Una dichiarazione non esportabile perchè errata");
+    EXPECT_EQ(stamps(), c.stamps);
+    ASSERT_EQ(dialog->zbb(4)->isEnabled(), !c.written.isEmpty());
+    if (c.written.isEmpty())
+        return;
+    estrai(exportPath());
+    EXPECT_TRUE(status().startsWith("Esportazione terminata.")) << status().toStdString();
+    QStringList names;
+    for (const QByteArray &l : ExportFixture::ofType(ExportFixture::splitLines(readFileBytes(exportPath())), "AA"))
+        names << QString::fromLatin1(l.mid(64, 7));
+    EXPECT_EQ(names, c.written);
 }
 
 // The one declaration marked is left out by the writer: the run that writes nothing
 // says why the other was not marked.
 TEST_F(ExportDialog, AMarkingStoppedByAFullDatabaseCountsWhatItMarkedAndTheEmptyRunSaysWhy)
 {
-    fullWhileMarking(*this, "2");
+    fx::Fields big = Olbia;
+    add(fit("11111111111", "DITTA A", big.set("REA", 1000000000)));
+    add(fit("22222222222", "DITTA B"));
+    ASSERT_NO_FATAL_FAILURE(
+        refuseMarking(*this, fillsUpWhen("NEW.saExp <> 0 AND NEW.codFisc >= '2'"), true, "Disco pieno"));
     EXPECT_EQ(dialog->labDic(0)->Caption(), "Una dichiarazione esportabile");
     ASSERT_TRUE(dialog->zbb(4)->isEnabled());
-    EXPECT_EQ(stamps(), "1:0:-1 2:0:0");
+    EXPECT_EQ(stamps(), "1:0:-1 2:0:0 3:3:0");
     estrai(exportPath());
     EXPECT_TRUE(status().startsWith("Nessuna dichiarazione esportata: il file non è stato scritto.\rDisco pieno"))
         << status().toStdString();
@@ -679,8 +744,8 @@ TEST_F(ExportDialog, ARefusedStampLeavesNoLogRowAndSaysTheExportWasNotLogged)
     estrai(exportPath());
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_TRUE(script.shown()[0].text.contains("timbro rifiutato")) << script.shown()[0].text.toStdString();
-    EXPECT_EQ(status(), "Il file è stato scritto, ma l'esportazione non è stata registrata per errore:\r" + exportPath()
-                            + "\rle dichiarazioni non risultano esportate.");
+    EXPECT_EQ(status(), "Il file è stato scritto, ma l'esportazione non è stata registrata: timbro rifiutato\r"
+                            + exportPath() + "\rle dichiarazioni non risultano esportate.");
     EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
     EXPECT_EQ(stamps(), "1:0:-1 2:0:-1");
     EXPECT_EQ(checkSubmissionFile(readFileBytes(exportPath())), QStringList());
