@@ -191,6 +191,11 @@ PropertyDialog *DesignWindow::showProperties()
 void DesignWindow::selectionChanged()
 {
     const QList<Control *> selected = m_canvas->selection();
+    if (m_dialog && selected != m_dialog->selection() && !m_dialog->settleChanges()) {
+        // Kept: back to the controls the pages show.
+        m_canvas->setSelection(m_dialog->selection());
+        return;
+    }
     const QString kind = selectedKind();
     QStringList names;
     for (Control *c : selected)
@@ -210,9 +215,13 @@ void DesignWindow::selectionChanged()
     m_controls->setCurrentIndex(selected.isEmpty() ? 0 : m_controls->findData(QVariant::fromValue(selected.first())));
     if (!m_dialog)
         return;
-    if (!kind.isEmpty() && kind == m_dialog->kind())
-        m_dialog->setSelection(selected);
-    else
+    if (!kind.isEmpty() && kind == m_dialog->kind()) {
+        // The same controls again: the pages keep their edits, and their mark shows.
+        if (selected == m_dialog->selection())
+            m_canvas->setMark(m_dialog->mark());
+        else
+            m_dialog->setSelection(selected);
+    } else
         m_dialog->close();
 }
 

@@ -10,10 +10,24 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString kTitle = QStringLiteral("Pagine delle proprietà");
+
+QString namesOf(const QList<Control *> &controls)
+{
+    QStringList names;
+    for (Control *c : controls)
+        names << c->objectName();
+    return names.join(QLatin1String(", "));
+}
+
+} // namespace
+
 PropertyDialog::PropertyDialog(const QString &kind, QWidget *parent)
     : QDialog(parent), m_kind(kind)
 {
-    setWindowTitle(QStringLiteral("Pagine delle proprietà"));
+    setWindowTitle(kTitle);
     m_tabs = new QTabWidget(this);
     for (PropertyPages::Maker make : PropertyPages::pagesFor(kind))
         m_pages << make(m_tabs);
@@ -68,13 +82,30 @@ PropertyPage *PropertyDialog::page(const QString &caption) const
 
 void PropertyDialog::setSelection(const QList<Control *> &controls)
 {
-    QStringList names;
+    m_selection.clear();
     for (Control *c : controls)
-        names << c->objectName();
-    setWindowTitle(QStringLiteral("Pagine delle proprietà - %1").arg(names.join(QLatin1String(", "))));
+        m_selection << c;
+    setWindowTitle(QStringLiteral("%1 - %2").arg(kTitle, namesOf(controls)));
     for (PropertyPage *p : m_pages)
         p->setSelectedControls(controls);
     updateApply();
+}
+
+QList<Control *> PropertyDialog::selection() const
+{
+    return liveControls(m_selection);
+}
+
+bool PropertyDialog::settleChanges()
+{
+    const QList<Control *> shown = selection();
+    if (shown.isEmpty() || !m_apply->isEnabled())
+        return true;
+    const int answer = ui::messageBox(QStringLiteral("Applicare le modifiche delle proprietà a %1?").arg(namesOf(shown)),
+                                      ui::MbYesNoCancel | ui::MbIconQuestion, kTitle);
+    if (answer == ui::IdYes)
+        return applyChanges();
+    return answer == ui::IdNo;
 }
 
 QRect PropertyDialog::mark() const
@@ -88,7 +119,7 @@ bool PropertyDialog::applyChanges()
     for (PropertyPage *p : m_pages) {
         if (const QString why = p->refusal(); !why.isEmpty()) {
             m_tabs->setCurrentWidget(p);
-            ui::messageBox(why, ui::MbOk | ui::MbIconWarning, QStringLiteral("Pagine delle proprietà"));
+            ui::messageBox(why, ui::MbOk | ui::MbIconWarning, kTitle);
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class Control;
 class PropertyPage;
@@ -29,9 +30,15 @@ public:
 
     // Shows the settings of the first of `controls` on every page.
     void setSelection(const QList<Control *> &controls);
+    // The controls the pages show, those still alive.
+    QList<Control *> selection() const;
     // Applies every changed page; false, with a message and nothing applied, when a
     // page refuses what it holds.
     bool applyChanges();
+    // Before the pages leave their controls: edits not applied yet are offered to
+    // them. Yes applies, No drops; false for Cancel or an apply refused, the edits
+    // kept.
+    bool settleChanges();
 
     // What the page shown marks on the first selected control (PropertyPage::designMark).
     QRect mark() const;
@@ -45,5 +52,6 @@ private:
     QString m_kind;
     QTabWidget *m_tabs = nullptr;
     QList<PropertyPage *> m_pages;
+    QList<QPointer<Control>> m_selection;
     QPushButton *m_apply = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -194,7 +195,7 @@ template class StandardPage<FontSpec>;
 template class StandardPage<OleColor>;
 template class StandardPage<Picture>;
 
-// ---- font and colour ------------------------------------------------------
+// ---- font, colour and picture --------------------------------------------
 
 StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *parent)
     : StandardPage(QStringLiteral("Font"), properties, parent)
@@ -276,17 +277,15 @@ StandardFont::StandardFont(const QList<FontProperty> &properties, QWidget *paren
         showSample(current());
     });
     connect(cmbSize, &QComboBox::editTextChanged, this, [this](const QString &text) {
-        bool ok = false;
-        const double size = QLocale(QLocale::Italian).toDouble(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')).trimmed(), &ok);
-        const bool valid = ok && size >= kMinFontSize && size <= kMaxFontSize;
-        if (!loading()) {
-            m_badSize = !valid;
-            lblSizeError->setVisible(m_badSize);
-        }
-        if (!valid)
+        const std::optional<double> size = showSizeRefusal(text);
+        if (!size) {
+            // A size refused is an edit all the same: applying it says why.
+            if (!loading() && !SelectedControls().isEmpty())
+                setChanged(true);
             return;
+        }
         FontSpec f = current();
-        f.size = size;
+        f.size = *size;
         edited(f, Size);
         showSample(current());
     });
@@ -309,13 +308,21 @@ QString StandardFont::refusal() const
                      : QString();
 }
 
+std::optional<double> StandardFont::showSizeRefusal(const QString &text)
+{
+    bool ok = false;
+    const double size = QLocale(QLocale::Italian).toDouble(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')).trimmed(), &ok);
+    m_badSize = !ok || size < kMinFontSize || size > kMaxFontSize;
+    lblSizeError->setVisible(m_badSize);
+    return m_badSize ? std::nullopt : std::optional<double>(size);
+}
+
 void StandardFont::showValue(const FontSpec &v)
 {
-    m_badSize = false;
-    lblSizeError->hide();
     cmbFace->setEditText(v.name);
     cmbStyle->setCurrentIndex((v.bold ? 2 : 0) | (v.italic ? 1 : 0));
     cmbSize->setEditText(QLocale(QLocale::Italian).toString(v.size, 'g', 6));
+    showSizeRefusal(cmbSize->currentText());
     chkUnderline->setChecked(v.underline);
     chkStrikethrough->setChecked(v.strikethrough);
     showSample(v);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QColorDialog;
@@ -33,7 +34,7 @@ QList<FontProperty> fontProperties(const QString &kind);
 QList<ColorProperty> colorProperties(const QString &kind);
 QList<PictureProperty> pictureProperties(const QString &kind);
 
-// What both standard pages share: the list "Proprietà:" above an editor, the values
+// What the three standard pages share: the list "Proprietà:" above an editor, the values
 // edited so far by property name, loading and applying.
 template<class Value>
 class StandardPage : public PropertyPage
@@ -87,10 +88,11 @@ public:
     QCheckBox *chkUnderline = nullptr;
     QCheckBox *chkStrikethrough = nullptr;
     QLabel *lblDrawnWith = nullptr;
-    QLabel *lblSizeError = nullptr; // shown while the size typed is refused
+    QLabel *lblSizeError = nullptr; // shown while the size in the box is refused
     QLabel *lblSample = nullptr;    // clips a large font to its own room
 
-    // A size typed outside kMinFontSize to kMaxFontSize, or not a number.
+    // A size shown outside kMinFontSize to kMaxFontSize, or not a number, typed or
+    // loaded alike.
     QString refusal() const override;
 
 protected:
@@ -98,6 +100,8 @@ protected:
     FontSpec merged(const FontSpec &was, const FontSpec &edit, unsigned parts) const override;
 
 private:
+    // The size in `text`, or none with the red line shown.
+    std::optional<double> showSizeRefusal(const QString &text);
     void showSample(const FontSpec &f);
     bool m_badSize = false;
 };

@@ -268,9 +268,11 @@ void Anagrafiche::chiudiModifica()
     if (cancel)
         return;
     abilitaLista(true);
-    zblEdit()->setVisible(false);
+    // The list takes the focus before the panel hides: the focus passes no control
+    // on its way there, and the view stays where the user scrolled it.
     lv()->setVisible(true);
     lv()->setFocus();
+    zblEdit()->setVisible(false);
     m_rs->close();
 }
 

@@ -33,6 +33,7 @@
 #include <QDirIterator>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -88,6 +89,13 @@ struct Designer
     }
     FormHost *host() const { return window.canvas()->host(); }
     zebText *box(int i) const { return host()->control<zebText>("zbt", i); }
+    // The font page of the pages opened on zbt(0) alone.
+    StandardFont *fontOfFirstBox()
+    {
+        window.canvas()->setSelection({box(0)});
+        PropertyDialog *dialog = window.showProperties();
+        return dialog ? qobject_cast<StandardFont *>(dialog->page("Font")) : nullptr;
+    }
     QList<Control *> selection() const { return window.canvas()->selection(); }
 };
 
@@ -802,6 +810,120 @@ TEST(DesignTool, FontPageRefusesSizesOutOfRangeAndKeepsItsSampleInside)
     font->cmbSize->setEditText("100");
     ASSERT_TRUE(dialog->applyChanges());
     EXPECT_DOUBLE_EQ(d.box(0)->Font().size, 100);
+}
+
+// A size out of range is refused alike loaded from the file or typed: the red line
+// shows and applying says why; typed, it is an edit like any other.
+TEST(DesignTool, FontSizesOutOfRangeAreRefusedLoadedOrTyped)
+{
+    const QString refused = QStringLiteral("La dimensione del carattere deve essere un numero da 1 a 100.");
+    struct Case
+    {
+        const char *stored; // the size in the file
+        const char *typed;  // keys typed over the size shown, none for the size as loaded
+    };
+    const Case cases[] = {{"8.25", "0"}, {"8.25", "101"}, {"8.25", "abc"}, {"0", nullptr}, {"250", nullptr}};
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.stored) + " " + (c.typed ? c.typed : "as loaded");
+        Designer d;
+        if (!c.typed)
+            d.ui.script.expect(ui::IdOk); // the opening names the setting out of range
+        ASSERT_TRUE(d.openForm(QByteArray("<form name=\"Prova\"><control kind=\"zebText\" name=\"zbt\" index=\"0\">"
+                                          "<property name=\"Width\">2000</property><property name=\"Height\">330</property>"
+                                          "<property name=\"Font\"><font name=\"Verdana\" size=\"")
+                               + c.stored + "\" bold=\"False\" italic=\"False\" underline=\"False\" "
+                                            "strikethrough=\"False\"/></property></control></form>"))
+            << what;
+        d.ui.script.clear();
+        const double stored = QByteArray(c.stored).toDouble();
+        StandardFont *font = d.fontOfFirstBox();
+        ASSERT_NE(font, nullptr);
+        PropertyDialog *dialog = d.window.propertyDialog();
+        if (c.typed) {
+            EXPECT_FALSE(font->lblSizeError->isVisibleTo(font)) << what;
+            font->cmbSize->lineEdit()->selectAll();
+            QTest::keyClicks(font->cmbSize->lineEdit(), c.typed);
+        } else {
+            EXPECT_FALSE(dialog->applyButton()->isEnabled()) << what; // nothing edited yet
+            font->chkUnderline->click();
+        }
+        EXPECT_TRUE(font->lblSizeError->isVisibleTo(font)) << what;
+        EXPECT_TRUE(dialog->applyButton()->isEnabled()) << what;
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_FALSE(dialog->applyChanges()) << what;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << what;
+        EXPECT_EQ(d.ui.script.shown()[0].text, refused) << what;
+        EXPECT_DOUBLE_EQ(d.box(0)->Font().size, stored) << what;
+        EXPECT_FALSE(d.box(0)->Font().underline) << what;
+
+        font->cmbSize->setEditText("12");
+        EXPECT_FALSE(font->lblSizeError->isVisibleTo(font)) << what;
+        ASSERT_TRUE(dialog->applyChanges()) << what;
+        EXPECT_DOUBLE_EQ(d.box(0)->Font().size, 12) << what;
+    }
+}
+
+// Edits not applied yet do not vanish with a new selection: the pages ask, as a closing
+// form does. Yes applies them to the controls they were made for, No drops them,
+// Cancel (or an apply refused) goes back to those controls with the edits kept.
+TEST(DesignTool, ANewSelectionAsksForTheEditsNotApplied)
+{
+    struct Case
+    {
+        const char *what;
+        int answer;
+        bool badSize;   // the edits hold a size the page refuses
+        bool otherKind; // the grid is chosen: the pages close
+        bool applied;
+        bool back;
+    };
+    const Case cases[] = {
+        {"yes", ui::IdYes, false, false, true, false},
+        {"no", ui::IdNo, false, false, false, false},
+        {"cancel", ui::IdCancel, false, false, false, true},
+        {"yes, refused", ui::IdYes, true, false, false, true},
+        {"yes, another kind", ui::IdYes, false, true, true, false},
+        {"cancel, another kind", ui::IdCancel, false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Designer d;
+        ASSERT_TRUE(d.openForm());
+        StandardFont *font = d.fontOfFirstBox();
+        ASSERT_NE(font, nullptr);
+        PropertyDialog *dialog = d.window.propertyDialog();
+        font->chkUnderline->click();
+        if (c.badSize)
+            font->cmbSize->setEditText("0");
+
+        // The same control chosen again keeps the edits and asks nothing.
+        d.window.canvas()->setSelection({d.box(0)});
+        EXPECT_TRUE(font->chkUnderline->isChecked());
+        EXPECT_TRUE(d.ui.script.shown().isEmpty());
+
+        d.ui.script.expect(c.answer);
+        if (c.badSize)
+            d.ui.script.expect(ui::IdOk);
+        Control *next = c.otherKind ? d.host()->control("zbg", 0) : d.box(1);
+        d.window.canvas()->setSelection({next});
+        ASSERT_FALSE(d.ui.script.shown().isEmpty());
+        EXPECT_EQ(d.ui.script.shown()[0].text, "Applicare le modifiche delle proprietà a zbt(0)?");
+        EXPECT_EQ(d.ui.script.shown()[0].style, ui::MbYesNoCancel | ui::MbIconQuestion);
+        EXPECT_EQ(d.box(0)->Font().underline, c.applied);
+        EXPECT_FALSE(d.box(1)->Font().underline);
+        EXPECT_EQ(d.selection(), c.back ? QList<Control *>{d.box(0)} : QList<Control *>{next});
+        if (c.back) {
+            ASSERT_EQ(d.window.propertyDialog(), dialog);
+            EXPECT_TRUE(font->chkUnderline->isChecked());
+            EXPECT_TRUE(dialog->applyButton()->isEnabled());
+            EXPECT_EQ(d.window.controlList()->currentText(), "zbt(0) - zebText");
+        } else if (c.otherKind) {
+            EXPECT_SOON(d.window.propertyDialog() == nullptr || !d.window.propertyDialog()->isVisible());
+        } else {
+            EXPECT_FALSE(font->chkUnderline->isChecked()); // zbt(1) as it stands
+            EXPECT_FALSE(dialog->applyButton()->isEnabled());
+        }
+    }
 }
 
 TEST(DesignTool, SavingOverAReadOnlyFileOrFolderSaysWhich)

@@ -111,6 +111,18 @@ TEST(DbConnection, CommonFailuresAreDescribedInItalian)
             return c.lastError();
         };
     };
+    // The file renamed away while the connection is open, and another file renamed
+    // into its place, as a copy put back by another program.
+    auto replacedFails = [cur, &dir] {
+        db::Connection c;
+        EXPECT_TRUE(c.open(cur));
+        EXPECT_GT(c.scalar("SELECT COUNT(*) FROM Province").toInt(), 0);
+        EXPECT_TRUE(QFile::rename(cur, dir.file("vecchio.mdb")));
+        EXPECT_TRUE(QFile::copy(dir.file("vecchio.mdb"), dir.file("nuovo.mdb")));
+        EXPECT_TRUE(QFile::rename(dir.file("nuovo.mdb"), cur));
+        EXPECT_FALSE(c.execute("DELETE FROM Ditte"));
+        return c.lastError();
+    };
     const Case cases[] = {
         {"missing file", openFails(dir.file("manca.mdb")), SQLITE_CANTOPEN,
          "Impossibile aprire il database " + q + dir.file("manca.mdb") + q + ": il file non esiste o non è accessibile."},
@@ -122,6 +134,9 @@ TEST(DbConnection, CommonFailuresAreDescribedInItalian)
          "Campo \"nulla\" non trovato nel database " + q + cur + q + "."},
         {"read-only file", runFails(db::Access::ReadOnly, "DELETE FROM Ditte"), SQLITE_READONLY,
          "Il database " + q + cur + q + " è di sola lettura: impossibile salvare le modifiche."},
+        {"file replaced by a rename", replacedFails, SQLITE_READONLY_DBMOVED,
+         "Il database " + q + cur + q + " è stato spostato o sostituito da un altro programma: "
+         "impossibile salvare le modifiche."},
         {"duplicate key", runFails(db::Access::ReadWrite, "INSERT INTO Province (prvIstat, prvDesc) VALUES (1, 'X')"),
          SQLITE_CONSTRAINT_PRIMARYKEY, "Valore già presente in Province.prvIstat: non sono ammessi duplicati."},
         {"missing parent", runFails(db::Access::ReadWrite, "INSERT INTO SezRif (saID) VALUES (999)"),
@@ -147,8 +162,6 @@ TEST(DbConnection, ErrorTextsOfCodesThatTestsCannotProvoke)
         {SQLITE_FULL, "database or disk is full", f, "Disco pieno: impossibile scrivere nel database \"/dati/Quv2013.mdb\"."},
         {SQLITE_IOERR_WRITE, "disk I/O error", f, "Errore di lettura o scrittura del database \"/dati/Quv2013.mdb\"."},
         {SQLITE_PERM, "access permission denied", f, "Accesso negato al database \"/dati/Quv2013.mdb\"."},
-        {SQLITE_READONLY_DBMOVED, "attempt to write a readonly database", f,
-         "Il database \"/dati/Quv2013.mdb\" è di sola lettura: impossibile salvare le modifiche."},
         // A writable file in a folder that is not: the folder is named.
         {SQLITE_READONLY_DIRECTORY, "attempt to write a readonly database", f,
          "La cartella \"/dati\" del database è di sola lettura: impossibile salvare le modifiche."},

@@ -7,6 +7,7 @@
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/ScreenFit.h"
 #include "registry/Anagrafiche.h"
 #include "support/FormTestFixture.h"
 #include "support/Wait.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -406,6 +409,45 @@ TEST_F(AnagraficheTest, AnnullaAsksForAValueBeingTyped)
         EXPECT_EQ(texts(), QStringList{"Attenzione dati cambiati, vuoi salvarli?"});
         EXPECT_EQ(row("11111111111").at(4).toString(), QLatin1String(answer == ui::IdYes ? "VIA NUOVA" : "VIA PO"));
         db.connection().execute("UPDATE Ditte SET via = 'VIA PO'");
+    }
+}
+
+// On a screen smaller than the dialog the user scrolls "Chiudi" into view; leaving
+// the panel by "Annulla", asked or not, leaves the view where the user put it.
+TEST_F(AnagraficheTest, LeavingThePanelKeepsTheViewWhereTheUserScrolledIt)
+{
+    firm({"11111111111", "ALFA SPA", 1, 3, "VIA PO"});
+    ASSERT_TRUE(open());
+    const QRect area(0, 0, 640, 480);
+    ui::setWorkingArea(area);
+    struct Restore
+    {
+        ~Restore() { ui::setWorkingArea({}); }
+    } restore;
+    for (int answer : {0, int(ui::IdNo), int(ui::IdYes)}) {
+        SCOPED_TRACE(answer);
+        drive("", [&](Anagrafiche &d) {
+            auto *view = d.findChild<QScrollArea *>("screenFitArea");
+            ASSERT_NE(view, nullptr);
+            click(d.tbb(1));
+            ASSERT_TRUE(editing(d));
+            if (answer) {
+                type(d.zbt(2), "VIA NUOVA");
+                script.expect(answer);
+            }
+            QScrollBar *across = view->horizontalScrollBar();
+            across->setValue(across->maximum());
+            const int scrolled = across->value();
+            ASSERT_GT(scrolled, 0);
+            const QRect shown = QRect(view->viewport()->mapToGlobal(QPoint()), view->viewport()->size());
+            ASSERT_TRUE(shown.contains(QRect(d.zbb(1)->mapToGlobal(QPoint()), d.zbb(1)->size())));
+            windowClick(d.zbb(1));
+            settle();
+            EXPECT_FALSE(editing(d));
+            EXPECT_EQ(across->value(), scrolled);
+            EXPECT_TRUE(shown.contains(QRect(d.tbb(3)->mapToGlobal(QPoint()), d.tbb(3)->size())));
+            EXPECT_TRUE(d.lv()->view()->hasFocus());
+        });
     }
 }
 

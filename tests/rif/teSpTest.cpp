@@ -498,8 +498,6 @@ TEST_F(TeSpTest, RegistryPickTakesCodeAndNameWithoutCheckingTheCode)
     EXPECT_EQ(te->lv()->count(), 3);
 }
 
-// The list and "Chiudi" do not validate: a name typed whose exit check has not
-// run is dropped without a prompt.
 // The list and "Chiudi" ask for a name still being typed; No drops it.
 TEST_F(TeSpTest, ListAndCloseAskForANameNotYetLeft)
 {

@@ -13,7 +13,9 @@
 #include "app/shell/MainForm.h"
 #include "app/shell/Registra.h"
 #include "app/shell/SingleInstance.h"
+#include "controls/form/FormHost.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/MessageStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +34,23 @@ void registerShellForms()
     registerForm(FormId::Registra, [](QWidget *parent) { return new Registra(parent); });
     registerForm(FormId::Logo, [](QWidget *parent) { return new Logo(parent); });
     registerForm(FormId::InfoForm, [](QWidget *parent) { return new InfoForm(parent); });
+}
+
+bool checkForms(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.form")}, QDir::Files, QDir::Name)) {
+        QString why;
+        if (FormHost::check(dir.filePath(name), &why))
+            continue;
+        setHourglass(false);
+        showMessage(QStringLiteral("La definizione di form \"%1\" è stata rifiutata (%2).\n"
+                                   "Il programma non può proseguire e viene chiuso.")
+                        .arg(name, why),
+                    ui::MbOk | ui::MbIconError);
+        return false;
+    }
+    return true;
 }
 
 void createGlobals(const QString &programFolder)
@@ -114,6 +133,9 @@ void startUp(MainForm &form)
 int Main(const QStringList &arguments, const QString &executableFolder, const QString &homeFolder)
 {
     setHourglass(true);
+    // A form that cannot be built would leave its window without controls.
+    if (!checkForms(QStringLiteral(":/forms")))
+        return 1;
     modoSviluppo = arguments.join(QLatin1Char(' ')) == QLatin1String("Sviluppo");
     const QString folder = QuvClass::programFolder(modoSviluppo, executableFolder, homeFolder);
     QDir().mkpath(folder);

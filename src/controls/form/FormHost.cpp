@@ -10,9 +10,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 FormHost::FormHost(QWidget *form, bool userMode)
     : QObject(form), m_form(form), m_userMode(userMode)
@@ -31,19 +34,56 @@ void FormHost::clear()
     m_entries.clear();
 }
 
-bool FormHost::load(const QString &path)
+bool FormHost::read(const QString &path, FormDefinition *definition, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("impossibile leggere la definizione di form \"%1\"").arg(path);
+        *error = QStringLiteral("impossibile leggere la definizione di form \"%1\"").arg(path);
         return false;
     }
-    if (loadXml(file.readAll()))
+    return definition->read(file.readAll(), error);
+}
+
+bool FormHost::load(const QString &path)
+{
+    FormDefinition def;
+    if (read(path, &def, &m_error) && build(def))
         return true;
     // A refused definition leaves its form empty: say why where it can be read.
     if (m_userMode)
         qWarning().noquote() << QStringLiteral("Definizione di form \"%1\" rifiutata: %2").arg(path, m_error);
     return false;
+}
+
+bool FormHost::check(const QString &path, QString *error)
+{
+    FormDefinition def;
+    QString why;
+    if (read(path, &def, &why))
+        why = refusal(def);
+    if (error)
+        *error = why;
+    return why.isEmpty();
+}
+
+QString FormHost::refusal(const FormDefinition &definition)
+{
+    QSet<std::pair<QString, int>> names;
+    // Depth first, in definition order, as build() creates them.
+    std::function<QString(const QList<ControlNode> &)> walk = [&](const QList<ControlNode> &nodes) {
+        for (const ControlNode &node : nodes) {
+            const std::pair<QString, int> key(node.name.toCaseFolded(), node.index);
+            if (names.contains(key))
+                return QStringLiteral("il controllo \"%1\" (%2) compare due volte").arg(node.name).arg(node.index);
+            names.insert(key);
+            if (ControlFactory::canonicalKind(node.kind).isEmpty())
+                return QStringLiteral("tipo di controllo sconosciuto \"%1\"").arg(node.kind);
+            if (const QString why = walk(node.children); !why.isEmpty())
+                return why;
+        }
+        return QString();
+    };
+    return walk(definition.controls);
 }
 
 bool FormHost::loadXml(const QByteArray &xml)
@@ -57,7 +97,9 @@ bool FormHost::loadXml(const QByteArray &xml)
 bool FormHost::build(const FormDefinition &def)
 {
     clear();
-    m_error.clear();
+    m_error = refusal(def);
+    if (!m_error.isEmpty())
+        return false;
     m_dropped.clear();
     m_laidOut = false;
     m_name = def.name;
@@ -86,29 +128,17 @@ bool FormHost::build(const FormDefinition &def)
                 m_formProperties.remove(d.property);
     }
 
-    for (const ControlNode &node : def.controls) {
-        if (!create(node, nullptr)) {
-            clear();
-            return false;
-        }
-    }
+    for (const ControlNode &node : def.controls)
+        create(node, nullptr);
     m_dirty = false;
     applyTabOrder();
     layoutDocked();
     return true;
 }
 
-bool FormHost::create(const ControlNode &node, Control *container)
+void FormHost::create(const ControlNode &node, Control *container)
 {
-    if (control(node.name, node.index)) {
-        m_error = QStringLiteral("il controllo \"%1\" (%2) compare due volte").arg(node.name).arg(node.index);
-        return false;
-    }
     Control *c = ControlFactory::create(node.kind, container ? static_cast<QWidget *>(container) : m_form);
-    if (!c) {
-        m_error = QStringLiteral("tipo di controllo sconosciuto \"%1\"").arg(node.kind);
-        return false;
-    }
     c->attach(this, ControlFactory::canonicalKind(node.kind), node.name, node.index);
     m_entries.append(Entry{c, container, {}, {}, true});
     m_loading = true;
@@ -127,9 +157,7 @@ bool FormHost::create(const ControlNode &node, Control *container)
         collectDropped(node.properties, c->kind(), displayName(c));
     }
     for (const ControlNode &child : node.children)
-        if (!create(child, c))
-            return false;
-    return true;
+        create(child, c);
 }
 
 // A null `kind` stands for the form's own settings.

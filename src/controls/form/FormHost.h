@@ -43,6 +43,9 @@ public:
     bool loadXml(const QByteArray &xml);
     bool build(const FormDefinition &definition);
     QString error() const { return m_error; }
+    // Whether load(path) would build the definition, found without building it; when
+    // not, `error` says why as load() does.
+    static bool check(const QString &path, QString *error);
 
     // A stored setting of the definition, of a control or of the form itself, that
     // the load could not take as it stands: a key nobody knows or a value nobody can
@@ -128,7 +131,11 @@ private:
     // The settings `e` saves in the design tool: as read while the control holds
     // them as it did when laid out and nobody edited it.
     PropertyBag savedProperties(const Entry &e) const;
-    bool create(const ControlNode &node, Control *container);
+    // Why `definition` cannot be built (a control named twice, a kind nobody knows);
+    // empty when it can.
+    static QString refusal(const FormDefinition &definition);
+    static bool read(const QString &path, FormDefinition *definition, QString *error);
+    void create(const ControlNode &node, Control *container);
     // Adds the settings of `bag` that its reads left out or found out of range.
     void collectDropped(const PropertyBag &bag, const QString &kind, const QString &who);
     ControlNode nodeOf(const Entry &entry) const;

@@ -46,6 +46,11 @@ QString errorDescription(int code, const QString &message, const QString &file)
     case SQLITE_LOCKED: return QStringLiteral("Il database%1 è in uso da un altro programma; riprovare più tardi.").arg(at);
     case SQLITE_NOMEM: return QStringLiteral("Memoria insufficiente.");
     case SQLITE_READONLY:
+        // Renamed or deleted under the connection: another file may now have its name.
+        if (code == SQLITE_READONLY_DBMOVED)
+            return QStringLiteral("Il database%1 è stato spostato o sostituito da un altro programma: "
+                                  "impossibile salvare le modifiche.")
+                .arg(at);
         // The file is writable but its journal cannot be made beside it.
         if (code == SQLITE_READONLY_DIRECTORY && !file.isEmpty())
             return QStringLiteral("La cartella %1 del database è di sola lettura: impossibile salvare le modifiche.")
