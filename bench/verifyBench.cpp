@@ -15,8 +15,12 @@
 // targets compare the run with the shell's statements and with the plain reader.
 // Every side is the best of 5 runs of the same work, taken in turns, the run each
 // time on a fresh copy of the workload, the readers on the file the run just checked.
+// Beside the first size, in turn with it, a run over each chamber of a database of
+// three times the declarations in three chambers: the mean of the three against the
+// whole run of the first size shows that a run's time follows its selection.
 //   bench_verify [DECLARATIONS [FOLDER]]   (given a folder, each size's databases and
-//   reports are kept in FOLDER/1 and FOLDER/2, the marked run's in their "marcata")
+//   reports are kept in FOLDER/1 and FOLDER/2, the marked run's in their "marcata",
+//   the chambers' in FOLDER/3)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -104,73 +109,89 @@ double plainReaderMs(const QString &file, const QString &sql)
     return ok ? ns / 1e6 : -1;
 }
 
-bool measure(const QString &folder, int declarations, Result &out)
+// A fresh database of `declarations` workload declarations in `chambers` chambers, as
+// `file`; the chambers in `placed`.
+bool makeWorkload(const QString &file, int declarations, int chambers, QList<fx::Chamber> *placed = nullptr)
 {
-    const QString generated = folder + QStringLiteral("/workload.mdb");
-    const QString dbPath = folder + QStringLiteral("/Quv2013.mdb");
-    if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), generated)) {
+    if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), file)) {
         std::fprintf(stderr, "cannot copy the template database %s\n", QUV_TEMPLATE_DB);
         return false;
     }
-    QFile::setPermissions(generated, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        db::Connection cnn;
-        QString error;
-        if (!cnn.open(generated) || !fx::generateWorkload(cnn, declarations, 1, &error)) {
-            std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
-                         qPrintable(cnn.lastError().description));
-            return false;
-        }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    db::Connection cnn;
+    QString error;
+    if (!cnn.open(file) || !fx::generateWorkload(cnn, declarations, chambers, &error)) {
+        std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
+                     qPrintable(cnn.lastError().description));
+        return false;
     }
+    if (placed)
+        *placed = fx::chambers(cnn, chambers);
+    return true;
+}
+
+struct Counts
+{
+    int checked = 0, correct = 0, toCheck = 0, wrong = 0;
+};
+
+// One run, as the verification dialog runs it, over a fresh copy of `source` in `where`
+// (copied untimed); its time in ms, negative when it fails.
+double runIn(const QString &source, const QString &where, int mode, int code, bool marking, Counts &counts)
+{
+    const QString file = where + QStringLiteral("/Quv2013.mdb");
+    QFile::remove(file);
+    if (!QFile::copy(source, file)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return -1;
+    }
+    VerificaReport::setFolder(where);
+    ProgramState<> program(where, file);
+    if (!program.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        return -1;
+    }
+    VerificaRun run;
+    QElapsedTimer timer;
+    timer.start();
+    run.preparaVerifica();
+    const VerificaRun::Esito esito = run.verificaDichiarazioni(mode, code, false, marking);
+    const double took = ms(timer);
+    if (esito != VerificaRun::Esito::Terminata) {
+        std::fprintf(stderr, "the run did not finish\n");
+        return -1;
+    }
+    counts = {run.elaborate(), run.corrette(), run.daControllare(), run.errate()};
+    return took;
+}
+
+// Measures the runs over a workload of `declarations` in `folder`; `beside`, when
+// given, runs in turn with them and returns false when it fails.
+bool measure(const QString &folder, int declarations, Result &out, const std::function<bool()> &beside = {})
+{
+    const QString generated = folder + QStringLiteral("/workload.mdb");
+    const QString dbPath = folder + QStringLiteral("/Quv2013.mdb");
+    if (!makeWorkload(generated, declarations, 1))
+        return false;
 
     QString sql;
     for (const char *statement : BaselineSql)
         sql += QString::fromLatin1(statement) + QLatin1Char('\n');
 
-    // Each run on a fresh copy of the workload (a marked run writes its marks), copied
-    // untimed; the readers read the unmarked run's copy after it.
+    // Each run on a fresh copy of the workload (a marked run writes its marks); the
+    // readers read the unmarked run's copy after it.
     const QString markedFolder = folder + QStringLiteral("/marcata");
     if (!QDir().mkpath(markedFolder)) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(markedFolder));
         return false;
     }
-    int correct = 0, toCheck = 0, wrong = 0;
+    Counts counts;
     bool failed = false;
-    // One run in `where`, its time in ms; negative when it fails.
-    const auto runIn = [&](const QString &where, bool marking) -> double {
-        const QString file = where + QStringLiteral("/Quv2013.mdb");
-        QFile::remove(file);
-        if (!QFile::copy(generated, file)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(generated));
-            return -1;
-        }
-        VerificaReport::setFolder(where);
-        ProgramState<> program(where, file);
-        if (!program.open()) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-            return -1;
-        }
-        VerificaRun run;
-        QElapsedTimer timer;
-        timer.start();
-        run.preparaVerifica();
-        const VerificaRun::Esito esito = run.verificaDichiarazioni(0, 0, false, marking);
-        const double took = ms(timer);
-        if (esito != VerificaRun::Esito::Terminata) {
-            std::fprintf(stderr, "the run did not finish\n");
-            return -1;
-        }
-        out.checked = run.elaborate();
-        correct = run.corrette();
-        toCheck = run.daControllare();
-        wrong = run.errate();
-        return took;
-    };
     const auto runOnce = [&]() -> QString {
-        const double run = runIn(folder, false);
+        const double run = runIn(generated, folder, 0, 0, false, counts);
         const double plain = run < 0 ? -1 : plainReaderMs(dbPath, sql);
-        const double marked = plain < 0 ? -1 : runIn(markedFolder, true);
-        if (marked < 0) {
+        const double marked = plain < 0 ? -1 : runIn(generated, markedFolder, 0, 0, true, counts);
+        if (marked < 0 || (beside && !beside())) {
             failed = true;
             return {};
         }
@@ -184,10 +205,11 @@ bool measure(const QString &folder, int declarations, Result &out)
     const ShellRun shell = shellBest(sql, Runs, runOnce);
     if (failed)
         return false;
+    out.checked = counts.checked;
     out.reportBytes = QFileInfo(VerificaReport::fileErrori()).size();
     std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %.0f ms, %.0f declarations/s, "
                 "report %lld bytes\n",
-                out.checked, correct, toCheck, wrong, out.runMs,
+                out.checked, counts.correct, counts.toCheck, counts.wrong, out.runMs,
                 out.runMs > 0 ? out.checked * 1000.0 / out.runMs : 0.0, static_cast<long long>(out.reportBytes));
     std::printf("run marking for the export: %.0f ms; ratio marked / unmarked: %.2f\n", out.markedMs,
                 out.runMs > 0 ? out.markedMs / out.runMs : 0.0);
@@ -222,9 +244,41 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    Result one, two;
-    if (!measure(first, declarations, one) || !measure(second, declarations * 2, two))
+    // Each chamber of three in a database of three times the declarations, run in turn
+    // with the whole run of the first size: each selection is as large as that run's.
+    // The workload places findings by the declaration's index, so one chamber has them
+    // in every declaration and two in none: the mean of the three has the first size's mix.
+    QTemporaryDir thirdDir;
+    const QString third = argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/3") : thirdDir.path();
+    const QString thirdWorkload = third + QStringLiteral("/workload.mdb");
+    QList<fx::Chamber> chambers;
+    if (!QDir().mkpath(third) || !makeWorkload(thirdWorkload, declarations * 3, 3, &chambers))
         return 1;
+    QList<double> chamberMs(chambers.size(), -1);
+    QList<Counts> chamberCounts(chambers.size());
+    const auto runChambers = [&] {
+        for (qsizetype c = 0; c < chambers.size(); ++c) {
+            const double took = runIn(thirdWorkload, third, 1, chambers.at(c).code, false, chamberCounts[c]);
+            if (took < 0)
+                return false;
+            chamberMs[c] = least(chamberMs[c], took);
+        }
+        return true;
+    };
+
+    Result one, two;
+    if (!measure(first, declarations, one, runChambers) || !measure(second, declarations * 2, two))
+        return 1;
+    double thirdMs = 0;
+    for (qsizetype c = 0; c < chambers.size(); ++c) {
+        const Counts &n = chamberCounts.at(c);
+        std::printf("run over chamber %d of %d declarations: %d declarations (%d correct, %d to check, %d wrong) "
+                    "in %.0f ms\n",
+                    chambers.at(c).code, declarations * 3, n.checked, n.correct, n.toCheck, n.wrong, chamberMs.at(c));
+        thirdMs += chamberMs.at(c) / chambers.size();
+    }
+    std::printf("a chamber's run, mean of the three: %.0f ms; ratio to the whole run of %d: %.2f\n", thirdMs,
+                declarations, one.runMs > 0 ? thirdMs / one.runMs : 0.0);
     std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n",
                 one.runMs > 0 ? two.runMs / one.runMs : 0.0);
     const QByteArray what = QStringLiteral("verification of %1 declarations / shell reading the same rows")
@@ -232,5 +286,6 @@ int main(int argc, char **argv)
                                 .toUtf8();
     printTarget(what.constData(), one.shell.statementMs > 0 ? one.runMs / one.shell.statementMs : -1, 1.5);
     printTarget("verification / plain reader", one.plainMs > 0 ? one.runMs / one.plainMs : -1, 1.5);
+    printTarget("a third of 3N / all of N", one.runMs > 0 && thirdMs > 0 ? thirdMs / one.runMs : -1, 1.3);
     return 0;
 }

@@ -258,4 +258,34 @@ TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
     EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 ").arg(first).arg(second))) << marks().toStdString();
 }
 
+// The modules of every card are read at once only for a run over nine declarations
+// in ten or more: which read the run took shows where a module query failing at a
+// later row stops it, before the first declaration or at the card.
+TEST_F(Run, TheWholeReadOnlyForNineInTen)
+{
+    QList<qint64> correctOnes;
+    for (int i = 1; i <= 8; ++i)
+        correctOnes << add(correct(qPrintable(QStringLiteral("1111111111%1").arg(i))));
+    fx::Declaration trading = correct("22222222222");
+    trading.intCards = {{"150101", fx::Fields().qty("intQta", 1), {{fx::UO, fx::Fields().qty("qtaMod", 1)},
+                                                                  {fx::UD, fx::Fields().qty("qtaMod", 1)}}}};
+    add(trading);
+    add(correct("99999999999"), {{"ExpID", 1}});
+    db::Connection &c = globals.db.connection();
+    ASSERT_TRUE(c.execute("ALTER TABLE ModInt RENAME TO ModIntData"));
+    ASSERT_TRUE(c.execute("CREATE VIEW ModInt AS SELECT intID, tipoMod, CASE WHEN tipoMod = 2 "
+                          "THEN abs(-9223372036854775807 - 1) ELSE qtaMod END AS qtaMod, umiMod FROM ModIntData"));
+
+    // 9 of 10.
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, false), VerificaRun::Esito::Errore);
+    EXPECT_EQ(run.elaborate(), 0);
+    // 8 of 10.
+    ASSERT_TRUE(globals.db.connection().execute("UPDATE SezAnag SET ExpID = 1 WHERE saID = ?", {correctOnes.first()}));
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, false), VerificaRun::Esito::Errore);
+    EXPECT_EQ(run.elaborate(), 8);
+    EXPECT_EQ(run.corrette(), 7);
+}
+
 } // namespace
