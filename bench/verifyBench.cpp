@@ -43,6 +43,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 // The run's selection, then per table the columns the checks read: about 3 million
@@ -110,7 +112,8 @@ double plainReaderMs(const QString &file, const QString &sql)
 }
 
 // A fresh database of `declarations` workload declarations in `chambers` chambers, as
-// `file`; the chambers in `placed`.
+// `file`, written through to the disk so that no write-back runs beside the timed
+// runs; the chambers in `placed`.
 bool makeWorkload(const QString &file, int declarations, int chambers, QList<fx::Chamber> *placed = nullptr)
 {
     if (!QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), file)) {
@@ -118,15 +121,22 @@ bool makeWorkload(const QString &file, int declarations, int chambers, QList<fx:
         return false;
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    db::Connection cnn;
-    QString error;
-    if (!cnn.open(file) || !fx::generateWorkload(cnn, declarations, chambers, &error)) {
-        std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
-                     qPrintable(cnn.lastError().description));
+    {
+        db::Connection cnn;
+        QString error;
+        if (!cnn.open(file) || !fx::generateWorkload(cnn, declarations, chambers, &error)) {
+            std::fprintf(stderr, "cannot build the workload: %s %s\n", qPrintable(error),
+                         qPrintable(cnn.lastError().description));
+            return false;
+        }
+        if (placed)
+            *placed = fx::chambers(cnn, chambers);
+    }
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
+        std::fprintf(stderr, "cannot sync %s\n", qPrintable(file));
         return false;
     }
-    if (placed)
-        *placed = fx::chambers(cnn, chambers);
     return true;
 }
 
@@ -135,18 +145,14 @@ struct Counts
     int checked = 0, correct = 0, toCheck = 0, wrong = 0;
 };
 
-// One run, as the verification dialog runs it, over a fresh copy of `source` in `where`
-// (copied untimed); its time in ms, negative when it fails.
-double runIn(const QString &source, const QString &where, int mode, int code, bool marking, Counts &counts)
+// One run, as the verification dialog runs it, over `file`, its report written into
+// `folder` as a new file (the one before removed untimed, so that every run writes it
+// alike); its time in ms, negative when it fails.
+double runIn(const QString &file, const QString &folder, int mode, int code, bool marking, Counts &counts)
 {
-    const QString file = where + QStringLiteral("/Quv2013.mdb");
-    QFile::remove(file);
-    if (!QFile::copy(source, file)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
-        return -1;
-    }
-    VerificaReport::setFolder(where);
-    ProgramState<> program(where, file);
+    VerificaReport::setFolder(folder);
+    QFile::remove(VerificaReport::fileErrori());
+    ProgramState<> program(folder, file);
     if (!program.open()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
         return -1;
@@ -165,41 +171,64 @@ double runIn(const QString &source, const QString &where, int mode, int code, bo
     return took;
 }
 
-// Measures the runs over a workload of `declarations` in `folder`; `beside`, when
-// given, runs in turn with them and returns false when it fails.
-bool measure(const QString &folder, int declarations, Result &out, const std::function<bool()> &beside = {})
+// A fresh copy of `source` as `file`, made untimed; false when it cannot be made.
+bool freshCopy(const QString &source, const QString &file)
 {
-    const QString generated = folder + QStringLiteral("/workload.mdb");
+    QFile::remove(file);
+    if (QFile::copy(source, file))
+        return true;
+    std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    return false;
+}
+
+// Measures the runs over a workload of `declarations` in `folder`; `beside`, when
+// given, runs in turn with them (keeping its times when told) and returns false when
+// it fails.
+bool measure(const QString &folder, int declarations, Result &out, const std::function<bool(bool keep)> &beside = {})
+{
     const QString dbPath = folder + QStringLiteral("/Quv2013.mdb");
-    if (!makeWorkload(generated, declarations, 1))
+    if (!makeWorkload(dbPath, declarations, 1))
         return false;
 
     QString sql;
     for (const char *statement : BaselineSql)
         sql += QString::fromLatin1(statement) + QLatin1Char('\n');
 
-    // Each run on a fresh copy of the workload (a marked run writes its marks); the
-    // readers read the unmarked run's copy after it.
+    // The unmarked run and the readers read the workload itself, which they leave as
+    // it is; the marked run, which writes its marks, a fresh copy each time.
     const QString markedFolder = folder + QStringLiteral("/marcata");
+    const QString markedPath = markedFolder + QStringLiteral("/Quv2013.mdb");
     if (!QDir().mkpath(markedFolder)) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(markedFolder));
         return false;
     }
     Counts counts;
     bool failed = false;
-    const auto runOnce = [&]() -> QString {
-        const double run = runIn(generated, folder, 0, 0, false, counts);
+    // One turn of every side but the shell; `keep` takes its times.
+    const auto turn = [&](bool keep) {
+        const double run = runIn(dbPath, folder, 0, 0, false, counts);
         const double plain = run < 0 ? -1 : plainReaderMs(dbPath, sql);
-        const double marked = plain < 0 ? -1 : runIn(generated, markedFolder, 0, 0, true, counts);
-        if (marked < 0 || (beside && !beside())) {
+        const double marked =
+            plain < 0 || !freshCopy(dbPath, markedPath) ? -1 : runIn(markedPath, markedFolder, 0, 0, true, counts);
+        if (marked < 0 || (beside && !beside(keep))) {
             failed = true;
-            return {};
+            return false;
         }
-        out.runMs = least(out.runMs, run);
-        out.plainMs = least(out.plainMs, plain);
-        out.markedMs = least(out.markedMs, marked);
+        if (keep) {
+            out.runMs = least(out.runMs, run);
+            out.plainMs = least(out.plainMs, plain);
+            out.markedMs = least(out.markedMs, marked);
+        }
         VerificaReport::setFolder(folder);
-        return dbPath; // the program closes the file before the shell reads it
+        return true;
+    };
+    // A turn untimed first: the first run of a process pays for what later runs find
+    // ready (the file's pages in memory, the allocator's heap, the shell's start).
+    if (!turn(false) || !shellRun(dbPath, sql).ok())
+        return false;
+    const auto runOnce = [&]() -> QString {
+        // The program closes the file before the shell reads it.
+        return turn(true) ? dbPath : QString();
     };
 
     const ShellRun shell = shellBest(sql, Runs, runOnce);
@@ -256,16 +285,16 @@ int main(int argc, char **argv)
         return 1;
     QList<double> chamberMs(chambers.size(), -1);
     QList<Counts> chamberCounts(chambers.size());
-    const auto runChambers = [&] {
+    const auto runChambers = [&](bool keep) {
         for (qsizetype c = 0; c < chambers.size(); ++c) {
             const double took = runIn(thirdWorkload, third, 1, chambers.at(c).code, false, chamberCounts[c]);
             if (took < 0)
                 return false;
-            chamberMs[c] = least(chamberMs[c], took);
+            if (keep)
+                chamberMs[c] = least(chamberMs[c], took);
         }
         return true;
     };
-
     Result one, two;
     if (!measure(first, declarations, one, runChambers) || !measure(second, declarations * 2, two))
         return 1;
