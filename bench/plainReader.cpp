@@ -1,12 +1,14 @@
 // The least a reader of an SQLite file can do: the statements read from standard
 // input (as the sqlite3 shell reads them) prepared one after the other, every row
 // stepped and each value fetched by its type, nothing printed. The file is opened and
-// its schema read first; then the statements are timed by a nanosecond clock, from
-// the first prepare to the last finalize, and the time is printed in nanoseconds.
+// its schema read first; then the statements are timed from the first prepare to the
+// last finalize, and their time is printed in nanoseconds by the clock, then by the
+// process's CPU time (user and system).
 //   bench_plain_reader FILE < STATEMENTS
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -27,6 +29,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    timespec cpuStart{}, cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
     const auto start = std::chrono::steady_clock::now();
     const char *next = sql.c_str();
     while (*next) {
@@ -67,7 +71,10 @@ int main(int argc, char **argv)
         sqlite3_finalize(st);
     }
     const auto took = std::chrono::steady_clock::now() - start;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
     sqlite3_close(db);
-    std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()));
+    const long long cpu = (cpuEnd.tv_sec - cpuStart.tv_sec) * 1000000000LL + (cpuEnd.tv_nsec - cpuStart.tv_nsec);
+    std::printf("%lld %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()),
+                cpu);
     return 0;
 }

@@ -57,7 +57,7 @@ struct OperazioneModulo
 struct ModuliScheda
 {
     QList<ModuloScheda> moduli;           // by key
-    QList<OperazioneModulo> operazioni;   // by module, then by key
+    QList<OperazioneModulo> operazioni;   // grouped by module, by key within a group; groups in no order
 
     // The card's modules: those read for the run, else by the card's own queries.
     static ModuliScheda leggi(const CheckContext &ctx, const TableSet &tables, qint64 card);

@@ -175,8 +175,10 @@ ModuliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID)
     if (ctx.moduli)
         return ctx.moduli->rif(rifID);
     ModuliRif m;
+    // TE modules (tipoMod 3) count in no total: the query leaves them out.
     auto rs = ctx.open(QStringLiteral("SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
-                                      "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) ORDER BY mrID"),
+                                      "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) AND (tipoMod <> 3) "
+                                      "ORDER BY mrID"),
                        {rifID});
     for (; !rs.eof(); rs.moveNext()) {
         if (!m.aggiungiModulo(rs, 0))

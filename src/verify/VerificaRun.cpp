@@ -149,13 +149,16 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     }
 
     const int selected = list.isOpen() ? list.recordCount() : 0;
-    // A run over a third of the declarations or more reads the modules of all at
-    // once: a pass over each table costs less than the queries of each card.
+    // The modules of every card of the database read at once, where that costs less
+    // than the queries of each card checked. By callgrind on the benchmark workload,
+    // the queries cost 0.73 million instructions a declaration checked, the whole read
+    // 0.44 million a declaration of the database (and some 5 KB of memory) plus 0.23
+    // million a declaration checked: they meet at 89% of the declarations.
     std::optional<ModuliLetti> moduli;
     if (selected > 0) {
         const QVariant all = dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezAnag"));
         try {
-            if (all.isValid() && qint64(selected) * 3 >= all.toLongLong())
+            if (all.isValid() && qint64(selected) * 10 >= all.toLongLong() * 9)
                 moduli.emplace(dbClass->quvCnn);
         } catch (const CheckFailure &failure) {
             list.close();

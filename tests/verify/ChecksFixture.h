@@ -98,8 +98,30 @@ inline Lines reportEntries(const QByteArray &file)
     return out;
 }
 
-// A current database and a report in the test's own folder; runs the checks of one
-// declaration as the run does, without the run's selection.
+// Operation rows under every module that takes none in the checks (RIF modules other
+// than MG; vehicle and WEEE modules other than DR and MG) and has none: recovery,
+// stock and disposal rows that would change the card's totals if counted.
+inline fx::Declaration withStrayOperations(fx::Declaration d)
+{
+    const QList<fx::Fields> stray = {fx::operationRow(1, "R0", 1000), fx::operationRow(1, "R1", 1000),
+                                     fx::operationRow(2, "D1", 1000)};
+    const auto add = [&stray](QList<fx::Module> &modules, bool drTakesRows) {
+        for (fx::Module &m : modules)
+            if (m.rows.isEmpty() && m.tipoMod != fx::MG && !(drTakesRows && m.tipoMod == fx::DR))
+                m.rows = stray;
+    };
+    for (fx::RifCard &c : d.rif)
+        add(c.modules, false);
+    for (fx::VfuCard &c : d.vfu)
+        add(c.modules, true);
+    for (fx::RaeeCard &c : d.raee)
+        add(c.modules, true);
+    return d;
+}
+
+// A current database and a report in the test's own folder; runs the checks of
+// declarations as the run does, without the run's selection. The database keeps
+// every declaration a test writes, each with withStrayOperations' rows.
 class ChecksFixture : public ::testing::Test
 {
 protected:
@@ -109,14 +131,12 @@ protected:
     void SetUp() override { VerificaReport::setFolder(dir.path()); }
     void TearDown() override { VerificaReport::setFolder(QString()); }
 
-    // Writes the declaration, checks it, returns its entries and sets `level`. The
-    // checks run twice, the RIF modules read by each card's queries and read for the
-    // whole database as a long run reads them: both must give the same report.
-    Lines check(const fx::Declaration &declaration, int &level)
+    // Writes the declaration; its heading for the report (saID 0 when refused).
+    Dichiarazione write(const fx::Declaration &declaration)
     {
         fx::Written w;
         QString error;
-        if (!fx::addDeclaration(db.connection(), declaration, &w, &error)) {
+        if (!fx::addDeclaration(db.connection(), withStrayOperations(declaration), &w, &error)) {
             ADD_FAILURE() << error.toStdString();
             return {};
         }
@@ -128,6 +148,14 @@ protected:
         d.vfuAut216 = declaration.fields.value("vfuAut216");
         d.raeeAut208 = declaration.fields.value("raeeAut208");
         d.raeeAut216 = declaration.fields.value("raeeAut216");
+        return d;
+    }
+
+    // Checks a declaration written before, returns its entries and sets `level`. The
+    // checks run twice, the modules read by each card's queries and taken from `all`,
+    // the whole database's read as a long run reads them: both must give one report.
+    Lines checkWritten(const Dichiarazione &d, const ModuliLetti &all, int &level)
+    {
         const auto run = [&](const ModuliLetti *moduli, int &runLevel) {
             QFile::remove(VerificaReport::fileErrori());
             VerificaReport report;
@@ -144,23 +172,36 @@ protected:
             return reportEntries(readFileBytes(VerificaReport::fileErrori()));
         };
         const Lines got = run(nullptr, level);
-        const ModuliLetti all(db.connection());
         int allLevel = -1;
         EXPECT_EQ(run(&all, allLevel).join(u'\n').toStdString(), got.join(u'\n').toStdString())
-            << "with the RIF modules of the whole database";
+            << "with the modules of the whole database";
         EXPECT_EQ(allLevel, level);
         return got;
     }
 
-    // Every row of a table, each on a fresh database.
+    // Writes the declaration beside those already written and checks it.
+    Lines check(const fx::Declaration &declaration, int &level)
+    {
+        const Dichiarazione d = write(declaration);
+        if (d.saID == 0)
+            return {};
+        return checkWritten(d, ModuliLetti(db.connection()), level);
+    }
+
+    // Every row of a table, all written into the database first, then each checked.
     void runTable(const QList<CheckCase> &cases)
     {
-        for (const CheckCase &c : cases) {
+        QList<Dichiarazione> written;
+        for (const CheckCase &c : cases)
+            written << write(c.declaration);
+        const ModuliLetti all(db.connection());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const CheckCase &c = cases.at(i);
             SCOPED_TRACE(c.name);
-            db.connection().execute("DELETE FROM SezAnag");
-            QFile::remove(VerificaReport::fileErrori());
+            if (written.at(i).saID == 0)
+                continue;
             int level = -1;
-            const Lines got = check(c.declaration, level);
+            const Lines got = checkWritten(written.at(i), all, level);
             EXPECT_EQ(got.join(u'\n').toStdString(), c.entries.join(u'\n').toStdString());
             EXPECT_EQ(level, c.level);
         }

@@ -86,6 +86,21 @@ protected:
         return run.verificaDichiarazioni(mode, code, includeExported, marking);
     }
 
+    // A declaration with an INT card of two modules, the second one's quantity made
+    // impossible to compute (an integer overflow): its query fails at that row.
+    qint64 addFailingAtItsSecondModule(const char *codFisc)
+    {
+        fx::Declaration trading = correct(codFisc);
+        trading.intCards = {{"150101", fx::Fields().qty("intQta", 1), {{fx::UO, fx::Fields().qty("qtaMod", 1)},
+                                                                      {fx::UD, fx::Fields().qty("qtaMod", 1)}}}};
+        const qint64 saID = add(trading);
+        db::Connection &c = globals.db.connection();
+        EXPECT_TRUE(c.execute("ALTER TABLE ModInt RENAME TO ModIntData"));
+        EXPECT_TRUE(c.execute("CREATE VIEW ModInt AS SELECT intID, tipoMod, CASE WHEN tipoMod = 2 "
+                              "THEN abs(-9223372036854775807 - 1) ELSE qtaMod END AS qtaMod, umiMod FROM ModIntData"));
+        return saID;
+    }
+
     // saID:saExp of every declaration, read by the sqlite3 program.
     QString marks()
     {
@@ -233,15 +248,7 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
 TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
 {
     const qint64 first = add(correct("11111111111"));
-    fx::Declaration trading = correct("22222222222");
-    trading.intCards = {{"150101", fx::Fields().qty("intQta", 1), {{fx::UO, fx::Fields().qty("qtaMod", 1)},
-                                                                  {fx::UD, fx::Fields().qty("qtaMod", 1)}}}};
-    const qint64 second = add(trading);
-    // The second module's quantity cannot be computed: an integer overflow.
-    db::Connection &c = globals.db.connection();
-    ASSERT_TRUE(c.execute("ALTER TABLE ModInt RENAME TO ModIntData"));
-    ASSERT_TRUE(c.execute("CREATE VIEW ModInt AS SELECT intID, tipoMod, CASE WHEN tipoMod = 2 "
-                          "THEN abs(-9223372036854775807 - 1) ELSE qtaMod END AS qtaMod, umiMod FROM ModIntData"));
+    const qint64 second = addFailingAtItsSecondModule("22222222222");
     ui.script.expect(ui::IdOk);
     EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
     ASSERT_EQ(ui.script.shown().size(), 1);
@@ -256,6 +263,29 @@ TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
     EXPECT_TRUE(ui.script.shown().at(1).text.contains("overflow")) << ui.script.shown().at(1).text.toStdString();
     EXPECT_EQ(run.corrette(), 1);
     EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 ").arg(first).arg(second))) << marks().toStdString();
+}
+
+// The modules of every card are read at once only for a run over nine declarations
+// in ten or more: which read the run took shows where a module query failing at a
+// later row stops it, before the first declaration or at the card.
+TEST_F(Run, TheWholeReadOnlyForNineInTen)
+{
+    QList<qint64> correctOnes;
+    for (int i = 1; i <= 8; ++i)
+        correctOnes << add(correct(qPrintable(QStringLiteral("1111111111%1").arg(i))));
+    addFailingAtItsSecondModule("22222222222");
+    add(correct("99999999999"), {{"ExpID", 1}});
+
+    // 9 of 10.
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, false), VerificaRun::Esito::Errore);
+    EXPECT_EQ(run.elaborate(), 0);
+    // 8 of 10.
+    ASSERT_TRUE(globals.db.connection().execute("UPDATE SezAnag SET ExpID = 1 WHERE saID = ?", {correctOnes.first()}));
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, false), VerificaRun::Esito::Errore);
+    EXPECT_EQ(run.elaborate(), 8);
+    EXPECT_EQ(run.corrette(), 7);
 }
 
 } // namespace
