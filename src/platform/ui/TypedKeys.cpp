@@ -191,6 +191,8 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const x11::Key k = x11::keyOf(message);
+        if (!k.isKey)
+            return false;
         const Stroke stroke{k.key, k.modifiers, k.text};
         const QWindow *window = nullptr;
         for (const QWindow *w : QGuiApplication::allWindows())
