@@ -116,6 +116,11 @@ struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
                 return box;
         return nullptr;
     }
+    void openDatabase()
+    {
+        ASSERT_TRUE(open());
+        quvClass->Utente = QStringLiteral("Studio");
+    }
     // Closes every form, what a run left typed dropped.
     void closeForms()
     {
@@ -139,7 +144,7 @@ struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
 // its space answering it); the rest lands in the name.
 TEST_P(TypedAheadTest, RegistraNameAfterTheRequiredWarning)
 {
-    ASSERT_TRUE(open());
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     for (int run = 0; run < Runs; ++run) {
         SCOPED_TRACE(run);
         Registra dialog(form.get());
@@ -161,8 +166,7 @@ TEST_P(TypedAheadTest, RegistraNameAfterTheRequiredWarning)
 // question's default answer, then the name, whole in the box the answer leaves the focus in.
 TEST_P(TypedAheadTest, Sa1NameAfterTheCheckDigitQuestion)
 {
-    ASSERT_TRUE(open());
-    quvClass->Utente = QStringLiteral("Studio");
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     for (int run = 0; run < Runs; ++run) {
         SCOPED_TRACE(run);
         SezAnag *sa1 = openSa1();
@@ -184,8 +188,7 @@ TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
 {
     db.addDeclaration({{"codFisc", FirmCode}, {"saCognome", "ROSSI"}});
     quvClass->CodiceFiscale = FirmCode;
-    ASSERT_TRUE(open());
-    quvClass->Utente = QStringLiteral("Studio");
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     for (int run = 0; run < Runs; ++run) {
         SCOPED_TRACE(run);
         SezAnag *sa1 = openSa1();
