@@ -20,7 +20,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Currency.h"
-#include "platform/ui/Desktop.h"
+#include "platform/ui/TypedKeys.h"
 #include "raee/RaeeGrid.h"
 #include "raee/RaeeKind.h"
 #include "vfu/ModuleHandOver.h"

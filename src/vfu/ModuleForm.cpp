@@ -12,9 +12,9 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/Desktop.h"
-#include "vfu/ModuleList.h"
+#include "platform/ui/TypedKeys.h"
 #include "vfu/ModuleFamily.h"
+#include "vfu/ModuleList.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -2,6 +2,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Translation.h"
+#include "platform/ui/TypedKeys.h"
 
 #include "support/Dialogs.h"
 #include "support/PostedKeys.h"

@@ -7,6 +7,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FocusArbiter.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedKeys.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -3,7 +3,7 @@
 #include "controls/form/ControlFactory.h"
 #include "controls/form/PropertyBag.h"
 #include "controls/zebModule/zebModule.h"
-#include "platform/ui/Desktop.h"
+#include "platform/ui/TypedKeys.h"
 
 #include <QApplication>
 #include <QCursor>

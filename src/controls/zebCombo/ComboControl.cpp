@@ -2,8 +2,8 @@
 
 #include "controls/zebText/WinKeys.h"
 #include "platform/text/Cp1252.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/FocusArbiter.h"
+#include "platform/ui/TypedKeys.h"
 
 #include <QAbstractItemView>
 #include <QCollator>

@@ -11,6 +11,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FocusArbiter.h"
+#include "platform/ui/TypedKeys.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

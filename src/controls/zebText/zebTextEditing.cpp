@@ -11,6 +11,7 @@
 #include "platform/text/ItalianFormat.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedKeys.h"
 
 #include <QApplication>
 #include <QClipboard>

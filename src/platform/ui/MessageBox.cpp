@@ -1,6 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
-#include "platform/ui/Desktop.h"
+#include "platform/ui/TypedKeys.h"
 #include "platform/ui/WindowFlags.h"
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 
@@ -91,6 +92,19 @@ protected:
         }
         QMessageBox::closeEvent(e);
     }
+    // The window under the box takes the keyboard before the box goes: a key typed
+    // right after the answer reaches it, none falls between the two. Such keys wait
+    // for the code that opened the box.
+    void setVisible(bool visible) override
+    {
+        if (!visible && isVisible()) {
+            holdTypedKeys();
+            if (QWidget *owner = parentWidget())
+                if (QWindow *window = owner->window()->windowHandle())
+                    window->requestActivate();
+        }
+        QMessageBox::setVisible(visible);
+    }
 };
 
 int showReal(const MessageRequest &r)
@@ -148,6 +162,7 @@ int showReal(const MessageRequest &r)
     // Keys typed ahead of the box are its own: it has the focus when they are handled.
     keepTypedKeys();
     box.exec();
+    releaseTypedKeys();
     QAbstractButton *clicked = box.clickedButton();
     for (int i = 0; i < buttons.size(); ++i)
         if (buttons[i] == clicked)

@@ -38,6 +38,24 @@ int specialKey(KeySym sym, bool shift)
     }
 }
 
+// The keypad's characters (NumLock on), as Qt names them.
+int keypadKey(KeySym sym)
+{
+    if (sym >= XK_KP_0 && sym <= XK_KP_9)
+        return Qt::Key_0 + int(sym - XK_KP_0);
+    switch (sym) {
+    case XK_KP_Decimal: return Qt::Key_Period;
+    case XK_KP_Separator: return Qt::Key_Comma;
+    case XK_KP_Add: return Qt::Key_Plus;
+    case XK_KP_Subtract: return Qt::Key_Minus;
+    case XK_KP_Multiply: return Qt::Key_Asterisk;
+    case XK_KP_Divide: return Qt::Key_Slash;
+    case XK_KP_Equal: return Qt::Key_Equal;
+    case XK_KP_Space: return Qt::Key_Space;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 Key keyOf(const void *event)
@@ -75,6 +93,12 @@ Key keyOf(const void *event)
     const int n = XLookupString(&xe, bytes, sizeof bytes, &sym, nullptr);
     if (const int special = specialKey(sym, out.modifiers & Qt::ShiftModifier)) {
         out.key = special;
+        out.text = QString::fromLatin1(bytes, n);
+        return out;
+    }
+    if (const int keypad = keypadKey(sym)) {
+        out.key = keypad;
+        out.modifiers |= Qt::KeypadModifier;
         out.text = QString::fromLatin1(bytes, n);
         return out;
     }

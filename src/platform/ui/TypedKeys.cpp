@@ -1,0 +1,374 @@
+#include "platform/ui/TypedKeys.h"
+
+#include "platform/ui/X11Keys.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+
+struct Stroke
+{
+    int key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+};
+
+QList<Stroke> parseKeys(const QString &keys)
+{
+    QList<Stroke> out;
+    Qt::KeyboardModifiers mods;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar c = keys[i];
+        if (c == QLatin1Char('+')) { mods |= Qt::ShiftModifier; continue; }
+        if (c == QLatin1Char('^')) { mods |= Qt::ControlModifier; continue; }
+        if (c == QLatin1Char('%')) { mods |= Qt::AltModifier; continue; }
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = keys.indexOf(QLatin1Char('}'), i + 1);
+            const QString name = keys.mid(i + 1, close - i - 1).toUpper();
+            i = close < 0 ? keys.size() : close;
+            int key = 0;
+            QString text;
+            if (name == QLatin1String("TAB")) {
+                key = (mods & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab;
+                text = QStringLiteral("\t");
+            } else if (name == QLatin1String("DOWN")) key = Qt::Key_Down;
+            else if (name == QLatin1String("UP")) key = Qt::Key_Up;
+            else if (name == QLatin1String("ENTER")) { key = Qt::Key_Return; text = QStringLiteral("\r"); }
+            else if (name == QLatin1String("ESC")) { key = Qt::Key_Escape; text = QString(QChar(27)); }
+            else if (name == QLatin1String("F4")) key = Qt::Key_F4;
+            if (key)
+                out << Stroke{key, mods, text};
+            mods = {};
+            continue;
+        }
+        out << Stroke{int(c.toUpper().unicode()), mods, QString(c)};
+        mods = {};
+    }
+    return out;
+}
+
+// Whether a modal window blocks `w`'s input (Qt drops keys aimed at it).
+bool blockedByModal(const QWindow *w)
+{
+    const QWindow *modal = QGuiApplication::modalWindow();
+    if (!w || !modal || w == modal || w->type() == Qt::Popup || w->type() == Qt::ToolTip
+        || modal->isAncestorOf(w, QWindow::IncludeTransients))
+        return false;
+    return modal->modality() == Qt::ApplicationModal || w->isAncestorOf(modal, QWindow::IncludeTransients);
+}
+
+// The widget a keystroke goes to now: the one with the focus, or the modal window's
+// while the focus is still in a window it blocks; none while the focus is in transit
+// (a box gone, its owner not yet active again).
+QWidget *keyTarget()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !blockedByModal(focus->window()->windowHandle()))
+        return focus;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return focus;
+    return modal->focusWidget() ? modal->focusWidget() : modal;
+}
+
+void deliver(const Stroke &s)
+{
+    QWidget *target = keyTarget();
+    if (!target)
+        return;
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, s.key, s.mods, s.text);
+    QApplication::sendEvent(target, &press);
+    if (!guard)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, s.key, s.mods, s.text);
+    QApplication::sendEvent(guard, &release);
+}
+
+// Queued keystrokes, in the order they were queued, numbered from 1.
+struct Queued
+{
+    quint64 number;
+    Stroke stroke;
+};
+QList<Queued> &pending()
+{
+    static QList<Queued> strokes;
+    return strokes;
+}
+quint64 g_lastQueued = 0;
+bool g_waiting = false; // the first keystroke waits for a widget with the focus
+bool g_held = false;    // a modal box has gone and the code that opened it has not finished
+
+void deliverUpTo(quint64 last);
+
+void scheduleDelivery()
+{
+    QTimer::singleShot(0, qApp, [last = g_lastQueued] { deliverUpTo(last); });
+}
+
+// Delivers the queued keystrokes up to number `last`, first come first served, none
+// before a widget has the focus. A keystroke that closes a modal box leaves the rest
+// for the code that opened the box to finish first.
+void deliverUpTo(quint64 last)
+{
+    while (!pending().isEmpty() && pending().first().number <= last) {
+        g_waiting = g_held || !keyTarget();
+        if (g_waiting)
+            return;
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        deliver(pending().takeFirst().stroke);
+        if (modal && !modal->isVisible()) {
+            scheduleDelivery();
+            return;
+        }
+    }
+}
+
+quint64 append(const Stroke &s)
+{
+    pending() << Queued{++g_lastQueued, s};
+    return g_lastQueued;
+}
+
+bool isModifierKey(int key)
+{
+    return key == 0 || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
+
+// X11 times are milliseconds that wrap around.
+bool notBefore(quint32 time, quint32 other)
+{
+    return qint32(time - other) >= 0;
+}
+
+// A key Qt has read from the X connection and not yet handed to a window.
+struct ReadKey
+{
+    quint32 time;
+    quint32 code;
+    bool press;
+    quint32 window;
+    Stroke stroke;
+};
+
+// Input from the window system (keys, clicks) that reaches a window while keystrokes
+// are queued waits until they are delivered, so that it acts after them: a character
+// typed right after the one that opened an editor lands after it, in the editor.
+// Keys that Qt would drop, or hand to a window that no longer shows, join the queue
+// instead, for the widget that has the focus when each is handled: keys aimed at a
+// window that a modal box blocks (typed before the box took the focus) and keys aimed
+// at a box already gone.
+class InputAfterQueued : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    InputAfterQueued() : QObject(QCoreApplication::instance())
+    {
+        qApp->installEventFilter(this);
+        // On X11 Qt drops keys aimed at a blocked window before any event filter sees
+        // them: they are taken as Qt reads them, or when the window becomes blocked.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            qApp->installNativeEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [] {
+            if (g_waiting)
+                scheduleDelivery();
+        });
+    }
+    ~InputAfterQueued() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const x11::Key k = x11::keyOf(message);
+        if (!k.isKey)
+            return false;
+        const Stroke stroke{k.key, k.modifiers, k.text};
+        const QWindow *window = nullptr;
+        for (const QWindow *w : QGuiApplication::allWindows())
+            if (w->handle() && w->winId() == k.window)
+                window = w;
+        if (window && window->isVisible() && !blockedByModal(window)) {
+            m_read << ReadKey{k.time, k.code, k.press, k.window, stroke};
+            if (m_read.size() > 256)
+                m_read.removeFirst();
+            return false;
+        }
+        // Handled later, in turn with the events already read.
+        if (k.press && !isModifierKey(k.key)) {
+            append(stroke);
+            scheduleDelivery();
+        }
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        auto *window = static_cast<QWindow *>(watched);
+        switch (event->type()) {
+        case QEvent::WindowBlocked:
+            takeReadKeys(window);
+            return false;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->spontaneous() && alreadyTaken(k))
+                return true;
+            if (g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
+                take(k);
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (event->spontaneous())
+                handled(static_cast<QInputEvent *>(event)->timestamp());
+            break;
+        default:
+            return false;
+        }
+        // A keystroke may queue others (Enter queues a Tab): all go first.
+        for (int round = 0; round < 100 && !pending().isEmpty() && !g_waiting; ++round)
+            deliverUpTo(g_lastQueued);
+        return false;
+    }
+
+private:
+    static void take(QKeyEvent *k)
+    {
+        // Taken from the shortcuts too: it is a key for the focus, like any other.
+        if (k->type() == QEvent::ShortcutOverride) {
+            k->accept();
+            return;
+        }
+        if (k->type() == QEvent::KeyPress && !isModifierKey(k->key()))
+            deliverUpTo(append(Stroke{k->key(), k->modifiers(), k->text()}));
+    }
+
+    // Input handled at `time`: the keys read before it are behind it.
+    void handled(quint32 time)
+    {
+        while (!m_read.isEmpty() && !notBefore(m_read.first().time, time))
+            m_read.removeFirst();
+        m_lastHandled = time;
+    }
+
+    // A key taken when its window became blocked, that Qt hands over all the same (the
+    // box closed before Qt came to it), is not handled twice; others mark how far Qt
+    // has got.
+    bool alreadyTaken(const QKeyEvent *k)
+    {
+        const quint32 time = quint32(k->timestamp());
+        const bool press = k->type() != QEvent::KeyRelease;
+        // Qt hands keys over in the order it read them: a key of a later time comes after
+        // every one taken, handed over or dropped. Keys of one millisecond are told apart
+        // by their code only.
+        if (!m_taken.isEmpty() && !notBefore(m_taken.last().time, time))
+            m_taken.clear();
+        for (qsizetype i = 0; i < m_taken.size(); ++i)
+            if (m_taken[i].time == time && m_taken[i].code == k->nativeScanCode() && m_taken[i].press == press) {
+                if (k->type() != QEvent::ShortcutOverride)
+                    m_taken.removeAt(i);
+                return true;
+            }
+        for (qsizetype i = 0; i < m_read.size(); ++i)
+            if (m_read[i].time == time && m_read[i].code == k->nativeScanCode() && m_read[i].press == press) {
+                m_read.remove(0, i + 1);
+                break;
+            }
+        m_lastHandled = time;
+        return false;
+    }
+
+    // `window` has just become blocked: the keys read for it and not handled yet would
+    // be dropped. Keys read before the last input handled are gone another way.
+    void takeReadKeys(const QWindow *window)
+    {
+        if (!window->handle())
+            return;
+        bool taken = false;
+        for (qsizetype i = 0; i < m_read.size();) {
+            const ReadKey &r = m_read[i];
+            if (r.window != window->winId() || !notBefore(r.time, m_lastHandled)) {
+                ++i;
+                continue;
+            }
+            if (r.press && !isModifierKey(r.stroke.key)) {
+                append(r.stroke);
+                taken = true;
+            }
+            m_taken << r;
+            if (m_taken.size() > 64)
+                m_taken.removeFirst();
+            m_read.removeAt(i);
+        }
+        if (taken)
+            scheduleDelivery();
+    }
+
+    QList<ReadKey> m_read;
+    QList<ReadKey> m_taken;
+    quint32 m_lastHandled = 0;
+};
+
+void ensureFilter()
+{
+    static QPointer<InputAfterQueued> filter;
+    if (!filter)
+        filter = new InputAfterQueued;
+}
+
+void queue(const QList<Stroke> &strokes)
+{
+    ensureFilter();
+    for (const Stroke &s : strokes)
+        append(s);
+    scheduleDelivery();
+}
+
+} // namespace
+
+void sendKeys(const QString &keys)
+{
+    queue(parseKeys(keys));
+}
+
+void sendCharacter(QChar c)
+{
+    queue({Stroke{int(c.toUpper().unicode()), Qt::NoModifier, QString(c)}});
+}
+
+void keepTypedKeys()
+{
+    ensureFilter();
+}
+
+void holdTypedKeys()
+{
+    g_held = true;
+}
+
+void releaseTypedKeys()
+{
+    QTimer::singleShot(0, qApp, [] {
+        g_held = false;
+        deliverUpTo(g_lastQueued);
+    });
+}
+
+} // namespace ui

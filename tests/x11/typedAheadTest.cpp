@@ -1,0 +1,229 @@
+// Keys typed around a message box that opens and closes, as real key events of an X
+// server typed at human speeds: each lands where it would if the user waited for the box.
+#include "x11/XTestTyping.h"
+
+#include "app/core/DbClass.h"
+#include "app/core/Globals.h"
+#include "app/shell/Registra.h"
+#include "controls/tbButton/tbButton.h"
+#include "controls/zebText/TextEditBox.h"
+#include "controls/zebText/zebText.h"
+#include "platform/ui/MessageBox.h"
+#include "registry/SezAnag.h"
+#include "rif/RE_SP.h"
+#include "rif/RifModuleFixture.h"
+#include "support/Dialogs.h"
+#include "support/UserInput.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString FirmCode = QStringLiteral("00743110157");
+const QString NameRequired = QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto.");
+const QString WrongCheckDigit = QStringLiteral("Attenzione, codice fiscale errato,\nconfermi codice digiato?");
+constexpr int Runs = 10;
+
+// Answers every box without showing it, No where it asks: what a run left typed is
+// dropped before the next one.
+struct DropChanges : ui::MessageAnswerer
+{
+    int answer(const ui::MessageRequest &r) override
+    {
+        const int set = r.style & 0x0F;
+        return set == ui::MbYesNo || set == ui::MbYesNoCancel ? ui::IdNo : ui::IdOk;
+    }
+};
+
+// A message box still open once the keys are handled fails the test and is answered,
+// so that the run ends.
+struct BoxWatchdog
+{
+    QTimer timer;
+    BoxWatchdog()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a message box left open: " << box->text().toStdString();
+                box->buttons().constFirst()->click();
+            }
+        });
+        timer.start(StateTimeoutMs);
+    }
+};
+
+struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
+{
+    DropChanges drop;
+    int delay() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        RifModuleFixture::SetUp();
+        ui::setMessageAnswerer(&drop);
+    }
+    void TearDown() override
+    {
+        ui::setMessageAnswerer(&drop);
+        RifModuleFixture::TearDown();
+        ui::setMessageAnswerer(&script);
+    }
+
+    // Types `keys` with real boxes, waits until `landed` holds and checks that the boxes
+    // shown were `boxes`; what the run set up is dropped afterwards.
+    void typeUntil(const XTestTyping::Keys &keys, const QStringList &boxes, const std::function<bool()> &landed,
+                   const std::function<QString()> &shown)
+    {
+        ShownBoxes seen;
+        ui::setMessageAnswerer(nullptr);
+        {
+            const BoxWatchdog watchdog;
+            XTestTyping typing(keys, delay());
+            EXPECT_SOON(typing.done());
+            ASSERT_EQ(typing.error(), QString());
+            EXPECT_SOON(landed()) << qPrintable(shown());
+            settle();
+        }
+        ui::setMessageAnswerer(&drop);
+        EXPECT_TRUE(landed()) << qPrintable(shown());
+        EXPECT_EQ(seen.texts, boxes);
+    }
+    // Focus in `box` of the active window, its text deleted.
+    static void clear(zebText *box)
+    {
+        ASSERT_TRUE(activate(box));
+        ASSERT_TRUE(box->SetFocus());
+        ASSERT_SOON(box->editBox()->hasFocus());
+        box->SelectAll();
+        QTest::keyClick(box->editBox(), Qt::Key_Delete);
+        ASSERT_EQ(box->editBox()->text(), QString());
+    }
+    static QString requiredText(const zebText *box)
+    {
+        return box->MsgRequired().isEmpty() ? QStringLiteral("Attenzione, campo richiesto!") : box->MsgRequired();
+    }
+    static zebText *focusedBox()
+    {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto *box = qobject_cast<zebText *>(w))
+                return box;
+        return nullptr;
+    }
+    void openDatabase()
+    {
+        ASSERT_TRUE(open());
+        quvClass->Utente = QStringLiteral("Studio");
+    }
+    // Closes every form, what a run left typed dropped.
+    void closeForms()
+    {
+        unloadAllForms();
+        showForm(FormId::Logo);
+        settle();
+    }
+    SezAnag *openSa1()
+    {
+        closeForms();
+        form->abilitaMenu();
+        form->item("sms", 0)->trigger();
+        auto *sa1 = form->findChild<SezAnag *>();
+        EXPECT_TRUE(sa1 && activate(sa1));
+        return sa1;
+    }
+};
+
+// No user yet: the full tax code moves on to the name by itself, the Tab out of the
+// empty name raises its warning, which takes the keys typed ahead of it ("Studio ",
+// its space answering it); the rest lands in the name.
+TEST_P(TypedAheadTest, RegistraNameAfterTheRequiredWarning)
+{
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        Registra dialog(form.get());
+        dialog.show();
+        ASSERT_TRUE(activate(&dialog));
+        ASSERT_TRUE(dialog.zbt(0)->SetFocus());
+        ASSERT_SOON(dialog.zbt(0)->editBox()->hasFocus());
+        typeUntil(
+            XTestTyping::keys(QStringLiteral("RSSMRA80A01H501U\tStudio Rossi")), {NameRequired},
+            [&] { return dialog.zbt(1)->editBox()->text() == QStringLiteral("ROSSI"); },
+            [&] { return dialog.zbt(1)->editBox()->text(); });
+        EXPECT_EQ(dialog.zbt(0)->Text(), QStringLiteral("RSSMRA80A01H501U"));
+        EXPECT_TRUE(dialog.zbt(1)->editBox()->hasFocus());
+        dialog.close();
+    }
+}
+
+// A new declaration: a tax code with a wrong check digit, Tab, Return for the
+// question's default answer, then the name, whole in the box the answer leaves the focus in.
+TEST_P(TypedAheadTest, Sa1NameAfterTheCheckDigitQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        SezAnag *sa1 = openSa1();
+        ASSERT_TRUE(sa1);
+        click(sa1->tbb(0));
+        ASSERT_SOON(sa1->zbt(0)->editBox()->hasFocus());
+        typeUntil(
+            XTestTyping::keys(QStringLiteral("12345678901\t\rDITTA NUOVA")), {WrongCheckDigit},
+            [&] { return focusedBox() && focusedBox()->editBox()->text() == QStringLiteral("DITTA NUOVA"); },
+            [&] { return focusedBox() ? focusedBox()->objectName() + ": " + focusedBox()->editBox()->text() : QString(); });
+        EXPECT_EQ(sa1->zbt(0)->Text(), QStringLiteral("12345678901"));
+        EXPECT_EQ(focusedBox(), sa1->zbt(1));
+    }
+}
+
+// The representative's surname emptied: Tab raises the required-field warning, Return
+// answers it and the surname typed next lands in the box, where the focus stays.
+TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
+{
+    db.addDeclaration({{"codFisc", FirmCode}, {"saCognome", "ROSSI"}});
+    quvClass->CodiceFiscale = FirmCode;
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        SezAnag *sa1 = openSa1();
+        ASSERT_TRUE(sa1);
+        ASSERT_EQ(sa1->zbt(18)->Text(), QStringLiteral("ROSSI"));
+        clear(sa1->zbt(18));
+        typeUntil(
+            XTestTyping::keys(QStringLiteral("\t\rBIANCHI")), {requiredText(sa1->zbt(18))},
+            [&] { return sa1->zbt(18)->editBox()->text() == QStringLiteral("BIANCHI"); },
+            [&] { return sa1->zbt(18)->editBox()->text(); });
+        EXPECT_TRUE(sa1->zbt(18)->editBox()->hasFocus());
+    }
+}
+
+// A quantity left empty: Tab raises its warning, Return answers it, and the keypad's
+// digits and decimal separator typed next land in the quantity as typed.
+TEST_P(TypedAheadTest, KeypadQuantityAfterTheRequiredWarning)
+{
+    const qint64 rifID = addCard("010101");
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        closeForms();
+        RE_SP::idModulo = 0;
+        auto *re = openModule<RE_SP>(10, rifID);
+        ASSERT_TRUE(re);
+        clear(re->zbt(1));
+        typeUntil(
+            XTestTyping::keys(QStringLiteral("\t\r")) + XTestTyping::keypad(QStringLiteral("12,5")),
+            {requiredText(re->zbt(1))}, [&] { return re->zbt(1)->editBox()->text() == QStringLiteral("12.5"); },
+            [&] { return re->zbt(1)->editBox()->text(); });
+        EXPECT_TRUE(re->zbt(1)->editBox()->hasFocus());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TypedAheadTest, ::testing::Values(10, 25, 40),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "ms"; });
+
+} // namespace
