@@ -8,6 +8,7 @@
 #include "platform/ui/FocusArbiter.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -40,9 +41,14 @@ void centerForm(QWidget *form)
 bool confermaElimina(const QString &what)
 {
     ui::beep();
-    return showMessage(QStringLiteral("Elimino ") + what + QStringLiteral("\nsei sicuro?"),
-                       ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2)
-           == ui::IdYes;
+    QWidget *window = QApplication::activeWindow();
+    const bool yes = showMessage(QStringLiteral("Elimino ") + what + QStringLiteral("\nsei sicuro?"),
+                                 ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2)
+                     == ui::IdYes;
+    // What was being typed goes with what is deleted.
+    if (yes && window)
+        ui::FocusArbiter::instance().dropEdit(window);
+    return yes;
 }
 
 namespace {
