@@ -390,23 +390,38 @@ TEST_F(AnagraficheTest, AnnullaAsksBeforeDroppingChanges)
 }
 
 // A value still being typed when "Annulla" is pressed counts as a change: the panel
-// asks; Yes takes it and saves, No drops it.
+// asks, the box showing the typed value while the question is open; Yes takes it and
+// saves, No drops it, Cancel keeps the panel with the value in its box and the cursor
+// there, so that "Annulla" asks again.
 TEST_F(AnagraficheTest, AnnullaAsksForAValueBeingTyped)
 {
     firm({"11111111111", "ALFA SPA", 1, 3, "VIA PO"});
     ASSERT_TRUE(open());
-    for (int answer : {ui::IdYes, ui::IdNo}) {
+    const QString Asked = QStringLiteral("Attenzione dati cambiati, vuoi salvarli?");
+    for (int answer : {ui::IdYes, ui::IdNo, ui::IdCancel}) {
         SCOPED_TRACE(answer);
         script.clear();
+        QStringList during; // the street box's text while the question is open
         drive("", [&](Anagrafiche &d) {
+            script.whileOpen = [&] { during << d.zbt(2)->Text(); };
             click(d.tbb(1));
             typeOnly(d.zbt(2), "VIA NUOVA");
             script.expect(answer);
             windowClick(d.zbb(1));
             settle();
-            EXPECT_FALSE(editing(d));
+            EXPECT_EQ(editing(d), answer == ui::IdCancel);
+            if (answer == ui::IdCancel) {
+                EXPECT_EQ(d.zbt(2)->Text(), QStringLiteral("VIA NUOVA"));
+                EXPECT_SOON(focused(d.zbt(2)));
+                script.expect(ui::IdNo);
+                windowClick(d.zbb(1));
+                settle();
+                EXPECT_FALSE(editing(d));
+            }
+            script.whileOpen = nullptr;
         });
-        EXPECT_EQ(texts(), QStringList{"Attenzione dati cambiati, vuoi salvarli?"});
+        EXPECT_EQ(texts(), QStringList(answer == ui::IdCancel ? 2 : 1, Asked));
+        EXPECT_EQ(during, QStringList(answer == ui::IdCancel ? 2 : 1, QStringLiteral("VIA NUOVA")));
         EXPECT_EQ(row("11111111111").at(4).toString(), QLatin1String(answer == ui::IdYes ? "VIA NUOVA" : "VIA PO"));
         db.connection().execute("UPDATE Ditte SET via = 'VIA PO'");
     }

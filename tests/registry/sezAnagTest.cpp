@@ -458,6 +458,119 @@ TEST_F(SezAnagTest, AValueBeingTypedIsAskedForAtClosing)
     }
 }
 
+// A value still being typed is not lost on any way out of the declaration: the list
+// of declarations, the navigator, "Nuova dic.", "Chiudi", the close box (also once the
+// list has been used) and a menu switch ask, the box showing the typed value while
+// the question is open; Yes takes it and saves, No drops it, Cancel keeps it in its
+// box with the cursor there. The declaration shown chosen in the list keeps it too,
+// and "Chiudi" asks then.
+TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
+{
+    const QString Closing = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+    const QString Leaving = QStringLiteral("Attenzione, anagrafica modificata, vuoi salvarla?");
+    const qint64 first = addFirmDeclaration({{"via", "VIA UNO"}});
+    const qint64 second = addFirmDeclaration({{"via", "VIA DUE"}});
+    enum Way { ListOther, ListSame, Navigate, Nuova, Chiudi, CloseBox, ListUsedThenCloseBox, MenuSwitch };
+    const qint64 Gone = -1;
+    const struct
+    {
+        const char *name;
+        Way way;
+        int answer; // 0: no question
+        qint64 shown; // the declaration shown afterwards: 0 a new one
+    } cases[] = {
+        {"list, another declaration, Yes", ListOther, ui::IdYes, first},
+        {"list, another declaration, No", ListOther, ui::IdNo, first},
+        // Cancel threw the typed value away.
+        {"list, another declaration, Cancel", ListOther, ui::IdCancel, second},
+        // The declaration shown dropped the typed value without a question.
+        {"list, the declaration shown", ListSame, 0, second},
+        {"navigator, Yes", Navigate, ui::IdYes, first},
+        {"Nuova dic., No", Nuova, ui::IdNo, 0},
+        {"Chiudi, Yes", Chiudi, ui::IdYes, Gone},
+        {"close box, Cancel", CloseBox, ui::IdCancel, second},
+        {"list used, then the close box, No", ListUsedThenCloseBox, ui::IdNo, Gone},
+        {"menu switch, Yes", MenuSwitch, ui::IdYes, Gone},
+    };
+    openForm();
+    QStringList during; // the box's text while each question is open
+    script.whileOpen = [&] {
+        if (sa1)
+            during << sa1->zbt(10)->Text();
+    };
+    auto chooseDeclaration = [this](const QString &address) {
+        bool seen = false;
+        drive<PickList>([this] { press(sa1->tbb(6)); return true; },
+                        [&address](PickList &list) {
+                            if (address.isEmpty())
+                                click(list.frame().tbb(1));
+                            else
+                                chooseRow(list, 2, address);
+                        },
+                        &seen);
+        EXPECT_TRUE(seen);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezAnag SET Addetti = 5")));
+        unloadAllForms();
+        showForm(FormId::Logo);
+        form->abilitaMenu();
+        quvClass->Sa1ID = int(second);
+        form->item("sms", 0)->trigger();
+        sa1 = form->findChild<SezAnag *>();
+        ASSERT_TRUE(sa1 && activate(form.get()));
+        ASSERT_EQ(sa1->currentKey(), second);
+        if (c.way == ListUsedThenCloseBox)
+            chooseDeclaration(QString());
+        script.clear();
+        during.clear();
+        typeOnly(sa1->zbt(10), QStringLiteral("40"));
+        if (c.answer)
+            script.expect(c.answer);
+        switch (c.way) {
+        case ListOther: chooseDeclaration(QStringLiteral("VIA UNO 1")); break;
+        case ListSame: chooseDeclaration(QStringLiteral("VIA DUE 1")); break;
+        case Navigate: windowClick(sa1->nav()->tbn(0)); break;
+        case Nuova: windowClick(sa1->tbb(0)); break;
+        case Chiudi: windowClick(sa1->tbb(5)); break;
+        case MenuSwitch: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 1)); break;
+        default: {
+            FormWindow *frame = FormWindow::find(sa1);
+            const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
+            QTest::mouseMove(frame, frame->rect().center());
+            QTest::mouseMove(frame, at);
+            windowClick(frame, at);
+            break;
+        }
+        }
+        settle();
+        const bool closing = c.way == Chiudi || c.way == CloseBox || c.way == ListUsedThenCloseBox || c.way == MenuSwitch;
+        EXPECT_EQ(texts(), c.answer ? QStringList{closing ? Closing : Leaving} : QStringList());
+        EXPECT_EQ(during, c.answer ? QStringList{QStringLiteral("40")} : QStringList());
+        EXPECT_EQ(column(second, "Addetti").toInt(), c.answer == ui::IdYes ? 40 : 5);
+        sa1 = form->findChild<SezAnag *>();
+        ASSERT_EQ(sa1 != nullptr, c.shown != Gone);
+        if (sa1) {
+            EXPECT_EQ(sa1->currentKey(), c.shown);
+        }
+        if (c.answer == ui::IdCancel || !c.answer) {
+            // Still being typed: "Chiudi" asks, and Yes takes it.
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_EQ(sa1->zbt(10)->Text(), QStringLiteral("40"));
+            EXPECT_SOON(focused(sa1->zbt(10)));
+            script.clear();
+            script.expect(ui::IdYes);
+            windowClick(sa1->tbb(5));
+            settle();
+            EXPECT_EQ(texts(), QStringList{Closing});
+            EXPECT_FALSE(form->findChild<SezAnag *>());
+            EXPECT_EQ(column(second, "Addetti").toInt(), 40);
+        }
+        recorded.expectAllAnswered();
+    }
+}
+
 TEST_F(SezAnagTest, AStoreThatFailsLeavesTheDeclarationUnsaved)
 {
     const qint64 first = addFirmDeclaration();

@@ -4,6 +4,9 @@
 #include "platform/ui/MessageBox.h"
 #include "rif/Counterparty.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -49,8 +52,10 @@ TEST_F(CardModulesTest, TheCardOpensItsRtAndDrModules)
 }
 
 // A changed card under its changed RT module: closing the program or a menu switch
-// asks the module's question, then the card's. A refused save of the card (no
-// quantity left, not saved anyway) stops there with the module still open over it.
+// asks the module's question, then the card's, each with its form in front and in
+// view (in a window too small for both, the card scrolled out of view as the module
+// was worked). A refused save of the card (no quantity left, not saved anyway)
+// stops there with the module still open over it.
 TEST_F(CardModulesTest, ClosingAsksAChangedCardUnderItsChangedModuleToo)
 {
     const QString Asked = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
@@ -79,7 +84,23 @@ TEST_F(CardModulesTest, ClosingAsksAChangedCardUnderItsChangedModuleToo)
     };
     enum Way { CloseBox, Chiudi, MenuSwitch };
     const std::pair<const char *, Way> ways[] = {{"close box", CloseBox}, {"Chiudi", Chiudi}, {"menu switch", MenuSwitch}};
+    form->resize(640, 480);
     openCard(int(rif));
+    // The form in front of the others as each question is open, and whether it
+    // shows in the client area: whole, or, where it is longer than the area, in part.
+    QList<QWidget *> inFront;
+    QList<bool> inView;
+    auto shows = [](int from, int length, int view) {
+        return length > view ? from < view && from + length > 0 : from >= 0 && from + length <= view;
+    };
+    script.whileOpen = [&] {
+        QMdiArea *area = mdiClientArea();
+        QMdiSubWindow *top = area->subWindowList(QMdiArea::StackingOrder).constLast();
+        const QRect r = top->geometry();
+        const QSize view = area->viewport()->size();
+        inFront << top->widget();
+        inView << (shows(r.x(), r.width(), view.width()) && shows(r.y(), r.height(), view.height()));
+    };
     for (const auto &[wayName, way] : ways) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(wayName) + ": " + c.name);
@@ -96,9 +117,17 @@ TEST_F(CardModulesTest, ClosingAsksAChangedCardUnderItsChangedModuleToo)
             QPointer<Counterparty> module = form->findChild<Counterparty *>();
             ASSERT_TRUE(module);
             type(module->zbt(1), QStringLiteral("CAMBIATO"));
+            // Down to the module's foot, the card out of view.
+            QScrollBar *bar = mdiClientArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            settle();
             ASSERT_TRUE(card->modified() && module->modified() && !card->isEnabled());
+            ASSERT_FALSE(mdiClientArea()->viewport()->rect().intersects(FormWindow::find(card)->geometry()));
             for (int answer : c.answers)
                 script.expect(answer);
+            inFront.clear();
+            inView.clear();
+            const QList<QWidget *> asking{module.data(), card.data()};
 
             if (way == CloseBox)
                 form->windowHandle()->close();
@@ -107,6 +136,8 @@ TEST_F(CardModulesTest, ClosingAsksAChangedCardUnderItsChangedModuleToo)
             settle();
 
             EXPECT_EQ(texts(), (QStringList{Asked, Asked, Empty}.mid(0, c.answers.size())));
+            EXPECT_EQ(inFront.mid(0, 2), asking.mid(0, c.answers.size()));
+            EXPECT_EQ(inView.mid(0, 2), QList<bool>(qMin(2, int(c.answers.size())), true));
             EXPECT_EQ(bool(module), !c.closes);
             EXPECT_EQ(bool(card), !c.closes);
             EXPECT_EQ(form->isVisible(), !c.closes || way == MenuSwitch);

@@ -524,39 +524,113 @@ TEST_P(SharedTest, ChangesAreOfferedForSavingBeforeEveryMove)
     EXPECT_EQ(modules(kind()), 2);
 }
 
-// A name still being typed when the module's own buttons leave it counts as a
-// change: the navigator, "Nuova" and "Chiudi" ask; Yes takes it and saves, No drops
-// it.
-TEST_P(SharedTest, ANameBeingTypedIsAskedForByTheModulesOwnButtons)
+// A name still being typed is not lost on any way out of the module: the navigator,
+// "Nuova", "Chiudi", the close box, a module chosen in the list and a menu switch
+// ask, the box showing the typed name while the question is open; Yes takes it and
+// saves, No drops it, Cancel keeps it in its box with the cursor there. The module
+// shown chosen in the list, and the list of a single module with its "Lista non
+// disponibile.", keep it too: "Chiudi" asks then.
+TEST_P(SharedTest, ANameBeingTypedIsKeptOnEveryWayOutOfTheModule)
 {
-    enum Way { Navigate, NewModule, Chiudi };
+    const QString NoList = QStringLiteral("Lista non disponibile.");
+    enum Way { Navigate, NewModule, Chiudi, CloseBox, ListOther, ListSame, OneModuleList, MenuSwitch };
     const struct
     {
+        const char *name;
         Way way;
-        int answer;
-    } cases[] = {{Navigate, ui::IdYes}, {NewModule, ui::IdNo}, {Chiudi, ui::IdYes}};
-    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
-    openModule(kind());
+        int answer; // 0: no question
+        bool stays; // the module form stays open
+        int shown;  // the module shown afterwards: its index, -1 a new one
+    } cases[] = {
+        {"navigator, Yes", Navigate, ui::IdYes, true, 0},
+        {"Nuovo modulo, No", NewModule, ui::IdNo, true, -1},
+        {"Chiudi, Yes", Chiudi, ui::IdYes, false, 0},
+        {"close box, Cancel", CloseBox, ui::IdCancel, true, 1},
+        // The list's question threw the name away on Cancel.
+        {"list, another module, Yes", ListOther, ui::IdYes, true, 0},
+        {"list, another module, No", ListOther, ui::IdNo, true, 0},
+        {"list, another module, Cancel", ListOther, ui::IdCancel, true, 1},
+        {"list, the module shown", ListSame, 0, true, 1},
+        {"menu switch, Yes", MenuSwitch, ui::IdYes, false, 0},
+        // After "Lista non disponibile." the name was gone and "Chiudi" asked nothing.
+        {"list of one module", OneModuleList, 0, true, 0},
+    };
+    QStringList during; // the name box's text while each box is open
+    script.whileOpen = [&] {
+        if (m)
+            during << m->zbt(1)->Text();
+    };
     int n = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.way) * 10 + c.answer);
+        SCOPED_TRACE(c.name);
+        if (c.way == OneModuleList || n == 0) {
+            unloadAllForms();
+            if (c.way == OneModuleList)
+                card({italian(kind(), CodeC, "UNICA SRL")});
+            else
+                card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+        }
         if (!m)
             openModule(kind());
+        const int last = int(moduleIDs.size()) - 1;
         if (m->idModulo() == 0)
             click(m->nav()->tbn(0));
         click(m->nav()->tbn(3));
-        ASSERT_EQ(m->idModulo(), moduleIDs.at(1));
+        ASSERT_EQ(m->idModulo(), moduleIDs.at(last));
         const QString name = QStringLiteral("NOME %1").arg(++n);
         typeOnly(m->zbt(1), name);
         script.clear();
-        script.expect(c.answer);
-        QWidget *button = c.way == Navigate ? static_cast<QWidget *>(m->nav()->tbn(0))
-                                            : btn(c.way == NewModule ? d().btnNew : d().btnClose);
-        windowClick(button);
+        during.clear();
+        const bool boxShown = c.answer || c.way == OneModuleList;
+        if (boxShown)
+            script.expect(c.answer ? c.answer : ui::IdOk);
+        bool listSeen = false;
+        TopLevelPoller poller([&](QWidget *w) {
+            auto *list = qobject_cast<PickList *>(w);
+            if (!list || listSeen)
+                return;
+            listSeen = true;
+            ListView *lv = list->frame().lv();
+            lv->setSelectedItem(lv->item(c.way == ListSame ? last : 0));
+            click(list->frame().tbb(0));
+        });
+        switch (c.way) {
+        case CloseBox: {
+            FormWindow *frame = FormWindow::find(m);
+            const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
+            QTest::mouseMove(frame, frame->rect().center());
+            QTest::mouseMove(frame, at);
+            windowClick(frame, at);
+            break;
+        }
+        case MenuSwitch: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); break;
+        case Navigate: windowClick(m->nav()->tbn(0)); break;
+        case NewModule: windowClick(btn(d().btnNew)); break;
+        case Chiudi: windowClick(btn(d().btnClose)); break;
+        default: windowClick(btn(d().btnList)); break;
+        }
         settle();
-        EXPECT_EQ(texts(), QStringList{Asked});
-        EXPECT_EQ(col(moduleIDs.at(1), "ragSoc").toString() == name, c.answer == ui::IdYes);
-        EXPECT_EQ(bool(m), c.way != Chiudi);
+        EXPECT_EQ(listSeen, c.way == ListOther || c.way == ListSame);
+        EXPECT_EQ(texts(), boxShown ? QStringList{c.answer ? Asked : NoList} : QStringList());
+        EXPECT_EQ(during, boxShown ? QStringList{name} : QStringList());
+        EXPECT_EQ(col(moduleIDs.at(last), "ragSoc").toString() == name, c.answer == ui::IdYes);
+        ASSERT_EQ(bool(m), c.stays);
+        if (m) {
+            EXPECT_EQ(m->idModulo(), c.shown < 0 ? 0 : moduleIDs.at(c.shown));
+        }
+        if (c.answer == ui::IdCancel || c.answer == 0) {
+            // Still being typed: "Chiudi" asks, and Yes takes it.
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_EQ(m->zbt(1)->Text(), name);
+            EXPECT_SOON(focused(m->zbt(1)));
+            script.clear();
+            script.expect(ui::IdYes);
+            windowClick(btn(d().btnClose));
+            settle();
+            EXPECT_EQ(texts(), QStringList{Asked});
+            EXPECT_FALSE(m);
+            EXPECT_EQ(col(moduleIDs.at(last), "ragSoc").toString(), name);
+        }
         recorded.expectAllAnswered();
     }
 }

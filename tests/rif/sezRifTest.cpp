@@ -2,7 +2,10 @@
 
 #include "controls/Label/Label.h"
 #include "controls/tbButton/tbButton.h"
+#include "controls/ListView/ListView.h"
 #include "platform/db/Connection.h"
+#include "registry/PickFrame.h"
+#include "registry/listRif.h"
 #include "support/DeclarationBuilder.h"
 
 #include <QScrollBar>
@@ -569,15 +572,18 @@ TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
     }
 }
 
-// A value still being typed when one of the card's own buttons leaves the card
-// (they take no value as they are pressed) counts as a change: the card asks; Yes
-// takes the value and saves it, No drops it, Cancel keeps it in its box, still being
-// typed. What is typed in the waste code, which never marks the card, asks nothing.
-TEST_F(SezRifTest, AValueBeingTypedCountsAsAChangeForTheCardsOwnButtons)
+// A value still being typed is not lost on any way out of the card: its own buttons
+// (they take no value as they are pressed), its close box, its docked list and a menu
+// switch ask; while the question is open the box shows what was typed. Yes takes the
+// value and saves it, No drops it, Cancel keeps it in its box with the cursor there,
+// still being typed. Choosing the card shown in the list asks nothing and keeps the
+// value as well. What is typed in the waste code, which never marks the card, asks
+// nothing.
+TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
 {
     const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
     const qint64 b = addCard(QStringLiteral("160104"), {{"qtaProd", 10000}});
-    enum Way { Nuova, Next, Chiudi, CloseBox };
+    enum Way { Nuova, Next, Chiudi, CloseBox, ListOther, ListSame, ListUsedThenCloseBox, MenuSwitch };
     const qint64 Gone = -1;
     const struct
     {
@@ -597,50 +603,89 @@ TEST_F(SezRifTest, AValueBeingTypedCountsAsAChangeForTheCardsOwnButtons)
         {"Chiudi, Yes", 2, QStringLiteral("78"), Chiudi, ui::IdYes, 780000, Gone},
         {"close box, Yes", 2, QStringLiteral("78"), CloseBox, ui::IdYes, 780000, Gone},
         {"close box, Cancel", 2, QStringLiteral("78"), CloseBox, ui::IdCancel, 10000, a},
+        // The list dropped the value without a question.
+        {"list, another card, Yes", 2, QStringLiteral("78"), ListOther, ui::IdYes, 780000, b},
+        {"list, another card, No", 2, QStringLiteral("78"), ListOther, ui::IdNo, 10000, b},
+        {"list, another card, Cancel", 2, QStringLiteral("78"), ListOther, ui::IdCancel, 10000, a},
+        {"list, the card shown", 2, QStringLiteral("78"), ListSame, 0, 10000, a},
+        // Once the list had been used, the close box asked nothing.
+        {"list used, then the close box, Yes", 2, QStringLiteral("78"), ListUsedThenCloseBox, ui::IdYes, 780000,
+         Gone},
+        {"list used, then the close box, Cancel", 2, QStringLiteral("78"), ListUsedThenCloseBox, ui::IdCancel, 10000,
+         a},
+        {"menu switch, No", 2, QStringLiteral("78"), MenuSwitch, ui::IdNo, 10000, Gone},
         {"waste code, Nuova scheda", 0, QStringLiteral("16010"), Nuova, 0, 10000, 0},
         {"quantity only visited, Nuova scheda", 2, QString(), Nuova, 0, 10000, 0},
     };
     openCard(int(a));
+    QStringList during; // the box's text while each question is open
+    script.whileOpen = [&] {
+        if (card)
+            during << card->zbt(2)->Text();
+    };
+    auto chooseInList = [this](qint64 id) {
+        windowClick(card->zbb(0));
+        settle();
+        auto *list = form->findChild<listRif *>();
+        ASSERT_TRUE(list);
+        ListView *lv = list->frame().lv();
+        ASSERT_EQ(lv->count(), 2);
+        if (id)
+            lv->setSelectedItem(lv->item(id == card->idScheda() ? 0 : 1));
+        click(list->frame().tbb(id ? 0 : 1));
+        settle();
+        ASSERT_FALSE(form->findChild<listRif *>());
+    };
+    auto closeBox = [this] {
+        FormWindow *frame = FormWindow::find(card);
+        const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
+        QTest::mouseMove(frame, frame->rect().center());
+        QTest::mouseMove(frame, at);
+        windowClick(frame, at);
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         unloadAllForms();
         quvClass->RifID = int(a);
         ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        if (c.way == ListUsedThenCloseBox)
+            ASSERT_NO_FATAL_FAILURE(chooseInList(0));
+        ASSERT_TRUE(activate(form.get()));
         zebText *box = card->zbt(c.box);
         ASSERT_TRUE(box->SetFocus());
         box->SelectAll();
         QTest::keyClicks(box->editBox(), c.typed);
+        during.clear();
         if (c.answer)
             script.expect(c.answer);
-        if (c.way == CloseBox) {
-            FormWindow *frame = FormWindow::find(card);
-            const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
-            QTest::mouseMove(frame, frame->rect().center());
-            QTest::mouseMove(frame, at);
-            windowClick(frame, at);
-        } else {
-            QWidget *button = card->nav()->tbn(2);
-            if (c.way != Next)
-                button = card->zbb(c.way == Nuova ? 8 : 2);
-            windowClick(button);
+        switch (c.way) {
+        case CloseBox:
+        case ListUsedThenCloseBox: closeBox(); break;
+        case ListOther: ASSERT_NO_FATAL_FAILURE(chooseInList(b)); break;
+        case ListSame: ASSERT_NO_FATAL_FAILURE(chooseInList(a)); break;
+        case MenuSwitch: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); break;
+        case Next: windowClick(card->nav()->tbn(2)); break;
+        default: windowClick(card->zbb(c.way == Nuova ? 8 : 2)); break;
         }
         settle();
         EXPECT_EQ(texts(), c.answer ? QStringList{Modified} : QStringList());
+        EXPECT_EQ(during, c.answer ? QStringList{c.typed} : QStringList());
         EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.stored);
         ASSERT_EQ(bool(card), c.shown != Gone);
         if (card) {
             EXPECT_EQ(card->idScheda(), c.shown);
         }
-        if (c.answer == ui::IdCancel) {
+        if (c.answer == ui::IdCancel || c.way == ListSame) {
             ASSERT_TRUE(activate(form.get()));
             EXPECT_EQ(box->Text(), QStringLiteral("78"));
-            EXPECT_TRUE(focused(box));
-            // Still being typed: the next button asks again.
+            EXPECT_SOON(focused(box));
+            // Still being typed: "Chiudi" asks, and No drops it.
             script.expect(ui::IdNo);
-            windowClick(card->zbb(8));
+            windowClick(card->zbb(2));
             settle();
-            EXPECT_EQ(texts(), (QStringList{Modified, Modified}));
-            EXPECT_EQ(card->idScheda(), 0);
+            EXPECT_EQ(texts().size(), c.answer ? 2 : 1);
+            EXPECT_FALSE(card);
+            EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), 10000);
         }
         recorded.expectAllAnswered();
         script.clear();

@@ -3,6 +3,7 @@
 #include "app/core/FormSwitch.h"
 #include "app/core/FormWindow.h"
 #include "app/core/Globals.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -50,10 +51,19 @@ void undocked(const QWidget *form)
         [caller] {
             if (chiusuraForm == 2)
                 return;
+            // The card is the active form again: a click on its frame later keeps
+            // the focus where the user has put it.
+            if (QMdiArea *area = mdiClientArea())
+                if (FormWindow *frame = FormWindow::find(caller))
+                    area->setActiveSubWindow(frame);
             if (auto *host = dynamic_cast<DockHost *>(caller))
                 host->resume();
         },
         Qt::QueuedConnection);
+    // A value the list found being typed in the card is the card's again after that.
+    ui::FocusArbiter &arbiter = ui::FocusArbiter::instance();
+    if (d.kind == DockKind::List && arbiter.editInProgress(caller))
+        arbiter.giveBackEdit(caller->window());
 }
 
 } // namespace
@@ -97,9 +107,15 @@ QWidget *openDocked(const DockRequest &request)
     if (it == factories().constEnd())
         return nullptr;
     const DockFactory factory = *it;
+    // A list holds what is being typed in the card as it is, until it closes.
+    if (mainClient && dockKindOf(request.code) == DockKind::List)
+        ui::FocusArbiter::instance().holdEdit(mainClient->window());
     QPointer<QWidget> form = factory(mainClient, request);
-    if (!form)
+    if (!form) {
+        if (mainClient)
+            ui::FocusArbiter::instance().giveBackEdit(mainClient->window());
         return nullptr;
+    }
     dock(form, dockKindOf(request.code));
     form->setAttribute(Qt::WA_DeleteOnClose);
     FormWindow *frame = FormWindow::of(form);

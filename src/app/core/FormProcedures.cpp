@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TypedKeys.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -41,9 +42,14 @@ void centerForm(QWidget *form)
 bool confermaElimina(const QString &what)
 {
     ui::beep();
-    return showMessage(QStringLiteral("Elimino ") + what + QStringLiteral("\nsei sicuro?"),
-                       ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2)
-           == ui::IdYes;
+    QWidget *window = QApplication::activeWindow();
+    const bool yes = showMessage(QStringLiteral("Elimino ") + what + QStringLiteral("\nsei sicuro?"),
+                                 ui::MbYesNo | ui::MbIconQuestion | ui::MbDefButton2)
+                     == ui::IdYes;
+    // What was being typed goes with what is deleted.
+    if (yes && window)
+        ui::FocusArbiter::instance().dropEdit(window);
+    return yes;
 }
 
 namespace {
@@ -51,7 +57,8 @@ namespace {
 const char *const NonSegna = "nonSegnaModifica";
 
 // The control of `form` holding a value the user is typing, when taking it marks
-// the form changed.
+// the form changed. A list, message or question opened over the form holds that
+// value as typed (FocusArbiter::holdEdit): it is still in progress when they close.
 QWidget *modificaInCorso(const QWidget *form)
 {
     QWidget *edit = form ? ui::FocusArbiter::instance().editInProgress(form) : nullptr;
@@ -59,7 +66,8 @@ QWidget *modificaInCorso(const QWidget *form)
 }
 
 // Yes takes the value being typed first: refused, it keeps everything as it is, with
-// the control's message. Cancel goes back to the typing, No drops it.
+// the control's message. Cancel gives the typing back once the caller is done, the
+// cursor in its box; No drops it.
 bool answerSave(int answer, bool &cancel, QWidget *edit)
 {
     ui::FocusArbiter &arbiter = ui::FocusArbiter::instance();
@@ -72,12 +80,25 @@ bool answerSave(int answer, bool &cancel, QWidget *edit)
     if (answer == ui::IdCancel) {
         cancel = true;
         if (edit)
-            arbiter.resumeEdit(edit->window());
+            arbiter.giveBackEdit(edit->window());
         return false;
     }
     if (edit)
         arbiter.dropEdit(edit->window());
     return false;
+}
+
+// The form asking on its closing is the one in front, scrolled into view: closing
+// the program asks one form after another with the same words.
+void portaInVista(const QWidget *form)
+{
+    for (QWidget *w = form ? form->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<FormWindow *>(w)) {
+            frame->raise();
+            mdiShowWidget(frame);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -95,6 +116,7 @@ bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QStr
     QWidget *edit = modificaInCorso(form);
     if (!modified && !edit)
         return false;
+    portaInVista(form);
     const QString title = quvClass ? quvClass->Caption() : QString();
     return answerSave(ui::messageBox(prompt, ui::MbYesNoCancel | ui::MbIconQuestion, title), cancel, edit);
 }

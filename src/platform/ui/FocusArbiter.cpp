@@ -135,7 +135,7 @@ bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
     const QList<QWidget *> b = chain(to);
     QList<QPointer<QWidget>> leaving;
     for (QWidget *x : a)
-        if (!b.contains(x))
+        if (!b.contains(x) && !isHeld(x))
             leaving << x;
     if (leaving.isEmpty())
         return true;
@@ -188,6 +188,9 @@ void FocusArbiter::userEdited(QWidget *participant)
 
 QWidget *FocusArbiter::editedFocus(QWidget *window) const
 {
+    const Entry held = m_held.value(window);
+    if (held.participant && held.focus && participantOf(held.focus) == held.participant)
+        return held.focus;
     const Entry entry = m_entry.value(window);
     QWidget *focus = m_lastFocus.value(window);
     if (entry.edited && entry.participant && focus && participantOf(focus) == entry.participant
@@ -205,6 +208,7 @@ bool FocusArbiter::resumeEdit(QWidget *window)
     if (!window)
         return false;
     window = window->window();
+    releaseHeld(window);
     QWidget *focus = editedFocus(window);
     if (!focus || m_lastFocus.value(window) == focus)
         return false;
@@ -226,6 +230,7 @@ bool FocusArbiter::validateEdited(QWidget *window)
     if (!window || m_validating)
         return true;
     window = window->window();
+    releaseHeld(window);
     QPointer<QWidget> focus = editedFocus(window);
     if (!focus)
         return true;
@@ -265,6 +270,7 @@ void FocusArbiter::dropEdit(QWidget *window)
     if (!window)
         return;
     window = window->window();
+    m_held.remove(window);
     m_unchecked.remove(window);
     auto it = m_entry.find(window);
     if (it != m_entry.end())
@@ -274,7 +280,135 @@ void FocusArbiter::dropEdit(QWidget *window)
 bool FocusArbiter::tracks(const QWidget *window) const
 {
     QWidget *w = const_cast<QWidget *>(window);
-    return m_lastFocus.contains(w) || m_entry.contains(w) || m_unchecked.contains(w);
+    return m_lastFocus.contains(w) || m_entry.contains(w) || m_unchecked.contains(w) || m_held.contains(w);
+}
+
+void FocusArbiter::forget(QWidget *window)
+{
+    m_lastFocus.remove(window);
+    m_entry.remove(window);
+    m_unchecked.remove(window);
+    m_held.remove(window);
+}
+
+bool FocusArbiter::isHeld(QWidget *participant) const
+{
+    for (const Entry &e : m_held)
+        if (e.participant == participant)
+            return true;
+    return false;
+}
+
+void FocusArbiter::holdEdit(QWidget *window, bool show)
+{
+    if (!window || m_validating)
+        return;
+    window = window->window();
+    if (!m_held.contains(window)) {
+        QWidget *focus = editedFocus(window);
+        if (!focus)
+            return;
+        const bool inBox = m_lastFocus.value(window) == focus;
+        Entry held = inBox ? m_entry.value(window) : m_unchecked.value(window);
+        held.focus = focus;
+        if (inBox)
+            held.typed = editTextOf(focus);
+        held.edited = true;
+        held.retype = false;
+        m_unchecked.remove(window);
+        m_held.insert(window, held);
+    }
+    const Entry held = m_held.value(window);
+    QWidget *focus = held.focus;
+    if (!show || !focus || m_lastFocus.value(window) == focus || !focus->isVisible() || !focus->isEnabled())
+        return;
+    // Back in its control, which keeps the typed text while another window has the
+    // focus. The move is the program's: nothing checks it.
+    m_approved = focus;
+    focus->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() == focus && editTextOf(focus) != held.typed)
+        setEditTextOf(focus, held.typed);
+}
+
+bool FocusArbiter::releaseHeld(QWidget *window)
+{
+    Entry held = m_held.take(window);
+    QWidget *focus = held.focus;
+    if (!focus || participantOf(focus) != held.participant)
+        return false;
+    if (m_lastFocus.value(window) == focus) {
+        m_entry.insert(window, held);
+        return true;
+    }
+    m_unchecked.insert(window, held);
+    return true;
+}
+
+bool FocusArbiter::isBlocked(const QWidget *window) const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->window() != window;
+}
+
+void FocusArbiter::windowBlocked(QWindow *handle, bool blocked)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() != handle)
+            continue;
+        if (blocked)
+            holdEdit(w, true);
+        else if (m_held.contains(w))
+            giveBackEdit(w);
+        return;
+    }
+}
+
+void FocusArbiter::giveBackEdit(QWidget *window)
+{
+    if (!window)
+        return;
+    window = window->window();
+    holdEdit(window);
+    if (!m_held.contains(window))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, w = QPointer<QWidget>(window)] {
+            if (w)
+                bringBack(w);
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusArbiter::bringBack(QWidget *window)
+{
+    // Still under a list or a message: the next give back does it.
+    if (isBlocked(window) || !m_held.contains(window))
+        return;
+    Entry held = m_held.take(window);
+    QWidget *focus = held.focus;
+    if (!focus || participantOf(focus) != held.participant || !focus->isVisible() || !focus->isEnabled())
+        return;
+    if (m_lastFocus.value(window) == focus) {
+        // Still in its control: unless the program gave it another text.
+        if (editTextOf(focus) != held.typed) {
+            noteEntry(window, focus, held.participant);
+            return;
+        }
+        m_entry.insert(window, held);
+        // Focus given elsewhere while the window was inactive goes back too.
+        if (window->focusWidget() != focus) {
+            m_approved = focus;
+            focus->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    held.retype = true;
+    held.given = true;
+    m_unchecked.insert(window, held);
+    m_approved = focus;
+    if (!focus->isActiveWindow())
+        window->activateWindow();
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 void FocusArbiter::resumeUnchecked(QWidget *window, QWidget *focus)
@@ -284,6 +418,12 @@ void FocusArbiter::resumeUnchecked(QWidget *window, QWidget *focus)
     entry.focus = focus;
     entry.retype = false;
     m_lastFocus.insert(window, focus);
+    // Given back after the program set another value: that value stands.
+    if (entry.given && QApplication::focusWidget() == focus && editTextOf(focus) != entry.text) {
+        noteEntry(window, focus, entry.participant);
+        return;
+    }
+    entry.given = false;
     m_entry.insert(window, entry);
     if (retype && editTextOf(focus) != entry.typed) {
         setEditTextOf(focus, entry.typed);
@@ -293,7 +433,7 @@ void FocusArbiter::resumeUnchecked(QWidget *window, QWidget *focus)
 
 void FocusArbiter::noteEntry(QWidget *window, QWidget *focus, QWidget *participant)
 {
-    m_entry.insert(window, Entry{participant, participant ? editTextOf(focus) : QString(), false, focus, {}, false});
+    m_entry.insert(window, Entry{participant, participant ? editTextOf(focus) : QString(), false, focus, {}, false, false});
 }
 
 void FocusArbiter::keepFocusOn(QWidget *w)
@@ -413,6 +553,11 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
             m_leavingText = editTextOf(w);
         }
         break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        if (watched->isWindowType())
+            windowBlocked(static_cast<QWindow *>(watched), event->type() == QEvent::WindowBlocked);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (m_eat == Eat::PressAndRelease) {
@@ -526,11 +671,7 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
     QWidget *window = now->window();
     QPointer<QWidget> prev = m_lastFocus.value(window);
     if (!m_lastFocus.contains(window))
-        connect(window, &QObject::destroyed, this, [this, window] {
-            m_lastFocus.remove(window);
-            m_entry.remove(window);
-            m_unchecked.remove(window);
-        });
+        connect(window, &QObject::destroyed, this, [this, window] { forget(window); });
     m_lastFocus.insert(window, now);
     const QList<QWidget *> a = prev ? chain(prev) : QList<QWidget *>();
     const QList<QWidget *> b = chain(now);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace ui {
 
@@ -70,6 +71,16 @@ public:
     bool resumeEdit(QWidget *window);
     // Forgets the edit in progress of `window`: its value is being dropped.
     void dropEdit(QWidget *window);
+    // Holds the edit in progress of `window` as typed while something opens over it
+    // (a modal list, message or question: done here as the window is blocked; a form
+    // docked over the control's form): focus moved by code meanwhile checks nothing
+    // and drops nothing, and it stays the edit in progress. `show` puts the focus
+    // back into its control first, so that the control shows what was typed.
+    void holdEdit(QWidget *window, bool show = false);
+    // Once the event being handled is over, and the window is no longer blocked,
+    // the held edit goes on: the focus back in its control, with the typed text,
+    // unless the program has given the control another value meanwhile.
+    void giveBackEdit(QWidget *window);
     // Whether the arbiter keeps anything for `window` (a window gone leaves nothing).
     bool tracks(const QWidget *window) const;
 
@@ -108,6 +119,7 @@ private:
         QPointer<QWidget> focus; // the widget inside it that had the focus
         QString typed;           // left unchecked: the text it held then
         bool retype = false;     // the text goes back when the focus does
+        bool given = false;      // given back after a hold: unless the value changed
     };
     QHash<QWidget *, Entry> m_entry;
     // Per window: an edited entry the focus left unchecked for a control that checks
@@ -117,6 +129,16 @@ private:
     QWidget *editedFocus(QWidget *window) const;
     // The focus is back in the control it left unchecked: that edit goes on.
     void resumeUnchecked(QWidget *window, QWidget *focus);
+    // Per window: an edit held while something is open over it (holdEdit).
+    QHash<QWidget *, Entry> m_held;
+    bool isBlocked(const QWidget *window) const;
+    void windowBlocked(QWindow *handle, bool blocked);
+    // The held edit of `window` becomes its edit in progress again, the focus where
+    // it is; false when there was none or its control is gone.
+    bool releaseHeld(QWidget *window);
+    void bringBack(QWidget *window);
+    bool isHeld(QWidget *participant) const;
+    void forget(QWidget *window);
     QPointer<QWidget> m_approved;
     bool m_validating = false;
     bool m_byClick = false; // the move being checked comes from a mouse click

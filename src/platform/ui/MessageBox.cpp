@@ -222,8 +222,10 @@ int ScriptedMessageBox::answer(const MessageRequest &request)
         QApplication::processEvents();
         if (whileOpen)
             whileOpen();
-        box.hide();
+        // As a real box's exec, return as it closes: what its closing posts is handled
+        // after the caller.
         QApplication::processEvents();
+        box.hide();
     }
     return result;
 }
