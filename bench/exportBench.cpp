@@ -5,14 +5,15 @@
 // into a file as fixed-width text (its whole run and its statements' own time), and
 // the ratio of the writer to the statements. The shell does the writer's work: it
 // reads once each row the writer reads, with the columns the writer reads, and
-// writes every value at a fixed width into a file within 5% of the writer's bytes.
-// A file holds at most 99,999 lines of a record type: a chamber's 1,000
+// writes every value at a fixed width into a file beside the writer's, within 5% of
+// the writer's bytes, synced to the disk before it ends as the writer syncs each
+// file. A file holds at most 99,999 lines of a record type: a chamber's 1,000
 // declarations fit whole. Second figure: the whole export of the first chamber
 // through the run classes (marking verification, writing, logging and stamping),
 // each phase and the total. Writer and shell are each the best of 5 runs of the same
 // work, taken in turns. Given more declarations than 2,000 (1,000 a chamber), it
-// also writes 2,000 in a workload of their own and prints the growth of the writer's
-// CPU time per declaration.
+// also writes 2,000 in a workload of their own, in turns with the larger one, and
+// prints the growth of the writer's CPU time per declaration.
 //   bench_export [FOLDER [DECLARATIONS]]   (default: files in a temporary folder,
 //   removed after; 2,000 declarations)
 #include "app/core/DbClass.h"
@@ -33,12 +34,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -59,9 +64,8 @@ struct Selection
 const Selection Baseline[] = {
     {"a.*", "SezAnag a ORDER BY a.codFisc, a.saID"},
     {"r.*", "SezRif r ORDER BY r.saID, r.rifCod, r.rifID"},
-    {"m.*, n.nazDesc", "ModRif m LEFT JOIN Nazioni n ON n.nazID = m.nazID WHERE m.tipoMod < 4 "
-                       "ORDER BY m.rifID, m.tipoMod, m.Privati, m.mrID"},
-    {"m.*", "ModRif m WHERE m.tipoMod = 5 ORDER BY m.rifID, m.mrID"},
+    {"m.*, n.nazDesc", "ModRif m LEFT JOIN Nazioni n ON n.nazID = m.nazID WHERE m.tipoMod < 4 OR m.tipoMod = 5 "
+                       "ORDER BY m.rifID, m.tipoMod, CASE WHEN m.tipoMod < 4 THEN m.Privati END, m.mrID"},
     {"m.mrID, m.qtaMod, m.umiMod, m.qtaDep, m.umiDep, m.qta191, m.umi191, m.discDep, m.disc191, "
      "o.Posizione, o.Codice, o.qta, o.Umi",
      "ModRif m LEFT JOIN RecRif o ON o.mrID = m.mrID WHERE m.tipoMod = 4 "
@@ -110,7 +114,8 @@ QStringList columnsOf(db::Connection &cnn, const Selection &s)
 
 // The shell's script: each selection's rows as lines of fixed-width values, each
 // value cut or padded by printf() and followed by ";", the widths chosen so that
-// the file has `bytes` bytes give or take a byte a line. Sets `rows` and `values`.
+// the file has `bytes` bytes give or take a byte a line; the file closed, then
+// synced (removed if the sync fails). Sets `rows` and `values`.
 QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, qint64 *rows, qint64 *values)
 {
     QList<QStringList> columns;
@@ -138,7 +143,7 @@ QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, q
         script += QStringLiteral("SELECT printf('%1', %2) FROM %3;\n")
                       .arg(format, cols.join(QStringLiteral(", ")), QString::fromLatin1(Baseline[q].from));
     }
-    return script + QStringLiteral(".output /dev/null\n");
+    return script + QStringLiteral(".output /dev/null\n.shell sync -d '%1' || rm -f '%1'\n").arg(file);
 }
 
 // The CPU time of this process (user + sys), in ms.
@@ -179,7 +184,11 @@ struct Workload
 };
 
 // One file per chamber, its marked declarations in the export run's order; the
-// writer does not change the database, so each run does the same work. Keeps the
+// writer does not change the database, so each run does the same work. The files
+// are written side by side in one walk over the declarations in that order, each
+// handed to its chamber's file: the workload's chambers alternate declaration by
+// declaration, so a page of the database holds several chambers' rows, and a walk
+// per chamber would read it again once SQLite's cache has dropped it. Keeps the
 // best time and CPU time over the calls.
 struct Writer
 {
@@ -199,25 +208,13 @@ struct Writer
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ::cpuMs();
-        // The marked declarations of every chamber in one pass, each chamber's in the
-        // export run's order.
-        QHash<int, QList<qint64>> marked;
-        {
-            db::Cursor rows;
-            if (!rows.open(cnn,
-                           QStringLiteral("SELECT c.comCCIAA, a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = "
-                                          "a.prvIstat AND c.comIstat = a.comIstat WHERE a.saExp <> 0 "
-                                          "ORDER BY c.comCCIAA, a.CodFisc, a.saID"),
-                           {})) {
-                std::fprintf(stderr, "%s\n", qPrintable(rows.lastError().description));
-                return false;
-            }
-            for (; !rows.eof(); rows.moveNext())
-                marked[rows.value(0).toInt()] << rows.value(1).toLongLong();
-        }
+        db::Transaction snapshot(cnn); // one read lock for all the files
+        std::vector<std::unique_ptr<ExpClass>> writers;
+        QHash<int, ExpClass *> ofChamber;
         for (const fx::Chamber &chamber : std::as_const(workload.chambers)) {
             paths << QStringLiteral("%1/Quv2012-%2.000").arg(folder).arg(chamber.code);
-            ExpClass writer(cnn, 2012);
+            writers.push_back(std::make_unique<ExpClass>(cnn, 2012));
+            ExpClass &writer = *writers.back();
             // A fixed moment: the header's date and time and the declaration keys come
             // from it, so that the files of two builds can be compared byte for byte.
             writer.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
@@ -225,20 +222,42 @@ struct Writer
                 std::fprintf(stderr, "%s\n", qPrintable(writer.lastError));
                 return false;
             }
-            for (const qint64 saID : std::as_const(marked[chamber.code])) {
+            ofChamber.insert(chamber.code, &writer);
+        }
+        {
+            db::Cursor rows;
+            if (!rows.open(cnn,
+                           QStringLiteral("SELECT c.comCCIAA, a.saID FROM SezAnag a JOIN Comuni c ON c.prvIstat = "
+                                          "a.prvIstat AND c.comIstat = a.comIstat WHERE a.saExp <> 0 "
+                                          "ORDER BY a.CodFisc, a.saID"),
+                           {})) {
+                std::fprintf(stderr, "%s\n", qPrintable(rows.lastError().description));
+                return false;
+            }
+            for (; !rows.eof(); rows.moveNext()) {
+                ExpClass *writer = ofChamber.value(rows.value(0).toInt());
+                if (!writer)
+                    continue; // a chamber the workload did not fill
                 ++read;
-                const ExpClass::Outcome outcome = writer.addDichiarazione(saID);
+                const ExpClass::Outcome outcome = writer->addDichiarazione(rows.value(1).toLongLong());
                 if (outcome == ExpClass::Outcome::Failed) {
-                    std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
+                    std::fprintf(stderr, "export failed: %s\n", qPrintable(writer->lastError));
                     return false;
                 }
                 written += outcome == ExpClass::Outcome::Written;
             }
-            if (!writer.endExport(false)) {
-                std::fprintf(stderr, "export failed: %s\n", qPrintable(writer.lastError));
+            if (rows.failed()) {
+                std::fprintf(stderr, "%s\n", qPrintable(cnn.lastError().description));
                 return false;
             }
         }
+        for (const std::unique_ptr<ExpClass> &writer : writers) {
+            if (!writer->endExport(false)) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(writer->lastError));
+                return false;
+            }
+        }
+        snapshot.commit();
         const double took = ::ms(timer), cpu = ::cpuMs() - cpuBefore;
         ms = runs == 0 ? took : std::min(ms, took);
         cpuMs = runs == 0 ? cpu : std::min(cpuMs, cpu);
@@ -277,7 +296,15 @@ int main(int argc, char **argv)
     const QString &dbPath = workload.path;
     const QList<fx::Chamber> &chambers = workload.chambers;
     Writer writer(workload, folder);
-    const auto writeOnce = [&writer] { return writer.writeOnce(); };
+    // With more declarations, 2,000 of a workload of their own, written in turns with
+    // them: the growth compares runs taken under the same load.
+    QTemporaryDir small;
+    Workload smallWorkload;
+    const bool growth = declarations > Declarations;
+    if (growth && !smallWorkload.create(small.filePath(QStringLiteral("Quv2013.mdb")), Declarations))
+        return 1;
+    Writer smallWriter(smallWorkload, small.path());
+    const auto writeOnce = [&] { return writer.writeOnce() && (!growth || smallWriter.writeOnce()); };
     // The first run gives the bytes the shell's script must write; the others
     // alternate with the shell's runs.
     if (!writeOnce())
@@ -293,7 +320,9 @@ int main(int argc, char **argv)
     }
     // Baseline: the same rows through the sqlite3 shell, written as fixed-width text.
     qint64 shellRows = 0, shellValues = 0;
-    const QString shellFile = tmp.filePath(QStringLiteral("baseline.txt"));
+    // Beside the writer's files, on the same disk; removed at the end.
+    const QString shellFile = QDir(folder).filePath(QStringLiteral("baseline.txt"));
+    const auto removeShellFile = qScopeGuard([&shellFile] { QFile::remove(shellFile); });
     const QString script = baselineScript(cnn, shellFile, bytes, &shellRows, &shellValues);
     bool failed = false;
     int prepared = 0;
@@ -365,15 +394,7 @@ int main(int argc, char **argv)
     std::printf("run: total %lld ms\n", static_cast<long long>(totalMs));
 
     // The growth: the writer's CPU time per declaration against a workload of 2,000.
-    if (declarations > Declarations) {
-        QTemporaryDir small;
-        Workload smallWorkload;
-        if (!smallWorkload.create(small.filePath(QStringLiteral("Quv2013.mdb")), Declarations))
-            return 1;
-        Writer smallWriter(smallWorkload, small.path());
-        for (int i = 0; i < Runs; ++i)
-            if (!smallWriter.writeOnce())
-                return 1;
+    if (growth) {
         const double perDeclaration = writer.cpuMs / std::max(1, writer.written);
         const double perSmall = smallWriter.cpuMs / std::max(1, smallWriter.written);
         std::printf("growth: writer CPU %.0f ms for %d declarations (%.3f ms each), %.0f ms for %d (%.3f ms each)\n",

@@ -62,6 +62,7 @@ ExpClass::~ExpClass()
 {
     if (m_file)
         m_file->discard();
+    endSnapshot();
 }
 
 QString ExpClass::chiaveDichiarazione(qint64 saID, const QDateTime &moment)
@@ -90,16 +91,15 @@ bool ExpClass::startExport(const QString &pFileName)
         m_file.reset();
         return false;
     }
-    if (!caricaCodiciStandard()) {
-        m_file->discard();
-        m_file.reset();
-        return false;
-    }
+    beginSnapshot();
+    if (!caricaCodiciStandard())
+        return false; // the file already dropped
     if (!m_file->append(QByteArray(HeaderLength, ' ') + CrLf)) {
         lastError = QStringLiteral("Errore apertura file di esportazione: ") + pFileName +
                     QStringLiteral("\r\n") + descrizioneErrore(*m_file);
         m_file->discard();
         m_file.reset();
+        endSnapshot();
         return false;
     }
     return true;
@@ -120,7 +120,26 @@ bool ExpClass::fail(const QString &reason)
         m_file->discard();
         m_file.reset();
     }
+    endSnapshot();
     return false;
+}
+
+void ExpClass::beginSnapshot()
+{
+    if (!m_snapshot && !m_cnn.inTransaction())
+        m_snapshot = std::make_unique<db::Transaction>(m_cnn);
+}
+
+// Committed, not rolled back: what was written on the connection meanwhile stays.
+// The connection's error stays the one of the failure, if any.
+void ExpClass::endSnapshot()
+{
+    if (!m_snapshot)
+        return;
+    const ErrorInfo error = m_cnn.lastError();
+    m_snapshot->commit();
+    m_snapshot.reset();
+    m_cnn.setError(error);
 }
 
 bool ExpClass::endExport(bool flagAbort)
@@ -130,38 +149,42 @@ bool ExpClass::endExport(bool flagAbort)
     if (flagAbort) {
         m_file->discard();
         m_file.reset();
+        endSnapshot();
         return true;
     }
 
-    db::Cursor user;
-    if (!openRs(user,
-                "SELECT Setup.*, Comuni.comDesc, Province.prvSigla FROM (Setup "
-                "LEFT JOIN Province ON Setup.prvIstat = Province.prvIstat) "
-                "LEFT JOIN Comuni ON Setup.prvIstat = Comuni.prvIstat "
-                "AND Setup.comIstat = Comuni.comIstat",
-                {}))
-        return false;
+    {
+        db::Cursor user;
+        if (!openRs(user,
+                    "SELECT Setup.*, Comuni.comDesc, Province.prvSigla FROM (Setup "
+                    "LEFT JOIN Province ON Setup.prvIstat = Province.prvIstat) "
+                    "LEFT JOIN Comuni ON Setup.prvIstat = Comuni.prvIstat "
+                    "AND Setup.comIstat = Comuni.comIstat",
+                    {}))
+            return false;
 
-    const QDateTime now = m_clock();
-    FieldValues v(user.eof() ? nullptr : &user);
-    int total = 0;
-    for (int i = 0; i < layout::RecordTypes; ++i)
-        total += m_contatori[size_t(i)];
-    v.set("data", now.date())
-        .set("ora", now.toString(QStringLiteral("HHmmss")))
-        .set("totale", total);
-    const Record &h = layout::header();
-    m_buf.clear();
-    m_pos = 0;
-    m_type = h.type;
-    // The 21 counters stand one after another, in the order of the record indexes.
-    const int firstCounter = h.find(QStringLiteral("nAA"));
-    for (int i = 0; i < h.fields.size(); ++i) {
-        const int counter = i - firstCounter;
-        putField(h.fields[i], counter >= 0 && counter < layout::RecordTypes
-                                  ? QVariant(m_contatori[size_t(counter)])
-                                  : v(h.fields[i]));
+        const QDateTime now = m_clock();
+        FieldValues v(user.eof() ? nullptr : &user);
+        int total = 0;
+        for (int i = 0; i < layout::RecordTypes; ++i)
+            total += m_contatori[size_t(i)];
+        v.set("data", now.date())
+            .set("ora", now.toString(QStringLiteral("HHmmss")))
+            .set("totale", total);
+        const Record &h = layout::header();
+        m_buf.clear();
+        m_pos = 0;
+        m_type = h.type;
+        // The 21 counters stand one after another, in the order of the record indexes.
+        const int firstCounter = h.find(QStringLiteral("nAA"));
+        for (int i = 0; i < h.fields.size(); ++i) {
+            const int counter = i - firstCounter;
+            putField(h.fields[i], counter >= 0 && counter < layout::RecordTypes
+                                      ? QVariant(m_contatori[size_t(counter)])
+                                      : v(h.fields[i]));
+        }
     }
+    endSnapshot();
     if (!m_file->overwrite(0, m_buf) || !m_file->commit())
         return failWriting();
     m_file.reset();
@@ -177,8 +200,6 @@ ExpClass::Outcome ExpClass::addDichiarazione(qint64 idDichiarazione)
             lastError = QStringLiteral("Nessun file di esportazione aperto.");
         return Outcome::Failed;
     }
-    // One read snapshot for the whole declaration (and one lock instead of one per query).
-    db::Transaction snapshot(m_cnn);
     db::Cursor anag;
     if (!openRs(anag, "SELECT * FROM SezAnag WHERE saID = ?", {idDichiarazione}))
         return Outcome::Failed;

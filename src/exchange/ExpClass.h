@@ -16,6 +16,7 @@
 namespace db {
 class Connection;
 class Cursor;
+class Transaction;
 } // namespace db
 namespace layout {
 struct Record;
@@ -30,7 +31,9 @@ class FieldValues;
 // Each declaration is assembled in memory (its reserved lines patched in place)
 // and appended to the file whole, so one that holds a value its field cannot carry
 // is left out without a trace. The file takes the chosen name only when
-// endExport(false) completes.
+// endExport(false) completes. From startExport to the end of the file its reads
+// are one read transaction, unless the caller holds one already: the file is one
+// snapshot, and the database is locked once, not once a declaration.
 class ExpClass
 {
 public:
@@ -165,12 +168,16 @@ private:
     bool fail(const QString &reason);
     bool failReading(const ErrorInfo &e);
     bool failWriting();
+    // The file's read snapshot: one lock for all its declarations.
+    void beginSnapshot();
+    void endSnapshot();
 
     db::Connection &m_cnn;
     int m_anno = 0;
     std::function<QDateTime()> m_clock;
     std::function<std::unique_ptr<ExportFile>()> m_fileFactory;
     std::unique_ptr<ExportFile> m_file;
+    std::unique_ptr<db::Transaction> m_snapshot; // none inside a transaction of the caller's
     QString m_path;
     bool m_failed = false;
     ErrorInfo m_dbError;

@@ -47,9 +47,7 @@ struct ImportaTest : FormTestFixture
     QString submission(int count, const QString &name = "Quv2012.000")
     {
         testdb::CurrentDb from(dir.file("from" + name + ".mdb"));
-        ExpClass writer(from.connection(), 2012);
-        const QString path = dir.file(name);
-        EXPECT_TRUE(writer.startExport(path));
+        QList<qint64> ids;
         for (int i = 0; i < count; ++i) {
             fx::Declaration d;
             d.fields = fx::Fields().set("codFisc", QString("0000000000%1").arg(i)).set("ragSoc", "DITTA");
@@ -59,8 +57,13 @@ struct ImportaTest : FormTestFixture
                        {fx::TE, fx::Fields().set("codFisc", "02222222222").set("ragSoc", "TRASPORTI")}}}};
             fx::Written w;
             EXPECT_TRUE(fx::addDeclaration(from.connection(), d, &w));
-            EXPECT_EQ(writer.addDichiarazione(w.saID), ExpClass::Outcome::Written);
+            ids << w.saID;
         }
+        ExpClass writer(from.connection(), 2012);
+        const QString path = dir.file(name);
+        EXPECT_TRUE(writer.startExport(path));
+        for (const qint64 id : std::as_const(ids))
+            EXPECT_EQ(writer.addDichiarazione(id), ExpClass::Outcome::Written);
         EXPECT_TRUE(writer.endExport(false)) << writer.lastError.toStdString();
         return path;
     }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <csignal>
@@ -201,6 +202,56 @@ TEST_F(Writer, ADatabaseErrorEndsTheExportWithItsReason)
     EXPECT_TRUE(exp->dbError().description.contains("RecRaee"));
     EXPECT_FALSE(exp->endExport(false));
     EXPECT_EQ(readFileBytes(path()), "earlier");
+}
+
+// A code list that cannot be read fails the start with its reason; nothing is left
+// behind, the file or the database's lock.
+TEST_F(Writer, AStartThatCannotReadTheCodeListsFailsWithItsReason)
+{
+    ASSERT_TRUE(db->connection().execute("DROP TABLE Codici"));
+    EXPECT_FALSE(exp->startExport(path()));
+    EXPECT_TRUE(exp->lastError.startsWith("Errore lettura database: ")) << exp->lastError.toStdString();
+    EXPECT_TRUE(exp->lastError.contains("Codici")) << exp->lastError.toStdString();
+    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
+    EXPECT_FALSE(db->connection().inTransaction());
+}
+
+// A file is read as one snapshot: from its start to its end another connection
+// cannot change the database, and whatever way the export ends gives the file back.
+TEST_F(Writer, AFileIsReadUnderOneLockFromItsStartToItsEnd)
+{
+    const qint64 first = db->addDeclaration();
+    const qint64 second = db->addDeclaration();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto otherWrites = [other] {
+        return sqlite3_exec(other, "UPDATE SezAnag SET saExp = saExp", nullptr, nullptr, nullptr);
+    };
+    // The bytes of the header line and the first declaration: a disk full after them
+    // fails the second.
+    qint64 room = 0;
+    enum class End { Written, Cancelled, WriteFailure };
+    for (const End end : {End::Written, End::Cancelled, End::WriteFailure}) {
+        SCOPED_TRACE(int(end));
+        exp = std::make_unique<ExpClass>(db->connection(), 2012);
+        if (end == End::WriteFailure)
+            exp->setFileFactory([room] { return std::make_unique<FailingExportFile>(room); });
+        ASSERT_TRUE(exp->startExport(path()));
+        EXPECT_EQ(otherWrites(), SQLITE_BUSY);
+        EXPECT_EQ(exp->addDichiarazione(first), ExpClass::Outcome::Written);
+        EXPECT_EQ(otherWrites(), SQLITE_BUSY);
+        if (end == End::WriteFailure) {
+            EXPECT_EQ(exp->addDichiarazione(second), ExpClass::Outcome::Failed);
+        } else {
+            EXPECT_EQ(exp->addDichiarazione(second), ExpClass::Outcome::Written);
+            EXPECT_EQ(otherWrites(), SQLITE_BUSY);
+            EXPECT_TRUE(exp->endExport(end == End::Cancelled)) << exp->lastError.toStdString();
+            if (end == End::Written)
+                room = (QFileInfo(path()).size() + 442) / 2;
+        }
+        EXPECT_EQ(otherWrites(), SQLITE_OK) << sqlite3_errmsg(other);
+    }
+    sqlite3_close(other);
 }
 
 // A read that fails while the rows of a query are walked (here SQLite interrupted
