@@ -464,7 +464,7 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
         ASSERT_TRUE(dbc->openQuvDb());
         // Statements run once before, so that they are kept prepared.
         ASSERT_TRUE(dbc->quvRs("SELECT * FROM SezRif", db::LockType::ReadOnly)->isOpen());
-        ASSERT_TRUE(dbc->Execute("UPDATE SezAnag SET saExp = 0"));
+        ASSERT_TRUE(dbc->Execute("DELETE FROM SezRif WHERE rifID = 0"));
         // Whole, the file keeps SQLite's reason.
         EXPECT_FALSE(dbc->quvCnn.execute("SELECT nulla FROM Setup"));
         EXPECT_EQ(dbc->quvCnn.lastError().description, QString("Campo \"nulla\" non trovato nel database \"%1\".").arg(path));
@@ -477,9 +477,9 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
         EXPECT_EQ(rs->lastError().number, 11);
         script.clear();
         script.expect(ui::IdOk);
-        EXPECT_FALSE(dbc->Execute("UPDATE SezAnag SET saExp = 0"));
+        EXPECT_FALSE(dbc->Execute("DELETE FROM SezRif WHERE rifID = 0"));
         ASSERT_EQ(script.shown().size(), 1);
-        EXPECT_EQ(script.shown()[0].text, damaged + "\rSQLite");
+        EXPECT_EQ(script.shown()[0].text, damaged + "\nSQLite");
         EXPECT_EQ(dbc->quvCnn.lastError().description, damaged);
         dbClass = nullptr;
         dbc.reset();
