@@ -46,6 +46,7 @@ Importa::Importa(QWidget *parent)
       pumpEveryMs(EventPump::IntervalMs),
       m_run(std::make_unique<ImportRun>(dbClass->quvCnn, anno()))
 {
+    commitEveryMs = m_run->commitEveryMs;
     m_host.load(QStringLiteral(":/forms/Importa.form"));
     setFixedSize(size());
 
@@ -150,6 +151,13 @@ void Importa::esitoVerifica(int faultLine)
                              : QStringLiteral("Il file selezionato NON è un'esportazione QUV (riga n. %1)").arg(faultLine));
 }
 
+// The counters stay as the run left them.
+void Importa::interrotta()
+{
+    labVer()->setForeColor(Rosso);
+    labVer()->setCaption(QStringLiteral("Importazione interrotta per errore"));
+}
+
 void Importa::verificaFileImport()
 {
     m_busy = true;
@@ -225,6 +233,7 @@ void Importa::eseguiImportazione()
         }
         return !m_cancel;
     };
+    m_run->commitEveryMs = commitEveryMs;
     const ImportRun::Result r = m_run->run(&file);
     m_run->onLine = nullptr;
     if (lastLine > 1)
@@ -235,10 +244,12 @@ void Importa::eseguiImportazione()
         break;
     case ImportRun::Outcome::FileError:
         showError(QString(), {qint64(file.error()), QStringLiteral("Errore di lettura del file."), file.fileName()});
+        interrotta();
         break;
     case ImportRun::Outcome::DbError:
         if (!r.errorShown)
             showError(QString(), r.error);
+        interrotta();
         break;
     case ImportRun::Outcome::Completed:
     case ImportRun::Outcome::Cancelled:

@@ -38,6 +38,8 @@ public:
     bool running() const { return m_running; }
     // How often a check or an import pumps the event queue, in ms (0: after every line).
     int pumpEveryMs;
+    // The longest time imported declarations wait for their commit, in ms.
+    int commitEveryMs;
     QString cartellaEsportazioni() const { return m_folder; }
 
     void done(int result) override;
@@ -49,6 +51,7 @@ protected:
 private:
     void zbbClick(int index);
     void esitoVerifica(int faultLine);
+    void interrotta();
 
     FormHost m_host{this};
     std::unique_ptr<ImportRun> m_run;

@@ -101,8 +101,16 @@ VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
     dbClass->listRs.close();
     m_report.close();
     m_running = false;
-    notice::error(QString(), error);
+    avvisa(error);
     return Esito::Errore;
+}
+
+void VerificaRun::avvisa(const ErrorInfo &error)
+{
+    if (m_avvisato)
+        return;
+    m_avvisato = true;
+    notice::error(QString(), error);
 }
 
 VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool includeExported, bool marking)
@@ -114,13 +122,15 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     std::optional<db::Transaction> transaction;
     m_marcate = 0;
     m_erroreMarcatura = ErrorInfo();
+    m_avvisato = false;
     // After a failed mark (its message shown once) no other is written.
     const auto marca = [this](const QString &sql, const QVariantList &params) {
         if (m_erroreMarcatura.isError())
             return false;
-        if (dbClass->Execute(sql, params))
+        if (dbClass->quvCnn.execute(sql, params))
             return true;
         m_erroreMarcatura = dbClass->quvCnn.lastError();
+        avvisa(m_erroreMarcatura);
         return false;
     };
     transaction.emplace(dbClass->quvCnn);
@@ -134,7 +144,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
             return;
         if (!m_erroreMarcatura.isError()) {
             m_erroreMarcatura = dbClass->quvCnn.lastError();
-            notice::error(QString(), m_erroreMarcatura);
+            avvisa(m_erroreMarcatura);
         }
         m_marcate = 0; // the clearing rolled back with the marks
     };
@@ -143,9 +153,9 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         params << code;
     db::Recordset &list = dbClass->listRs;
     if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen()) {
-        const ErrorInfo error = list.lastError();
+        const Esito esito = fail(list.lastError());
         commitTransaction();
-        return fail(error);
+        return esito;
     }
 
     const int selected = list.isOpen() ? list.recordCount() : 0;
@@ -162,8 +172,9 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
                 moduli.emplace(dbClass->quvCnn);
         } catch (const CheckFailure &failure) {
             list.close();
+            const Esito esito = fail(failure.error);
             commitTransaction();
-            return fail(failure.error);
+            return esito;
         }
     }
     emit selezionate(selected);
@@ -175,8 +186,9 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
             checkDeclaration(moduli ? &*moduli : nullptr);
         } catch (const CheckFailure &failure) {
             list.close();
+            const Esito esito = fail(failure.error);
             commitTransaction();
-            return fail(failure.error);
+            return esito;
         }
         m_report.flush();
         if (modoSviluppo && m_report.current().CodFisc.compare(CodiceFiscaleSviluppo, Qt::CaseInsensitive) == 0)

@@ -59,6 +59,8 @@ signals:
 
 private:
     Esito fail(const ErrorInfo &error);
+    // Shows the run's first database error; one met after it adds no box.
+    void avvisa(const ErrorInfo &error);
     bool checkDeclaration(const ModuliLetti *moduli);
 
     VerificaReport m_report;
@@ -67,4 +69,5 @@ private:
     ErrorInfo m_erroreMarcatura;
     bool m_cancel = false;
     bool m_running = false;
+    bool m_avvisato = false;
 };

@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -417,6 +419,71 @@ TEST_F(DbClassTest, StartUpCheckOfTheCurrentFile)
     };
     for (const Case &c : cases)
         EXPECT_EQ(DbClass::hasQuvTables(c.tables), c.accepted) << c.tables.join(',').toStdString();
+}
+
+// A table of the program gone from the open file (dropped by another program, the
+// file emptied, another database copied over it): the file is named as damaged or
+// replaced, whichever statement met it; a file that holds every table keeps SQLite's
+// own reason for a name it lacks.
+TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
+{
+    {
+        testdb::CurrentDb current(dir.file("full.mdb"));
+        QStringList tables = current.connection().tableNames();
+        QStringList program = DbClass::programTables();
+        std::sort(tables.begin(), tables.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        std::sort(program.begin(), program.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        EXPECT_EQ(program, tables) << "the program's tables are those of data/schema.sql";
+    }
+    const QString other = dir.file("other.mdb");
+    ASSERT_TRUE(testdb::createOldRegistry(other, {{"01234567890", "DITTA"}}));
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> change;
+    };
+    const Case cases[] = {
+        {"a table dropped", [](const QString &path) {
+             db::Connection c;
+             ASSERT_TRUE(c.open(path));
+             ASSERT_TRUE(c.execute("DROP TABLE SezRif"));
+         }},
+        {"emptied", [](const QString &path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
+        {"another database over it", [&](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(readFileBytes(other));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString("Quv%1.mdb").arg(&c - cases));
+        testdb::CurrentDb current(path);
+        current.close();
+        start(path);
+        ASSERT_TRUE(dbc->openQuvDb());
+        // Statements run once before, so that they are kept prepared.
+        ASSERT_TRUE(dbc->quvRs("SELECT * FROM SezRif", db::LockType::ReadOnly)->isOpen());
+        ASSERT_TRUE(dbc->Execute("DELETE FROM SezRif WHERE rifID = 0"));
+        // Whole, the file keeps SQLite's reason.
+        EXPECT_FALSE(dbc->quvCnn.execute("SELECT nulla FROM Setup"));
+        EXPECT_EQ(dbc->quvCnn.lastError().description, QString("Campo \"nulla\" non trovato nel database \"%1\".").arg(path));
+
+        c.change(path);
+        const QString damaged = QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path);
+        auto rs = dbc->quvRs("SELECT * FROM SezRif", db::LockType::ReadOnly);
+        EXPECT_FALSE(rs->isOpen());
+        EXPECT_EQ(rs->lastError().description, damaged);
+        EXPECT_EQ(rs->lastError().number, 11);
+        script.clear();
+        script.expect(ui::IdOk);
+        EXPECT_FALSE(dbc->Execute("DELETE FROM SezRif WHERE rifID = 0"));
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, damaged + "\nSQLite");
+        EXPECT_EQ(dbc->quvCnn.lastError().description, damaged);
+        dbClass = nullptr;
+        dbc.reset();
+    }
 }
 
 TEST_F(DbClassTest, LookUpRecordset)

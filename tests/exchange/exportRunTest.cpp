@@ -79,7 +79,9 @@ TEST_F(ExportRun, ADatabaseErrorWhileWritingIsShownAndLeavesNoFileNorLog)
     EXPECT_EQ(written.size(), 0);
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_TRUE(script.shown()[0].title.startsWith("Errore codice: ")) << script.shown()[0].title.toStdString();
-    EXPECT_TRUE(script.shown()[0].text.contains("RecRaee")) << script.shown()[0].text.toStdString();
+    EXPECT_TRUE(script.shown()[0].text.startsWith(
+        QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(db.path())))
+        << script.shown()[0].text.toStdString();
     EXPECT_EQ(run.lastError(), "Esportazione interrotta per errore");
     EXPECT_FALSE(QFile::exists(path()));
     EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");

@@ -268,13 +268,13 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
         int imported;
     };
     const QString refused = "Il file selezionato NON è un'esportazione QUV (riga n. 8)";
-    const QString passed = "Il file selezionato è un'esportazione QUV";
+    const QString stopped = "Importazione interrotta per errore";
     const Case cases[] = {
         {"file changed", nullptr, true, refused, 0, 1},
         {"module refused", "CREATE TRIGGER f BEFORE INSERT ON ModRif BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
-         false, passed, 1, 0},
+         false, stopped, 1, 0},
         {"firm refused", "CREATE TRIGGER f BEFORE INSERT ON Ditte BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
-         false, passed, 1, 0},
+         false, stopped, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,6 +304,7 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
             ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER f"));
         }
         EXPECT_EQ(d->labVer()->Caption(), c.labVer);
+        EXPECT_EQ(d->labVer()->ForeColor().value, Red.value);
         EXPECT_EQ(script.shown().size() - shownBefore, c.boxes);
         if (c.boxes > 0) {
             EXPECT_TRUE(script.shown().last().title.startsWith("Errore codice: "));
@@ -315,4 +316,42 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
         EXPECT_EQ(d->zbb(2)->Caption(), "Chiudi");
         EXPECT_FALSE(d->zbb(1)->Enabled());
     }
+}
+
+// The database emptied from outside in the middle of a run: the file is named as
+// damaged or replaced, once, and the dialog says the run stopped, its counters kept.
+TEST_F(ImportaTest, ADatabaseEmptiedUnderARunStopsItAndSaysSo)
+{
+    ASSERT_TRUE(open());
+    const QString path = submission(4);
+    auto d = dialog();
+    d->pumpEveryMs = 0;
+    d->commitEveryMs = 0; // each declaration on its own: the next one finds the file emptied
+    choose(*d, files, path);
+    ASSERT_TRUE(d->zbb(1)->Enabled());
+    // Line 12 is in the third declaration (5 lines each after the header).
+    const int emptyAt = 12;
+    bool emptied = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (emptied || d->pb()->Value() < emptyAt)
+            return;
+        emptied = QFile::resize(db.path(), 0);
+    });
+    watch.start(0);
+    script.expect(ui::IdOk);
+    script.expect(ui::IdOk);
+    click(d->zbb(1));
+    watch.stop();
+    ASSERT_TRUE(emptied);
+    QStringList texts;
+    for (const auto &box : script.shown())
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QString("Il database \"%1\" è danneggiato").arg(db.path()))) << texts[0].toStdString();
+    EXPECT_EQ(d->labVer()->Caption(), "Importazione interrotta per errore");
+    EXPECT_EQ(d->labVer()->ForeColor().value, Red.value);
+    EXPECT_EQ(d->zbb(2)->Caption(), "Chiudi");
+    EXPECT_FALSE(d->zbb(1)->Enabled());
+    script.clear();
 }

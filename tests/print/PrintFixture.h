@@ -80,4 +80,18 @@ struct PrintFixture : PrintOutput, DbGlobals<>
     {
         setFolder(dir.path() + QStringLiteral("out/"));
     }
+
+    // The run met the file without a table of the program: one box naming the file,
+    // then nothing written or shown.
+    void expectGivenUpOnAReplacedFile()
+    {
+        ASSERT_EQ(ui.script.shown().size(), 1);
+        EXPECT_TRUE(ui.script.shown()[0].title.startsWith("Stampa"));
+        EXPECT_TRUE(ui.script.shown()[0].text.startsWith(
+            QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(db.path())))
+            << ui.script.shown()[0].text.toStdString();
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(documents().isEmpty());
+        ui.expectAllAnswered();
+    }
 };

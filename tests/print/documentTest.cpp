@@ -59,7 +59,8 @@ TEST(PrintDocument, ADocumentNoApplicationOpensIsNamedWithItsFullPath)
     f.ui.expectAllAnswered();
 }
 
-// A query that fails in a card or module printer gives the document up.
+// A query that fails in a card or module printer gives the document up; the table
+// gone, the file is named as damaged or replaced.
 TEST(PrintDocument, AFailingQueryOfACardOrModuleStopsTheRun)
 {
     const struct
@@ -78,11 +79,6 @@ TEST(PrintDocument, AFailingQueryOfACardOrModuleStopsTheRun)
         ASSERT_TRUE(f.open());
         f.ui.script.expect(ui::IdOk);
         PrintMod::stampaDichiarazione(int(w.saID), QStringLiteral("01234567890"), QString::fromLatin1(c.flags));
-        ASSERT_EQ(f.ui.script.shown().size(), 1);
-        EXPECT_TRUE(f.ui.script.shown()[0].text.contains(QLatin1String(c.table)))
-            << f.ui.script.shown()[0].text.toStdString();
-        EXPECT_TRUE(f.opened.isEmpty());
-        EXPECT_TRUE(f.documents().isEmpty());
-        f.ui.expectAllAnswered();
+        f.expectGivenUpOnAReplacedFile();
     }
 }

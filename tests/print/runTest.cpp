@@ -257,34 +257,57 @@ TEST(PrintRun, AFileThatCannotBeWrittenIsReportedInItalianWithItsPath)
     }
 }
 
-// Mended: a failing query used to go unnoticed.
+// Mended: a failing query used to go unnoticed. The file changed under the open
+// program (a table dropped by another program, the file emptied, another database
+// copied over it) is named as damaged or replaced, whichever table the run read.
 TEST(PrintRun, AFailingQueryStopsTheRunAndGivesTheFileUp)
 {
-    for (const char *table : {"Comuni", "Province"}) {
-        PrintFixture f;
-        const qint64 saID = f.db.addDeclaration();
-        f.db.connection().execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
-        ASSERT_TRUE(f.open());
-        f.ui.script.expect(ui::IdOk);
-        stampaDichiarazione(int(saID), "01234567890", "11");
-        ASSERT_EQ(f.ui.script.shown().size(), 1) << table;
-        EXPECT_TRUE(f.ui.script.shown()[0].title.startsWith("Stampa"));
-        EXPECT_TRUE(f.ui.script.shown()[0].text.contains(table)) << f.ui.script.shown()[0].text.toStdString();
-        EXPECT_TRUE(f.opened.isEmpty());
-        EXPECT_TRUE(f.documents().isEmpty());
-        f.ui.expectAllAnswered();
+    const auto drop = [](const char *table) {
+        return [table](const QString &path) {
+            db::Connection other;
+            ASSERT_TRUE(other.open(path));
+            ASSERT_TRUE(other.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))));
+        };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &path)> change;
+        bool listFails = true; // the list reads no Comuni
+    } cases[] = {
+        {"Comuni dropped", drop("Comuni"), false},
+        {"Province dropped", drop("Province")},
+        {"SezAnag dropped", drop("SezAnag")},
+        {"emptied", [](const QString &path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
+        {"another database over it", [](const QString &path) {
+             db::Connection other;
+             ASSERT_TRUE(other.create(path + ".altro"));
+             ASSERT_TRUE(other.execute("CREATE TABLE Altro (x)"));
+             other.close();
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             QFile from(path + ".altro");
+             ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+             f.write(from.readAll());
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const bool list : {false, true}) {
+            if (list && !c.listFails)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (list ? ", list" : ", declaration"));
+            PrintFixture f;
+            const qint64 saID = f.db.addDeclaration();
+            ASSERT_TRUE(f.open());
+            c.change(f.db.path());
+            f.ui.script.expect(ui::IdOk);
+            if (list)
+                stampaElenco(0);
+            else
+                stampaDichiarazione(int(saID), "01234567890", "11");
+            f.expectGivenUpOnAReplacedFile();
+        }
     }
-    // The list reads Province only.
-    PrintFixture f;
-    f.db.addDeclaration();
-    f.db.connection().execute(QStringLiteral("DROP TABLE Province"));
-    ASSERT_TRUE(f.open());
-    f.ui.script.expect(ui::IdOk);
-    stampaElenco(0);
-    ASSERT_EQ(f.ui.script.shown().size(), 1);
-    EXPECT_TRUE(f.ui.script.shown()[0].text.contains("Province"));
-    EXPECT_TRUE(f.opened.isEmpty());
-    EXPECT_TRUE(f.documents().isEmpty());
 }
 
 // Mended: a run without pages used to hand the viewer a document readers refuse.

@@ -210,8 +210,9 @@ TEST_F(PickListTest, UnreadableDeclarationsAreSaidNotListedEmpty)
                               [](PickList &list) { EXPECT_EQ(list.frame().lv()->count(), 0); });
     EXPECT_FALSE(chosen);
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown().first().title, QStringLiteral("Lista delle dichiarazioni inserite (1)"));
-    EXPECT_TRUE(script.shown().first().text.startsWith(QStringLiteral("Tabella \"SezAnag\" non trovata")))
+    EXPECT_EQ(script.shown().first().title, QStringLiteral("Lista delle dichiarazioni inserite (B)"));
+    EXPECT_TRUE(script.shown().first().text.startsWith(
+        QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(db.path())))
         << script.shown().first().text.toStdString();
 }
 

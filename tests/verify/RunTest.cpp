@@ -235,7 +235,10 @@ TEST_F(Run, DatabaseErrorEndsTheRunWithoutCountingOrMarkingTheDeclaration)
     EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
     ASSERT_EQ(ui.script.shown().size(), 1);
     EXPECT_EQ(ui.script.shown().at(0).style & 16, 16);
-    EXPECT_TRUE(ui.script.shown().at(0).text.contains("RecModVfu"));
+    // A table of the program gone: the file is named, not the table.
+    EXPECT_TRUE(ui.script.shown().at(0).text.startsWith(
+        QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(globals.db.path())))
+        << ui.script.shown().at(0).text.toStdString();
     EXPECT_EQ(run.corrette(), 1);
     EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 %3:0 ").arg(first).arg(second).arg(third)))
         << marks().toStdString();
@@ -263,6 +266,36 @@ TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
     EXPECT_TRUE(ui.script.shown().at(1).text.contains("overflow")) << ui.script.shown().at(1).text.toStdString();
     EXPECT_EQ(run.corrette(), 1);
     EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 ").arg(first).arg(second))) << marks().toStdString();
+}
+
+// The file overwritten by another copy of the database while a marking run reads
+// it: the run ends with the file named as damaged, in one box.
+TEST_F(Run, AFileOverwrittenUnderAMarkingRunIsReportedOnce)
+{
+    // Declarations enough that most of their pages are still to be read when the
+    // file changes.
+    for (int i = 0; i < 300; ++i)
+        add(correct(QByteArray::number(10000000000LL + i).constData()));
+    const QString other = globals.dir.file("copia.mdb");
+    testdb::CurrentDb(other).close();
+    const QByteArray copied = readFileBytes(other);
+    QObject::connect(&run, &VerificaRun::dichiarazioneIniziata, [&](int n) {
+        if (n != 3)
+            return;
+        QFile f(globals.db.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(copied);
+    });
+    for (int i = 0; i < 3; ++i)
+        ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
+    QStringList texts;
+    for (const auto &box : ui.script.shown())
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString() << run.elaborate();
+    EXPECT_TRUE(texts[0].startsWith(QString("Il database \"%1\" è danneggiato").arg(globals.db.path())))
+        << texts[0].toStdString();
+    ui.script.clear();
 }
 
 // The modules of every card are read at once only for a run over nine declarations

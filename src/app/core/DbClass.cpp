@@ -4,12 +4,15 @@
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseLock.h"
+#include "platform/db/ErrorText.h"
 #include "platform/db/OldDatabase.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageStyle.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 DbClass *dbClass = nullptr;
 
@@ -44,6 +47,29 @@ bool askTakeOver(const QString &question)
 const char *const RequiredTables[] = {"attivita", "codici", "comuni", "config", "ditte",
                                       "sezanag", "sezint", "sezraee", "sezrif", "sezvfu"};
 
+// Every table of the program's database (data/schema.sql).
+const char *const ProgramTables[] = {
+    "Attivita", "Codici", "CodRegCE", "ComConv", "Comuni", "Config", "Ditte", "expTab", "ModInt",
+    "ModRaee", "ModRif", "ModVfu", "Nazioni", "Province", "RecModRaee", "RecModVfu", "RecRaee",
+    "RecRif", "RecVfu", "Rifiuti", "SezAnag", "SezInt", "SezRaee", "SezRif", "SezVfu", "Setup"};
+
+// True when the file still has every table of the program (a view in a table's
+// place serves).
+bool holdsProgramTables(db::Connection &cnn)
+{
+    QVariantList names;
+    QStringList marks;
+    for (const char *name : ProgramTables) {
+        names << QString::fromLatin1(name);
+        marks << QStringLiteral("?");
+    }
+    const QVariant found = cnn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type IN ('table', 'view') "
+                                                     "AND name COLLATE NOCASE IN (%1)")
+                                          .arg(marks.join(QStringLiteral(", "))),
+                                      names);
+    return found.isValid() && found.toInt() == names.size();
+}
+
 } // namespace
 
 DbClass::DbClass()
@@ -54,6 +80,12 @@ DbClass::DbClass()
     , m_quvLock(std::make_unique<db::DatabaseLock>(askTakeOver))
     , m_oldSource(std::make_unique<db::SqliteOldDatabaseSource>())
 {
+    // A statement the open file cannot run because a table of the program is gone:
+    // the file was emptied or another database took its place.
+    quvCnn.setErrorReview([this](ErrorInfo &error) {
+        if (!quvCnn.path().isEmpty() && !holdsProgramTables(quvCnn))
+            error = db::sqliteError(SQLITE_CORRUPT, db::replacedDescription(quvCnn.path()));
+    });
     if (quvClass) {
         quvDbFilename = quvClass->getIniFile(PathSection, currentFileKey(), QString());
         oldDbPath = quvClass->getIniFile(PathSection, oldFolderKey(), QString());
@@ -133,6 +165,14 @@ bool DbClass::hasQuvTables(const QStringList &tables)
             return false;
     }
     return true;
+}
+
+QStringList DbClass::programTables()
+{
+    QStringList names;
+    for (const char *name : ProgramTables)
+        names << QLatin1String(name);
+    return names;
 }
 
 bool DbClass::verificaQuvDb()

@@ -74,6 +74,10 @@ public:
     // True when `tables` hold the ten tables of a program database, names compared
     // without regard to case.
     static bool hasQuvTables(const QStringList &tables);
+    // Every table of the program's database. While the current file lacks one of
+    // them, a statement refused for a missing table or column is reported as a file
+    // damaged or replaced, naming the file.
+    static QStringList programTables();
     // Makes the second connection hold the registry file (1) or the data file (any
     // other value) of oldDbPath; true only when queries on that file can run. File
     // names are matched without regard to case.

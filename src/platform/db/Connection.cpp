@@ -69,7 +69,15 @@ ErrorInfo Connection::takeSqliteError()
     if (!m_db)
         return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
     const int code = sqlite3_extended_errcode(m_db);
-    return sqliteError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path));
+    ErrorInfo error = sqliteError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path));
+    if (code == SQLITE_ERROR && m_review && !m_reviewing) {
+        m_reviewing = true;
+        const ErrorInfo pending = m_error;
+        m_review(error);
+        m_error = pending; // the review's own queries leave no error behind
+        m_reviewing = false;
+    }
+    return error;
 }
 
 bool Connection::open(const QString &path, Access access)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -73,6 +74,11 @@ public:
     ErrorInfo lastError() const { return m_error; }
     void clearError() { m_error = ErrorInfo(); }
 
+    // Asked with each error SQLite gives as a plain SQLITE_ERROR (a table or column
+    // the file lacks, among others), before the error is handed on: it may put a
+    // better one in its place. Not asked again while it runs.
+    void setErrorReview(std::function<void(ErrorInfo &error)> review) { m_review = std::move(review); }
+
     // For the recordset layer.
     sqlite3 *handle() const { return m_db; }
     void setError(const ErrorInfo &error) { m_error = error; }
@@ -96,8 +102,10 @@ private:
     sqlite3 *m_db = nullptr;
     std::shared_ptr<StatementCache> m_cache;
     bool m_changesSchema = false;
+    bool m_reviewing = false;
     QString m_path;
     ErrorInfo m_error;
+    std::function<void(ErrorInfo &)> m_review;
 };
 
 // Rolls back unless committed: a write of several statements is all or nothing.

@@ -27,6 +27,12 @@ QString quoted(const QString &text)
 
 } // namespace
 
+QString replacedDescription(const QString &file)
+{
+    return QStringLiteral("Il database %1 è danneggiato o è stato sostituito da un altro file.")
+        .arg(quoted(QDir::toNativeSeparators(file)));
+}
+
 QString errorDescription(int code, const QString &message, const QString &file)
 {
     // ' "/path/Quv2013.mdb"', or nothing for a database in memory.

@@ -9,4 +9,8 @@ namespace db {
 // memory). Codes without an Italian text keep SQLite's message.
 QString errorDescription(int code, const QString &message, const QString &file);
 
+// A file that no longer holds the database it held when opened: emptied, or
+// another database put in its place.
+QString replacedDescription(const QString &file);
+
 } // namespace db
