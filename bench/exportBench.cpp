@@ -18,8 +18,10 @@
 // printed as a figure.
 //   bench_export [FOLDER [DECLARATIONS]]   (default: files in a temporary folder,
 //   removed after; 2,000 declarations; given a folder, the chamber's export leaves
-//   there its file, report and marks as chamber-N.000, chamber-N-Err.txt and
-//   chamber-N-marks.txt)
+//   there its database before the runs, file, report and marks as chamber-N-base.mdb,
+//   chamber-N.000, chamber-N-Err.txt and chamber-N-marks.txt)
+//   bench_export --chamber BASE CODE       (one export of chamber CODE on a copy of
+//   BASE, a kept chamber-N-base.mdb: for a profiler)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "exchange/EsportazioneRun.h"
@@ -293,11 +295,12 @@ struct ChamberExport
     int runs = 0, checked = 0, written = 0;
     double cpuMs = -1, verifyCpuMs = 0, writeCpuMs = 0, stampCpuMs = 0;
 
-    // The workload's database with the marks of an export of `earlier`.
-    bool prepare(const Workload &w, const QString &to, int exported, int earlier)
+    // The workload's database with the marks of an export of `earlier`, as `baseFile`.
+    bool prepare(const Workload &w, const QString &to, const QString &baseFile, int exported, int earlier)
     {
         folder = to;
-        base = QDir(to).filePath(QStringLiteral("base.mdb"));
+        base = baseFile;
+        QFile::remove(base);
         copy = QDir(to).filePath(QStringLiteral("Quv2013.mdb"));
         chamber = exported;
         if (!QFile::copy(w.path, base)) {
@@ -403,6 +406,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // One chamber's export on a copy of a kept base, for a profiler.
+    if (args.size() == 4 && args.at(1) == QLatin1String("--chamber")) {
+        QTemporaryDir runDir;
+        ChamberExport one;
+        one.folder = runDir.path();
+        one.base = args.at(2);
+        one.copy = runDir.filePath(QStringLiteral("Quv2013.mdb"));
+        one.chamber = args.at(3).toInt();
+        if (!one.runOnce())
+            return 1;
+        one.print(0);
+        return 0;
+    }
     QTemporaryDir tmp;
     const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
     const int declarations = args.size() > 2 ? args.at(2).toInt() : Declarations;
@@ -507,9 +523,13 @@ int main(int argc, char **argv)
     };
     QTemporaryDir runDir, smallRunDir;
     ChamberExport large, smallExport;
-    if (!large.prepare(workload, runDir.path(), chambers.at(0).code, chambers.at(1).code) ||
-        (growth && !smallExport.prepare(smallWorkload, smallRunDir.path(), smallWorkload.chambers.at(0).code,
-                                        smallWorkload.chambers.at(1).code)))
+    const auto baseOf = [&](const QTemporaryDir &dir, int n) {
+        return args.size() > 1 ? keepAs(n) + QStringLiteral("-base.mdb") : dir.filePath(QStringLiteral("base.mdb"));
+    };
+    if (!large.prepare(workload, runDir.path(), baseOf(runDir, declarations), chambers.at(0).code,
+                       chambers.at(1).code) ||
+        (growth && !smallExport.prepare(smallWorkload, smallRunDir.path(), baseOf(smallRunDir, Declarations),
+                                        smallWorkload.chambers.at(0).code, smallWorkload.chambers.at(1).code)))
         return 1;
     for (int turn = 0; turn < ChamberTurns; ++turn) {
         const bool last = turn + 1 == ChamberTurns;
