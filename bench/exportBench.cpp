@@ -51,7 +51,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -163,14 +162,6 @@ QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, q
     return script + QStringLiteral(".output /dev/null\n.shell sync -d '%1' || rm -f '%1'\n").arg(file);
 }
 
-// The CPU time of this process (user + sys), in ms.
-double cpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
 // A workload of generated declarations, all marked for export, in a copy of the
 // template database.
 struct Workload
@@ -224,7 +215,7 @@ struct Writer
         paths.clear();
         QElapsedTimer timer;
         timer.start();
-        const double cpuBefore = ::cpuMs();
+        const double cpuBefore = cpuTimeMs();
         db::Transaction snapshot(cnn); // one read lock for all the files
         std::vector<std::unique_ptr<ExpClass>> writers;
         QHash<int, ExpClass *> ofChamber;
@@ -275,7 +266,7 @@ struct Writer
             }
         }
         snapshot.commit();
-        const double took = ::ms(timer), cpu = ::cpuMs() - cpuBefore;
+        const double took = ::ms(timer), cpu = cpuTimeMs() - cpuBefore;
         ms = runs == 0 ? took : std::min(ms, took);
         cpuMs = runs == 0 ? cpu : std::min(cpuMs, cpu);
         ++runs;
@@ -320,10 +311,10 @@ struct ChamberExport
             return false;
         }
         double phases[3];
-        const double before = ::cpuMs();
+        const double before = cpuTimeMs();
         if (!exportOnce(copy, chamber, phases, keep))
             return false;
-        const double cpu = ::cpuMs() - before;
+        const double cpu = cpuTimeMs() - before;
         if (runs++ == 0 || cpu < cpuMs) {
             cpuMs = cpu;
             verifyCpuMs = phases[0] - before;
@@ -346,13 +337,13 @@ struct ChamberExport
         VerificaRun verification;
         EsportazioneRun run;
         run.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
-        QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { phases[1] = ::cpuMs(); });
+        QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { phases[1] = cpuTimeMs(); });
         const QString out = QDir(folder).filePath(QStringLiteral("Quv2012.000"));
         verification.preparaVerifica();
         const VerificaRun::Esito checkedEsito = verification.verificaDichiarazioni(1, code, true, true);
-        phases[0] = ::cpuMs();
+        phases[0] = cpuTimeMs();
         const EsportazioneRun::Esito esito = run.esegui(out, 0, code);
-        phases[2] = ::cpuMs();
+        phases[2] = cpuTimeMs();
         if (checkedEsito != VerificaRun::Esito::Terminata || esito != EsportazioneRun::Esito::Terminata) {
             std::fprintf(stderr, "the export run did not finish\n");
             return false;
