@@ -13,9 +13,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 inline double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The CPU time (user + sys) of this process, or with RUSAGE_CHILDREN of its children
+// waited for, in ms.
+inline double cpuTimeMs(int who = RUSAGE_SELF)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
 // One run of the sqlite3 shell over `sql` on a file, its rows thrown away.

@@ -1,21 +1,27 @@
 // Writes the benchmark workload (2,000 declarations of every communication, 1,000
-// in each of two chambers of commerce) into one submission file per chamber, as the
-// export run does, and prints the declarations written, the time, lines, bytes and
-// lines per second; then the sqlite3 shell reading the same rows and writing them
-// into a file as fixed-width text (its whole run and its statements' own time), and
-// the ratio of the writer to the statements. The shell does the writer's work: it
+// in each of two chambers of commerce) into one submission file per chamber in one
+// walk, and prints the declarations written, the time, lines, bytes and lines per
+// second; then the sqlite3 shell reading the same rows and writing them into a file
+// as fixed-width text (its whole run and its statements' own time), and the ratio of
+// the writer's CPU time to the statements'. The shell does the writer's work: it
 // reads once each row the writer reads, with the columns the writer reads, and
 // writes every value at a fixed width into a file beside the writer's, within 5% of
 // the writer's bytes, synced to the disk before it ends as the writer syncs each
 // file. A file holds at most 99,999 lines of a record type: a chamber's 1,000
-// declarations fit whole. Second figure: the whole export of the first chamber
-// through the run classes (marking verification, writing, logging and stamping),
-// each phase and the total. Writer and shell are each the best of 5 runs of the same
-// work, taken in turns. Given more declarations than 2,000 (1,000 a chamber), it
-// also writes 2,000 in a workload of their own, in turns with the larger one, and
-// prints the growth of the writer's CPU time per declaration.
+// declarations fit whole. Writer and shell are each the best of 5 runs of the same
+// work, taken in turns. Then the whole export of the first chamber as the export
+// dialog runs it (verification with marking, writing, log row and stamp), on fresh
+// copies of a database where an export of the second chamber left its marks, best
+// CPU time of 5 runs. Given more declarations than 2,000 (1,000 a chamber), every
+// run is taken in turns with the same on a workload of 2,000, and the target is the
+// growth of the chamber's export per declaration checked; the one walk's growth is
+// printed as a figure.
 //   bench_export [FOLDER [DECLARATIONS]]   (default: files in a temporary folder,
-//   removed after; 2,000 declarations)
+//   removed after; 2,000 declarations; given a folder, the chamber's export leaves
+//   there its database before the runs, file, report and marks as chamber-N-base.mdb,
+//   chamber-N.000, chamber-N-Err.txt and chamber-N-marks.txt)
+//   bench_export --chamber BASE CODE       (one export of chamber CODE on a copy of
+//   BASE, a kept chamber-N-base.mdb: for a profiler)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "exchange/EsportazioneRun.h"
@@ -45,13 +51,23 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int Declarations = 2000;
 constexpr int PerChamber = 1000;
 constexpr int Runs = 5;
+// Runs of a chamber's export at each size, taken in turns.
+constexpr int ChamberTurns = 5;
+
+// 32000 as "32,000".
+QString grouped(int n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
 
 // The rows the writer reads, each once, with the columns it reads ("t.*" every
 // column of the table), in the order it reads them: declarations, cards, modules
@@ -146,14 +162,6 @@ QString baselineScript(db::Connection &cnn, const QString &file, qint64 bytes, q
     return script + QStringLiteral(".output /dev/null\n.shell sync -d '%1' || rm -f '%1'\n").arg(file);
 }
 
-// The CPU time of this process (user + sys), in ms.
-double cpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
 // A workload of generated declarations, all marked for export, in a copy of the
 // template database.
 struct Workload
@@ -207,7 +215,7 @@ struct Writer
         paths.clear();
         QElapsedTimer timer;
         timer.start();
-        const double cpuBefore = ::cpuMs();
+        const double cpuBefore = cpuTimeMs();
         db::Transaction snapshot(cnn); // one read lock for all the files
         std::vector<std::unique_ptr<ExpClass>> writers;
         QHash<int, ExpClass *> ofChamber;
@@ -258,7 +266,7 @@ struct Writer
             }
         }
         snapshot.commit();
-        const double took = ::ms(timer), cpu = ::cpuMs() - cpuBefore;
+        const double took = ::ms(timer), cpu = cpuTimeMs() - cpuBefore;
         ms = runs == 0 ? took : std::min(ms, took);
         cpuMs = runs == 0 ? cpu : std::min(cpuMs, cpu);
         ++runs;
@@ -266,14 +274,122 @@ struct Writer
     }
 };
 
-// 32000 as "32,000".
-QString grouped(int n)
+// The whole export of one chamber as the export dialog runs it: the verification of
+// the chamber with marking, the writing, the log row and the stamp. Each run works on
+// a fresh copy of `base`, made outside the timing, which holds the marks an earlier
+// export of another chamber left (that chamber marked and stamped, no other row).
+// Keeps the least CPU time over the runs, with its phases.
+struct ChamberExport
 {
-    QString digits = QString::number(n);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
+    QString base, copy, folder;
+    int chamber = 0;
+    int runs = 0, checked = 0, written = 0;
+    double cpuMs = -1, verifyCpuMs = 0, writeCpuMs = 0, stampCpuMs = 0;
+
+    // The workload's database with the marks of an export of `earlier`, as `baseFile`.
+    bool prepare(const Workload &w, const QString &to, const QString &baseFile, int exported, int earlier)
+    {
+        folder = to;
+        base = baseFile;
+        QFile::remove(base);
+        copy = QDir(to).filePath(QStringLiteral("Quv2013.mdb"));
+        chamber = exported;
+        if (!QFile::copy(w.path, base)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(w.path));
+            return false;
+        }
+        double unused[3];
+        return exportOnce(base, earlier, unused);
+    }
+
+    // A run on a fresh copy; with `keep` its file, report and marks go to keep-*.
+    bool runOnce(const QString &keep = QString())
+    {
+        QFile::remove(copy);
+        if (!QFile::copy(base, copy)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(base));
+            return false;
+        }
+        double phases[3];
+        const double before = cpuTimeMs();
+        if (!exportOnce(copy, chamber, phases, keep))
+            return false;
+        const double cpu = cpuTimeMs() - before;
+        if (runs++ == 0 || cpu < cpuMs) {
+            cpuMs = cpu;
+            verifyCpuMs = phases[0] - before;
+            writeCpuMs = phases[1] - phases[0];
+            stampCpuMs = phases[2] - phases[1];
+        }
+        return true;
+    }
+
+    // The export of `code` on `file`; `phases` the CPU clock at the end of the
+    // verification, of the writing and of the whole.
+    bool exportOnce(const QString &file, int code, double phases[3], const QString &keep = QString())
+    {
+        ProgramState program(folder, file);
+        if (!program.open()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+            return false;
+        }
+        VerificaReport::setFolder(folder);
+        VerificaRun verification;
+        EsportazioneRun run;
+        run.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
+        QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { phases[1] = cpuTimeMs(); });
+        const QString out = QDir(folder).filePath(QStringLiteral("Quv2012.000"));
+        verification.preparaVerifica();
+        const VerificaRun::Esito checkedEsito = verification.verificaDichiarazioni(1, code, true, true);
+        phases[0] = cpuTimeMs();
+        const EsportazioneRun::Esito esito = run.esegui(out, 0, code);
+        phases[2] = cpuTimeMs();
+        if (checkedEsito != VerificaRun::Esito::Terminata || esito != EsportazioneRun::Esito::Terminata) {
+            std::fprintf(stderr, "the export run did not finish\n");
+            return false;
+        }
+        checked = verification.elaborate();
+        written = run.scritte();
+        return keep.isEmpty() || this->keep(out, keep);
+    }
+
+    // The run's file, its report, and every declaration's marks with the log.
+    bool keep(const QString &out, const QString &to) const
+    {
+        QFile::remove(to + QStringLiteral(".000"));
+        QFile::remove(to + QStringLiteral("-Err.txt"));
+        QFile marks(to + QStringLiteral("-marks.txt"));
+        if (!QFile::copy(out, to + QStringLiteral(".000")) ||
+            !QFile::copy(VerificaReport::fileErrori(), to + QStringLiteral("-Err.txt")) ||
+            !marks.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "cannot keep the run's files as %s\n", qPrintable(to));
+            return false;
+        }
+        for (const char *sql : {"SELECT saID, saExp, ExpID FROM SezAnag ORDER BY saID",
+                                "SELECT * FROM expTab ORDER BY expID"}) {
+            db::Recordset rows;
+            if (!rows.open(dbClass->quvCnn, QString::fromLatin1(sql)))
+                return false;
+            for (; !rows.eof(); rows.moveNext()) {
+                QStringList values;
+                for (int f = 0; f < rows.fieldCount(); ++f)
+                    values << rows.value(f).toString();
+                marks.write(values.join(QLatin1Char('|')).toUtf8() + '\n');
+            }
+        }
+        return true;
+    }
+
+    void print(int declarations) const
+    {
+        std::printf("chamber export at %s: %d declarations checked, %d written; CPU %.0f ms (verification with "
+                    "marking %.0f, writing %.0f, log row and stamp %.0f), %.3f ms a declaration checked, "
+                    "best of %d\n",
+                    qPrintable(grouped(declarations)), checked, written, cpuMs, verifyCpuMs, writeCpuMs, stampCpuMs,
+                    perDeclaration(), runs);
+    }
+    double perDeclaration() const { return cpuMs / std::max(1, checked); }
+};
 
 } // namespace
 
@@ -281,6 +397,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // One chamber's export on a copy of a kept base, for a profiler.
+    if (args.size() == 4 && args.at(1) == QLatin1String("--chamber")) {
+        QTemporaryDir runDir;
+        ChamberExport one;
+        one.folder = runDir.path();
+        one.base = args.at(2);
+        one.copy = runDir.filePath(QStringLiteral("Quv2013.mdb"));
+        one.chamber = args.at(3).toInt();
+        if (!one.runOnce())
+            return 1;
+        one.print(0);
+        return 0;
+    }
     QTemporaryDir tmp;
     const QString folder = args.size() > 1 ? args.at(1) : tmp.path();
     const int declarations = args.size() > 2 ? args.at(2).toInt() : Declarations;
@@ -353,55 +482,59 @@ int main(int argc, char **argv)
                 static_cast<long long>(shellRows), static_cast<long long>(shellValues),
                 static_cast<long long>(shellBytes), bytes > 0 ? 100.0 * double(shellBytes) / double(bytes) : 0.0,
                 shell.wholeMs, shell.statementMs);
-    // On a busy machine the CPU times tell more than the clock.
-    std::printf("cpu: writer %.0f ms, shell statements %.0f ms; ratio %.2f\n", writer.cpuMs, shell.statementCpuMs,
-                shell.statementCpuMs > 0 ? writer.cpuMs / shell.statementCpuMs : 0.0);
+    // The target takes the CPU times, which the machine's other work stretches less
+    // than the clock; the clock's ratio beside them.
+    std::printf("cpu: writer %.0f ms, shell statements %.0f ms; clock ratio %.2f\n", writer.cpuMs,
+                shell.statementCpuMs, shell.statementMs > 0 ? writer.ms / shell.statementMs : 0.0);
     if (std::abs(double(shellBytes - bytes)) > 0.05 * double(bytes)) {
         std::fprintf(stderr, "the shell's file is not within 5%% of the writer's\n");
         return 1;
     }
-    printTarget("export writer / shell writing the same rows", shell.statementMs > 0 ? writer.ms / shell.statementMs : -1,
-                1.5);
+    printTarget("export writer / shell writing the same rows, CPU",
+                shell.statementCpuMs > 0 ? writer.cpuMs / shell.statementCpuMs : -1, 1.5);
 
-    // The whole export of the chamber, as the export dialog runs it.
-    ProgramState program(tmp.path(), dbPath);
-    if (!program.open()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(dbPath));
-        return 1;
-    }
-    VerificaReport::setFolder(tmp.path());
-    VerificaRun verification;
-    EsportazioneRun run;
-    qint64 writtenAt = 0;
-    QElapsedTimer timer;
-    QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { writtenAt = timer.elapsed(); });
-    timer.start();
-    verification.preparaVerifica();
-    const VerificaRun::Esito checked = verification.verificaDichiarazioni(1, chambers.first().code, true, true);
-    const qint64 verifyMs = timer.elapsed();
-    const EsportazioneRun::Esito esito =
-        run.esegui(tmp.filePath(QStringLiteral("Quv2012-run.000")), 0, chambers.first().code);
-    const qint64 totalMs = timer.elapsed();
-    if (checked != VerificaRun::Esito::Terminata || esito != EsportazioneRun::Esito::Terminata) {
-        std::fprintf(stderr, "the export run did not finish\n");
-        return 1;
-    }
-    std::printf("run: verification with marking, %d declarations (%d fit) in %lld ms\n", verification.elaborate(),
-                verification.corrette() + verification.daControllare(), static_cast<long long>(verifyMs));
-    std::printf("run: writing, %d declarations in %lld ms\n", run.scritte(),
-                static_cast<long long>(writtenAt - verifyMs));
-    std::printf("run: log row and stamp in %lld ms\n", static_cast<long long>(totalMs - writtenAt));
-    std::printf("run: total %lld ms\n", static_cast<long long>(totalMs));
-
-    // The growth: the writer's CPU time per declaration against a workload of 2,000.
+    // The growth of the one walk: a figure, not a target (no user's export walks every chamber).
     if (growth) {
         const double perDeclaration = writer.cpuMs / std::max(1, writer.written);
         const double perSmall = smallWriter.cpuMs / std::max(1, smallWriter.written);
-        std::printf("growth: writer CPU %.0f ms for %d declarations (%.3f ms each), %.0f ms for %d (%.3f ms each)\n",
-                    writer.cpuMs, writer.written, perDeclaration, smallWriter.cpuMs, smallWriter.written, perSmall);
-        const QString what = QStringLiteral("writer CPU per declaration, %1 / %2")
+        std::printf("one walk: writer CPU %.0f ms for %d declarations (%.3f ms each), %.0f ms for %d (%.3f ms each); "
+                    "ratio %.2f\n",
+                    writer.cpuMs, writer.written, perDeclaration, smallWriter.cpuMs, smallWriter.written, perSmall,
+                    perSmall > 0 ? perDeclaration / perSmall : -1);
+    }
+
+    // The whole export of the first chamber, as the export dialog runs it, after an
+    // export of the second; with more declarations, in turns with the same at 2,000.
+    if (chambers.size() < 2) {
+        std::fprintf(stderr, "the chamber's export needs two chambers (2,000 declarations or more)\n");
+        return 1;
+    }
+    const auto keepAs = [&](int n) {
+        return args.size() > 1 ? QDir(folder).filePath(QStringLiteral("chamber-%1").arg(n)) : QString();
+    };
+    QTemporaryDir runDir, smallRunDir;
+    ChamberExport large, smallExport;
+    const auto baseOf = [&](const QTemporaryDir &dir, int n) {
+        return args.size() > 1 ? keepAs(n) + QStringLiteral("-base.mdb") : dir.filePath(QStringLiteral("base.mdb"));
+    };
+    if (!large.prepare(workload, runDir.path(), baseOf(runDir, declarations), chambers.at(0).code,
+                       chambers.at(1).code) ||
+        (growth && !smallExport.prepare(smallWorkload, smallRunDir.path(), baseOf(smallRunDir, Declarations),
+                                        smallWorkload.chambers.at(0).code, smallWorkload.chambers.at(1).code)))
+        return 1;
+    for (int turn = 0; turn < ChamberTurns; ++turn) {
+        const bool last = turn + 1 == ChamberTurns;
+        if (!large.runOnce(last ? keepAs(declarations) : QString()) ||
+            (growth && !smallExport.runOnce(last ? keepAs(Declarations) : QString())))
+            return 1;
+    }
+    large.print(declarations);
+    if (growth) {
+        smallExport.print(Declarations);
+        const QString what = QStringLiteral("a chamber's export, per declaration, %1 / %2")
                                  .arg(grouped(declarations), grouped(Declarations));
-        printTarget(what.toUtf8().constData(), perSmall > 0 ? perDeclaration / perSmall : -1, 1.2);
+        const double perSmall = smallExport.perDeclaration();
+        printTarget(what.toUtf8().constData(), perSmall > 0 ? large.perDeclaration() / perSmall : -1, 1.2);
     }
     return 0;
 }

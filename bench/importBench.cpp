@@ -9,7 +9,9 @@
 // the sqlite3 shell importing CSV files of the same rows into the same tables in one
 // transaction on disk, its whole run less an empty run (for the import). The shell
 // does the program's work: it inserts the same rows into the same tables with their
-// indexes, with foreign keys checked as the program's connection checks them.
+// indexes, with foreign keys checked as the program's connection checks them. The
+// import and the shell run in turns, each on a fresh copy, each side's best of 3;
+// the target takes their CPU times (the shell's as the process's, less an empty run).
 //   bench_import [FILE]   (a file to import instead of the workload's)
 #include "app/core/EventPump.h"
 #include "exchange/ExpClass.h"
@@ -26,12 +28,24 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+
 
 namespace {
 
 constexpr int Declarations = 2000;
 constexpr int Chambers = 10;
+// Runs of the import and of the shell's, taken in turns.
+constexpr int Turns = 3;
+
+// The least of the figures added.
+struct Best
+{
+    double value = -1;
+    void add(double v) { value = value < 0 ? v : std::min(value, v); }
+};
+
 
 const char *const Tables[] = {"SezAnag", "SezRif", "ModRif", "RecRif", "SezInt", "ModInt", "SezRaee",
                               "RecRaee", "ModRaee", "RecModRaee", "SezVfu", "RecVfu", "ModVfu", "RecModVfu",
@@ -120,33 +134,8 @@ int main(int argc, char **argv)
     std::printf("baseline: reading the lines, %lld ms; ratio check / baseline: %.2f\n",
                 static_cast<long long>(readMs), readMs > 0 ? double(checkMs) / readMs : 0.0);
 
-    db::Connection target;
-    if (!target.open(targetDb)) {
-        std::fprintf(stderr, "cannot open the target database\n");
-        return 1;
-    }
-    file.seek(0);
-    ImportRun run(target, 2012);
-    EventPump importPump;
-    run.onLine = [&](int) {
-        if (importPump.due())
-            QCoreApplication::processEvents();
-        return true;
-    };
-    timer.restart();
-    const ImportRun::Result r = run.run(&file);
-    const double importMs = ms(timer);
-    std::printf("import: %d declarations imported, %d passed over, outcome %d, %.0f ms (%.0f lines/s)\n",
-                r.imported, r.skipped, int(r.outcome), importMs,
-                importMs > 0 ? lines * 1000.0 / importMs : 0.0);
-
-    // Baseline of the import: the rows the run added, as CSV, into an empty copy.
-    target.close();
-    const QString baselineDb = tmp.filePath(QStringLiteral("baseline.mdb"));
-    if (!copyTemplate(baselineDb)) {
-        std::fprintf(stderr, "cannot copy the template database\n");
-        return 1;
-    }
+    // The import and the shell's, in turns, each on a fresh empty copy made outside the
+    // timing; each side's best of the turns. The shell's rows come from the first import.
     QString exportScript = QStringLiteral(".mode csv\n");
     QString importScript = QStringLiteral("PRAGMA foreign_keys = ON;\nBEGIN;\n");
     for (const char *t : Tables) {
@@ -155,17 +144,55 @@ int main(int argc, char **argv)
         importScript += QStringLiteral(".import --csv %1 %2\n").arg(csv, QLatin1String(t));
     }
     importScript += QStringLiteral("COMMIT;\n");
-    if (!runShell(targetDb, exportScript, &error)) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
-        return 1;
+    const QString baselineDb = tmp.filePath(QStringLiteral("baseline.mdb"));
+    Best importMs, importCpuMs, shellMs, shellCpuMs;
+    ImportRun::Result r;
+    for (int turn = 0; turn < Turns; ++turn) {
+        QFile::remove(targetDb);
+        QFile::remove(baselineDb);
+        if (!copyTemplate(targetDb) || !copyTemplate(baselineDb)) {
+            std::fprintf(stderr, "cannot copy the template database\n");
+            return 1;
+        }
+        db::Connection target;
+        if (!target.open(targetDb)) {
+            std::fprintf(stderr, "cannot open the target database\n");
+            return 1;
+        }
+        file.seek(0);
+        ImportRun run(target, 2012);
+        EventPump importPump;
+        run.onLine = [&](int) {
+            if (importPump.due())
+                QCoreApplication::processEvents();
+            return true;
+        };
+        timer.restart();
+        const double cpuBefore = cpuTimeMs();
+        r = run.run(&file);
+        importCpuMs.add(cpuTimeMs() - cpuBefore);
+        importMs.add(ms(timer));
+        target.close();
+        if (turn == 0 && !runShell(targetDb, exportScript, &error)) {
+            std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        // The shell's own time: its whole run less an empty run of it on the same file.
+        const double emptyCpu = cpuTimeMs(RUSAGE_CHILDREN);
+        const ShellRun empty = shellRun(baselineDb, QStringLiteral("SELECT 1"));
+        const double shellCpu = cpuTimeMs(RUSAGE_CHILDREN);
+        const ShellRun shell = shellRun(baselineDb, importScript);
+        if (!empty.ok() || !shell.ok()) {
+            std::fprintf(stderr, "sqlite3 failed\n");
+            return 1;
+        }
+        shellMs.add(shell.wholeMs - empty.wholeMs);
+        shellCpuMs.add((cpuTimeMs(RUSAGE_CHILDREN) - shellCpu) - (shellCpu - emptyCpu));
     }
-    // The shell's own time: its whole run less an empty run of it on the same file.
-    const ShellRun empty = shellRun(baselineDb, QStringLiteral("SELECT 1"));
-    const ShellRun shell = shellRun(baselineDb, importScript);
-    if (!empty.ok() || !shell.ok()) {
-        std::fprintf(stderr, "sqlite3 failed\n");
-        return 1;
-    }
+    std::printf("import: %d declarations imported, %d passed over, outcome %d, %.0f ms, CPU %.0f ms (%.0f lines/s)\n",
+                r.imported, r.skipped, int(r.outcome), importMs.value, importCpuMs.value,
+                importMs.value > 0 ? lines * 1000.0 / importMs.value : 0.0);
+
     // Every row went in: a row refused by a key would make the shell's work smaller.
     QString differs;
     {
@@ -184,10 +211,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the shell's rows differ from the import's in:%s\n", qPrintable(differs));
         return 1;
     }
-    const double ownMs = shell.wholeMs - empty.wholeMs;
-    std::printf("baseline: sqlite3 .import of the same rows on disk, %.0f ms whole run, %.0f ms its own "
-                "(less an empty run of %.0f ms), foreign keys on\n",
-                shell.wholeMs, ownMs, empty.wholeMs);
-    printTarget("import on disk / shell import, foreign keys on", ownMs > 0 ? importMs / ownMs : -1, 1.5);
+    std::printf("baseline: sqlite3 .import of the same rows on disk, foreign keys on, %.0f ms, CPU %.0f ms (its "
+                "whole run less an empty run); clock ratio %.2f\n",
+                shellMs.value, shellCpuMs.value, shellMs.value > 0 ? importMs.value / shellMs.value : -1);
+    printTarget("import on disk / shell import, foreign keys on, CPU",
+                shellCpuMs.value > 0 ? importCpuMs.value / shellCpuMs.value : -1, 1.5);
     return 0;
 }

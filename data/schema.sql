@@ -88,6 +88,9 @@ CREATE TABLE SezAnag (
   iso14000    DATE
 );
 CREATE INDEX SezAnag_codFisc ON SezAnag (codFisc);
+-- The declarations marked for export, in the export's order: the marking's clearing, the
+-- export's selection and its stamp read only these. A database without it works alike.
+CREATE INDEX SezAnag_saExp ON SezAnag (codFisc) WHERE saExp <> 0;
 
 -- RIF cards: one waste code of a declaration with eight quantities.
 CREATE TABLE SezRif (

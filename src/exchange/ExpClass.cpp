@@ -131,15 +131,19 @@ void ExpClass::beginSnapshot()
 }
 
 // Committed, not rolled back: what was written on the connection meanwhile stays.
-// The connection's error stays the one of the failure, if any.
-void ExpClass::endSnapshot()
+// The connection's error stays the one of the failure, if any. Returns the error of
+// a refused commit.
+ErrorInfo ExpClass::endSnapshot()
 {
     if (!m_snapshot)
-        return;
+        return {};
     const ErrorInfo error = m_cnn.lastError();
-    m_snapshot->commit();
+    ErrorInfo refused;
+    if (!m_snapshot->commit())
+        refused = m_cnn.lastError();
     m_snapshot.reset();
     m_cnn.setError(error);
+    return refused;
 }
 
 bool ExpClass::endExport(bool flagAbort)
@@ -184,7 +188,8 @@ bool ExpClass::endExport(bool flagAbort)
                                       : v(h.fields[i]));
         }
     }
-    endSnapshot();
+    if (const ErrorInfo refused = endSnapshot(); refused.isError())
+        return failReading(refused);
     if (!m_file->overwrite(0, m_buf) || !m_file->commit())
         return failWriting();
     m_file.reset();

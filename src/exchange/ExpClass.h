@@ -170,7 +170,7 @@ private:
     bool failWriting();
     // The file's read snapshot: one lock for all its declarations.
     void beginSnapshot();
-    void endSnapshot();
+    ErrorInfo endSnapshot();
 
     db::Connection &m_cnn;
     int m_anno = 0;

@@ -137,7 +137,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     // Counted as written, not from the database: after a refused clearing its marks
     // are an earlier run's, none of them to be exported now.
     if (marking)
-        marca(QStringLiteral("UPDATE SezAnag SET saExp = 0"), {});
+        marca(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saExp <> 0)"), {});
     const auto commitTransaction = [this, &transaction, marking] {
         const bool committed = !transaction || !transaction->isActive() || transaction->commit();
         if (!marking || committed)

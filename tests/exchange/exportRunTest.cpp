@@ -27,6 +27,20 @@ struct ExportRun : FormTestFixture
         FormTestFixture::TearDown();
     }
     QString path() const { return dir.file("Quv2012.000"); }
+    // A run stopped by a database error: its box once, with `reason`; no file, no log.
+    void expectInterrupted(const QString &reason)
+    {
+        script.expect(ui::IdOk);
+        QSignalSpy written(&run, &EsportazioneRun::fileScritto);
+        EXPECT_EQ(run.esegui(path(), 0, 90), EsportazioneRun::Esito::Errore);
+        EXPECT_EQ(written.size(), 0);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_TRUE(script.shown()[0].title.startsWith("Errore codice: ")) << script.shown()[0].title.toStdString();
+        EXPECT_TRUE(script.shown()[0].text.contains(reason)) << script.shown()[0].text.toStdString();
+        EXPECT_EQ(run.lastError(), "Esportazione interrotta per errore");
+        EXPECT_FALSE(QFile::exists(path()));
+        EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
+    }
     QString sql(const QString &query)
     {
         QProcess p;
@@ -73,17 +87,22 @@ TEST_F(ExportRun, ADatabaseErrorWhileWritingIsShownAndLeavesNoFileNorLog)
     db.insert("SezRaee", {{"saID", b}, {"srTipo", 1}, {"srRAEE", 1}});
     ASSERT_TRUE(db.connection().execute("DROP TABLE RecRaee"));
     ASSERT_TRUE(open());
-    script.expect(ui::IdOk);
-    QSignalSpy written(&run, &EsportazioneRun::fileScritto);
-    EXPECT_EQ(run.esegui(path(), 0, 90), EsportazioneRun::Esito::Errore);
-    EXPECT_EQ(written.size(), 0);
-    ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_TRUE(script.shown()[0].title.startsWith("Errore codice: ")) << script.shown()[0].title.toStdString();
-    EXPECT_TRUE(script.shown()[0].text.startsWith(
-        QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(db.path())))
-        << script.shown()[0].text.toStdString();
-    EXPECT_EQ(run.lastError(), "Esportazione interrotta per errore");
-    EXPECT_FALSE(QFile::exists(path()));
-    EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
+    // The dropped table of the program's own: the file is named as damaged or replaced.
+    expectInterrupted(QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(db.path()));
     EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1,0:-1");
+}
+
+// A write made on the connection while the file is written leaves a deferred reference
+// broken: the snapshot's commit is refused, and the export fails as on a database error.
+TEST_F(ExportRun, ACommitRefusedAtTheEndOfTheFileFailsTheExport)
+{
+    db.addDeclaration({{"codFisc", "11111111111"}, {"saExp", -1}});
+    ASSERT_TRUE(db.connection().execute(
+        "CREATE TABLE Rimando (saID INTEGER REFERENCES SezAnag (saID) DEFERRABLE INITIALLY DEFERRED)"));
+    ASSERT_TRUE(open());
+    QObject::connect(&run, &EsportazioneRun::dichiarazioneIniziata,
+                     [] { ASSERT_TRUE(dbClass->quvCnn.execute("INSERT INTO Rimando VALUES (0)")); });
+    expectInterrupted("Operazione non ammessa");
+    EXPECT_EQ(sql("SELECT count(*) FROM Rimando"), "0");
+    EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1");
 }
