@@ -44,7 +44,6 @@ struct PrintFormTest : FormTestFixture
     void TearDown() override
     {
         output.reset();
-        registerForm(FormId::ListDic, [](QWidget *) -> QWidget * { return nullptr; });
         resetPrnDichScelte();
         FormTestFixture::TearDown();
     }

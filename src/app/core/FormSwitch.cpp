@@ -44,6 +44,11 @@ void registerForm(int id, FormFactory factory)
     factories().insert(id, std::move(factory));
 }
 
+void unregisterForms()
+{
+    factories().clear();
+}
+
 bool hasForm(int id)
 {
     return factories().contains(id);
