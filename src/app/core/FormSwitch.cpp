@@ -47,6 +47,7 @@ void registerForm(int id, FormFactory factory)
 void unregisterForms()
 {
     factories().clear();
+    unregisterAllDocked();
 }
 
 bool hasForm(int id)
