@@ -135,6 +135,9 @@ void DesignWindow::chooseAndSave()
 
 bool DesignWindow::settleChanges()
 {
+    // The pages' edits first: applied, they change the form.
+    if (m_dialog && m_dialog->isVisible() && !m_dialog->settleChanges())
+        return false;
     if (!m_modified)
         return true;
     const int answer = ui::messageBox(

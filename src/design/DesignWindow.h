@@ -45,7 +45,8 @@ protected:
 private:
     void chooseAndOpen();
     void chooseAndSave();
-    // False when the user keeps the unsaved form (Cancel, or a failed save).
+    // Asks for the pages' edits not applied yet, then for the unsaved form; false when
+    // the user keeps either (Cancel, or a refused apply or a failed save).
     bool settleChanges();
     void selectionChanged();
     void updateTitle();

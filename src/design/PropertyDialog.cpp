@@ -105,7 +105,10 @@ bool PropertyDialog::settleChanges()
                                       ui::MbYesNoCancel | ui::MbIconQuestion, kTitle);
     if (answer == ui::IdYes)
         return applyChanges();
-    return answer == ui::IdNo;
+    if (answer != ui::IdNo)
+        return false;
+    setSelection(shown); // dropped: the pages show the controls as they stand
+    return true;
 }
 
 QRect PropertyDialog::mark() const

@@ -21,10 +21,24 @@
 
 #include <algorithm>
 
-ModuleState &moduleState(const QString &form)
+namespace {
+
+QHash<QString, ModuleState> &moduleStates()
 {
     static QHash<QString, ModuleState> states;
-    return states[form];
+    return states;
+}
+
+} // namespace
+
+ModuleState &moduleState(const QString &form)
+{
+    return moduleStates()[form];
+}
+
+void forgetModuleStates()
+{
+    moduleStates().clear();
 }
 
 ModuleForm::ModuleForm(const ModuleFamily &family, QWidget *parent)

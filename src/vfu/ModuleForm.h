@@ -28,6 +28,8 @@ struct ModuleState
     bool ignoraClick = false;
 };
 ModuleState &moduleState(const QString &form);
+// Forgets what every module form kept, as at the program's start.
+void forgetModuleStates();
 
 // The frame of the vehicle and WEEE module forms: docked below the card that opened
 // it (the form loaded just before), it lists that card's waste codes in cmbRif,

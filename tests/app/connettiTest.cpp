@@ -39,6 +39,7 @@ struct LinkTest : ::testing::Test
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         mainForm = nullptr;
         form.reset();
         releaseGlobals();

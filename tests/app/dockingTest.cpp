@@ -101,6 +101,7 @@ struct DockingTest : ::testing::Test
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         for (int code : {1, 80})
             unregisterDocked(code);
         mainForm = nullptr;

@@ -94,6 +94,7 @@ struct FormWindowTest : ::testing::Test
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         mainForm = nullptr;
         main.reset();
         quvClass = nullptr;
@@ -287,7 +288,7 @@ TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
         {"smu", 20, FormId::Registra},
         {"smu", 21, FormId::Connetti},
     };
-    // Kept by the factories, which outlive the test.
+    // Kept by the factories, which outlive the test's body.
     const auto opened = std::make_shared<QList<int>>();
     for (const auto &i : items)
         registerForm(i.dialog, [opened, id = i.dialog](QWidget *) {
@@ -316,7 +317,6 @@ TEST_F(FormWindowTest, UtilityItemsAskTheChangedFormsQuestion)
         script.clear();
     }
     modalClass = nullptr;
-    registerShellForms();
 }
 
 TEST_F(FormWindowTest, TheHomeScreenHasNeitherCaptionNorCaptionButtons)

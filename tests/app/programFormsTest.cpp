@@ -1,4 +1,5 @@
 // The program's forms, each built by its own loader before anything else starts.
+#include "app/core/FormSwitch.h"
 #include "app/core/Messages.h"
 #include "app/shell/Main.h"
 #include "controls/form/FormHost.h"
@@ -41,6 +42,13 @@ void registerEveryForm()
     registerExportForms();
 }
 
+// Every form of the program registered, forgotten when the test ends.
+struct ProgramForms : ::testing::Test
+{
+    void SetUp() override { registerEveryForm(); }
+    void TearDown() override { unregisterForms(); }
+};
+
 QStringList sorted(QStringList names)
 {
     names.sort();
@@ -60,9 +68,8 @@ QByteArray frames(int count, bool nested)
 
 // Every definition of the source tree is a resource of the program, built by the
 // forms' own loader; the start-up's check passes them all without a word.
-TEST(ProgramForms, EveryShippedDefinitionIsBuiltByTheProgramsLoader)
+TEST_F(ProgramForms, EveryShippedDefinitionIsBuiltByTheProgramsLoader)
 {
-    registerEveryForm();
     QStringList shipped;
     QDirIterator it(testdb::sourcePath(QStringLiteral("src")), {QStringLiteral("*.form")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -84,7 +91,7 @@ TEST(ProgramForms, EveryShippedDefinitionIsBuiltByTheProgramsLoader)
 }
 
 // The first definition the loader refuses is named, with the loader's reason.
-TEST(ProgramForms, ARefusedDefinitionIsNamedWithTheLoadersReason)
+TEST_F(ProgramForms, ARefusedDefinitionIsNamedWithTheLoadersReason)
 {
     struct Case
     {
@@ -121,9 +128,8 @@ TEST(ProgramForms, ARefusedDefinitionIsNamedWithTheLoadersReason)
 
 // A refused form among the program's own: the start-up says so and ends before it
 // has made anything, where a form without its controls would have crashed it.
-TEST(ProgramForms, TheProgramEndsAtARefusedFormBeforeItStarts)
+TEST_F(ProgramForms, TheProgramEndsAtARefusedFormBeforeItStarts)
 {
-    registerEveryForm();
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(QUV_REFUSED_FORMS)));
     struct Unregister
     {

@@ -56,6 +56,7 @@ struct RegistraTest : ::testing::Test
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         mainForm = nullptr;
         form.reset();
         releaseGlobals();

@@ -68,6 +68,7 @@ struct ShellTest : ::testing::Test
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         mainForm = nullptr;
         form.reset();
         quvClass = nullptr;

@@ -45,6 +45,7 @@ struct StartupTest : ::testing::Test
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         releaseGlobals();
         formAttivo = 0;
         recorded.expectAllAnswered();

@@ -926,6 +926,88 @@ TEST(DesignTool, ANewSelectionAsksForTheEditsNotApplied)
     }
 }
 
+// Opening another file or closing the window asks for the pages' edits not applied
+// yet as a new selection does, before the question on the unsaved form: Yes applies
+// them (the form is then changed, and saved on Yes), No drops them, Cancel stays on
+// the form with the edits kept.
+TEST(DesignTool, OpeningAnotherFileOrClosingAsksForTheEditsNotApplied)
+{
+    const int answers[] = {ui::IdYes, ui::IdNo, ui::IdCancel};
+    for (const bool closing : {false, true}) {
+        for (const int answer : answers) {
+            SCOPED_TRACE(std::string(closing ? "close, " : "open, ") + std::to_string(answer));
+            Designer d;
+            ASSERT_TRUE(d.openForm());
+            d.dir.write("Altro.form", flatForm(1));
+            ui::ScriptedFileDialog files;
+            StandardFont *font = d.fontOfFirstBox();
+            ASSERT_NE(font, nullptr);
+            PropertyDialog *dialog = d.window.propertyDialog();
+            font->chkUnderline->click();
+
+            d.ui.script.expect(answer);
+            if (answer == ui::IdYes)
+                d.ui.script.expect(ui::IdYes); // save the form the edits changed
+            if (answer != ui::IdCancel && !closing)
+                files.expect(d.dir.file("Altro.form"));
+            bool closed = false;
+            if (closing)
+                closed = d.window.close();
+            else
+                action(&d.window, "Apri...")->trigger();
+
+            ASSERT_FALSE(d.ui.script.shown().isEmpty());
+            EXPECT_EQ(d.ui.script.shown()[0].text, "Applicare le modifiche delle proprietà a zbt(0)?");
+            EXPECT_EQ(d.ui.script.shown()[0].style, ui::MbYesNoCancel | ui::MbIconQuestion);
+            if (answer == ui::IdYes) {
+                ASSERT_EQ(d.ui.script.shown().size(), 2);
+                EXPECT_EQ(d.ui.script.shown()[1].text, "Salvare le modifiche a \"Prova.form\"?");
+            } else {
+                EXPECT_EQ(d.ui.script.shown().size(), 1);
+            }
+            if (answer == ui::IdYes) {
+                QWidget form;
+                FormHost saved(&form);
+                ASSERT_TRUE(saved.load(d.dir.file("Prova.form")));
+                EXPECT_TRUE(saved.control<zebText>("zbt", 0)->Font().underline);
+            } else {
+                EXPECT_EQ(readFileBytes(d.dir.file("Prova.form")), kForm);
+            }
+            EXPECT_EQ(files.pending(), 0);
+            if (answer == ui::IdCancel) {
+                EXPECT_FALSE(closed);
+                EXPECT_EQ(d.window.path(), d.dir.file("Prova.form"));
+                ASSERT_EQ(d.window.propertyDialog(), dialog);
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_TRUE(font->chkUnderline->isChecked());
+                EXPECT_TRUE(dialog->applyButton()->isEnabled());
+                EXPECT_FALSE(d.box(0)->Font().underline);
+            } else if (closing) {
+                EXPECT_TRUE(closed);
+            } else {
+                EXPECT_EQ(d.window.path(), d.dir.file("Altro.form"));
+                EXPECT_EQ(d.box(0), nullptr);
+            }
+        }
+    }
+
+    // No, then no file chosen: the form stays, the pages show it as it stands.
+    Designer d;
+    ASSERT_TRUE(d.openForm());
+    ui::ScriptedFileDialog files;
+    StandardFont *font = d.fontOfFirstBox();
+    ASSERT_NE(font, nullptr);
+    font->chkUnderline->click();
+    d.ui.script.expect(ui::IdNo);
+    files.expectCancel();
+    action(&d.window, "Apri...")->trigger();
+    EXPECT_EQ(files.pending(), 0);
+    EXPECT_EQ(d.window.path(), d.dir.file("Prova.form"));
+    EXPECT_FALSE(font->chkUnderline->isChecked());
+    EXPECT_FALSE(d.window.propertyDialog()->applyButton()->isEnabled());
+    EXPECT_FALSE(d.box(0)->Font().underline);
+}
+
 TEST(DesignTool, SavingOverAReadOnlyFileOrFolderSaysWhich)
 {
     Designer d;

@@ -269,7 +269,7 @@ TEST(Desktop, DocumentOpenerHandsTheExactPathToTheRecorderAndTakesItsResult)
 
 // The desktop's opener runs with the file as its one argument, and its exit status
 // decides: 0 opened, 3 (no tool) or 4 (no application) not, and so is an opener
-// that is not there to start.
+// that is not there to start. The busy pointer shows while it runs.
 TEST(Desktop, TheOpenersExitStatusSaysWhetherTheDocumentOpened)
 {
     const struct
@@ -298,10 +298,18 @@ TEST(Desktop, TheOpenersExitStatusSaysWhetherTheDocumentOpened)
         }
         qputenv("PATH", bin.path().toUtf8());
         QList<bool> results;
-        ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf"), [&](bool ok) { results << ok; });
+        bool busyAtTheResult = true;
+        ui::openDocument(QStringLiteral("/tmp/a folder/quv 2013.pdf"), [&](bool ok) {
+            results << ok;
+            busyAtTheResult = ui::busyPointer() || QGuiApplication::overrideCursor();
+        });
         qputenv("PATH", path);
+        if (c.opener) // it runs behind the busy pointer
+            EXPECT_TRUE(results.isEmpty() && ui::busyPointer());
         EXPECT_SOON((results.size()) == (1));
         EXPECT_EQ(results[0], c.opened);
+        EXPECT_FALSE(busyAtTheResult);
+        EXPECT_FALSE(ui::busyPointer());
         if (c.opener) {
             QFile written(args);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));

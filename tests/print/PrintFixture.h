@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 // What a print run writes and shows, for one test: the print environment with a
@@ -22,6 +25,8 @@ struct PrintOutput
     QStringList opened;      // paths handed to the viewer, in order
     QList<bool> openedValid; // qpdf accepted each when it was opened
     bool openerWorks = true; // false: no application opens the documents
+    bool openerWaits = false; // true: the opener runs until endOpener()
+    std::function<void(bool)> runningOpener; // the opener's end, while one runs
     QDateTime now{QDate(2013, 2, 8), QTime(15, 30, 12)};
     int digit = 7;
 
@@ -31,11 +36,20 @@ struct PrintOutput
         env.pdf.now = [this] { return now; };
         env.pdf.randomDigit = [this] { return digit; };
         PrintMod::setPrintEnvironment(env);
-        ::ui::setDocumentOpenRecorder([this](const QString &path) {
+        ::ui::setDocumentOpener([this](const QString &path, std::function<void(bool)> done) {
             opened << path;
             openedValid << bool(qpdfAccepts(path));
-            return openerWorks;
+            if (openerWaits)
+                runningOpener = std::move(done);
+            else
+                done(openerWorks);
         });
+    }
+    // Ends the running opener with `openerWorks`.
+    void endOpener()
+    {
+        ASSERT_TRUE(runningOpener);
+        std::exchange(runningOpener, {})(openerWorks);
     }
     // Makes `folder` the output folder.
     void setFolder(const QString &folder)
@@ -48,7 +62,9 @@ struct PrintOutput
     }
     ~PrintOutput()
     {
-        ::ui::setDocumentOpenRecorder({});
+        if (runningOpener) // left running by a failed test: the busy pointer goes with it
+            std::exchange(runningOpener, {})(true);
+        ::ui::setDocumentOpener({});
         PrintMod::setPrintEnvironment({});
         PrintMod::prnPdf.reset();
     }

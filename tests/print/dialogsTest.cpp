@@ -8,6 +8,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebCombo/zebCombo.h"
 #include "controls/zebText/zebText.h"
+#include "platform/ui/Desktop.h"
 #include "print/PrintForms.h"
 #include "print/PrnDich.h"
 #include "print/PrnList.h"
@@ -17,6 +18,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -41,7 +44,6 @@ struct PrintFormTest : FormTestFixture
     void TearDown() override
     {
         output.reset();
-        registerForm(FormId::ListDic, [](QWidget *) -> QWidget * { return nullptr; });
         resetPrnDichScelte();
         FormTestFixture::TearDown();
     }
@@ -206,6 +208,44 @@ TEST_F(PrintFormTest, PrnDichDialog_PrintsTheTickedSectionsAndStaysOpen)
     click(d->zbb(1));
     EXPECT_EQ(pdfread::footers(output->shown()), QStringList({"SA1", "SA-AUT"}));
     EXPECT_TRUE(d->isVisible());
+    recorded.expectAllAnswered();
+}
+
+// With no application for PDF the desktop's opener takes seconds to say so: meanwhile the
+// busy pointer shows and the dialog still takes clicks and keys; the pointer goes when
+// the message comes.
+TEST_F(PrintFormTest, PrnDichDialog_ASlowOpenerShowsTheBusyPointerUntilItsMessage)
+{
+    const qint64 saID = db.addDeclaration();
+    ASSERT_TRUE(open());
+    quvClass->Sa1ID = int(saID);
+    auto d = show<PrnDich>();
+    output->openerWaits = true;
+    output->openerWorks = false;
+    click(d->zbb(1));
+    ASSERT_TRUE(output->runningOpener);
+    const QString path = output->shown();
+    EXPECT_TRUE(ui::busyPointer());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    windowClick(d->zbb(4)); // "Deseleziona tutte"
+    EXPECT_EQ(boxes(*d), "000000000");
+    d->chk(2)->button()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(boxes(*d), "001000000");
+    EXPECT_TRUE(ui::busyPointer());
+
+    bool busyUnderTheMessage = true;
+    script.whileOpen = [&] { busyUnderTheMessage = ui::busyPointer() || QGuiApplication::overrideCursor(); };
+    script.expect(ui::IdOk);
+    QTimer::singleShot(0, d.get(), [this] { output->endOpener(); });
+    ASSERT_SOON(!script.shown().isEmpty());
+    EXPECT_EQ(script.shown()[0].text, "Nessuna applicazione ha potuto aprire il documento.\nIl documento si trova in:\n"
+                                          + QDir::toNativeSeparators(path));
+    EXPECT_FALSE(busyUnderTheMessage);
+    EXPECT_FALSE(ui::busyPointer());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     recorded.expectAllAnswered();
 }
 

@@ -19,8 +19,6 @@ struct RaeeModulesTest : RaeeFixture
         RaeeFixture::SetUp();
         QString error;
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {1, 2}, &error)) << error.toStdString();
-        for (const char *f : {"TE_RAEE", "MG_RAEE"})
-            moduleState(QString::fromLatin1(f)) = {};
     }
     // A TRA card of category 1 holding 160211 first at 0 (received) then at 4
     // (produced), 200135 at 3 and 160214 at 0; a TRA card of category 2 holding 200135.

@@ -648,8 +648,9 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
         unloadAllForms();
         quvClass->RifID = int(a);
         ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
-        if (c.way == ListUsedThenCloseBox)
+        if (c.way == ListUsedThenCloseBox) {
             ASSERT_NO_FATAL_FAILURE(chooseInList(0));
+        }
         ASSERT_TRUE(activate(form.get()));
         zebText *box = card->zbt(c.box);
         ASSERT_TRUE(box->SetFocus());

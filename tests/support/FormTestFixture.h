@@ -48,6 +48,7 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
     void TearDown() override
     {
         unloadAllForms();
+        unregisterForms();
         mainForm = nullptr;
         form.reset();
         formAttivo = 0;

@@ -73,6 +73,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        unregisterForms();
         ui::setDocumentOpenRecorder(nullptr);
         VerificaReport::setFolder(QString());
         modoSviluppo = false;

@@ -115,8 +115,6 @@ struct CounterpartyModuleFixture : VfuFixture
         VfuFixture::SetUp();
         QString error;
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {11, 12}, &error)) << error.toStdString();
-        for (const char *name : {"RT_VEIC", "DR_VEIC", "RT_RAEE", "DR_RAEE"})
-            moduleState(QString::fromLatin1(name)) = {};
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {21, 22}, &error)) << error.toStdString();
         registerRaeeForms();
         RaeeCard::dimenticaCategorie();

@@ -13,6 +13,7 @@
 #include "support/DeclarationBuilder.h"
 #include "support/FormTestFixture.h"
 #include "support/Wait.h"
+#include "vfu/ModuleForm.h"
 #include "vfu/VfuCard.h"
 #include "vfu/VfuForms.h"
 #include "vfu/VfuKind.h"
@@ -63,6 +64,11 @@ struct VfuFixture : FormTestFixture
         registerVfuForms();
         QString error;
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {4, 5, 6}, &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        FormTestFixture::TearDown();
+        forgetModuleStates(); // after the forms, which keep theirs as they close
     }
     // Writes the declaration, opens the database and makes the declaration current.
     void declaration(const fx::Declaration &d = {})

@@ -15,12 +15,6 @@
 // A vehicle card with its real module forms opened through the card's buttons.
 struct VfuModuleFixture : VfuFixture
 {
-    void SetUp() override
-    {
-        VfuFixture::SetUp();
-        for (const char *f : {"TE_VEIC", "MG_VEIC", "DR_VEIC", "RT_VEIC"})
-            moduleState(QString::fromLatin1(f)) = {};
-    }
     // Presses a module button of the card (3 RT, 4 DR, 5 TE, 6 MG) and gives the form.
     template<class M> M *openModule(VfuCard *card, int button)
     {

@@ -31,7 +31,6 @@ struct MgVeicTest : VfuModuleFixture
         VfuModuleFixture::SetUp();
         QString error;
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {1, 2, 21, 22}, &error)) << error.toStdString();
-        moduleState(QStringLiteral("MG_RAEE")) = {};
         registerRaeeForms();
         RaeeCard::dimenticaCategorie();
     }

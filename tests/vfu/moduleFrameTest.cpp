@@ -25,8 +25,6 @@ struct ModuleFrameTest : VfuFixture
     void SetUp() override
     {
         VfuFixture::SetUp();
-        for (const char *form : {"TE_VEIC", "MG_VEIC", "DR_VEIC", "RT_VEIC"})
-            moduleState(QString::fromLatin1(form)) = {};
         TestModule::caricati.clear();
         TestModule::salvataggi = 0;
         TestModule::rifiuta = false;

@@ -28,7 +28,6 @@ struct TeVeicTest : VfuModuleFixture
         VfuModuleFixture::SetUp();
         QString error;
         ASSERT_TRUE(fx::loadShippedCodici(db.connection(), {21, 22}, &error)) << error.toStdString();
-        moduleState(QStringLiteral("TE_RAEE")) = {};
         registerRaeeForms();
         RaeeCard::dimenticaCategorie();
     }

@@ -83,6 +83,11 @@ void unregisterDocked(int code)
     factories().remove(code);
 }
 
+void unregisterAllDocked()
+{
+    factories().clear();
+}
+
 bool hasDocked(int code)
 {
     return factories().contains(code);

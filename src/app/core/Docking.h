@@ -68,6 +68,7 @@ void registerDocked(int code, DockFactory factory);
 // For module forms, which need nothing but their parent.
 void registerDocked(int code, std::function<QWidget *(QWidget *parent)> factory);
 void unregisterDocked(int code);
+void unregisterAllDocked();
 bool hasDocked(int code);
 // 80, 81, 90 and 91 are lists, every other code a module.
 DockKind dockKindOf(int code);

@@ -44,6 +44,12 @@ void registerForm(int id, FormFactory factory)
     factories().insert(id, std::move(factory));
 }
 
+void unregisterForms()
+{
+    factories().clear();
+    unregisterAllDocked();
+}
+
 bool hasForm(int id)
 {
     return factories().contains(id);

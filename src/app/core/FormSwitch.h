@@ -21,6 +21,9 @@ enum : int {
 using FormFactory = std::function<QWidget *(QWidget *parent)>;
 void registerForm(int id, FormFactory factory);
 bool hasForm(int id);
+// Forgets every factory, of the forms and of the docked forms, as before the first
+// registration.
+void unregisterForms();
 // Creates and shows the form: a working form modeless in its sub-window of the main
 // window's client area (FormWindow), a dialog modally (returns once it has closed).
 // Null when no factory exists.

@@ -8,29 +8,59 @@ namespace ui {
 
 namespace {
 
-bool g_busy = false;
+bool g_busy = false;  // set on by setBusyPointer
+int g_openers = 0;    // documents' openers running
+bool g_shown = false; // the wait cursor is the override cursor
 std::function<void()> g_beepRecorder;
-std::function<bool(const QString &)> g_openRecorder;
+DocumentOpener g_opener;
+
+void showPointer()
+{
+    const bool on = g_busy || g_openers > 0;
+    if (on == g_shown || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+    g_shown = on;
+}
+
+// Runs the desktop's opener; `done` gets whether it opened the document.
+void runOpener(const QString &path, std::function<void(bool opened)> done)
+{
+    // Without a parent: a viewer the opener keeps running outlives the program.
+    auto *opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto report = [opener, done](bool opened) {
+        opener->disconnect();
+        opener->deleteLater();
+        done(opened);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [report](int code, QProcess::ExitStatus status) {
+        report(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            report(false);
+    });
+    opener->start(QStringLiteral("xdg-open"), {path});
+}
 
 } // namespace
 
 bool setBusyPointer(bool on)
 {
     const bool was = g_busy;
-    if (on != g_busy && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        if (on)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    }
     g_busy = on;
+    showPointer();
     QCoreApplication::processEvents();
     return was;
 }
 
 bool busyPointer()
 {
-    return g_busy;
+    return g_busy || g_openers > 0;
 }
 
 void beep()
@@ -48,34 +78,32 @@ void setBeepRecorder(std::function<void()> recorder)
 
 void openDocument(const QString &path, std::function<void(bool opened)> result)
 {
-    if (g_openRecorder) {
-        const bool opened = g_openRecorder(path);
-        if (result)
-            result(opened);
-        return;
-    }
-    // Without a parent: a viewer the opener keeps running outlives the program.
-    auto *opener = new QProcess;
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    auto report = [opener, result](bool opened) {
-        opener->disconnect();
-        opener->deleteLater();
+    ++g_openers;
+    showPointer();
+    auto done = [result](bool opened) {
+        --g_openers;
+        showPointer();
         if (result)
             result(opened);
     };
-    QObject::connect(opener, &QProcess::finished, opener, [report](int code, QProcess::ExitStatus status) {
-        report(status == QProcess::NormalExit && code == 0);
-    });
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            report(false);
-    });
-    opener->start(QStringLiteral("xdg-open"), {path});
+    if (g_opener)
+        g_opener(path, done);
+    else
+        runOpener(path, done);
+}
+
+void setDocumentOpener(DocumentOpener opener)
+{
+    g_opener = std::move(opener);
 }
 
 void setDocumentOpenRecorder(std::function<bool(const QString &)> recorder)
 {
-    g_openRecorder = std::move(recorder);
+    if (!recorder) {
+        g_opener = nullptr;
+        return;
+    }
+    g_opener = [recorder](const QString &path, std::function<void(bool)> done) { done(recorder(path)); };
 }
 
 } // namespace ui
