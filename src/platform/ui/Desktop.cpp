@@ -9,7 +9,9 @@ namespace ui {
 namespace {
 
 bool g_busy = false;  // set on by setBusyPointer
-int g_openers = 0;    // documents' openers running
+int g_openers = 0;    // documents' openers running behind the busy pointer
+int g_round = 0;      // bumped when the program stops being the active one: the openers running stop counting
+QMetaObject::Connection g_watch; // application state, while openers count
 bool g_shown = false; // the wait cursor is the override cursor
 std::function<void()> g_beepRecorder;
 DocumentOpener g_opener;
@@ -24,6 +26,23 @@ void showPointer()
     else
         QGuiApplication::restoreOverrideCursor();
     g_shown = on;
+}
+
+// Watches, while openers count, for another program's window taking over: a viewer run in
+// the foreground keeps its opener running, and the pointer goes once it shows.
+void watchActivation()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (g_watch || !app)
+        return;
+    g_watch = QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState s) {
+        if (s != Qt::ApplicationActive) {
+            g_openers = 0;
+            ++g_round;
+            QObject::disconnect(g_watch);
+            showPointer();
+        }
+    });
 }
 
 // Runs the desktop's opener; `done` gets whether it opened the document.
@@ -79,9 +98,11 @@ void setBeepRecorder(std::function<void()> recorder)
 void openDocument(const QString &path, std::function<void(bool opened)> result)
 {
     ++g_openers;
+    watchActivation();
     showPointer();
-    auto done = [result](bool opened) {
-        --g_openers;
+    auto done = [result, round = g_round](bool opened) {
+        if (round == g_round && --g_openers == 0)
+            QObject::disconnect(g_watch);
         showPointer();
         if (result)
             result(opened);
