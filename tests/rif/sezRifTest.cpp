@@ -801,6 +801,67 @@ TEST_F(SezRifTest, AValueHeldUnderTheListOfCardsIsAskedForBeforeASwitchOrTheClos
     }
 }
 
+// A value checked under the list and kept there (Cancel, or refused) is not put back
+// over another card chosen from the list afterwards: that card shows its own values
+// and closes without a question.
+TEST_F(SezRifTest, AValueCheckedUnderTheListIsNotPutBackOverTheCardChosenThen)
+{
+    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 99999");
+    const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    const qint64 b = addCard(QStringLiteral("160104"), {{"qtaProd", 10000}});
+    const struct
+    {
+        const char *name;
+        int box;
+        QString typed;
+        QList<int> answers; // at the switch, then at the choice
+        QStringList shown;
+        qint64 storedA;
+    } cases[] = {
+        {"a quantity, Cancel, then Yes", 2, QStringLiteral("78"), {ui::IdCancel, ui::IdYes}, {Modified, Modified},
+         780000},
+        {"a refused code", 0, QStringLiteral("99999"), {ui::IdOk}, {NotFound}, 10000},
+    };
+    openCard(int(a));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        quvClass->RifID = int(a);
+        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        ASSERT_TRUE(activate(form.get()));
+        ASSERT_TRUE(card->zbt(c.box)->SetFocus());
+        card->zbt(c.box)->SelectAll();
+        QTest::keyClicks(card->zbt(c.box)->editBox(), c.typed);
+        windowClick(card->zbb(0));
+        settle();
+        QPointer<listRif> list = form->findChild<listRif *>();
+        ASSERT_TRUE(list);
+        for (int answer : c.answers)
+            script.expect(answer);
+        chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0));
+        settle();
+        ASSERT_TRUE(card && list);
+        ListView *lv = list->frame().lv();
+        lv->setSelectedItem(lv->item(1));
+        click(list->frame().tbb(0));
+        settle();
+        ASSERT_FALSE(list);
+        ASSERT_TRUE(activate(form.get()));
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.storedA);
+        EXPECT_EQ(card->idScheda(), b);
+        EXPECT_EQ(card->zbt(0)->Value().toString(), QStringLiteral("160104"));
+        EXPECT_NE(card->zbt(c.box)->editBox()->text(), c.typed);
+        // Nothing typed there: "Chiudi" asks nothing.
+        windowClick(card->zbb(2));
+        settle();
+        EXPECT_FALSE(card);
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(raw(b, QStringLiteral("qtaProd")), 10000);
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+}
+
 TEST_F(SezRifTest, AnImportedCodeMissingFromRifiutiShowsNoDescription)
 {
     const qint64 known = addCard(QStringLiteral("010101"));

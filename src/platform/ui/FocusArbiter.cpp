@@ -382,6 +382,7 @@ bool FocusArbiter::validateHeld(QWidget *window)
     if (it != m_held.end() && it->focus == focus) {
         it->checked = true;
         it->taken = ok;
+        it->shown = editTextOf(focus);
     }
     return ok;
 }
@@ -444,8 +445,9 @@ void FocusArbiter::bringBack(QWidget *window)
     QWidget *focus = held.focus;
     if (!focus || participantOf(focus) != held.participant || !focus->isVisible() || !focus->isEnabled())
         return;
-    // Checked where it was: it goes back as typed, and once taken it is no longer in
-    // progress.
+    // Checked where it was, and showing the same since: it goes back as typed, and
+    // once taken it is no longer in progress.
+    const bool asChecked = held.checked && editTextOf(focus) == held.shown;
     if (held.taken)
         held.text = held.typed;
     if (m_lastFocus.value(window) == focus) {
@@ -463,7 +465,7 @@ void FocusArbiter::bringBack(QWidget *window)
         return;
     }
     held.retype = true;
-    held.given = !held.checked;
+    held.given = !asChecked;
     m_unchecked.insert(window, held);
     m_approved = focus;
     if (!focus->isActiveWindow())

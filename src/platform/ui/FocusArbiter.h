@@ -131,6 +131,7 @@ private:
         bool docked = false;     // held under a docked form (holdEditDocked)
         bool checked = false;    // validated where it is while held
         bool taken = false;      // and accepted
+        QString shown;           // the control's text after that check
     };
     QHash<QWidget *, Entry> m_entry;
     // Per window: an edited entry the focus left unchecked for a control that checks
