@@ -34,6 +34,23 @@ void reopenWithQuantity(RifFixture &f, qint64 raw)
     f.reopen();
 }
 
+// Card `id` opened anew, `typed` typed into its box zbt(`box`) and left there for
+// the list of cards, which opens below it.
+void typeThenOpenTheList(RifFixture &f, qint64 id, int box, const QString &typed, QPointer<listRif> &list)
+{
+    quvClass->RifID = int(id);
+    ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(f, 10000));
+    ASSERT_TRUE(activate(f.form.get()));
+    ASSERT_TRUE(f.card->zbt(box)->SetFocus());
+    f.card->zbt(box)->SelectAll();
+    QTest::keyClicks(f.card->zbt(box)->editBox(), typed);
+    windowClick(f.card->zbb(0));
+    settle();
+    list = f.form->findChild<listRif *>();
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(f.card->isEnabled());
+}
+
 TEST_F(SezRifTest, OpeningPositionsOnTheHandedOverCardOrTheLast)
 {
     const qint64 other = db.addDeclaration({{"codFisc", "00743110157"}});
@@ -736,18 +753,9 @@ TEST_F(SezRifTest, AValueHeldUnderTheListOfCardsIsAskedForBeforeASwitchOrTheClos
     openCard(int(a));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        quvClass->RifID = int(a);
-        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
-        ASSERT_TRUE(activate(form.get()));
+        QPointer<listRif> list;
+        ASSERT_NO_FATAL_FAILURE(typeThenOpenTheList(*this, a, c.box, c.typed, list));
         zebText *box = card->zbt(c.box);
-        ASSERT_TRUE(box->SetFocus());
-        box->SelectAll();
-        QTest::keyClicks(box->editBox(), c.typed);
-        windowClick(card->zbb(0));
-        settle();
-        QPointer<listRif> list = form->findChild<listRif *>();
-        ASSERT_TRUE(list);
-        ASSERT_FALSE(card->isEnabled());
         // Another card marked in the list, never chosen.
         ListView *lv = list->frame().lv();
         ASSERT_EQ(lv->count(), 2);
@@ -825,16 +833,8 @@ TEST_F(SezRifTest, AValueCheckedUnderTheListIsNotPutBackOverTheCardChosenThen)
     openCard(int(a));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        quvClass->RifID = int(a);
-        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
-        ASSERT_TRUE(activate(form.get()));
-        ASSERT_TRUE(card->zbt(c.box)->SetFocus());
-        card->zbt(c.box)->SelectAll();
-        QTest::keyClicks(card->zbt(c.box)->editBox(), c.typed);
-        windowClick(card->zbb(0));
-        settle();
-        QPointer<listRif> list = form->findChild<listRif *>();
-        ASSERT_TRUE(list);
+        QPointer<listRif> list;
+        ASSERT_NO_FATAL_FAILURE(typeThenOpenTheList(*this, a, c.box, c.typed, list));
         for (int answer : c.answers)
             script.expect(answer);
         chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0));
