@@ -389,41 +389,120 @@ TEST_F(AnagraficheTest, AnnullaAsksBeforeDroppingChanges)
     }
 }
 
-// A value still being typed when "Annulla" is pressed counts as a change: the panel
-// asks, the box showing the typed value while the question is open; Yes takes it and
-// saves, No drops it, Cancel keeps the panel with the value in its box and the cursor
-// there, so that "Annulla" asks again.
-TEST_F(AnagraficheTest, AnnullaAsksForAValueBeingTyped)
+// A value still being typed in the panel, on every way out of it. "Annulla" asks, the
+// box showing the typed value while the question is open: Yes takes it and saves, No
+// drops it, Cancel keeps the panel with the value in its box and the cursor there, so
+// that "Annulla" asks again. "Chiudi" and the close box close the dialog at once and
+// drop it, without a question or a check. The municipality picker's list keeps a name
+// being typed in the picker, and opening it from another box takes that box's value.
+// A typed municipality is taken by Yes; one that begins two names drops the list down
+// and the panel stays.
+TEST_F(AnagraficheTest, AValueBeingTypedInThePanelIsHandledOnEveryWayOut)
 {
     firm({"11111111111", "ALFA SPA", 1, 3, "VIA PO"});
+    // Two names beginning alike.
+    db.insert("Comuni", {{"prvIstat", 1}, {"comIstat", 300}, {"comDesc", "TORRE PELLICE"}, {"comCap", "10066"},
+                         {"comCCIAA", 1}});
     ASSERT_TRUE(open());
     const QString Asked = QStringLiteral("Attenzione dati cambiati, vuoi salvarli?");
-    for (int answer : {ui::IdYes, ui::IdNo, ui::IdCancel}) {
-        SCOPED_TRACE(answer);
+    const QString Street = QStringLiteral("VIA NUOVA");
+    const QString Kept = QStringLiteral("VIA PO");
+    enum Way { Annulla, Chiudi, CloseBox, PickerList };
+    const struct
+    {
+        const char *name;
+        bool inPicker; // else in the street box
+        QString typed;
+        Way way;
+        int answer; // 0: no question
+        bool closes; // the dialog
+        bool editing; // the panel stays open
+        QString via;
+        int municipality; // stored afterwards: province * 1000 + municipality
+    } cases[] = {
+        {"street, Annulla, Yes", false, Street, Annulla, ui::IdYes, false, false, Street, 1003},
+        {"street, Annulla, No", false, Street, Annulla, ui::IdNo, false, false, Kept, 1003},
+        {"street, Annulla, Cancel", false, Street, Annulla, ui::IdCancel, false, true, Kept, 1003},
+        {"street, Chiudi", false, Street, Chiudi, 0, true, false, Kept, 1003},
+        {"street, close box", false, Street, CloseBox, 0, true, false, Kept, 1003},
+        {"street, the picker's list, then Annulla, Yes", false, Street, PickerList, ui::IdYes, false, false, Street,
+         1003},
+        {"municipality, Chiudi", true, QStringLiteral("TOR"), Chiudi, 0, true, false, Kept, 1003},
+        {"municipality, close box", true, QStringLiteral("TOR"), CloseBox, 0, true, false, Kept, 1003},
+        // Yes stored no municipality at all.
+        {"municipality, Annulla, Yes", true, QStringLiteral("CUNEO"), Annulla, ui::IdYes, false, false, Kept, 4078},
+        {"municipality, Annulla, No", true, QStringLiteral("CUNEO"), Annulla, ui::IdNo, false, false, Kept, 1003},
+        {"municipality, Annulla, Cancel", true, QStringLiteral("CUNEO"), Annulla, ui::IdCancel, false, true, Kept,
+         1003},
+        {"municipality beginning two names, Annulla, Yes", true, QStringLiteral("TOR"), Annulla, ui::IdYes, false,
+         true, Kept, 1003},
+        {"municipality, its list, then Annulla, Yes", true, QStringLiteral("CUNEO"), PickerList, ui::IdYes, false,
+         false, Kept, 4078},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         script.clear();
-        QStringList during; // the street box's text while the question is open
+        QStringList during; // the box's text while the question is open
+        bool closed = false;
         drive("", [&](Anagrafiche &d) {
-            script.whileOpen = [&] { during << d.zbt(2)->Text(); };
+            QWidget *box = c.inPicker ? static_cast<QWidget *>(d.cmbCom()) : d.zbt(2);
+            auto text = [&] { return c.inPicker ? d.cmbCom()->Text() : d.zbt(2)->Text(); };
+            script.whileOpen = [&] { during << text(); };
             click(d.tbb(1));
-            typeOnly(d.zbt(2), "VIA NUOVA");
-            script.expect(answer);
-            windowClick(d.zbb(1));
+            if (c.inPicker) {
+                ASSERT_TRUE(d.cmbCom()->SetFocus());
+                ASSERT_SOON(d.cmbCom()->cmb()->hasFocus());
+                d.cmbCom()->cmb()->lineEdit()->selectAll();
+                QTest::keyClicks(d.cmbCom()->cmb(), c.typed);
+            } else {
+                typeOnly(d.zbt(2), c.typed);
+            }
+            if (c.answer)
+                script.expect(c.answer);
+            switch (c.way) {
+            case Annulla: windowClick(d.zbb(1)); break;
+            case Chiudi: windowClick(d.tbb(3)); break;
+            case CloseBox: d.windowHandle()->close(); break;
+            case PickerList: {
+                QComboBox *cmb = d.cmbCom()->cmb();
+                windowClick(cmb, QPoint(cmb->width() - 4, cmb->height() / 2));
+                EXPECT_SOON(cmb->view()->isVisible());
+                EXPECT_EQ(d.zbb(0)->Enabled(), !c.inPicker); // the street taken
+                QTest::keyClick(cmb->view(), Qt::Key_Escape);
+                EXPECT_SOON(!cmb->view()->isVisible());
+                EXPECT_EQ(text(), c.typed);
+                windowClick(d.zbb(1));
+                break;
+            }
+            }
             settle();
-            EXPECT_EQ(editing(d), answer == ui::IdCancel);
-            if (answer == ui::IdCancel) {
-                EXPECT_EQ(d.zbt(2)->Text(), QStringLiteral("VIA NUOVA"));
-                EXPECT_SOON(focused(d.zbt(2)));
+            closed = !d.isVisible();
+            if (closed)
+                return;
+            EXPECT_EQ(editing(d), c.editing);
+            if (c.answer == ui::IdCancel) {
+                EXPECT_EQ(text(), c.typed);
+                EXPECT_SOON(focused(box));
                 script.expect(ui::IdNo);
                 windowClick(d.zbb(1));
                 settle();
                 EXPECT_FALSE(editing(d));
+            } else if (c.editing) {
+                // Refused: the picker's list drops down over the panel.
+                EXPECT_SOON(d.cmbCom()->cmb()->view()->isVisible());
+                d.cmbCom()->cmb()->hidePopup();
             }
             script.whileOpen = nullptr;
         });
-        EXPECT_EQ(texts(), QStringList(answer == ui::IdCancel ? 2 : 1, Asked));
-        EXPECT_EQ(during, QStringList(answer == ui::IdCancel ? 2 : 1, QStringLiteral("VIA NUOVA")));
-        EXPECT_EQ(row("11111111111").at(4).toString(), QLatin1String(answer == ui::IdYes ? "VIA NUOVA" : "VIA PO"));
-        db.connection().execute("UPDATE Ditte SET via = 'VIA PO'");
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_FALSE(modalClass->Status);
+        const int asked = c.answer == ui::IdCancel ? 2 : c.answer ? 1 : 0;
+        EXPECT_EQ(texts(), QStringList(asked, Asked));
+        EXPECT_EQ(during, QStringList(asked, c.typed));
+        EXPECT_EQ(row("11111111111").at(4).toString(), c.via);
+        EXPECT_EQ(row("11111111111").at(2).toInt() * 1000 + row("11111111111").at(3).toInt(), c.municipality);
+        recorded.expectAllAnswered();
+        db.connection().execute("UPDATE Ditte SET via = 'VIA PO', prvIstat = 1, comIstat = 3");
     }
 }
 

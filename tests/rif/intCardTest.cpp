@@ -321,6 +321,47 @@ TEST_F(IntCardTest, TheQuantityBoxWarnsOnceWhenLeftAtZero)
     }
 }
 
+// A quantity of 0 typed before the list of cards opened is refused before a menu
+// switch or the program's closing, as in its shown box: its message, and everything
+// stays, the list open; the list's closing gives the 0 back to its box.
+TEST_F(IntCardTest, AZeroQuantityHeldUnderTheListStopsASwitchOrTheClose)
+{
+    const qint64 first = addInt(QStringLiteral("010101"), 3);
+    addInt(QStringLiteral("160104"), 3);
+    openInt(int(first));
+    for (const bool closeProgram : {false, true}) {
+        SCOPED_TRACE(closeProgram ? "closing the program" : "menu switch");
+        // The box warns once for each card shown.
+        unloadAllForms();
+        showForm(FormId::Logo);
+        quvClass->IntID = int(first);
+        reopenInt();
+        script.clear();
+        typeOnly(ic->zbt(2), QStringLiteral("0"));
+        windowClick(ic->zbb(0));
+        settle();
+        QPointer<listRif> list = form->findChild<listRif *>();
+        ASSERT_TRUE(list);
+        script.expect(ui::IdOk);
+        if (closeProgram)
+            form->close();
+        else
+            chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0));
+        settle();
+        EXPECT_EQ(texts(), QStringList{Quantity});
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(ic && list);
+        EXPECT_FALSE(ic->isEnabled());
+        EXPECT_EQ(db.scalar("SELECT CAST(intQta AS INTEGER) FROM SezInt WHERE intID = ?", {first}).toLongLong(), 30000);
+        click(list->frame().tbb(1));
+        settle();
+        ASSERT_TRUE(activate(form.get()));
+        EXPECT_EQ(ic->zbt(2)->editBox()->text(), QStringLiteral("0"));
+        EXPECT_SOON(focused(ic->zbt(2)));
+        recorded.expectAllAnswered();
+    }
+}
+
 // A typed code missing from Rifiuti makes the card new: "Nuova scheda" validates
 // the code again and does nothing, "Elimina scheda" is off; the controls that do
 // not validate still work.

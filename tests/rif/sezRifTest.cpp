@@ -34,6 +34,23 @@ void reopenWithQuantity(RifFixture &f, qint64 raw)
     f.reopen();
 }
 
+// Card `id` opened anew, `typed` typed into its box zbt(`box`) and left there for
+// the list of cards, which opens below it.
+void typeThenOpenTheList(RifFixture &f, qint64 id, int box, const QString &typed, QPointer<listRif> &list)
+{
+    quvClass->RifID = int(id);
+    ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(f, 10000));
+    ASSERT_TRUE(activate(f.form.get()));
+    ASSERT_TRUE(f.card->zbt(box)->SetFocus());
+    f.card->zbt(box)->SelectAll();
+    QTest::keyClicks(f.card->zbt(box)->editBox(), typed);
+    windowClick(f.card->zbb(0));
+    settle();
+    list = f.form->findChild<listRif *>();
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(f.card->isEnabled());
+}
+
 TEST_F(SezRifTest, OpeningPositionsOnTheHandedOverCardOrTheLast)
 {
     const qint64 other = db.addDeclaration({{"codFisc", "00743110157"}});
@@ -688,6 +705,158 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
             EXPECT_FALSE(card);
             EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), 10000);
         }
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+}
+
+// A value typed in the card before its list of cards opened is still the card's while
+// the list is open: a menu switch, by the mouse or the keys, and closing the program
+// check it as when its box is shown, then ask. Yes saves it and No drops it, the list
+// closing with the card and choosing nothing; Cancel keeps the card under its open
+// list, and the list's closing gives the typed text back to its box, the cursor there.
+// A code the box refuses stops everything with its message and stays typed. The
+// program's own switch closes everything without a question.
+TEST_F(SezRifTest, AValueHeldUnderTheListOfCardsIsAskedForBeforeASwitchOrTheClose)
+{
+    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 99999");
+    const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    addCard(QStringLiteral("160104"), {{"qtaProd", 10000}});
+    enum Way { MenuMouse, MenuKeys, CloseProgram, OwnSwitch };
+    const struct
+    {
+        const char *name;
+        int box;
+        QString typed;
+        Way way;
+        int answer; // 0: no question
+        QStringList shown;
+        bool goesOn; // the card and its list are gone
+        qint64 stored;
+    } cases[] = {
+        {"menu by mouse, Yes", 2, QStringLiteral("78"), MenuMouse, ui::IdYes, {Modified}, true, 780000},
+        {"menu by mouse, No", 2, QStringLiteral("78"), MenuMouse, ui::IdNo, {Modified}, true, 10000},
+        {"menu by mouse, Cancel", 2, QStringLiteral("78"), MenuMouse, ui::IdCancel, {Modified}, false, 10000},
+        {"menu by keys, Yes", 2, QStringLiteral("78"), MenuKeys, ui::IdYes, {Modified}, true, 780000},
+        {"menu by keys, No", 2, QStringLiteral("78"), MenuKeys, ui::IdNo, {Modified}, true, 10000},
+        {"menu by keys, Cancel", 2, QStringLiteral("78"), MenuKeys, ui::IdCancel, {Modified}, false, 10000},
+        {"closing the program, Yes", 2, QStringLiteral("78"), CloseProgram, ui::IdYes, {Modified}, true, 780000},
+        {"closing the program, No", 2, QStringLiteral("78"), CloseProgram, ui::IdNo, {Modified}, true, 10000},
+        {"closing the program, Cancel", 2, QStringLiteral("78"), CloseProgram, ui::IdCancel, {Modified}, false,
+         10000},
+        {"refused code, menu by mouse", 0, QStringLiteral("99999"), MenuMouse, ui::IdOk, {NotFound}, false, 10000},
+        {"refused code, menu by keys", 0, QStringLiteral("99999"), MenuKeys, ui::IdOk, {NotFound}, false, 10000},
+        {"refused code, closing the program", 0, QStringLiteral("99999"), CloseProgram, ui::IdOk, {NotFound}, false,
+         10000},
+        {"the program's own switch", 2, QStringLiteral("78"), OwnSwitch, 0, {}, true, 10000},
+    };
+    openCard(int(a));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<listRif> list;
+        ASSERT_NO_FATAL_FAILURE(typeThenOpenTheList(*this, a, c.box, c.typed, list));
+        zebText *box = card->zbt(c.box);
+        // Another card marked in the list, never chosen.
+        ListView *lv = list->frame().lv();
+        ASSERT_EQ(lv->count(), 2);
+        lv->setSelectedItem(lv->item(1));
+        if (c.answer)
+            script.expect(c.answer);
+        switch (c.way) {
+        case MenuMouse: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); break;
+        case MenuKeys:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            ASSERT_SOON(QApplication::activePopupWidget() == form->menu(QStringLiteral("mmSchede")));
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+            break;
+        case CloseProgram: form->close(); break;
+        case OwnSwitch: EXPECT_TRUE(cambiaForm(FormId::SA1)); break;
+        }
+        settle();
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.stored);
+        EXPECT_FALSE(modalClass->Status);
+        EXPECT_EQ(bool(list), !c.goesOn);
+        ASSERT_EQ(bool(card), !c.goesOn);
+        EXPECT_EQ(form->isVisible(), !(c.goesOn && c.way == CloseProgram));
+        if (c.goesOn && (c.way == MenuMouse || c.way == MenuKeys)) {
+            EXPECT_EQ(formAttivo, FormId::SA1);
+        }
+        if (card) {
+            // Still under its list; its closing gives the typed text back.
+            EXPECT_FALSE(card->isEnabled());
+            ASSERT_TRUE(list);
+            if (c.box == 2) {
+                EXPECT_EQ(card->idScheda(), a);
+            }
+            click(list->frame().tbb(1));
+            settle();
+            ASSERT_FALSE(list);
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_EQ(box->editBox()->text(), c.typed);
+            EXPECT_SOON(focused(box));
+            if (c.box == 2) {
+                // Still the card's: "Chiudi" asks, and No drops it.
+                script.expect(ui::IdNo);
+                windowClick(card->zbb(2));
+                settle();
+                EXPECT_EQ(texts(), (QStringList{Modified, Modified}));
+                EXPECT_FALSE(card);
+            }
+        }
+        recorded.expectAllAnswered();
+        script.clear();
+    }
+}
+
+// A value checked under the list and kept there (Cancel, or refused) is not put back
+// over another card chosen from the list afterwards: that card shows its own values
+// and closes without a question.
+TEST_F(SezRifTest, AValueCheckedUnderTheListIsNotPutBackOverTheCardChosenThen)
+{
+    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 99999");
+    const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    const qint64 b = addCard(QStringLiteral("160104"), {{"qtaProd", 10000}});
+    const struct
+    {
+        const char *name;
+        int box;
+        QString typed;
+        QList<int> answers; // at the switch, then at the choice
+        QStringList shown;
+        qint64 storedA;
+    } cases[] = {
+        {"a quantity, Cancel, then Yes", 2, QStringLiteral("78"), {ui::IdCancel, ui::IdYes}, {Modified, Modified},
+         780000},
+        {"a refused code", 0, QStringLiteral("99999"), {ui::IdOk}, {NotFound}, 10000},
+    };
+    openCard(int(a));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<listRif> list;
+        ASSERT_NO_FATAL_FAILURE(typeThenOpenTheList(*this, a, c.box, c.typed, list));
+        for (int answer : c.answers)
+            script.expect(answer);
+        chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0));
+        settle();
+        ASSERT_TRUE(card && list);
+        ListView *lv = list->frame().lv();
+        lv->setSelectedItem(lv->item(1));
+        click(list->frame().tbb(0));
+        settle();
+        ASSERT_FALSE(list);
+        ASSERT_TRUE(activate(form.get()));
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(raw(a, QStringLiteral("qtaProd")), c.storedA);
+        EXPECT_EQ(card->idScheda(), b);
+        EXPECT_EQ(card->zbt(0)->Value().toString(), QStringLiteral("160104"));
+        EXPECT_NE(card->zbt(c.box)->editBox()->text(), c.typed);
+        // Nothing typed there: "Chiudi" asks nothing.
+        windowClick(card->zbb(2));
+        settle();
+        EXPECT_FALSE(card);
+        EXPECT_EQ(texts(), c.shown);
+        EXPECT_EQ(raw(b, QStringLiteral("qtaProd")), 10000);
         recorded.expectAllAnswered();
         script.clear();
     }

@@ -61,9 +61,8 @@ void undocked(const QWidget *form)
         },
         Qt::QueuedConnection);
     // A value the list found being typed in the card is the card's again after that.
-    ui::FocusArbiter &arbiter = ui::FocusArbiter::instance();
-    if (d.kind == DockKind::List && arbiter.editInProgress(caller))
-        arbiter.giveBackEdit(caller->window());
+    if (d.kind == DockKind::List)
+        ui::FocusArbiter::instance().endDockedHold(caller->window(), caller);
 }
 
 } // namespace
@@ -112,13 +111,14 @@ QWidget *openDocked(const DockRequest &request)
     if (it == factories().constEnd())
         return nullptr;
     const DockFactory factory = *it;
-    // A list holds what is being typed in the card as it is, until it closes.
+    // A list holds what is being typed in the card as it is, until it closes: still
+    // the card's, checked where it is before a switch or the program's closing.
     if (mainClient && dockKindOf(request.code) == DockKind::List)
-        ui::FocusArbiter::instance().holdEdit(mainClient->window());
+        ui::FocusArbiter::instance().holdEditDocked(mainClient->window());
     QPointer<QWidget> form = factory(mainClient, request);
     if (!form) {
         if (mainClient)
-            ui::FocusArbiter::instance().giveBackEdit(mainClient->window());
+            ui::FocusArbiter::instance().endDockedHold(mainClient->window());
         return nullptr;
     }
     dock(form, dockKindOf(request.code));

@@ -6,6 +6,7 @@
 #include "controls/form/ControlFactory.h"
 #include "controls/form/PropertyBag.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/FocusArbiter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,7 +41,9 @@ comboCom::comboCom(QWidget *parent)
     m_timer1->setInterval(100);
     connect(m_timer1, &QTimer::timeout, this, &comboCom::dropDown);
     connect(this, &Control::GotFocus, this, [this] {
-        m_textChanged = false;
+        // Back in a name the focus left unchecked: it is still being typed.
+        if (!ui::FocusArbiter::instance().editInProgress(this))
+            m_textChanged = false;
         if (m_backStyle == 0)
             showColors(true);
     });

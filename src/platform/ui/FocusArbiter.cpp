@@ -189,7 +189,7 @@ void FocusArbiter::userEdited(QWidget *participant)
 QWidget *FocusArbiter::editedFocus(QWidget *window) const
 {
     const Entry held = m_held.value(window);
-    if (held.participant && held.focus && participantOf(held.focus) == held.participant)
+    if (held.participant && held.focus && participantOf(held.focus) == held.participant && !held.taken)
         return held.focus;
     const Entry entry = m_entry.value(window);
     QWidget *focus = m_lastFocus.value(window);
@@ -208,6 +208,8 @@ bool FocusArbiter::resumeEdit(QWidget *window)
     if (!window)
         return false;
     window = window->window();
+    if (heldDocked(window))
+        return false;
     releaseHeld(window);
     QWidget *focus = editedFocus(window);
     if (!focus || m_lastFocus.value(window) == focus)
@@ -230,6 +232,8 @@ bool FocusArbiter::validateEdited(QWidget *window)
     if (!window || m_validating)
         return true;
     window = window->window();
+    if (heldDocked(window))
+        return validateHeld(window);
     releaseHeld(window);
     QPointer<QWidget> focus = editedFocus(window);
     if (!focus)
@@ -315,6 +319,7 @@ void FocusArbiter::holdEdit(QWidget *window, bool show)
             held.typed = editTextOf(focus);
         held.edited = true;
         held.retype = false;
+        held.docked = held.checked = held.taken = false;
         m_unchecked.remove(window);
         m_held.insert(window, held);
     }
@@ -328,6 +333,58 @@ void FocusArbiter::holdEdit(QWidget *window, bool show)
     focus->setFocus(Qt::OtherFocusReason);
     if (QApplication::focusWidget() == focus && editTextOf(focus) != held.typed)
         setEditTextOf(focus, held.typed);
+}
+
+void FocusArbiter::holdEditDocked(QWidget *window)
+{
+    if (!window)
+        return;
+    window = window->window();
+    holdEdit(window);
+    auto it = m_held.find(window);
+    if (it != m_held.end())
+        it->docked = true;
+}
+
+void FocusArbiter::endDockedHold(QWidget *window, const QWidget *within)
+{
+    if (!window)
+        return;
+    window = window->window();
+    auto it = m_held.find(window);
+    if (it == m_held.end() || !it->docked)
+        return;
+    it->docked = false;
+    if (!within || (it->focus && within->isAncestorOf(it->focus)))
+        giveBackEdit(window);
+}
+
+bool FocusArbiter::heldDocked(QWidget *window) const
+{
+    return m_held.value(window).docked;
+}
+
+// The control cannot take the focus: its value is checked where it is, with the text
+// the user typed, and stays held.
+bool FocusArbiter::validateHeld(QWidget *window)
+{
+    const Entry held = m_held.value(window);
+    QPointer<QWidget> focus = held.focus;
+    if (held.taken || !focus || participantOf(focus) != held.participant)
+        return true;
+    if (editTextOf(focus) != held.typed)
+        setEditTextOf(focus, held.typed);
+    QList<QPointer<QWidget>> leaving;
+    for (QWidget *x : chain(focus))
+        leaving << x;
+    const bool ok = runValidate(leaving);
+    auto it = m_held.find(window);
+    if (it != m_held.end() && it->focus == focus) {
+        it->checked = true;
+        it->taken = ok;
+        it->shown = editTextOf(focus);
+    }
+    return ok;
 }
 
 bool FocusArbiter::releaseHeld(QWidget *window)
@@ -382,12 +439,17 @@ void FocusArbiter::giveBackEdit(QWidget *window)
 void FocusArbiter::bringBack(QWidget *window)
 {
     // Still under a list or a message: the next give back does it.
-    if (isBlocked(window) || !m_held.contains(window))
+    if (isBlocked(window) || !m_held.contains(window) || heldDocked(window))
         return;
     Entry held = m_held.take(window);
     QWidget *focus = held.focus;
     if (!focus || participantOf(focus) != held.participant || !focus->isVisible() || !focus->isEnabled())
         return;
+    // Checked where it was, and showing the same since: it goes back as typed, and
+    // once taken it is no longer in progress.
+    const bool asChecked = held.checked && editTextOf(focus) == held.shown;
+    if (held.taken)
+        held.text = held.typed;
     if (m_lastFocus.value(window) == focus) {
         // Still in its control: unless the program gave it another text.
         if (editTextOf(focus) != held.typed) {
@@ -403,7 +465,7 @@ void FocusArbiter::bringBack(QWidget *window)
         return;
     }
     held.retype = true;
-    held.given = true;
+    held.given = !asChecked;
     m_unchecked.insert(window, held);
     m_approved = focus;
     if (!focus->isActiveWindow())

@@ -81,6 +81,14 @@ public:
     // the held edit goes on: the focus back in its control, with the typed text,
     // unless the program has given the control another value meanwhile.
     void giveBackEdit(QWidget *window);
+    // holdEdit for a form docked over the control's form, which keeps that form
+    // disabled until it closes: the edit stays held whatever opens and closes
+    // meanwhile, and validateEdited checks it where it is, with the typed text (taken,
+    // it no longer counts as in progress, and still goes back as typed). endDockedHold
+    // ends such a hold and gives the edit back when its control is inside `within`
+    // (anywhere in the window when null).
+    void holdEditDocked(QWidget *window);
+    void endDockedHold(QWidget *window, const QWidget *within = nullptr);
     // Whether the arbiter keeps anything for `window` (a window gone leaves nothing).
     bool tracks(const QWidget *window) const;
 
@@ -120,6 +128,10 @@ private:
         QString typed;           // left unchecked: the text it held then
         bool retype = false;     // the text goes back when the focus does
         bool given = false;      // given back after a hold: unless the value changed
+        bool docked = false;     // held under a docked form (holdEditDocked)
+        bool checked = false;    // validated where it is while held
+        bool taken = false;      // and accepted
+        QString shown;           // the control's text after that check
     };
     QHash<QWidget *, Entry> m_entry;
     // Per window: an edited entry the focus left unchecked for a control that checks
@@ -136,6 +148,8 @@ private:
     // The held edit of `window` becomes its edit in progress again, the focus where
     // it is; false when there was none or its control is gone.
     bool releaseHeld(QWidget *window);
+    bool heldDocked(QWidget *window) const;
+    bool validateHeld(QWidget *window);
     void bringBack(QWidget *window);
     bool isHeld(QWidget *participant) const;
     void forget(QWidget *window);
