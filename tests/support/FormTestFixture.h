@@ -69,6 +69,21 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
         ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     }
+    // Chooses a menu item as the user does from the keys: Alt and the menu's access key
+    // to the focused widget (the menu bar takes the focus), then the access key of
+    // each item in the menu that drops down, a submenu's key opening the next one.
+    void chooseByKeys(char menuKey, const QByteArray &itemKeys)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, menuKey, Qt::AltModifier);
+        QWidget *menu = nullptr;
+        for (char key : itemKeys) {
+            ASSERT_SOON(QApplication::activePopupWidget() && QApplication::activePopupWidget() != menu);
+            menu = QApplication::activePopupWidget();
+            QTest::keyClick(menu, key);
+        }
+    }
     // Links `folder` as the previous year's folder (files made by testdb::createOld...).
     void linkPreviousYear(const QString &folder)
     {
