@@ -750,6 +750,93 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
     }
 }
 
+// A quantity taken and then entered again without typing, by a click or by Tab, comes
+// back from every question answered Cancel (a menu chosen from the keys or with the
+// mouse, the program's close, Chiudi from the keys) in its box with the focus and its
+// edit text, never the display text; after any number of round trips Tab reads the
+// value taken, and Yes saves it.
+TEST_F(SezRifTest, AQuantityComesBackWithItsEditTextFromEveryQuestion)
+{
+    const struct
+    {
+        const char *name;
+        QString typed, edit, display;
+        bool byClick; // else by Tab
+        qint64 stored;
+    } cases[] = {
+        // Tab read the display text given back: 4.322 stored.
+        {"thousands shown, by a click", QStringLiteral("4322"), QStringLiteral("4322,000"),
+         QStringLiteral("4.322,000"), true, 43220000},
+        {"thousands shown, by Tab", QStringLiteral("4322"), QStringLiteral("4322,000"), QStringLiteral("4.322,000"),
+         false, 43220000},
+        {"no thousands, by a click", QStringLiteral("78,5"), QStringLiteral("78,500"), QStringLiteral("78,500"), true,
+         785000},
+        {"no thousands, by Tab", QStringLiteral("78,5"), QStringLiteral("78,500"), QStringLiteral("78,500"), false,
+         785000},
+    };
+    const std::pair<const char *, std::function<void()>> questions[] = {
+        {"menu from the keys", [this] { chooseByKeys('S', "S"); }},
+        {"menu with the mouse",
+         [this] { chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); }},
+        {"closing the program", [this] { form->close(); }},
+        {"Chiudi of the program from the keys", [this] { chooseByKeys('S', "C"); }},
+    };
+    const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    openCard(int(id));
+    QStringList during; // the box's text while each question is open
+    script.whileOpen = [&] {
+        if (card)
+            during << card->zbt(5)->Text();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        quvClass->RifID = int(id);
+        ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezRif SET qtaTras = 0")));
+        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        zebText *box = card->zbt(5); // "Rifiuto trasportato dal dichiarante"
+        typeOnly(box, c.typed);
+        if (c.byClick) {
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+            ASSERT_SOON(!box->editBox()->hasFocus());
+            EXPECT_EQ(box->Text(), c.display);
+            windowClick(box->editBox());
+        } else {
+            QTest::keyClick(box->editBox(), Qt::Key_Backtab);
+            ASSERT_SOON(!box->editBox()->hasFocus());
+            EXPECT_EQ(box->Text(), c.display);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_SOON(box->editBox()->hasFocus());
+        ASSERT_EQ(box->Text(), c.edit);
+        for (const auto &[question, ask] : questions) {
+            SCOPED_TRACE(question);
+            script.clear();
+            during.clear();
+            script.expect(ui::IdCancel);
+            ask();
+            settle();
+            EXPECT_EQ(texts(), QStringList{Modified});
+            EXPECT_EQ(during, QStringList{c.edit});
+            ASSERT_TRUE(card);
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_SOON(focused(box));
+            EXPECT_EQ(box->Text(), c.edit);
+            EXPECT_EQ(unfocusedBoxesShowingASelection(card), "");
+        }
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        ASSERT_SOON(!box->editBox()->hasFocus());
+        EXPECT_EQ(box->Text(), c.display);
+        script.clear();
+        script.expect(ui::IdYes);
+        chooseByKeys('S', "S");
+        settle();
+        EXPECT_EQ(texts(), QStringList{Modified});
+        EXPECT_FALSE(card);
+        EXPECT_EQ(raw(id, QStringLiteral("qtaTras")), c.stored);
+        recorded.expectAllAnswered();
+    }
+}
+
 TEST_F(SezRifTest, AnImportedCodeMissingFromRifiutiShowsNoDescription)
 {
     const qint64 known = addCard(QStringLiteral("010101"));
