@@ -534,6 +534,45 @@ TEST(zebText, CurrencyComesBackWithItsEditTextFromEveryQuestion)
     }
 }
 
+// The menu bar worked from the keys takes the focus without taking the text being
+// typed: Esc back in the box finds it as typed; a click on another box from the menu
+// bar takes it as the box is left, and the box shows its display text.
+TEST(zebText, TheMenuBarFromTheKeysLeavesTheTypedText)
+{
+    for (const bool clickElsewhere : {false, true}) {
+        SCOPED_TRACE(clickElsewhere ? "a click on another box" : "Esc back");
+        TextBoxForm f;
+        ASSERT_TRUE(f.openWith(prop("ControlType", "4") + prop("CurrencyPos", "1")));
+        auto *bar = new QMenuBar(f.window.get());
+        bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
+        QMenu *menu = bar->addMenu(QStringLiteral("&Prova"));
+        menu->addAction(QStringLiteral("&Domanda"));
+        bar->show();
+        ASSERT_TRUE(f.focusBox());
+        typeScript(f.b, "1234,5");
+        QTest::keyClick(f.b->editBox(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_SOON(QApplication::activePopupWidget() == menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_SOON(!QApplication::activePopupWidget());
+        f.window->activateWindow();
+        ASSERT_SOON(QApplication::focusWidget() == bar);
+        EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
+        if (clickElsewhere) {
+            QTest::mouseClick(f.box(2)->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(f.waitFocus(2));
+            EXPECT_EQ(f.validations, 1);
+            EXPECT_EQ(f.b->Value(), money(1234.5));
+            EXPECT_EQ(f.b->Text(), QStringLiteral("€ 1.234,50"));
+            EXPECT_EQ(f.b->SelLength(), 0);
+        } else {
+            QTest::keyClick(bar, Qt::Key_Escape);
+            ASSERT_TRUE(f.waitFocus(1));
+            EXPECT_EQ(f.validations, 0);
+            EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
+        }
+    }
+}
+
 // A disabled box is drawn as the platform draws a disabled edit box, on the button face
 // with its text greyed, whatever its BackStyle; enabled again, it shows its colours.
 TEST(zebText, DisabledBoxShowsTheButtonFaceAndGreyText)
