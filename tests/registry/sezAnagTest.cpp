@@ -672,7 +672,7 @@ TEST_F(SezAnagTest, ValuesComeBackWithTheirEditTextFromEveryQuestion)
         {"surname", 18, QStringLiteral("verdi"), QStringLiteral("VERDI"), QStringLiteral("VERDI"), "saCognome",
          QStringLiteral("VERDI"), QString()},
     };
-    const std::pair<const char *, std::function<void()>> questions[] = {
+    const Ways questions = {
         {"menu from the keys", [this] { chooseByKeys('S', "A"); }},
         {"menu with the mouse",
          [this] { chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 1)); }},
@@ -681,12 +681,6 @@ TEST_F(SezAnagTest, ValuesComeBackWithTheirEditTextFromEveryQuestion)
     };
     const qint64 id = addFirmDeclaration();
     openForm();
-    QStringList during; // the box's text while each question is open
-    zebText *box = nullptr;
-    script.whileOpen = [&] {
-        if (form->findChild<SezAnag *>() && box)
-            during << box->Text();
-    };
     for (const auto &b : boxes) {
         for (const bool byClick : {true, false}) {
             SCOPED_TRACE(std::string(b.name) + (byClick ? ", by a click" : ", by the Tab key"));
@@ -698,7 +692,7 @@ TEST_F(SezAnagTest, ValuesComeBackWithTheirEditTextFromEveryQuestion)
             form->item("sms", 0)->trigger();
             sa1 = form->findChild<SezAnag *>();
             ASSERT_TRUE(sa1 && activate(form.get()));
-            box = sa1->zbt(b.box);
+            zebText *box = sa1->zbt(b.box);
             script.clear();
             if (!b.asked.isEmpty())
                 script.expect(ui::IdNo);
@@ -718,21 +712,7 @@ TEST_F(SezAnagTest, ValuesComeBackWithTheirEditTextFromEveryQuestion)
                 QTest::keyClick(QApplication::focusWidget(), b.box == 20 ? Qt::Key_Backtab : Qt::Key_Tab);
             ASSERT_SOON(box->editBox()->hasFocus());
             ASSERT_EQ(box->Text(), b.edit);
-            for (const auto &[question, ask] : questions) {
-                SCOPED_TRACE(question);
-                script.clear();
-                during.clear();
-                script.expect(ui::IdCancel);
-                ask();
-                settle();
-                EXPECT_EQ(texts(), QStringList{Closing});
-                EXPECT_EQ(during, QStringList{b.edit});
-                ASSERT_EQ(form->findChild<SezAnag *>(), sa1);
-                ASSERT_TRUE(activate(form.get()));
-                EXPECT_SOON(focused(box));
-                EXPECT_EQ(box->Text(), b.edit);
-                EXPECT_EQ(unfocusedBoxesShowingASelection(sa1), "");
-            }
+            ASSERT_NO_FATAL_FAILURE(expectEditTextBackFromEachQuestion(sa1, box, Closing, b.edit, questions));
             script.clear();
             QTest::keyClick(box->editBox(), Qt::Key_Tab);
             settle();

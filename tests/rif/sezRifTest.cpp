@@ -774,7 +774,7 @@ TEST_F(SezRifTest, AQuantityComesBackWithItsEditTextFromEveryQuestion)
         {"no thousands, by Tab", QStringLiteral("78,5"), QStringLiteral("78,500"), QStringLiteral("78,500"), false,
          785000},
     };
-    const std::pair<const char *, std::function<void()>> questions[] = {
+    const Ways questions = {
         {"menu from the keys", [this] { chooseByKeys('S', "S"); }},
         {"menu with the mouse",
          [this] { chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); }},
@@ -783,11 +783,6 @@ TEST_F(SezRifTest, AQuantityComesBackWithItsEditTextFromEveryQuestion)
     };
     const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
     openCard(int(id));
-    QStringList during; // the box's text while each question is open
-    script.whileOpen = [&] {
-        if (card)
-            during << card->zbt(5)->Text();
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         quvClass->RifID = int(id);
@@ -808,21 +803,7 @@ TEST_F(SezRifTest, AQuantityComesBackWithItsEditTextFromEveryQuestion)
         }
         ASSERT_SOON(box->editBox()->hasFocus());
         ASSERT_EQ(box->Text(), c.edit);
-        for (const auto &[question, ask] : questions) {
-            SCOPED_TRACE(question);
-            script.clear();
-            during.clear();
-            script.expect(ui::IdCancel);
-            ask();
-            settle();
-            EXPECT_EQ(texts(), QStringList{Modified});
-            EXPECT_EQ(during, QStringList{c.edit});
-            ASSERT_TRUE(card);
-            ASSERT_TRUE(activate(form.get()));
-            EXPECT_SOON(focused(box));
-            EXPECT_EQ(box->Text(), c.edit);
-            EXPECT_EQ(unfocusedBoxesShowingASelection(card), "");
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEditTextBackFromEachQuestion(card, box, Modified, c.edit, questions));
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
         ASSERT_SOON(!box->editBox()->hasFocus());
         EXPECT_EQ(box->Text(), c.display);

@@ -16,7 +16,12 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The running program around a form test: a temporary program folder with a current
 // database built by testdb::CurrentDb, quvClass, dbClass opened on it, modalClass
@@ -83,6 +88,39 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
             menu = QApplication::activePopupWidget();
             QTest::keyClick(menu, key);
         }
+    }
+    // Ways of raising a question, by name.
+    using Ways = std::vector<std::pair<const char *, std::function<void()>>>;
+    // Raises the question `asked` in each of `ways` and answers Cancel: the form `owner`
+    // stays, and `box` shows `edit` while the question is open and after it, with the
+    // focus back and no other box showing a selection.
+    void expectEditTextBackFromEachQuestion(QWidget *owner, zebText *box, const QString &asked, const QString &edit,
+                                            const Ways &ways)
+    {
+        QPointer<QWidget> form(owner);
+        QStringList during;
+        script.whileOpen = [&] {
+            if (form)
+                during << box->Text();
+        };
+        for (const auto &[way, ask] : ways) {
+            SCOPED_TRACE(way);
+            script.clear();
+            during.clear();
+            script.expect(ui::IdCancel);
+            ask();
+            settle();
+            EXPECT_EQ(script.shown().size(), 1);
+            EXPECT_EQ(script.shown().value(0).text, asked);
+            EXPECT_EQ(during, QStringList{edit});
+            ASSERT_TRUE(form);
+            ASSERT_TRUE(activate(owner));
+            EXPECT_SOON(focused(box));
+            EXPECT_EQ(box->Text(), edit);
+            EXPECT_EQ(unfocusedBoxesShowingASelection(owner), "");
+        }
+        script.whileOpen = nullptr;
+        script.clear();
     }
     // Links `folder` as the previous year's folder (files made by testdb::createOld...).
     void linkPreviousYear(const QString &folder)
