@@ -97,12 +97,15 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
     void expectEditTextBackFromEachQuestion(QWidget *owner, zebText *box, const QString &asked, const QString &edit,
                                             const Ways &ways)
     {
-        QPointer<QWidget> form(owner);
+        QPointer<QWidget> alive(owner);
         QStringList during;
         script.whileOpen = [&] {
-            if (form)
+            if (alive)
                 during << box->Text();
         };
+        // Forgotten on every way out, a failed assertion's too.
+        const std::unique_ptr<QStringList, std::function<void(QStringList *)>> forget(
+            &during, [this](QStringList *) { script.whileOpen = nullptr; });
         for (const auto &[way, ask] : ways) {
             SCOPED_TRACE(way);
             script.clear();
@@ -113,13 +116,12 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
             EXPECT_EQ(script.shown().size(), 1);
             EXPECT_EQ(script.shown().value(0).text, asked);
             EXPECT_EQ(during, QStringList{edit});
-            ASSERT_TRUE(form);
+            ASSERT_TRUE(alive);
             ASSERT_TRUE(activate(owner));
             EXPECT_SOON(focused(box));
             EXPECT_EQ(box->Text(), edit);
             EXPECT_EQ(unfocusedBoxesShowingASelection(owner), "");
         }
-        script.whileOpen = nullptr;
         script.clear();
     }
     // Links `folder` as the previous year's folder (files made by testdb::createOld...).
