@@ -4,11 +4,16 @@
 #include "controls/zebText/TextFormats.h"
 #include "controls/zebText/TypedValue.h"
 #include "platform/text/Currency.h"
+#include "support/Wait.h"
 
 #include <QDate>
 #include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -451,6 +456,121 @@ TEST(zebText, ClickThatBringsTheFocusSelectsAll)
     EXPECT_EQ(ups[0][2].toDouble(), 5 + f.b->editBox()->x());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(f.b->SelLength(), 0); // a later click only places the caret
+}
+
+// A currency value taken and then entered again without typing, by a click or by Tab,
+// comes back from every question over its window (a menu worked from the keys, which
+// takes the focus to the menu bar, or with the mouse; Cancel) with its edit text,
+// never the display text, with or without a thousands separator shown; Tab then reads
+// the value taken.
+TEST(zebText, CurrencyComesBackWithItsEditTextFromEveryQuestion)
+{
+    const struct
+    {
+        const char *name;
+        const char *thousands;
+        QString display;
+        bool byClick;
+    } cases[] = {
+        {"thousands shown, by a click", "True", QStringLiteral("€ 1.234,50"), true},
+        {"thousands shown, by Tab", "True", QStringLiteral("€ 1.234,50"), false},
+        {"no thousands, by a click", "False", QStringLiteral("€ 1234,50"), true},
+        {"no thousands, by Tab", "False", QStringLiteral("€ 1234,50"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBoxForm f;
+        ASSERT_TRUE(f.openWith(prop("ControlType", "4") + prop("CurrencyPos", "1") + prop("ShowThouSep", c.thousands)));
+        // A menu bar at the foot of the form whose item asks a question.
+        auto *bar = new QMenuBar(f.window.get());
+        bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
+        QMenu *menu = bar->addMenu(QStringLiteral("&Prova"));
+        QAction *ask = menu->addAction(QStringLiteral("&Domanda"));
+        QObject::connect(ask, &QAction::triggered, [] {
+            ui::messageBox(QStringLiteral("Salvo?"), ui::MbYesNoCancel | ui::MbIconQuestion, QString());
+        });
+        bar->show();
+        ASSERT_TRUE(f.focusBox());
+        typeScript(f.b, "1234,5{ENTER}");
+        ASSERT_TRUE(f.waitFocus(2));
+        EXPECT_EQ(f.b->Text(), c.display);
+        if (c.byClick) {
+            QTest::mouseClick(f.b->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            f.box(0)->SetFocus();
+            ASSERT_TRUE(f.waitFocus(0));
+            pressKey(Qt::Key_Tab, Qt::NoModifier, QString());
+        }
+        ASSERT_TRUE(f.waitFocus(1));
+        ASSERT_EQ(f.b->Text(), QStringLiteral("1234,50"));
+        const std::pair<const char *, std::function<void()>> questions[] = {
+            {"keys", [&] {
+                 QTest::keyClick(f.b->editBox(), Qt::Key_P, Qt::AltModifier);
+                 ASSERT_SOON(QApplication::activePopupWidget() == menu);
+                 QTest::keyClick(menu, Qt::Key_D);
+             }},
+            {"mouse", [&] {
+                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+                 ASSERT_SOON(QApplication::activePopupWidget() == menu);
+                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ask).center());
+             }},
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const auto &[device, choose] : questions) {
+                SCOPED_TRACE(device);
+                f.boxes.expect(ui::IdCancel);
+                choose();
+                EXPECT_SOON(f.boxes.pending() == 0);
+                f.window->activateWindow();
+                EXPECT_TRUE(f.waitFocus(1));
+                EXPECT_EQ(f.b->Text(), QStringLiteral("1234,50"));
+            }
+        }
+        EXPECT_EQ(f.boxes.shown().size(), 4);
+        pressKey(Qt::Key_Tab, Qt::NoModifier, QString());
+        ASSERT_TRUE(f.waitFocus(2));
+        EXPECT_EQ(f.b->Value(), money(1234.5));
+        EXPECT_EQ(f.b->Text(), c.display);
+    }
+}
+
+// The menu bar worked from the keys takes the focus without taking the text being
+// typed: Esc back in the box finds it as typed; a click on another box from the menu
+// bar takes it as the box is left, and the box shows its display text.
+TEST(zebText, TheMenuBarFromTheKeysLeavesTheTypedText)
+{
+    for (const bool clickElsewhere : {false, true}) {
+        SCOPED_TRACE(clickElsewhere ? "a click on another box" : "Esc back");
+        TextBoxForm f;
+        ASSERT_TRUE(f.openWith(prop("ControlType", "4") + prop("CurrencyPos", "1")));
+        auto *bar = new QMenuBar(f.window.get());
+        bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
+        QMenu *menu = bar->addMenu(QStringLiteral("&Prova"));
+        menu->addAction(QStringLiteral("&Domanda"));
+        bar->show();
+        ASSERT_TRUE(f.focusBox());
+        typeScript(f.b, "1234,5");
+        QTest::keyClick(f.b->editBox(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_SOON(QApplication::activePopupWidget() == menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_SOON(!QApplication::activePopupWidget());
+        f.window->activateWindow();
+        ASSERT_SOON(QApplication::focusWidget() == bar);
+        EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
+        if (clickElsewhere) {
+            QTest::mouseClick(f.box(2)->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(f.waitFocus(2));
+            EXPECT_EQ(f.validations, 1);
+            EXPECT_EQ(f.b->Value(), money(1234.5));
+            EXPECT_EQ(f.b->Text(), QStringLiteral("€ 1.234,50"));
+            EXPECT_EQ(f.b->SelLength(), 0);
+        } else {
+            QTest::keyClick(bar, Qt::Key_Escape);
+            ASSERT_TRUE(f.waitFocus(1));
+            EXPECT_EQ(f.validations, 0);
+            EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
+        }
+    }
 }
 
 // A disabled box is drawn as the platform draws a disabled edit box, on the button face

@@ -460,43 +460,96 @@ TEST_F(SezAnagTest, AValueBeingTypedIsAskedForAtClosing)
 
 // A value still being typed is not lost on any way out of the declaration: the list
 // of declarations, the navigator, "Nuova dic.", "Chiudi", the close box (also once the
-// list has been used) and a menu switch ask, the box showing the typed value while
-// the question is open; Yes takes it and saves, No drops it, Cancel keeps it in its
-// box with the cursor there. The declaration shown chosen in the list keeps it too,
-// and "Chiudi" asks then.
+// list has been used), a menu chosen with the mouse, from the keys (the menu bar takes
+// the focus) or by its accelerator, and closing the program ask, the box showing the
+// typed value while the question is open; Yes takes it and saves, No drops it, Cancel
+// keeps it in its box with the cursor there, and no other box shows a selection. The
+// declaration shown chosen in the list keeps it too, and "Chiudi" asks then.
 TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
 {
     const QString Closing = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
     const QString Leaving = QStringLiteral("Attenzione, anagrafica modificata, vuoi salvarla?");
     const qint64 first = addFirmDeclaration({{"via", "VIA UNO"}});
     const qint64 second = addFirmDeclaration({{"via", "VIA DUE"}});
-    enum Way { ListOther, ListSame, Navigate, Nuova, Chiudi, CloseBox, ListUsedThenCloseBox, MenuSwitch };
+    enum Way
+    {
+        ListOther,
+        ListSame,
+        Navigate,
+        Nuova,
+        Chiudi,
+        CloseBox,
+        ListUsedThenCloseBox,
+        MenuSwitch,
+        KeysMenuSwitch,
+        KeysSubmenu,
+        KeysMenuDialog,
+        Accelerator,
+        ProgramClose,
+        KeysProgramClose,
+    };
     const qint64 Gone = -1;
+    // The box typed in: the number of employees, or the representative's surname.
+    struct Field
+    {
+        int box;
+        QString typed;
+        const char *column;
+        QVariant stored; // before the test types
+    };
+    const Field Employees{10, QStringLiteral("40"), "Addetti", 5};
+    const Field Surname{18, QStringLiteral("VERDI"), "saCognome", QStringLiteral("ROSSI")};
     const struct
     {
         const char *name;
         Way way;
         int answer; // 0: no question
         qint64 shown; // the declaration shown afterwards: 0 a new one
+        const Field &field;
     } cases[] = {
-        {"list, another declaration, Yes", ListOther, ui::IdYes, first},
-        {"list, another declaration, No", ListOther, ui::IdNo, first},
+        {"list, another declaration, Yes", ListOther, ui::IdYes, first, Employees},
+        {"list, another declaration, No", ListOther, ui::IdNo, first, Employees},
         // Cancel threw the typed value away.
-        {"list, another declaration, Cancel", ListOther, ui::IdCancel, second},
+        {"list, another declaration, Cancel", ListOther, ui::IdCancel, second, Employees},
         // The declaration shown dropped the typed value without a question.
-        {"list, the declaration shown", ListSame, 0, second},
-        {"navigator, Yes", Navigate, ui::IdYes, first},
-        {"Nuova dic., No", Nuova, ui::IdNo, 0},
-        {"Chiudi, Yes", Chiudi, ui::IdYes, Gone},
-        {"close box, Cancel", CloseBox, ui::IdCancel, second},
-        {"list used, then the close box, No", ListUsedThenCloseBox, ui::IdNo, Gone},
-        {"menu switch, Yes", MenuSwitch, ui::IdYes, Gone},
+        {"list, the declaration shown", ListSame, 0, second, Employees},
+        {"navigator, Yes", Navigate, ui::IdYes, first, Employees},
+        {"Nuova dic., No", Nuova, ui::IdNo, 0, Employees},
+        {"Chiudi, Yes", Chiudi, ui::IdYes, Gone, Employees},
+        {"close box, Cancel", CloseBox, ui::IdCancel, second, Employees},
+        {"list used, then the close box, No", ListUsedThenCloseBox, ui::IdNo, Gone, Employees},
+        {"menu switch by the mouse, Yes", MenuSwitch, ui::IdYes, Gone, Employees},
+        {"menu switch by the mouse, Cancel", MenuSwitch, ui::IdCancel, second, Surname},
+        // From the keys the form closed without a question and the value was lost.
+        {"menu switch from the keys, Yes", KeysMenuSwitch, ui::IdYes, Gone, Employees},
+        {"menu switch from the keys, No", KeysMenuSwitch, ui::IdNo, Gone, Employees},
+        {"menu switch from the keys, Cancel", KeysMenuSwitch, ui::IdCancel, second, Employees},
+        {"RIF card from the keys, Yes", KeysSubmenu, ui::IdYes, Gone, Surname},
+        {"RIF card from the keys, No", KeysSubmenu, ui::IdNo, Gone, Surname},
+        {"RIF card from the keys, Cancel", KeysSubmenu, ui::IdCancel, second, Surname},
+        {"print dialog from the keys, Yes", KeysMenuDialog, ui::IdYes, Gone, Surname},
+        {"print dialog from the keys, Cancel", KeysMenuDialog, ui::IdCancel, second, Surname},
+        {"accelerator, No", Accelerator, ui::IdNo, Gone, Surname},
+        {"accelerator, Cancel", Accelerator, ui::IdCancel, second, Surname},
+        {"closing the program, Yes", ProgramClose, ui::IdYes, Gone, Surname},
+        {"closing the program, Cancel", ProgramClose, ui::IdCancel, second, Surname},
+        {"Chiudi of the program from the keys, No", KeysProgramClose, ui::IdNo, Gone, Employees},
+        {"Chiudi of the program from the keys, Cancel", KeysProgramClose, ui::IdCancel, second, Employees},
     };
+    // Kept by the factories, which outlive the test.
+    const auto opened = std::make_shared<QList<int>>();
+    for (int id : {int(FormId::RIF), int(FormId::PrnDich)})
+        registerForm(id, [opened, id](QWidget *) {
+            *opened << id;
+            return nullptr;
+        });
     openForm();
+    form->menu(QStringLiteral("mmSviluppo"))->menuAction()->setVisible(true);
     QStringList during; // the box's text while each question is open
+    zebText *box = nullptr;
     script.whileOpen = [&] {
-        if (sa1)
-            during << sa1->zbt(10)->Text();
+        if (sa1 && box)
+            during << box->Text();
     };
     auto chooseDeclaration = [this](const QString &address) {
         bool seen = false;
@@ -512,11 +565,14 @@ TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezAnag SET Addetti = 5")));
+        ASSERT_TRUE(
+            db.connection().execute(QStringLiteral("UPDATE SezAnag SET Addetti = 5, saCognome = 'ROSSI'")));
         unloadAllForms();
+        opened->clear();
+        form->show();
         showForm(FormId::Logo);
-        form->abilitaMenu();
         quvClass->Sa1ID = int(second);
+        form->abilitaMenu();
         form->item("sms", 0)->trigger();
         sa1 = form->findChild<SezAnag *>();
         ASSERT_TRUE(sa1 && activate(form.get()));
@@ -525,7 +581,8 @@ TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
             chooseDeclaration(QString());
         script.clear();
         during.clear();
-        typeOnly(sa1->zbt(10), QStringLiteral("40"));
+        box = sa1->zbt(c.field.box);
+        typeOnly(box, c.field.typed);
         if (c.answer)
             script.expect(c.answer);
         switch (c.way) {
@@ -535,6 +592,12 @@ TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
         case Nuova: windowClick(sa1->tbb(0)); break;
         case Chiudi: windowClick(sa1->tbb(5)); break;
         case MenuSwitch: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 1)); break;
+        case KeysMenuSwitch: chooseByKeys('S', "A"); break;
+        case KeysSubmenu: chooseByKeys('S', "RR"); break;
+        case KeysMenuDialog: chooseByKeys('P', "D"); break;
+        case Accelerator: QTest::keyClick(box->editBox(), Qt::Key_F3); break;
+        case ProgramClose: form->close(); break;
+        case KeysProgramClose: chooseByKeys('S', "C"); break;
         default: {
             FormWindow *frame = FormWindow::find(sa1);
             const QPoint at = frame->captionButtonRect(QStyle::SC_TitleBarCloseButton).center();
@@ -545,29 +608,128 @@ TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
         }
         }
         settle();
-        const bool closing = c.way == Chiudi || c.way == CloseBox || c.way == ListUsedThenCloseBox || c.way == MenuSwitch;
-        EXPECT_EQ(texts(), c.answer ? QStringList{closing ? Closing : Leaving} : QStringList());
-        EXPECT_EQ(during, c.answer ? QStringList{QStringLiteral("40")} : QStringList());
-        EXPECT_EQ(column(second, "Addetti").toInt(), c.answer == ui::IdYes ? 40 : 5);
+        const bool leaving = c.way == ListOther || c.way == ListSame || c.way == Navigate || c.way == Nuova;
+        EXPECT_EQ(texts(), c.answer ? QStringList{leaving ? Leaving : Closing} : QStringList());
+        EXPECT_EQ(during, c.answer ? QStringList{c.field.typed} : QStringList());
+        EXPECT_EQ(column(second, c.field.column).toString(),
+                  c.answer == ui::IdYes ? c.field.typed : c.field.stored.toString());
         sa1 = form->findChild<SezAnag *>();
         ASSERT_EQ(sa1 != nullptr, c.shown != Gone);
         if (sa1) {
             EXPECT_EQ(sa1->currentKey(), c.shown);
         }
+        const bool programClosed = (c.way == ProgramClose || c.way == KeysProgramClose) && c.shown == Gone;
+        EXPECT_EQ(form->isVisible(), !programClosed);
+        const int next = c.way == KeysSubmenu || c.way == Accelerator ? int(FormId::RIF)
+            : c.way == KeysMenuDialog                                ? int(FormId::PrnDich)
+                                                                     : 0;
+        EXPECT_EQ(*opened, next && c.shown == Gone ? QList<int>{next} : QList<int>());
         if (c.answer == ui::IdCancel || !c.answer) {
             // Still being typed: "Chiudi" asks, and Yes takes it.
             ASSERT_TRUE(activate(form.get()));
-            EXPECT_EQ(sa1->zbt(10)->Text(), QStringLiteral("40"));
-            EXPECT_SOON(focused(sa1->zbt(10)));
+            EXPECT_EQ(box->Text(), c.field.typed);
+            EXPECT_SOON(focused(box));
+            EXPECT_EQ(unfocusedBoxesShowingASelection(sa1), "");
             script.clear();
             script.expect(ui::IdYes);
             windowClick(sa1->tbb(5));
             settle();
             EXPECT_EQ(texts(), QStringList{Closing});
             EXPECT_FALSE(form->findChild<SezAnag *>());
-            EXPECT_EQ(column(second, "Addetti").toInt(), 40);
+            EXPECT_EQ(column(second, c.field.column).toString(), c.field.typed);
         }
         recorded.expectAllAnswered();
+    }
+}
+
+// A value taken and then entered again without typing, by a click or by the Tab key,
+// comes back from every question answered Cancel (a menu chosen from the keys or with
+// the mouse, the program's close, Chiudi from the keys) in its box with the focus and
+// its edit text, never the display text: whole numbers with and without a thousands
+// separator shown, a date and upper-case text. After the round trips Tab reads the
+// value taken, and Yes saves it.
+TEST_F(SezAnagTest, ValuesComeBackWithTheirEditTextFromEveryQuestion)
+{
+    const QString Closing = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+    const QString Employees = QStringLiteral("Attenzione, verificare numero addetti.");
+    const struct
+    {
+        const char *name;
+        int box;
+        QString typed, edit, display;
+        const char *column;
+        QString stored;
+        QString asked; // by the box as it takes the value, answered No
+    } boxes[] = {
+        // Left after the box's own question it kept showing 2500; the questions gave
+        // back 2.500 to edit.
+        {"employees, thousands shown", 10, QStringLiteral("2500"), QStringLiteral("2500"), QStringLiteral("2.500"),
+         "Addetti", QStringLiteral("2500"), Employees},
+        {"REA, no thousands", 2, QStringLiteral("12345678"), QStringLiteral("12345678"), QStringLiteral("12345678"),
+         "REA", QStringLiteral("12345678"), QString()},
+        {"date", 20, QStringLiteral("15032013"), QStringLiteral("15/03/2013"), QStringLiteral("15/03/2013"),
+         "saDataComp", QStringLiteral("2013-03-15"), QString()},
+        {"surname", 18, QStringLiteral("verdi"), QStringLiteral("VERDI"), QStringLiteral("VERDI"), "saCognome",
+         QStringLiteral("VERDI"), QString()},
+    };
+    const Ways questions = {
+        {"menu from the keys", [this] { chooseByKeys('S', "A"); }},
+        {"menu with the mouse",
+         [this] { chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 1)); }},
+        {"closing the program", [this] { form->close(); }},
+        {"Chiudi of the program from the keys", [this] { chooseByKeys('S', "C"); }},
+    };
+    const qint64 id = addFirmDeclaration();
+    openForm();
+    for (const auto &b : boxes) {
+        for (const bool byClick : {true, false}) {
+            SCOPED_TRACE(std::string(b.name) + (byClick ? ", by a click" : ", by the Tab key"));
+            unloadAllForms();
+            form->show();
+            showForm(FormId::Logo);
+            quvClass->Sa1ID = int(id);
+            form->abilitaMenu();
+            form->item("sms", 0)->trigger();
+            sa1 = form->findChild<SezAnag *>();
+            ASSERT_TRUE(sa1 && activate(form.get()));
+            zebText *box = sa1->zbt(b.box);
+            script.clear();
+            if (!b.asked.isEmpty())
+                script.expect(ui::IdNo);
+            typeOnly(box, b.typed);
+            // Taken by leaving the box: forwards (a date moves on by itself when full),
+            // or backwards to enter it again by Tab.
+            if (box->editBox()->hasFocus())
+                QTest::keyClick(box->editBox(), byClick ? Qt::Key_Tab : Qt::Key_Backtab);
+            settle();
+            ASSERT_TRUE(activate(form.get()));
+            ASSERT_SOON(!box->editBox()->hasFocus());
+            EXPECT_EQ(texts(), b.asked.isEmpty() ? QStringList() : QStringList{b.asked});
+            EXPECT_EQ(box->Text(), b.display);
+            if (byClick)
+                windowClick(box->editBox());
+            else
+                QTest::keyClick(QApplication::focusWidget(), b.box == 20 ? Qt::Key_Backtab : Qt::Key_Tab);
+            ASSERT_SOON(box->editBox()->hasFocus());
+            ASSERT_EQ(box->Text(), b.edit);
+            ASSERT_NO_FATAL_FAILURE(expectEditTextBackFromEachQuestion(sa1, box, Closing, b.edit, questions));
+            script.clear();
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+            settle();
+            ASSERT_TRUE(activate(form.get()));
+            EXPECT_SOON(!box->editBox()->hasFocus());
+            EXPECT_EQ(texts(), QStringList());
+            EXPECT_EQ(box->Text(), b.display);
+            script.expect(ui::IdYes);
+            chooseByKeys('S', "A");
+            settle();
+            EXPECT_EQ(texts(), QStringList{Closing});
+            EXPECT_FALSE(form->findChild<SezAnag *>());
+            EXPECT_EQ(column(id, b.column).toString(), b.stored);
+            recorded.expectAllAnswered();
+            ASSERT_TRUE(db.connection().execute(QStringLiteral(
+                "UPDATE SezAnag SET Addetti = 5, REA = NULL, saDataComp = '2013-03-01', saCognome = 'ROSSI'")));
+        }
     }
 }
 

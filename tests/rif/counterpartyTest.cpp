@@ -525,15 +525,32 @@ TEST_P(SharedTest, ChangesAreOfferedForSavingBeforeEveryMove)
 }
 
 // A name still being typed is not lost on any way out of the module: the navigator,
-// "Nuova", "Chiudi", the close box, a module chosen in the list and a menu switch
-// ask, the box showing the typed name while the question is open; Yes takes it and
-// saves, No drops it, Cancel keeps it in its box with the cursor there. The module
-// shown chosen in the list, and the list of a single module with its "Lista non
-// disponibile.", keep it too: "Chiudi" asks then.
+// "Nuova", "Chiudi", the close box, a module chosen in the list, a menu chosen with the
+// mouse, from the keys (the menu bar takes the focus) or by its accelerator, and
+// closing the program ask, the box showing the typed name while the question is open;
+// Yes takes it and saves, No drops it, Cancel keeps it in its box with the cursor there
+// and no other box shows a selection. The module shown chosen in the list, and the
+// list of a single module with its "Lista non disponibile.", keep it too: "Chiudi"
+// asks then.
 TEST_P(SharedTest, ANameBeingTypedIsKeptOnEveryWayOutOfTheModule)
 {
     const QString NoList = QStringLiteral("Lista non disponibile.");
-    enum Way { Navigate, NewModule, Chiudi, CloseBox, ListOther, ListSame, OneModuleList, MenuSwitch };
+    enum Way
+    {
+        Navigate,
+        NewModule,
+        Chiudi,
+        CloseBox,
+        ListOther,
+        ListSame,
+        OneModuleList,
+        MenuSwitch,
+        KeysMenuSwitch,
+        KeysMenuDialog,
+        Accelerator,
+        ProgramClose,
+        KeysProgramClose,
+    };
     const struct
     {
         const char *name;
@@ -549,12 +566,33 @@ TEST_P(SharedTest, ANameBeingTypedIsKeptOnEveryWayOutOfTheModule)
         // The list's question threw the name away on Cancel.
         {"list, another module, Yes", ListOther, ui::IdYes, true, 0},
         {"list, another module, No", ListOther, ui::IdNo, true, 0},
+        // The tax code showed its text selected, the cursor in the name.
         {"list, another module, Cancel", ListOther, ui::IdCancel, true, 1},
         {"list, the module shown", ListSame, 0, true, 1},
-        {"menu switch, Yes", MenuSwitch, ui::IdYes, false, 0},
+        {"menu switch by the mouse, Yes", MenuSwitch, ui::IdYes, false, 0},
+        {"menu switch by the mouse, Cancel", MenuSwitch, ui::IdCancel, true, 1},
+        // From the keys the module closed without a question and the name was lost.
+        {"menu switch from the keys, Yes", KeysMenuSwitch, ui::IdYes, false, 0},
+        {"menu switch from the keys, No", KeysMenuSwitch, ui::IdNo, false, 0},
+        {"menu switch from the keys, Cancel", KeysMenuSwitch, ui::IdCancel, true, 1},
+        {"import dialog from the keys, No", KeysMenuDialog, ui::IdNo, false, 0},
+        {"import dialog from the keys, Cancel", KeysMenuDialog, ui::IdCancel, true, 1},
+        {"accelerator, Yes", Accelerator, ui::IdYes, false, 0},
+        {"accelerator, Cancel", Accelerator, ui::IdCancel, true, 1},
+        {"closing the program, No", ProgramClose, ui::IdNo, false, 0},
+        {"closing the program, Cancel", ProgramClose, ui::IdCancel, true, 1},
+        {"Chiudi of the program from the keys, Yes", KeysProgramClose, ui::IdYes, false, 0},
+        {"Chiudi of the program from the keys, Cancel", KeysProgramClose, ui::IdCancel, true, 1},
         // After "Lista non disponibile." the name was gone and "Chiudi" asked nothing.
         {"list of one module", OneModuleList, 0, true, 0},
     };
+    // Kept by the factory, which outlives the test.
+    const auto imports = std::make_shared<int>(0);
+    registerForm(FormId::Importa, [imports](QWidget *) {
+        ++*imports;
+        return nullptr;
+    });
+    form->menu(QStringLiteral("mmSviluppo"))->menuAction()->setVisible(true);
     QStringList during; // the name box's text while each box is open
     script.whileOpen = [&] {
         if (m)
@@ -563,6 +601,8 @@ TEST_P(SharedTest, ANameBeingTypedIsKeptOnEveryWayOutOfTheModule)
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        *imports = 0;
+        form->show();
         if (c.way == OneModuleList || n == 0) {
             unloadAllForms();
             if (c.way == OneModuleList)
@@ -604,6 +644,11 @@ TEST_P(SharedTest, ANameBeingTypedIsKeptOnEveryWayOutOfTheModule)
             break;
         }
         case MenuSwitch: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); break;
+        case KeysMenuSwitch: chooseByKeys('S', "S"); break;
+        case KeysMenuDialog: chooseByKeys('U', "ID"); break;
+        case Accelerator: QTest::keyClick(m->zbt(1)->editBox(), Qt::Key_F2); break;
+        case ProgramClose: form->close(); break;
+        case KeysProgramClose: chooseByKeys('S', "C"); break;
         case Navigate: windowClick(m->nav()->tbn(0)); break;
         case NewModule: windowClick(btn(d().btnNew)); break;
         case Chiudi: windowClick(btn(d().btnClose)); break;
@@ -618,11 +663,14 @@ TEST_P(SharedTest, ANameBeingTypedIsKeptOnEveryWayOutOfTheModule)
         if (m) {
             EXPECT_EQ(m->idModulo(), c.shown < 0 ? 0 : moduleIDs.at(c.shown));
         }
+        EXPECT_EQ(*imports, c.way == KeysMenuDialog && !c.stays ? 1 : 0);
+        EXPECT_EQ(form->isVisible(), c.stays || (c.way != ProgramClose && c.way != KeysProgramClose));
         if (c.answer == ui::IdCancel || c.answer == 0) {
             // Still being typed: "Chiudi" asks, and Yes takes it.
             ASSERT_TRUE(activate(form.get()));
             EXPECT_EQ(m->zbt(1)->Text(), name);
             EXPECT_SOON(focused(m->zbt(1)));
+            EXPECT_EQ(unfocusedBoxesShowingASelection(m), "");
             script.clear();
             script.expect(ui::IdYes);
             windowClick(btn(d().btnClose));

@@ -590,17 +590,33 @@ TEST_F(SezRifTest, AValueStillBeingTypedIsTakenBeforeTheCardCloses)
 }
 
 // A value still being typed is not lost on any way out of the card: its own buttons
-// (they take no value as they are pressed), its close box, its docked list and a menu
-// switch ask; while the question is open the box shows what was typed. Yes takes the
-// value and saves it, No drops it, Cancel keeps it in its box with the cursor there,
-// still being typed. Choosing the card shown in the list asks nothing and keeps the
-// value as well. What is typed in the waste code, which never marks the card, asks
-// nothing.
+// (they take no value as they are pressed), its close box, its docked list, a menu
+// chosen with the mouse, from the keys (the menu bar takes the focus) or by its
+// accelerator, and closing the program ask; while the question is open the box shows
+// what was typed. Yes takes the value and saves it, No drops it, Cancel keeps it in
+// its box with the cursor there, still being typed, and no other box shows a
+// selection. Choosing the card shown in the list asks nothing and keeps the value as
+// well. What is typed in the waste code, which never marks the card, asks nothing.
 TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
 {
     const qint64 a = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
     const qint64 b = addCard(QStringLiteral("160104"), {{"qtaProd", 10000}});
-    enum Way { Nuova, Next, Chiudi, CloseBox, ListOther, ListSame, ListUsedThenCloseBox, MenuSwitch };
+    enum Way
+    {
+        Nuova,
+        Next,
+        Chiudi,
+        CloseBox,
+        ListOther,
+        ListSame,
+        ListUsedThenCloseBox,
+        MenuSwitch,
+        KeysMenuSwitch,
+        KeysMenuDialog,
+        Accelerator,
+        ProgramClose,
+        KeysProgramClose,
+    };
     const qint64 Gone = -1;
     const struct
     {
@@ -619,10 +635,12 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
         {"Chiudi, No", 2, QStringLiteral("78"), Chiudi, ui::IdNo, 10000, Gone},
         {"Chiudi, Yes", 2, QStringLiteral("78"), Chiudi, ui::IdYes, 780000, Gone},
         {"close box, Yes", 2, QStringLiteral("78"), CloseBox, ui::IdYes, 780000, Gone},
+        {"close box, No", 2, QStringLiteral("78"), CloseBox, ui::IdNo, 10000, Gone},
         {"close box, Cancel", 2, QStringLiteral("78"), CloseBox, ui::IdCancel, 10000, a},
         // The list dropped the value without a question.
         {"list, another card, Yes", 2, QStringLiteral("78"), ListOther, ui::IdYes, 780000, b},
         {"list, another card, No", 2, QStringLiteral("78"), ListOther, ui::IdNo, 10000, b},
+        // The waste code showed its text selected, the cursor in the quantity.
         {"list, another card, Cancel", 2, QStringLiteral("78"), ListOther, ui::IdCancel, 10000, a},
         {"list, the card shown", 2, QStringLiteral("78"), ListSame, 0, 10000, a},
         // Once the list had been used, the close box asked nothing.
@@ -630,11 +648,36 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
          Gone},
         {"list used, then the close box, Cancel", 2, QStringLiteral("78"), ListUsedThenCloseBox, ui::IdCancel, 10000,
          a},
-        {"menu switch, No", 2, QStringLiteral("78"), MenuSwitch, ui::IdNo, 10000, Gone},
+        {"menu switch by the mouse, Yes", 2, QStringLiteral("5555"), MenuSwitch, ui::IdYes, 55550000, Gone},
+        {"menu switch by the mouse, No", 2, QStringLiteral("5555"), MenuSwitch, ui::IdNo, 10000, Gone},
+        {"menu switch by the mouse, Cancel", 2, QStringLiteral("5555"), MenuSwitch, ui::IdCancel, 10000, a},
+        // From the keys the card closed without a question and the value was lost.
+        {"menu switch from the keys, Yes", 2, QStringLiteral("5555"), KeysMenuSwitch, ui::IdYes, 55550000, Gone},
+        {"menu switch from the keys, No", 2, QStringLiteral("5555"), KeysMenuSwitch, ui::IdNo, 10000, Gone},
+        {"menu switch from the keys, Cancel", 2, QStringLiteral("5555"), KeysMenuSwitch, ui::IdCancel, 10000, a},
+        {"import dialog from the keys, Yes", 2, QStringLiteral("5555"), KeysMenuDialog, ui::IdYes, 55550000, Gone},
+        {"import dialog from the keys, No", 2, QStringLiteral("5555"), KeysMenuDialog, ui::IdNo, 10000, Gone},
+        {"import dialog from the keys, Cancel", 2, QStringLiteral("5555"), KeysMenuDialog, ui::IdCancel, 10000, a},
+        {"accelerator, Yes", 2, QStringLiteral("5555"), Accelerator, ui::IdYes, 55550000, Gone},
+        {"accelerator, Cancel", 2, QStringLiteral("5555"), Accelerator, ui::IdCancel, 10000, a},
+        {"closing the program, Yes", 2, QStringLiteral("5555"), ProgramClose, ui::IdYes, 55550000, Gone},
+        {"closing the program, No", 2, QStringLiteral("5555"), ProgramClose, ui::IdNo, 10000, Gone},
+        {"closing the program, Cancel", 2, QStringLiteral("5555"), ProgramClose, ui::IdCancel, 10000, a},
+        {"Chiudi of the program from the keys, No", 2, QStringLiteral("5555"), KeysProgramClose, ui::IdNo, 10000,
+         Gone},
+        {"Chiudi of the program from the keys, Cancel", 2, QStringLiteral("5555"), KeysProgramClose, ui::IdCancel,
+         10000, a},
         {"waste code, Nuova scheda", 0, QStringLiteral("16010"), Nuova, 0, 10000, 0},
         {"quantity only visited, Nuova scheda", 2, QString(), Nuova, 0, 10000, 0},
     };
+    // Kept by the factory, which outlives the test.
+    const auto imports = std::make_shared<int>(0);
+    registerForm(FormId::Importa, [imports](QWidget *) {
+        ++*imports;
+        return nullptr;
+    });
     openCard(int(a));
+    form->menu(QStringLiteral("mmSviluppo"))->menuAction()->setVisible(true);
     QStringList during; // the box's text while each question is open
     script.whileOpen = [&] {
         if (card)
@@ -664,6 +707,7 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
         SCOPED_TRACE(c.name);
         unloadAllForms();
         quvClass->RifID = int(a);
+        *imports = 0;
         ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
         if (c.way == ListUsedThenCloseBox) {
             ASSERT_NO_FATAL_FAILURE(chooseInList(0));
@@ -682,6 +726,11 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
         case ListOther: ASSERT_NO_FATAL_FAILURE(chooseInList(b)); break;
         case ListSame: ASSERT_NO_FATAL_FAILURE(chooseInList(a)); break;
         case MenuSwitch: chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); break;
+        case KeysMenuSwitch: chooseByKeys('S', "S"); break;
+        case KeysMenuDialog: chooseByKeys('U', "ID"); break;
+        case Accelerator: QTest::keyClick(box->editBox(), Qt::Key_F2); break;
+        case ProgramClose: form->close(); break;
+        case KeysProgramClose: chooseByKeys('S', "C"); break;
         case Next: windowClick(card->nav()->tbn(2)); break;
         default: windowClick(card->zbb(c.way == Nuova ? 8 : 2)); break;
         }
@@ -693,10 +742,18 @@ TEST_F(SezRifTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheCard)
         if (card) {
             EXPECT_EQ(card->idScheda(), c.shown);
         }
+        EXPECT_EQ(*imports, c.way == KeysMenuDialog && c.shown == Gone ? 1 : 0);
+        const bool programClosed = (c.way == ProgramClose || c.way == KeysProgramClose) && c.shown == Gone;
+        EXPECT_EQ(form->isVisible(), !programClosed);
+        if (c.shown == Gone && !programClosed) {
+            const bool toSa1 = c.way == MenuSwitch || c.way == KeysMenuSwitch || c.way == Accelerator;
+            EXPECT_EQ(formAttivo, toSa1 ? FormId::SA1 : FormId::Logo);
+        }
         if (c.answer == ui::IdCancel || c.way == ListSame) {
             ASSERT_TRUE(activate(form.get()));
-            EXPECT_EQ(box->Text(), QStringLiteral("78"));
+            EXPECT_EQ(box->Text(), c.typed);
             EXPECT_SOON(focused(box));
+            EXPECT_EQ(unfocusedBoxesShowingASelection(card), "");
             // Still being typed: "Chiudi" asks, and No drops it.
             script.expect(ui::IdNo);
             windowClick(card->zbb(2));
@@ -859,6 +916,74 @@ TEST_F(SezRifTest, AValueCheckedUnderTheListIsNotPutBackOverTheCardChosenThen)
         EXPECT_EQ(raw(b, QStringLiteral("qtaProd")), 10000);
         recorded.expectAllAnswered();
         script.clear();
+    }
+}
+
+// A quantity taken and then entered again without typing, by a click or by Tab, comes
+// back from every question answered Cancel (a menu chosen from the keys or with the
+// mouse, the program's close, Chiudi from the keys) in its box with the focus and its
+// edit text, never the display text; after any number of round trips Tab reads the
+// value taken, and Yes saves it.
+TEST_F(SezRifTest, AQuantityComesBackWithItsEditTextFromEveryQuestion)
+{
+    const struct
+    {
+        const char *name;
+        QString typed, edit, display;
+        bool byClick; // else by Tab
+        qint64 stored;
+    } cases[] = {
+        // Tab read the display text given back: 4.322 stored.
+        {"thousands shown, by a click", QStringLiteral("4322"), QStringLiteral("4322,000"),
+         QStringLiteral("4.322,000"), true, 43220000},
+        {"thousands shown, by Tab", QStringLiteral("4322"), QStringLiteral("4322,000"), QStringLiteral("4.322,000"),
+         false, 43220000},
+        {"no thousands, by a click", QStringLiteral("78,5"), QStringLiteral("78,500"), QStringLiteral("78,500"), true,
+         785000},
+        {"no thousands, by Tab", QStringLiteral("78,5"), QStringLiteral("78,500"), QStringLiteral("78,500"), false,
+         785000},
+    };
+    const Ways questions = {
+        {"menu from the keys", [this] { chooseByKeys('S', "S"); }},
+        {"menu with the mouse",
+         [this] { chooseFromMenu(QStringLiteral("mmSchede"), form->item(QStringLiteral("sms"), 0)); }},
+        {"closing the program", [this] { form->close(); }},
+        {"Chiudi of the program from the keys", [this] { chooseByKeys('S', "C"); }},
+    };
+    const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", 10000}});
+    openCard(int(id));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        quvClass->RifID = int(id);
+        ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezRif SET qtaTras = 0")));
+        ASSERT_NO_FATAL_FAILURE(reopenWithQuantity(*this, 10000));
+        zebText *box = card->zbt(5); // "Rifiuto trasportato dal dichiarante"
+        typeOnly(box, c.typed);
+        if (c.byClick) {
+            QTest::keyClick(box->editBox(), Qt::Key_Tab);
+            ASSERT_SOON(!box->editBox()->hasFocus());
+            EXPECT_EQ(box->Text(), c.display);
+            windowClick(box->editBox());
+        } else {
+            QTest::keyClick(box->editBox(), Qt::Key_Backtab);
+            ASSERT_SOON(!box->editBox()->hasFocus());
+            EXPECT_EQ(box->Text(), c.display);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_SOON(box->editBox()->hasFocus());
+        ASSERT_EQ(box->Text(), c.edit);
+        ASSERT_NO_FATAL_FAILURE(expectEditTextBackFromEachQuestion(card, box, Modified, c.edit, questions));
+        QTest::keyClick(box->editBox(), Qt::Key_Tab);
+        ASSERT_SOON(!box->editBox()->hasFocus());
+        EXPECT_EQ(box->Text(), c.display);
+        script.clear();
+        script.expect(ui::IdYes);
+        chooseByKeys('S', "S");
+        settle();
+        EXPECT_EQ(texts(), QStringList{Modified});
+        EXPECT_FALSE(card);
+        EXPECT_EQ(raw(id, QStringLiteral("qtaTras")), c.stored);
+        recorded.expectAllAnswered();
     }
 }
 

@@ -16,7 +16,12 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The running program around a form test: a temporary program folder with a current
 // database built by testdb::CurrentDb, quvClass, dbClass opened on it, modalClass
@@ -68,6 +73,56 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
         windowClick(bar, bar->actionGeometry(menu->menuAction()).center());
         ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    // Chooses a menu item as the user does from the keys: Alt and the menu's access key
+    // to the focused widget (the menu bar takes the focus), then the access key of
+    // each item in the menu that drops down, a submenu's key opening the next one.
+    void chooseByKeys(char menuKey, const QByteArray &itemKeys)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, menuKey, Qt::AltModifier);
+        QWidget *menu = nullptr;
+        for (char key : itemKeys) {
+            ASSERT_SOON(QApplication::activePopupWidget() && QApplication::activePopupWidget() != menu);
+            menu = QApplication::activePopupWidget();
+            QTest::keyClick(menu, key);
+        }
+    }
+    // Ways of raising a question, by name.
+    using Ways = std::vector<std::pair<const char *, std::function<void()>>>;
+    // Raises the question `asked` in each of `ways` and answers Cancel: the form `owner`
+    // stays, and `box` shows `edit` while the question is open and after it, with the
+    // focus back and no other box showing a selection.
+    void expectEditTextBackFromEachQuestion(QWidget *owner, zebText *box, const QString &asked, const QString &edit,
+                                            const Ways &ways)
+    {
+        QPointer<QWidget> alive(owner);
+        QStringList during;
+        script.whileOpen = [&] {
+            if (alive)
+                during << box->Text();
+        };
+        // Forgotten on every way out, a failed assertion's too.
+        const std::unique_ptr<QStringList, std::function<void(QStringList *)>> forget(
+            &during, [this](QStringList *) { script.whileOpen = nullptr; });
+        for (const auto &[way, ask] : ways) {
+            SCOPED_TRACE(way);
+            script.clear();
+            during.clear();
+            script.expect(ui::IdCancel);
+            ask();
+            settle();
+            EXPECT_EQ(script.shown().size(), 1);
+            EXPECT_EQ(script.shown().value(0).text, asked);
+            EXPECT_EQ(during, QStringList{edit});
+            ASSERT_TRUE(alive);
+            ASSERT_TRUE(activate(owner));
+            EXPECT_SOON(focused(box));
+            EXPECT_EQ(box->Text(), edit);
+            EXPECT_EQ(unfocusedBoxesShowingASelection(owner), "");
+        }
+        script.clear();
     }
     // Links `folder` as the previous year's folder (files made by testdb::createOld...).
     void linkPreviousYear(const QString &folder)

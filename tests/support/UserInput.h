@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -91,4 +92,25 @@ inline void type(zebText *box, const QString &text)
     if (!own.seen && QApplication::focusWidget() == box->editBox())
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
     settle();
+}
+
+// The typed boxes of `form` that draw a selection without having the focus (by their
+// names, "zbt(0)"): only the box that has the focus shows one.
+inline std::string unfocusedBoxesShowingASelection(const QWidget *form)
+{
+    QStringList out;
+    for (zebText *box : form->findChildren<zebText *>()) {
+        TextEditBox *edit = box->editBox();
+        if (!box->isVisible() || edit->hasFocus())
+            continue;
+        const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+        const QImage image = edit->grab().toImage();
+        bool shown = false;
+        for (int y = 0; y < image.height() && !shown; ++y)
+            for (int x = 0; x < image.width() && !shown; ++x)
+                shown = image.pixelColor(x, y) == highlight;
+        if (shown)
+            out << box->objectName();
+    }
+    return out.join(QLatin1Char(' ')).toStdString();
 }

@@ -369,6 +369,9 @@ void zebText::applyColors(bool focused)
     p.setColor(QPalette::Active, QPalette::Text, screenColor(m_foreColor));
     p.setColor(QPalette::Inactive, QPalette::Text, screenColor(m_foreColor));
     p.setColor(QPalette::Disabled, QPalette::Text, screenColor(SysColor::GrayText));
+    // Only the box that has the focus shows its selection.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, back);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, screenColor(m_foreColor));
     m_testo->setPalette(p);
     update();
 }

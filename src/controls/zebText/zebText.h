@@ -178,6 +178,8 @@ private:
 
     void editFocusIn(QFocusEvent *e);
     void editFocusOut(QFocusEvent *e);
+    void keepEditState();
+    void leaveEditState();
     void focusEntry();
     void editKeyPress(QKeyEvent *e);
     void editKeyRelease(QKeyEvent *e);
@@ -232,6 +234,7 @@ private:
 
     bool m_hasFocus = false;
     bool m_keepEditText = false;
+    QMetaObject::Connection m_keptWatch; // while the edit text is kept without the focus
     bool m_selectOnMouseUp = false;
     bool m_requiredWarned = false;
     bool m_settingValue = false;

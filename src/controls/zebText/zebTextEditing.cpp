@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -202,6 +203,7 @@ void zebText::editFocusIn(QFocusEvent *)
     m_hasFocus = true;
     if (m_keepEditText) {
         m_keepEditText = false;
+        disconnect(m_keptWatch);
         return;
     }
     focusEntry();
@@ -226,14 +228,36 @@ void zebText::focusEntry()
         SelectAll();
 }
 
-void zebText::editFocusOut(QFocusEvent *)
+void zebText::editFocusOut(QFocusEvent *e)
 {
     m_hasFocus = false;
-    // Focus gone to a message box or another application: the edit text stays.
-    if (window()->focusWidget() == m_testo) {
-        m_keepEditText = true;
+    // Focus gone to a message box, another application or the menu bar worked from
+    // the keys: the edit text stays.
+    if (window()->focusWidget() == m_testo || e->reason() == Qt::MenuBarFocusReason)
+        keepEditState();
+    else
+        leaveEditState();
+}
+
+// The edit text stays until the focus comes back, or goes on to another control of
+// the window (from the menu bar, or moved while the window was inactive).
+void zebText::keepEditState()
+{
+    m_keepEditText = true;
+    if (m_keptWatch)
         return;
-    }
+    m_keptWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != m_testo && now == QApplication::focusWidget() && now->window() == window()
+            && !qobject_cast<QMenuBar *>(now))
+            leaveEditState();
+    });
+}
+
+void zebText::leaveEditState()
+{
+    // The display text goes in: the next entry writes the edit text again.
+    m_keepEditText = false;
+    disconnect(m_keptWatch);
     m_testo->setSelection(0, 0);
     m_testo->setMaxLength(0);
     showValue();
