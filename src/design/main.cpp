@@ -1,6 +1,7 @@
 #include "design/DefinitionFile.h"
 #include "design/DesignWindow.h"
 #include "platform/ui/Translation.h"
+#include "platform/ui/TypedKeys.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         return design::rewriteAll(args.mid(1), err);
     }
     ui::installItalianTranslation();
+    ui::keepTypedKeys();
     DesignWindow window;
     window.show();
     if (!args.isEmpty())

@@ -223,7 +223,7 @@ TEST_P(TypedAheadTest, KeypadQuantityAfterTheRequiredWarning)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, TypedAheadTest, ::testing::Values(10, 25, 40),
+INSTANTIATE_TEST_SUITE_P(Delays, TypedAheadTest, ::testing::Values(0, 10, 25, 40),
                          [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "ms"; });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ui/TypedKeys.h"
 #include "platform/ui/WindowFlags.h"
+#include "platform/ui/X11Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -92,18 +93,25 @@ protected:
         }
         QMessageBox::closeEvent(e);
     }
-    // The window under the box takes the keyboard before the box goes: a key typed
-    // right after the answer reaches it, none falls between the two. Such keys wait
-    // for the code that opened the box.
+    // The window under the box takes the keyboard as the box goes: a key typed right
+    // after the answer reaches it, none falls between the two. Such keys wait for the
+    // code that opened the box.
     void setVisible(bool visible) override
     {
-        if (!visible && isVisible()) {
-            holdTypedKeys();
-            if (QWidget *owner = parentWidget())
-                if (QWindow *window = owner->window()->windowHandle())
-                    window->requestActivate();
+        if (visible || !isVisible()) {
+            QMessageBox::setVisible(visible);
+            return;
         }
-        QMessageBox::setVisible(visible);
+        holdTypedKeys();
+        QWindow *below = parentWidget() ? parentWidget()->window()->windowHandle() : nullptr;
+        if (below && x11::onX11()) {
+            // A window manager would pass the focus on later: keys typed meanwhile reach none.
+            x11::passKeyboard(below, [this] { QMessageBox::setVisible(false); });
+            return;
+        }
+        if (below)
+            below->requestActivate();
+        QMessageBox::setVisible(false);
     }
 };
 
@@ -159,8 +167,6 @@ int showReal(const MessageRequest &r)
         grid->addItem(new QSpacerItem(qMax(captionWidth(box), beside), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    // Keys typed ahead of the box are its own: it has the focus when they are handled.
-    keepTypedKeys();
     box.exec();
     releaseTypedKeys();
     QAbstractButton *clicked = box.clickedButton();

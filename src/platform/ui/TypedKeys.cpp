@@ -177,7 +177,7 @@ public:
         qApp->installEventFilter(this);
         // On X11 Qt drops keys aimed at a blocked window before any event filter sees
         // them: they are taken as Qt reads them, or when the window becomes blocked.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (x11::onX11())
             qApp->installNativeEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, [] {
             if (g_waiting)
@@ -269,11 +269,13 @@ private:
     }
 
     // A key taken when its window became blocked, that Qt hands over all the same (the
-    // box closed before Qt came to it), is not handled twice; others mark how far Qt
-    // has got.
+    // box closed before Qt came to it), is not handled twice; other presses and releases
+    // mark how far Qt has got. A press's ShortcutOverride, just before it, marks nothing:
+    // the press would match the next press of that key in the same millisecond.
     bool alreadyTaken(const QKeyEvent *k)
     {
         const quint32 time = quint32(k->timestamp());
+        const bool override = k->type() == QEvent::ShortcutOverride;
         const bool press = k->type() != QEvent::KeyRelease;
         // Qt hands keys over in the order it read them: a key of a later time comes after
         // every one taken, handed over or dropped. Keys of one millisecond are told apart
@@ -282,10 +284,12 @@ private:
             m_taken.clear();
         for (qsizetype i = 0; i < m_taken.size(); ++i)
             if (m_taken[i].time == time && m_taken[i].code == k->nativeScanCode() && m_taken[i].press == press) {
-                if (k->type() != QEvent::ShortcutOverride)
+                if (!override)
                     m_taken.removeAt(i);
                 return true;
             }
+        if (override)
+            return false;
         for (qsizetype i = 0; i < m_read.size(); ++i)
             if (m_read[i].time == time && m_read[i].code == k->nativeScanCode() && m_read[i].press == press) {
                 m_read.remove(0, i + 1);

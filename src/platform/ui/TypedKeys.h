@@ -16,7 +16,7 @@ void sendCharacter(QChar c);
 // Keys typed ahead of a modal box, that reach a window it blocks, and keys typed into a
 // box already gone, join these keystrokes: each goes to the widget that has the focus
 // when it is handled (the box's, then the one the focus returns to). Installed by the
-// first keystroke or box; the program installs it at its start, for the first box too.
+// first keystroke; each program with boxes installs it at its start, for the first box too.
 void keepTypedKeys();
 // A modal box going: the keys that arrive from its going until the code that opened it
 // has finished join the queue, for the focus that code leaves. Released once its loop

@@ -1,10 +1,15 @@
 #include "platform/ui/X11Keys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QChar>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 // Xlib's macros (KeyPress, None, ...) come last, after every Qt header.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -115,6 +120,137 @@ Key keyOf(const void *event)
     out.text = n > 0 ? QString::fromLatin1(bytes, n) : QString::fromUcs4(&code, 1);
     out.key = int(QChar::toUpper(code));
     return out;
+}
+
+namespace {
+
+Display *display()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+// Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS.
+bool managerAnswers(Display *dpy)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 1024, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) != Success)
+        return false;
+    const Atom wanted = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    bool found = false;
+    for (unsigned long i = 0; data && format == 32 && i < count; ++i)
+        found = found || reinterpret_cast<const Atom *>(data)[i] == wanted;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// The keyboard, grabbed for a window, is let go once the window manager has handled
+// everything sent before: it handles requests in turn, and answers the frame extents
+// request for a window of ours (never shown) by setting a property on it. A manager
+// that does not answer leaves it held for a second at most.
+class Handover : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit Handover(Display *dpy) : QObject(qApp), m_dpy(dpy)
+    {
+        m_timeout.setSingleShot(true);
+        m_timeout.setInterval(1000);
+        connect(&m_timeout, &QTimer::timeout, this, [this] { letGo(); });
+        qApp->installNativeEventFilter(this);
+    }
+    ~Handover() override { qApp->removeNativeEventFilter(this); }
+
+    void holdUntilAnswered()
+    {
+        XClientMessageEvent e{};
+        e.type = ClientMessage;
+        e.window = probe();
+        e.message_type = XInternAtom(m_dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+        e.format = 32;
+        XSendEvent(m_dpy, DefaultRootWindow(m_dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   reinterpret_cast<XEvent *>(&e));
+        ++m_asked;
+        m_timeout.start();
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t" || !m_asked)
+            return false;
+        const auto *e = static_cast<const xcb_property_notify_event_t *>(message);
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == m_probe && --m_asked == 0)
+            letGo();
+        return false;
+    }
+
+private:
+    Window probe()
+    {
+        if (!m_probe) {
+            XSetWindowAttributes a{};
+            a.event_mask = PropertyChangeMask;
+            m_probe = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                    CWEventMask, &a);
+        }
+        return m_probe;
+    }
+
+    void letGo()
+    {
+        m_timeout.stop();
+        m_asked = 0;
+        XUngrabKeyboard(m_dpy, CurrentTime);
+        XFlush(m_dpy);
+    }
+
+    Display *m_dpy;
+    Window m_probe = 0;
+    int m_asked = 0;
+    QTimer m_timeout;
+};
+
+Handover &handover(Display *dpy)
+{
+    static QPointer<Handover> h;
+    if (!h)
+        h = new Handover(dpy);
+    return *h;
+}
+
+} // namespace
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void passKeyboard(QWindow *below, const std::function<void()> &hide)
+{
+    Display *dpy = display();
+    if (!dpy || !below || !below->isVisible()) {
+        hide();
+        return;
+    }
+    const Window window = below->winId();
+    // Held by `below` while the focus moves: the keys typed meanwhile are its. A window
+    // manager moves the focus too as the window goes (through none at times): until it
+    // has done so, the keyboard stays with `below`.
+    const int grab = XGrabKeyboard(dpy, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    hide();
+    if (grab != GrabNotViewable)
+        XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
+    if (grab == GrabSuccess) {
+        if (managerAnswers(dpy))
+            handover(dpy).holdUntilAnswered();
+        else
+            XUngrabKeyboard(dpy, CurrentTime);
+    }
+    XFlush(dpy);
 }
 
 } // namespace ui::x11

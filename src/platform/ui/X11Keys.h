@@ -3,7 +3,12 @@
 #include <QString>
 #include <Qt>
 
-// Key events of the X connection, read before Qt handles them.
+#include <functional>
+
+class QWindow;
+
+// Key events of the X connection, read before Qt handles them, and the keyboard handed
+// from one window to another.
 namespace ui::x11 {
 
 struct Key
@@ -20,5 +25,12 @@ struct Key
 
 // `event` is an xcb_generic_event_t of the connection (as a native event filter gets it).
 Key keyOf(const void *event);
+
+// Whether the program runs on X11 (Qt's xcb platform).
+bool onX11();
+// Runs `hide`, which takes the window with the keyboard focus off the screen, and gives
+// the focus to `below` at once: every key typed meanwhile reaches `below`, none falls to
+// no window while a window manager passes the focus on.
+void passKeyboard(QWindow *below, const std::function<void()> &hide);
 
 } // namespace ui::x11
