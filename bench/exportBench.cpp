@@ -8,14 +8,15 @@
 // writes every value at a fixed width into a file beside the writer's, within 5% of
 // the writer's bytes, synced to the disk before it ends as the writer syncs each
 // file. A file holds at most 99,999 lines of a record type: a chamber's 1,000
-// declarations fit whole. Writer and shell are each the best of 5 runs of the same
+// declarations fit whole. Writer and shell are each the best of 8 runs of the same
 // work, taken in turns. Then the whole export of the first chamber as the export
-// dialog runs it (verification with marking, writing, log row and stamp), on fresh
-// copies of a database where an export of the second chamber left its marks, best
-// CPU time of 5 runs. Given more declarations than 2,000 (1,000 a chamber), every
-// run is taken in turns with the same on a workload of 2,000, and the target is the
-// growth of the chamber's export per declaration checked; the one walk's growth is
-// printed as a figure.
+// dialog runs it (the export's page cache, verification with marking, writing, log
+// row and stamp), on fresh copies of a database where an export of the second
+// chamber left its marks, best CPU time of 5 runs, with the pages SQLite's cache
+// missed in each phase. Given more declarations than 2,000 (1,000 a chamber), every
+// run is taken in turns with the same on a workload of 2,000 (20 turns of the
+// chamber's export), and the target is the growth of the chamber's export per
+// declaration checked; the one walk's growth is printed as a figure.
 //   bench_export [FOLDER [DECLARATIONS]]   (default: files in a temporary folder,
 //   removed after; 2,000 declarations; given a folder, the chamber's export leaves
 //   there its database before the runs, file, report and marks as chamber-N-base.mdb,
@@ -45,6 +46,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,9 +59,11 @@ namespace {
 
 constexpr int Declarations = 2000;
 constexpr int PerChamber = 1000;
-constexpr int Runs = 5;
-// Runs of a chamber's export at each size, taken in turns.
+constexpr int Runs = 8;
+// Runs of a chamber's export at each size, taken in turns; more where they make the
+// growth's target.
 constexpr int ChamberTurns = 5;
+constexpr int GrowthTurns = 20;
 
 // 32000 as "32,000".
 QString grouped(int n)
@@ -278,13 +283,22 @@ struct Writer
 // the chamber with marking, the writing, the log row and the stamp. Each run works on
 // a fresh copy of `base`, made outside the timing, which holds the marks an earlier
 // export of another chamber left (that chamber marked and stamped, no other row).
-// Keeps the least CPU time over the runs, with its phases.
+// Keeps the least CPU time over the runs, with its phases, and the pages SQLite's
+// cache missed in each phase of that run.
 struct ChamberExport
 {
+    // The CPU clock and the connection's page-cache misses at the end of a phase.
+    struct Mark
+    {
+        double cpuMs = 0;
+        int misses = 0;
+    };
     QString base, copy, folder;
     int chamber = 0;
     int runs = 0, checked = 0, written = 0;
     double cpuMs = -1, verifyCpuMs = 0, writeCpuMs = 0, stampCpuMs = 0;
+    int verifyMisses = 0, writeMisses = 0, stampMisses = 0;
+    double cacheMB = 0; // the page cache's memory once the file is written
 
     // The workload's database with the marks of an export of `earlier`, as `baseFile`.
     bool prepare(const Workload &w, const QString &to, const QString &baseFile, int exported, int earlier)
@@ -298,7 +312,7 @@ struct ChamberExport
             std::fprintf(stderr, "cannot copy %s\n", qPrintable(w.path));
             return false;
         }
-        double unused[3];
+        Mark unused[4];
         return exportOnce(base, earlier, unused);
     }
 
@@ -310,23 +324,34 @@ struct ChamberExport
             std::fprintf(stderr, "cannot copy %s\n", qPrintable(base));
             return false;
         }
-        double phases[3];
+        Mark phases[4];
         const double before = cpuTimeMs();
         if (!exportOnce(copy, chamber, phases, keep))
             return false;
         const double cpu = cpuTimeMs() - before;
         if (runs++ == 0 || cpu < cpuMs) {
             cpuMs = cpu;
-            verifyCpuMs = phases[0] - before;
-            writeCpuMs = phases[1] - phases[0];
-            stampCpuMs = phases[2] - phases[1];
+            verifyCpuMs = phases[1].cpuMs - before;
+            writeCpuMs = phases[2].cpuMs - phases[1].cpuMs;
+            stampCpuMs = phases[3].cpuMs - phases[2].cpuMs;
+            verifyMisses = phases[1].misses - phases[0].misses;
+            writeMisses = phases[2].misses - phases[1].misses;
+            stampMisses = phases[3].misses - phases[2].misses;
         }
         return true;
     }
 
-    // The export of `code` on `file`; `phases` the CPU clock at the end of the
-    // verification, of the writing and of the whole.
-    bool exportOnce(const QString &file, int code, double phases[3], const QString &keep = QString())
+    static int cacheStatus(int what)
+    {
+        int current = 0, highwater = 0;
+        sqlite3_db_status(dbClass->quvCnn.handle(), what, &current, &highwater, 0);
+        return current;
+    }
+    static Mark mark() { return {cpuTimeMs(), cacheStatus(SQLITE_DBSTATUS_CACHE_MISS)}; }
+
+    // The export of `code` on `file`; `phases` the marks at the start, at the end of
+    // the verification, of the writing and of the whole.
+    bool exportOnce(const QString &file, int code, Mark phases[4], const QString &keep = QString())
     {
         ProgramState program(folder, file);
         if (!program.open()) {
@@ -337,13 +362,19 @@ struct ChamberExport
         VerificaRun verification;
         EsportazioneRun run;
         run.setClock([] { return QDateTime(QDate(2013, 2, 8), QTime(10, 30, 15)); });
-        QObject::connect(&run, &EsportazioneRun::fileScritto, [&] { phases[1] = cpuTimeMs(); });
+        QObject::connect(&run, &EsportazioneRun::fileScritto, [&] {
+            phases[2] = mark();
+            cacheMB = cacheStatus(SQLITE_DBSTATUS_CACHE_USED) / 1048576.0;
+        });
         const QString out = QDir(folder).filePath(QStringLiteral("Quv2012.000"));
+        phases[0] = mark();
+        // As the export dialog does before its verification: the page cache of the export.
+        run.preparaCache();
         verification.preparaVerifica();
         const VerificaRun::Esito checkedEsito = verification.verificaDichiarazioni(1, code, true, true);
-        phases[0] = cpuTimeMs();
+        phases[1] = mark();
         const EsportazioneRun::Esito esito = run.esegui(out, 0, code);
-        phases[2] = cpuTimeMs();
+        phases[3] = mark();
         if (checkedEsito != VerificaRun::Esito::Terminata || esito != EsportazioneRun::Esito::Terminata) {
             std::fprintf(stderr, "the export run did not finish\n");
             return false;
@@ -384,9 +415,10 @@ struct ChamberExport
     {
         std::printf("chamber export at %s: %d declarations checked, %d written; CPU %.0f ms (verification with "
                     "marking %.0f, writing %.0f, log row and stamp %.0f), %.3f ms a declaration checked, "
-                    "best of %d\n",
+                    "best of %d; page-cache misses %d (%d, %d, %d), cache %.1f MB once written\n",
                     qPrintable(grouped(declarations)), checked, written, cpuMs, verifyCpuMs, writeCpuMs, stampCpuMs,
-                    perDeclaration(), runs);
+                    perDeclaration(), runs, verifyMisses + writeMisses + stampMisses, verifyMisses, writeMisses,
+                    stampMisses, cacheMB);
     }
     double perDeclaration() const { return cpuMs / std::max(1, checked); }
 };
@@ -522,8 +554,9 @@ int main(int argc, char **argv)
         (growth && !smallExport.prepare(smallWorkload, smallRunDir.path(), baseOf(smallRunDir, Declarations),
                                         smallWorkload.chambers.at(0).code, smallWorkload.chambers.at(1).code)))
         return 1;
-    for (int turn = 0; turn < ChamberTurns; ++turn) {
-        const bool last = turn + 1 == ChamberTurns;
+    const int turns = growth ? GrowthTurns : ChamberTurns;
+    for (int turn = 0; turn < turns; ++turn) {
+        const bool last = turn + 1 == turns;
         if (!large.runOnce(last ? keepAs(declarations) : QString()) ||
             (growth && !smallExport.runOnce(last ? keepAs(Declarations) : QString())))
             return 1;

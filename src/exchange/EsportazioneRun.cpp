@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 const QString EsportazioneRun::SelectionSql = QStringLiteral(
     "SELECT saID, CodFisc, RagSoc FROM SezAnag WHERE (saExp <> 0) ORDER BY CodFisc, saID");
@@ -39,8 +40,16 @@ EsportazioneRun::Esito EsportazioneRun::fine(Esito esito)
     return esito;
 }
 
+void EsportazioneRun::preparaCache()
+{
+    if (!m_cache)
+        m_cache.emplace(dbClass->quvCnn);
+}
+
 EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSaID, int expProv)
 {
+    preparaCache();
+    const auto releaseCache = qScopeGuard([this] { rilasciaCache(); });
     m_cancel = false;
     m_running = true;
     m_scritte = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/ExportPageCache.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ExportFile;
 
@@ -20,6 +23,10 @@ class ExportFile;
 // the stamp and expDic cover exactly the declarations in the file. A cancelled or
 // failed run leaves no file of its own, an earlier file at that name as it was, and
 // writes neither log row nor stamp.
+//
+// The connection's page cache is the export's (ExportPageCache) from preparaCache(),
+// which the dialog calls before the verification that marks the declarations, to the
+// end of esegui(), whatever its outcome; esegui() alone takes it for the writing.
 class EsportazioneRun : public QObject
 {
     Q_OBJECT
@@ -52,6 +59,10 @@ public:
     // column empty. Needs dbClass and quvClass. Database errors are handed up
     // (notice::error) as they come.
     Esito esegui(const QString &path, qint64 expSaID, int expProv);
+
+    // The export's page cache, held until esegui() ends or rilasciaCache().
+    void preparaCache();
+    void rilasciaCache() { m_cache.reset(); }
 
     // Honoured after the declaration being written.
     void richiediAnnullamento() { m_cancel = true; }
@@ -93,4 +104,5 @@ private:
     QList<Esclusa> m_escluse;
     qint64 m_expID = 0;
     QString m_lastError;
+    std::optional<ExportPageCache> m_cache;
 };

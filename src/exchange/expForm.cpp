@@ -177,6 +177,7 @@ void expForm::zbbClick(int index)
         verificaPerEsportazione();
         break;
     case Torna:
+        m_run.rilasciaCache();
         pag(0)->setVisible(true);
         pag(1)->setVisible(false);
         zbb(Procedi)->SetFocus();
@@ -190,9 +191,9 @@ void expForm::zbbClick(int index)
             m_run.richiediAnnullamento();
             break;
         }
-        closeByButton();
-        break;
+        [[fallthrough]];
     case Chiudi1:
+        m_run.rilasciaCache();
         closeByButton();
         break;
     }
@@ -212,7 +213,12 @@ void expForm::verificaPerEsportazione()
         }
         return;
     }
+    // The export's page cache from the verification on: the writing finds there
+    // the pages the verification read.
+    m_run.preparaCache();
     modalClass->showVerifica(singola ? 2 : 1, int(code), optInc(1)->Value());
+    if (!modalClass->Status || modalClass->checkOk == 0)
+        m_run.rilasciaCache();
     if (!modalClass->Status) {
         // A run ended by a database error has shown its own message.
         if (!modalClass->checkErrore)

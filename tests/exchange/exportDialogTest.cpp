@@ -13,6 +13,7 @@
 #include "controls/zebLabel/zebLabel.h"
 #include "controls/zebText/zebText.h"
 #include "exchange/ExportForms.h"
+#include "exchange/ExportPageCache.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/expForm.h"
 #include "platform/ui/Desktop.h"
@@ -72,10 +73,12 @@ struct ExportDialog : FormTestFixture
     // What "Lista" hands back, and the saID and tax code it was opened with.
     struct { bool chosen = false; qint64 saID = 0; QString codFisc, name; } pick;
     QList<QPair<QVariant, QVariant>> listOpenedWith;
+    std::string cacheInVerifica; // the page cache's size while the verification was open
     TopLevelPoller poller{[this](QWidget *w) {
         auto *v = qobject_cast<Verifica *>(w);
         if (!v)
             return;
+        cacheInVerifica = cacheSize();
         if (v->zbb(1)->Caption() == "Chiudi" || cancelVerifica)
             click(v->zbb(1));
     }};
@@ -158,6 +161,10 @@ struct ExportDialog : FormTestFixture
         p.start("sqlite3", {db.path(), query});
         EXPECT_TRUE(p.waitForFinished(10000));
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    static std::string cacheSize()
+    {
+        return dbClass->quvCnn.scalar("PRAGMA main.cache_size").toString().toStdString();
     }
     QString stamps() { return sql("SELECT group_concat(saID || ':' || ExpID || ':' || saExp, ' ') FROM "
                                   "(SELECT * FROM SezAnag ORDER BY saID)"); }
@@ -421,6 +428,47 @@ TEST_F(ExportDialog, AnExportedDeclarationGoesAgainOnlyWhenAsked)
     EXPECT_EQ(sql("SELECT expID || '|' || expSaID || '|' || ifnull(expProv, '-') || '|' || expDic FROM expTab"),
               QString("1|%1|-|1").arg(sa));
     EXPECT_EQ(sql("SELECT ExpID FROM SezAnag"), "1");
+}
+
+// The export's page cache from the verification to the end of the writing; going
+// back to page 1, a verification that leaves nothing to write and closing give the
+// connection its own size back.
+TEST_F(ExportDialog, ThePageCacheIsTheExportsFromTheVerificationToTheWriting)
+{
+    const std::string exports = std::to_string(-ExportPageCache::BoundKiB);
+    const qint64 sa = add(fit("11111111111", "DITTA UNO"));
+    const qint64 bad = add(wrong("22222222222"));
+    const qint64 later = add(fit("33333333333", "DITTA TRE"));
+    openDialog();
+    ASSERT_TRUE(dbClass->quvCnn.execute("PRAGMA main.cache_size = -3000"));
+    singola(sa);
+    procedi();
+    EXPECT_EQ(cacheInVerifica, exports);
+    EXPECT_EQ(cacheSize(), exports);
+    click(dialog->zbb(3));
+    EXPECT_EQ(cacheSize(), "-3000");
+
+    procedi();
+    EXPECT_EQ(cacheSize(), exports);
+    estrai(exportPath());
+    EXPECT_EQ(status(), "Esportazione terminata. Le dichiarazioni sono state esportate nel file:\r" + exportPath());
+    EXPECT_EQ(cacheSize(), "-3000");
+
+    click(dialog->zbb(3));
+    singola(bad);
+    cacheInVerifica.clear();
+    procedi();
+    EXPECT_EQ(cacheInVerifica, exports);
+    EXPECT_FALSE(dialog->zbb(4)->isEnabled());
+    EXPECT_EQ(cacheSize(), "-3000");
+
+    click(dialog->zbb(3));
+    singola(later);
+    procedi();
+    EXPECT_EQ(cacheSize(), exports);
+    click(dialog->zbb(5));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(cacheSize(), "-3000");
 }
 
 TEST_F(ExportDialog, AVerificationCancelledInItsDialogStaysOnPageOne)

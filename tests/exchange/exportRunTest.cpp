@@ -1,9 +1,10 @@
-// The export run without its dialog: what it logs and stamps, and a database error
-// while the declarations are written.
+// The export run without its dialog: what it logs and stamps, a database error while
+// the declarations are written, and the page cache it holds.
 #include "SubmissionCheck.h"
 #include "support/FormTestFixture.h"
 
 #include "exchange/EsportazioneRun.h"
+#include "exchange/ExportPageCache.h"
 #include "platform/db/Connection.h"
 
 #include <QProcess>
@@ -105,4 +106,62 @@ TEST_F(ExportRun, ACommitRefusedAtTheEndOfTheFileFailsTheExport)
     expectInterrupted("Operazione non ammessa");
     EXPECT_EQ(sql("SELECT count(*) FROM Rimando"), "0");
     EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1");
+}
+
+// The page cache is the export's from preparaCache() (the dialog's, before its
+// verification) or from the start of the run, with no memory map, and the size the
+// connection had comes back when the run ends, done or failed.
+struct CacheCase
+{
+    const char *what;
+    bool prepared;
+    bool fails;
+};
+
+void PrintTo(const CacheCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+struct ExportRunCache : ExportRun, ::testing::WithParamInterface<CacheCase>
+{
+    static std::string pragma(const char *name)
+    {
+        return dbClass->quvCnn.scalar(QString("PRAGMA main.%1").arg(name)).toString().toStdString();
+    }
+};
+
+const CacheCase cacheCases[] = {
+    {"Done", false, false},
+    {"DonePrepared", true, false},
+    {"Failed", false, true},
+    {"FailedPrepared", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, ExportRunCache, ::testing::ValuesIn(cacheCases),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST_P(ExportRunCache, ThePageCacheIsTheExportsWhileItRunsAndItsSizeComesBackAfter)
+{
+    const CacheCase &c = GetParam();
+    const std::string exports = std::to_string(-ExportPageCache::BoundKiB);
+    const qint64 sa = db.addDeclaration({{"codFisc", "11111111111"}, {"saExp", -1}});
+    if (c.fails) {
+        db.insert("SezRaee", {{"saID", sa}, {"srTipo", 1}, {"srRAEE", 1}});
+        ASSERT_TRUE(db.connection().execute("DROP TABLE RecRaee"));
+        script.expect(ui::IdOk);
+    }
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(dbClass->quvCnn.execute("PRAGMA main.cache_size = -3000"));
+    if (c.prepared) {
+        run.preparaCache();
+        EXPECT_EQ(pragma("cache_size"), exports);
+    }
+    std::vector<std::string> during;
+    QObject::connect(&run, &EsportazioneRun::dichiarazioneIniziata,
+                     [&] { during = {pragma("cache_size"), pragma("mmap_size")}; });
+
+    EXPECT_EQ(run.esegui(path(), 0, 90), c.fails ? EsportazioneRun::Esito::Errore : EsportazioneRun::Esito::Terminata);
+    EXPECT_EQ(during, std::vector<std::string>({exports, "0"}));
+    EXPECT_EQ(pragma("cache_size"), "-3000");
 }
