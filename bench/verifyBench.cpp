@@ -13,18 +13,25 @@
 // its report (about 640 KB at 2,000 declarations), which neither does: under
 // callgrind, composing and writing it takes about 4% of the run's instructions. The
 // targets compare the run with the shell's statements and with the plain reader.
-// Every side is the best of 5 runs of the same work, taken in turns after one untimed
-// turn, each run writing its report as a new file; the marked run each time on a
-// fresh copy of the workload, the other runs and the readers on the workload itself.
-// Each side is timed by the clock and by the CPU time of its work (user and system;
-// the shell's by its .timer): the ratios and targets take the CPU times, which other
-// work on the machine does not stretch, the clock's ratios printed beside them.
-// Beside the first size, in turn with it, a run over each chamber of a database of
-// three times the declarations in three chambers: the mean of the three against the
-// whole run of the first size shows that a run's time follows its selection.
+// Beside the first size, a run over each chamber of a database of three times the
+// declarations in three chambers: the mean of the three against the whole run of the
+// first size shows that a run's time follows its selection.
+// Every side of every ratio runs in each turn, the turns one after the other after an
+// untimed one, each reader and each chamber's run just after a run of the program
+// of its own, so that the machine's other work stretches both sides of a ratio alike;
+// each run writes its report as a new file, the marked run each time on a fresh copy
+// of the workload, the other runs and the readers on the workload itself. Each side is
+// timed by the clock and by the CPU time of its work (user and system; the shell's by
+// its .timer): a ratio is the median of its ratios in the timed turns, by the CPU
+// times, the clock's printed beside; a time is the median of its turns. The pages each
+// run read from the file (SQLite's page-cache misses) are printed for the whole runs
+// and the chambers' runs.
 //   bench_verify [DECLARATIONS [FOLDER]]   (given a folder, each size's databases and
 //   reports are kept in FOLDER/1 and FOLDER/2, the marked run's in their "marcata",
 //   the chambers' in FOLDER/3)
+//   bench_verify --run DATABASE [CHAMBER]  (one unmarked run over a kept database, of
+//   every declaration or of a chamber's, its report in a temporary folder: for a
+//   profiler)
 #include "app/core/DbClass.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
@@ -45,8 +52,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
+#include <sqlite3.h>
+
+#include <sched.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -81,10 +90,9 @@ const char *const BaselineSql[] = {
     "SELECT qta, Umi FROM RecModRaee;",
 };
 
-double least(double best, double now)
-{
-    return best < 0 ? now : std::min(best, now);
-}
+// Timed turns, after an untimed one: enough for three runs in a row to agree on each
+// target's ratio within 10%.
+constexpr int Turns = 9;
 
 // A time by the clock and by the CPU time of the work (user and system), in ms;
 // negative when the work failed.
@@ -93,11 +101,6 @@ struct Took
     double ms = -1;
     double cpuMs = -1;
     bool ok() const { return ms >= 0; }
-    void keepLeast(const Took &now)
-    {
-        ms = least(ms, now.ms);
-        cpuMs = least(cpuMs, now.cpuMs);
-    }
 };
 
 double cpuNowMs()
@@ -112,15 +115,42 @@ double ratio(double a, double b)
     return a > 0 && b > 0 ? a / b : -1;
 }
 
-struct Result
+double median(QList<double> values)
 {
-    Took run, marked, plain;
-    ShellRun shell;
-    int checked = 0;
-    qint64 reportBytes = 0;
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype mid = values.size() / 2;
+    return values.size() % 2 ? values.at(mid) : (values.at(mid - 1) + values.at(mid)) / 2;
+}
+
+// One side's figures, a value for each timed turn.
+struct Series
+{
+    QList<double> ms, cpuMs;
+    void add(const Took &t)
+    {
+        ms << t.ms;
+        cpuMs << t.cpuMs;
+    }
+    Took middle() const { return {median(ms), median(cpuMs)}; }
 };
 
-constexpr int Runs = 5;
+// A ratio of two sides, by the CPU times and by the clock, for each timed turn.
+struct Ratio
+{
+    QList<double> cpu, clock;
+    void add(const Took &a, const Took &b)
+    {
+        cpu << ratio(a.cpuMs, b.cpuMs);
+        clock << ratio(a.ms, b.ms);
+    }
+    double figure() const { return median(cpu); }
+    double byClock() const { return median(clock); }
+    // The least and the most of the turns, by the CPU times.
+    double least() const { return cpu.isEmpty() ? -1 : *std::min_element(cpu.cbegin(), cpu.cend()); }
+    double most() const { return cpu.isEmpty() ? -1 : *std::max_element(cpu.cbegin(), cpu.cend()); }
+};
 
 // The plain reader's time for `sql` on `file`.
 Took plainReader(const QString &file, const QString &sql)
@@ -139,6 +169,17 @@ Took plainReader(const QString &file, const QString &sql)
     bool wallOk = false, cpuOk = false;
     const Took took{ns.value(0).toDouble(&wallOk) / 1e6, ns.value(1).toDouble(&cpuOk) / 1e6};
     return wallOk && cpuOk ? took : Took();
+}
+
+// The shell's statements: by the clock its run less an empty run on the same file
+// (its .timer has a 1 ms step), by the CPU time its .timer.
+Took shellStatements(const QString &file, const QString &sql)
+{
+    const ShellRun empty = shellRun(file, QString());
+    const ShellRun run = shellRun(file, sql);
+    if (!empty.ok() || !run.ok())
+        return {};
+    return {std::max(0.0, run.wholeMs - empty.wholeMs), run.statementCpuMs};
 }
 
 // A fresh database of `declarations` workload declarations in `chambers` chambers, as
@@ -173,6 +214,7 @@ bool makeWorkload(const QString &file, int declarations, int chambers, QList<fx:
 struct Counts
 {
     int checked = 0, correct = 0, toCheck = 0, wrong = 0;
+    int pages = 0; // read from the file (page-cache misses)
 };
 
 // One run, as the verification dialog runs it, over `file`, its report written into
@@ -187,6 +229,12 @@ Took runIn(const QString &file, const QString &folder, int mode, int code, bool 
         std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
         return {};
     }
+    const auto missed = [] {
+        int now = 0, highest = 0;
+        sqlite3_db_status(dbClass->quvCnn.handle(), SQLITE_DBSTATUS_CACHE_MISS, &now, &highest, 0);
+        return now;
+    };
+    const int missedBefore = missed();
     VerificaRun run;
     QElapsedTimer timer;
     const double cpuStart = cpuNowMs();
@@ -198,7 +246,7 @@ Took runIn(const QString &file, const QString &folder, int mode, int code, bool 
         std::fprintf(stderr, "the run did not finish\n");
         return {};
     }
-    counts = {run.elaborate(), run.corrette(), run.daControllare(), run.errate()};
+    counts = {run.elaborate(), run.corrette(), run.daControllare(), run.errate(), missed() - missedBefore};
     return took;
 }
 
@@ -212,146 +260,208 @@ bool freshCopy(const QString &source, const QString &file)
     return false;
 }
 
-// Measures the runs over a workload of `declarations` in `folder`; `beside`, when
-// given, runs in turn with them (keeping its times when told) and returns false when
-// it fails.
-bool measure(const QString &folder, int declarations, Result &out, const std::function<bool(bool keep)> &beside = {})
+// One size's workload, its runs and its readers, a figure for each timed turn.
+class Size
 {
-    const QString dbPath = folder + QStringLiteral("/Quv2013.mdb");
-    if (!makeWorkload(dbPath, declarations, 1))
-        return false;
-
-    QString sql;
-    for (const char *statement : BaselineSql)
-        sql += QString::fromLatin1(statement) + QLatin1Char('\n');
-
-    // The unmarked run and the readers read the workload itself, which they leave as
-    // it is; the marked run, which writes its marks, a fresh copy each time.
-    const QString markedFolder = folder + QStringLiteral("/marcata");
-    const QString markedPath = markedFolder + QStringLiteral("/Quv2013.mdb");
-    if (!QDir().mkpath(markedFolder)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(markedFolder));
-        return false;
+public:
+    Size(const QString &folder, int declarations)
+        : m_folder(folder)
+        , m_declarations(declarations)
+        , m_db(folder + QStringLiteral("/Quv2013.mdb"))
+        , m_markedFolder(folder + QStringLiteral("/marcata"))
+        , m_markedDb(m_markedFolder + QStringLiteral("/Quv2013.mdb"))
+    {
+        for (const char *statement : BaselineSql)
+            m_sql += QString::fromLatin1(statement) + QLatin1Char('\n');
     }
-    Counts counts;
-    bool failed = false;
-    // One turn of every side but the shell; `keep` takes its times.
-    const auto turn = [&](bool keep) {
-        const Took run = runIn(dbPath, folder, 0, 0, false, counts);
-        const Took plain = run.ok() ? plainReader(dbPath, sql) : Took();
-        const Took marked = plain.ok() && freshCopy(dbPath, markedPath)
-                                ? runIn(markedPath, markedFolder, 0, 0, true, counts) : Took();
-        if (!marked.ok() || (beside && !beside(keep))) {
-            failed = true;
+
+    bool make()
+    {
+        if (!QDir().mkpath(m_markedFolder)) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(m_markedFolder));
             return false;
         }
-        if (keep) {
-            out.run.keepLeast(run);
-            out.plain.keepLeast(plain);
-            out.marked.keepLeast(marked);
-        }
-        VerificaReport::setFolder(folder);
-        return true;
-    };
-    // A turn untimed first: the first run of a process pays for what later runs find
-    // ready (the file's pages in memory, the allocator's heap, the shell's start).
-    if (!turn(false) || !shellRun(dbPath, sql).ok())
-        return false;
-    const auto runOnce = [&]() -> QString {
-        // The program closes the file before the shell reads it.
-        return turn(true) ? dbPath : QString();
-    };
-
-    const ShellRun shell = shellBest(sql, Runs, runOnce);
-    if (failed)
-        return false;
-    out.checked = counts.checked;
-    out.reportBytes = QFileInfo(VerificaReport::fileErrori()).size();
-    std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %.0f ms (CPU %.0f ms), "
-                "%.0f declarations/s, report %lld bytes\n",
-                out.checked, counts.correct, counts.toCheck, counts.wrong, out.run.ms, out.run.cpuMs,
-                out.run.ms > 0 ? out.checked * 1000.0 / out.run.ms : 0.0, static_cast<long long>(out.reportBytes));
-    std::printf("run marking for the export: %.0f ms (CPU %.0f ms); ratio marked / unmarked: %.2f\n", out.marked.ms,
-                out.marked.cpuMs, ratio(out.marked.cpuMs, out.run.cpuMs));
-    std::printf("baseline: plain reader, %.0f ms its statements (CPU %.0f ms); ratio run / plain reader: %.2f "
-                "(%.2f by the clock), marked run / plain reader: %.2f\n",
-                out.plain.ms, out.plain.cpuMs, ratio(out.run.cpuMs, out.plain.cpuMs), ratio(out.run.ms, out.plain.ms),
-                ratio(out.marked.cpuMs, out.plain.cpuMs));
-    if (!shell.ok()) {
-        std::fprintf(stderr, "sqlite3 failed\n");
-        return false;
+        return makeWorkload(m_db, m_declarations, 1);
     }
-    out.shell = shell;
-    std::printf("baseline: sqlite3 shell, %.0f ms whole run, %.0f ms its statements (CPU %.0f ms); ratio run / "
-                "statements: %.2f (%.2f by the clock)\n",
-                shell.wholeMs, shell.statementMs, shell.statementCpuMs, ratio(out.run.cpuMs, shell.statementCpuMs),
-                ratio(out.run.ms, shell.statementMs));
-    return true;
+
+    // The unmarked run alone.
+    Took runAlone()
+    {
+        const Took run = runIn(m_db, m_folder, 0, 0, false, m_counts);
+        m_reportBytes = QFileInfo(VerificaReport::fileErrori()).size();
+        return run;
+    }
+
+    // One turn of every side, each reader just after an unmarked run: a run and the
+    // plain reader, the marked run on a fresh copy, a run and the shell; the program's
+    // database closed before each reader.
+    bool turn(bool keep)
+    {
+        const Took run = runAlone();
+        const Took plain = run.ok() ? plainReader(m_db, m_sql) : Took();
+        Counts marked;
+        const Took markedRun = plain.ok() && freshCopy(m_db, m_markedDb)
+                                   ? runIn(m_markedDb, m_markedFolder, 0, 0, true, marked) : Took();
+        const Took again = markedRun.ok() ? runAlone() : Took();
+        const Took shell = again.ok() ? shellStatements(m_db, m_sql) : Took();
+        VerificaReport::setFolder(m_folder);
+        if (!shell.ok()) {
+            std::fprintf(stderr, "a run or a reader failed\n");
+            return false;
+        }
+        m_last = run;
+        if (keep) {
+            m_run.add(run);
+            m_run.add(again);
+            m_plain.add(plain);
+            m_marked.add(markedRun);
+            m_shell.add(shell);
+            m_runToPlain.add(run, plain);
+            m_runToShell.add(again, shell);
+            m_markedToRun.add(markedRun, again);
+            m_markedToPlain.add(markedRun, plain);
+        }
+        return true;
+    }
+
+    // This turn's unmarked run.
+    const Took &last() const { return m_last; }
+    double toShell() const { return m_runToShell.figure(); }
+    double toPlain() const { return m_runToPlain.figure(); }
+
+    void print() const
+    {
+        const Took run = m_run.middle(), marked = m_marked.middle(), plain = m_plain.middle(),
+                   shell = m_shell.middle();
+        std::printf("run: %d declarations (%d correct, %d to check, %d wrong) in %.0f ms (CPU %.0f ms), "
+                    "%.0f declarations/s, report %lld bytes, %d pages read\n",
+                    m_counts.checked, m_counts.correct, m_counts.toCheck, m_counts.wrong, run.ms, run.cpuMs,
+                    run.ms > 0 ? m_counts.checked * 1000.0 / run.ms : 0.0, static_cast<long long>(m_reportBytes),
+                    m_counts.pages);
+        std::printf("run marking for the export: %.0f ms (CPU %.0f ms); ratio marked / unmarked: %.2f\n", marked.ms,
+                    marked.cpuMs, m_markedToRun.figure());
+        std::printf("baseline: plain reader, %.0f ms its statements (CPU %.0f ms); ratio run / plain reader: %.2f "
+                    "(%.2f by the clock), marked run / plain reader: %.2f\n",
+                    plain.ms, plain.cpuMs, m_runToPlain.figure(), m_runToPlain.byClock(), m_markedToPlain.figure());
+        std::printf("baseline: sqlite3 shell, %.0f ms its statements (CPU %.0f ms); ratio run / statements: %.2f "
+                    "(%.2f by the clock)\n",
+                    shell.ms, shell.cpuMs, m_runToShell.figure(), m_runToShell.byClock());
+    }
+
+private:
+    QString m_folder;
+    int m_declarations;
+    QString m_db, m_markedFolder, m_markedDb, m_sql;
+    Counts m_counts;
+    qint64 m_reportBytes = 0;
+    Took m_last;
+    Series m_run, m_plain, m_marked, m_shell;
+    Ratio m_runToPlain, m_runToShell, m_markedToRun, m_markedToPlain;
+};
+
+// One unmarked run over a kept database, for a profiler.
+int runOnce(const QString &file, int chamber)
+{
+    QTemporaryDir folder;
+    Counts counts;
+    const Took took = runIn(file, folder.path(), chamber ? 1 : 0, chamber, false, counts);
+    if (!took.ok())
+        return 1;
+    std::printf("%d declarations (%d correct, %d to check, %d wrong) in %.0f ms (CPU %.0f ms), %d pages read\n",
+                counts.checked, counts.correct, counts.toCheck, counts.wrong, took.ms, took.cpuMs, counts.pages);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Every run and reader on the processor the benchmark starts on (the readers'
+    // processes inherit it): the two sides of a ratio share its speed, which on a
+    // virtual machine differs from one processor to another and from minute to minute.
+    cpu_set_t processor{};
+    CPU_ZERO(&processor);
+    CPU_SET(sched_getcpu(), &processor);
+    sched_setaffinity(0, sizeof(processor), &processor);
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--run")
+        return runOnce(QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0);
     const int declarations = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
-    QTemporaryDir single, twice;
-    QString first = single.path(), second = twice.path();
+    QTemporaryDir single, twice, thirdDir;
+    QString first = single.path(), second = twice.path(), third = thirdDir.path();
     if (argc > 2) {
         const QString kept = QString::fromLocal8Bit(argv[2]);
         first = kept + QStringLiteral("/1");
         second = kept + QStringLiteral("/2");
-        if (!QDir().mkpath(first) || !QDir().mkpath(second)) {
-            std::fprintf(stderr, "cannot make the folders in %s\n", argv[2]);
-            return 1;
-        }
+        third = kept + QStringLiteral("/3");
     }
-    // Each chamber of three in a database of three times the declarations, run in turn
-    // with the whole run of the first size: each selection is as large as that run's.
-    // The workload places findings by the declaration's index, so one chamber has them
-    // in every declaration and two in none: the mean of the three has the first size's mix.
-    QTemporaryDir thirdDir;
-    const QString third = argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/3") : thirdDir.path();
+    if (!QDir().mkpath(first) || !QDir().mkpath(second) || !QDir().mkpath(third)) {
+        std::fprintf(stderr, "cannot make the folders\n");
+        return 1;
+    }
+    Size one(first, declarations), two(second, declarations * 2);
+    // Each chamber of three in a database of three times the declarations: each
+    // selection is as large as the whole run of the first size. The workload places
+    // findings by the declaration's index, so one chamber has them in every
+    // declaration and two in none: the mean of the three has the first size's mix.
     const QString thirdWorkload = third + QStringLiteral("/workload.mdb");
     QList<fx::Chamber> chambers;
-    if (!QDir().mkpath(third) || !makeWorkload(thirdWorkload, declarations * 3, 3, &chambers))
+    if (!one.make() || !two.make() || !makeWorkload(thirdWorkload, declarations * 3, 3, &chambers))
         return 1;
-    QList<Took> chamberTook(chambers.size());
+    QList<Series> chamberRuns(chambers.size());
     QList<Counts> chamberCounts(chambers.size());
-    const auto runChambers = [&](bool keep) {
+    Ratio thirdToWhole, twiceToOnce;
+    for (int turn = 0; turn <= Turns; ++turn) {
+        const bool keep = turn > 0;
+        if (!one.turn(keep))
+            return 1;
+        // Each chamber's run just after a whole run of the first size of its own: the
+        // turn's ratio is the chambers' runs over those three.
+        Took chambersTook{0, 0}, wholeTook{0, 0};
         for (qsizetype c = 0; c < chambers.size(); ++c) {
-            const Took took = runIn(thirdWorkload, third, 1, chambers.at(c).code, false, chamberCounts[c]);
+            const Took whole = one.runAlone();
+            const Took took = whole.ok() ? runIn(thirdWorkload, third, 1, chambers.at(c).code, false, chamberCounts[c])
+                                         : Took();
             if (!took.ok())
-                return false;
+                return 1;
             if (keep)
-                chamberTook[c].keepLeast(took);
+                chamberRuns[c].add(took);
+            chambersTook.ms += took.ms;
+            chambersTook.cpuMs += took.cpuMs;
+            wholeTook.ms += whole.ms;
+            wholeTook.cpuMs += whole.cpuMs;
         }
-        return true;
-    };
-    Result one, two;
-    if (!measure(first, declarations, one, runChambers) || !measure(second, declarations * 2, two))
-        return 1;
-    Took thirdTook{0, 0};
+        const Took once = one.last();
+        if (!two.turn(keep))
+            return 1;
+        if (keep) {
+            thirdToWhole.add(chambersTook, wholeTook);
+            twiceToOnce.add(two.last(), once);
+        }
+    }
+    one.print();
+    two.print();
     for (qsizetype c = 0; c < chambers.size(); ++c) {
         const Counts &n = chamberCounts.at(c);
-        const Took &t = chamberTook.at(c);
+        const Took t = chamberRuns.at(c).middle();
         std::printf("run over chamber %d of %d declarations: %d declarations (%d correct, %d to check, %d wrong) "
-                    "in %.0f ms (CPU %.0f ms)\n",
-                    chambers.at(c).code, declarations * 3, n.checked, n.correct, n.toCheck, n.wrong, t.ms, t.cpuMs);
-        thirdTook.ms += t.ms / chambers.size();
-        thirdTook.cpuMs += t.cpuMs / chambers.size();
+                    "in %.0f ms (CPU %.0f ms), %d pages read\n",
+                    chambers.at(c).code, declarations * 3, n.checked, n.correct, n.toCheck, n.wrong, t.ms, t.cpuMs,
+                    n.pages);
     }
-    const double thirdRatio = ratio(thirdTook.cpuMs, one.run.cpuMs);
-    std::printf("a chamber's run, mean of the three: %.0f ms (CPU %.0f ms); ratio to the whole run of %d: %.2f "
-                "(%.2f by the clock)\n",
-                thirdTook.ms, thirdTook.cpuMs, declarations, thirdRatio, ratio(thirdTook.ms, one.run.ms));
-    std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n",
-                ratio(two.run.cpuMs, one.run.cpuMs));
+    std::printf("a chamber's run against the whole run of %d, the mean of the three: %.2f (%.2f by the clock; "
+                "turns %.2f to %.2f)\n",
+                declarations, thirdToWhole.figure(), thirdToWhole.byClock(), thirdToWhole.least(),
+                thirdToWhole.most());
+    std::printf("twice the declarations: %.2f times the time (at most 2 expected)\n", twiceToOnce.figure());
     const QByteArray what = QStringLiteral("verification of %1 declarations / shell reading the same rows")
                                 .arg(QLocale(QLocale::English).toString(declarations))
                                 .toUtf8();
-    printTarget(what.constData(), ratio(one.run.cpuMs, one.shell.statementCpuMs), 1.5);
-    printTarget("verification / plain reader", ratio(one.run.cpuMs, one.plain.cpuMs), 1.5);
-    printTarget("a third of 3N / all of N", thirdRatio, 1.3);
+    printTarget(what.constData(), one.toShell(), 1.5);
+    printTarget("verification / plain reader", one.toPlain(), 1.5);
+    // Not 1.15: a chamber's run reads 2.8 times the pages of the whole run (its
+    // declarations share the pages with the other chambers' ones), which puts it at
+    // 1.15 to 1.2 (bench/README.md).
+    printTarget("a third of 3N / all of N", thirdToWhole.figure(), 1.3);
     return 0;
 }

@@ -77,10 +77,10 @@ ModuliScheda ModuliScheda::leggi(const CheckContext &ctx, const TableSet &tables
         return ctx.moduli->scheda(tables, card);
     ModuliScheda s;
     const SqlModuli &text = sqlModuli(tables);
-    auto mods = ctx.open(text.moduli, {card});
+    auto mods = ctx.open(text.moduli, card);
     for (; !mods.eof(); mods.moveNext())
         s.moduli.append(modulo(mods, 0));
-    auto ops = ctx.open(text.operazioni, {card});
+    auto ops = ctx.open(text.operazioni, card);
     qsizetype module = 0;
     for (; !ops.eof(); ops.moveNext()) {
         const qint64 id = intOf(ops, 0);

@@ -1,43 +1,120 @@
 #include "verify/CheckContext.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Cursor.h"
+#include "platform/db/Statement.h"
 #include "verify/VerificaReport.h"
+
+#include <utility>
+
+CheckStatements::CheckStatements(db::Connection &cnn)
+    : m_cnn(cnn)
+{
+}
+
+CheckStatements::~CheckStatements() = default;
+
+CheckStatements::Kept *CheckStatements::take(const QString &sql)
+{
+    for (const std::unique_ptr<Kept> &kept : m_kept) {
+        if (kept->sql != sql)
+            continue;
+        if (kept->busy)
+            return nullptr;
+        kept->busy = true;
+        return kept.get();
+    }
+    auto kept = std::make_unique<Kept>(Kept{sql, std::make_unique<db::Statement>(m_cnn)});
+    if (!kept->statement->prepare(sql))
+        throw CheckFailure{m_cnn.lastError()};
+    kept->busy = true;
+    m_kept.push_back(std::move(kept));
+    return m_kept.back().get();
+}
 
 CheckRows::CheckRows(db::Connection &cnn, const QString &sql, const QVariantList &params)
     : m_cnn(&cnn)
-    , m_rows(std::make_unique<db::Cursor>())
 {
-    if (!m_rows->open(cnn, sql, params))
-        throw CheckFailure{m_rows->lastError()};
+    run(sql, params.constData(), params.size());
 }
 
-CheckRows::~CheckRows() = default;
-
-CheckRows::CheckRows(CheckRows &&other) noexcept = default;
-
-bool CheckRows::eof() const
+CheckRows::CheckRows(CheckStatements &statements, const QString &sql, const QVariant *params, qsizetype count)
+    : m_cnn(&statements.m_cnn)
+    , m_kept(statements.take(sql))
 {
-    return m_rows->eof();
+    try {
+        run(sql, params, count);
+    } catch (const CheckFailure &) {
+        release();
+        throw;
+    }
+}
+
+void CheckRows::run(const QString &sql, const QVariant *params, qsizetype count)
+{
+    if (m_kept) {
+        m_rows = m_kept->statement.get();
+    } else {
+        m_own = std::make_unique<db::Statement>(*m_cnn);
+        m_rows = m_own.get();
+        if (!m_rows->prepare(sql))
+            throw CheckFailure{m_cnn->lastError()};
+    }
+    if (!m_rows->bind(params, count))
+        throw CheckFailure{m_cnn->lastError()};
+    // The columns after the first step, which compiles the statement again when the
+    // schema changed since it was prepared.
+    m_eof = !m_rows->next();
+    if (m_rows->failed())
+        throw CheckFailure{m_cnn->lastError()};
+    m_columns = m_rows->columns();
+}
+
+CheckRows::~CheckRows()
+{
+    release();
+}
+
+void CheckRows::release()
+{
+    // Kept reset: no read left open between two uses.
+    if (m_kept) {
+        m_kept->statement->reset();
+        m_kept->busy = false;
+        m_kept = nullptr;
+    }
+}
+
+CheckRows::CheckRows(CheckRows &&other) noexcept
+    : m_cnn(other.m_cnn)
+    , m_own(std::move(other.m_own))
+    , m_kept(std::exchange(other.m_kept, nullptr))
+    , m_rows(std::exchange(other.m_rows, nullptr))
+    , m_columns(std::move(other.m_columns))
+    , m_eof(std::exchange(other.m_eof, true))
+{
 }
 
 void CheckRows::moveNext()
 {
-    m_rows->moveNext();
+    if (m_eof)
+        return;
+    m_eof = !m_rows->next();
     if (m_rows->failed())
         throw CheckFailure{m_cnn->lastError()};
 }
 
 QVariant CheckRows::value(int column) const
 {
-    return m_rows->value(column);
+    if (m_eof || !hasColumn(column))
+        return QVariant();
+    return m_rows->value(column, m_columns.at(column).type);
 }
 
 Kg CheckRows::kg(int quantityColumn, int unitColumn) const
 {
     // Quantities are stored as whole ten-thousandths in their currency columns, units
     // as whole numbers: those are read straight, anything else as inKg() reads it.
-    const QList<db::ColumnInfo> &columns = m_rows->columns();
+    const QList<db::ColumnInfo> &columns = m_columns;
     qint64 raw = 0, unit = 0;
     if (!eof() && columns.at(quantityColumn).type == db::ColumnType::Currency
         && columns.at(unitColumn).type == db::ColumnType::Plain) {
@@ -55,7 +132,7 @@ Kg CheckRows::kg(int quantityColumn, int unitColumn) const
 Kg CheckRows::raw(int quantityColumn) const
 {
     qint64 raw = 0;
-    if (!eof() && m_rows->columns().at(quantityColumn).type == db::ColumnType::Currency
+    if (!eof() && m_columns.at(quantityColumn).type == db::ColumnType::Currency
         && m_rows->wholeNumber(quantityColumn, raw))
         return Kg::fromRaw(raw);
     if (!eof() && m_rows->isNull(quantityColumn))
@@ -66,7 +143,7 @@ Kg CheckRows::raw(int quantityColumn) const
 QString CheckRows::text(int column) const
 {
     QByteArrayView bytes;
-    if (m_rows->utf8(column, bytes))
+    if (!m_eof && hasColumn(column) && m_rows->utf8(column, m_columns.at(column).type, bytes))
         return QString::fromUtf8(bytes);
     const QVariant v = value(column);
     return v.isValid() && !v.isNull() ? v.toString() : QString();
@@ -75,8 +152,7 @@ QString CheckRows::text(int column) const
 qint64 CheckRows::integer(int column, qint64 missing) const
 {
     qint64 n = 0;
-    if (!eof() && column >= 0 && column < m_rows->fieldCount()
-        && m_rows->columns().at(column).type == db::ColumnType::Plain) {
+    if (!eof() && hasColumn(column) && m_columns.at(column).type == db::ColumnType::Plain) {
         if (m_rows->wholeNumber(column, n))
             return n;
         if (m_rows->isNull(column))
@@ -88,7 +164,7 @@ qint64 CheckRows::integer(int column, qint64 missing) const
 
 bool CheckRows::isNull(int column) const
 {
-    return eof() || column < 0 || column >= m_rows->fieldCount() || m_rows->isNull(column);
+    return eof() || !hasColumn(column) || m_rows->isNull(column);
 }
 
 SqlOrder CheckRows::order(int column) const
@@ -101,7 +177,7 @@ SqlOrder CheckRows::order(int column) const
     if (m_rows->wholeNumber(column, n)) {
         o.rank = 1;
         o.number = n;
-    } else if (m_rows->utf8(column, bytes)) {
+    } else if (m_rows->utf8(column, m_columns.at(column).type, bytes)) {
         o.rank = 2;
         o.bytes = bytes.toByteArray();
     } else {
@@ -120,7 +196,7 @@ SqlOrder CheckRows::order(int column) const
 std::optional<qint64> CheckRows::whole(int column) const
 {
     qint64 n = 0;
-    if (!eof() && column >= 0 && column < m_rows->fieldCount() && m_rows->wholeNumber(column, n))
+    if (!eof() && hasColumn(column) && m_rows->wholeNumber(column, n))
         return n;
     return std::nullopt;
 }
@@ -142,9 +218,10 @@ qint64 CheckContext::saID() const
     return report.current().saID;
 }
 
-CheckRows CheckContext::open(const QString &sql, const QVariantList &params) const
+CheckRows CheckContext::open(const QString &sql, qint64 key) const
 {
-    return CheckRows(cnn, sql, params);
+    const QVariant param(key);
+    return statements ? CheckRows(*statements, sql, &param, 1) : CheckRows(cnn, sql, {param});
 }
 
 Kg kgOf(const CheckRows &rs, int quantityColumn, int unitColumn)

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "platform/db/ColumnInfo.h"
 #include "platform/text/ErrorInfo.h"
 #include "verify/Kg.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace db {
 class Connection;
-class Cursor;
+class Statement;
 } // namespace db
 
 class ModuliLetti;
@@ -40,6 +43,32 @@ struct SqlOrder
     }
 };
 
+// The checks' queries prepared once for a run over a connection, each run again with
+// the key of the next declaration or card. Kept by their text; a text asked for
+// while its statement is still being read is prepared anew, not kept.
+class CheckStatements
+{
+public:
+    explicit CheckStatements(db::Connection &cnn);
+    ~CheckStatements();
+    CheckStatements(const CheckStatements &) = delete;
+    CheckStatements &operator=(const CheckStatements &) = delete;
+
+private:
+    friend class CheckRows;
+    struct Kept
+    {
+        QString sql;
+        std::unique_ptr<db::Statement> statement;
+        bool busy = false;
+    };
+    // A free statement of this text, prepared when none was kept; null when it is busy.
+    Kept *take(const QString &sql);
+
+    db::Connection &m_cnn;
+    std::vector<std::unique_ptr<Kept>> m_kept;
+};
+
 // The rows of a check's query, read forward once as the check walks them, the
 // columns by their position in the query. Positioned on the first row when made.
 // Errors, at the query or at any later row, throw CheckFailure.
@@ -47,12 +76,16 @@ class CheckRows
 {
 public:
     CheckRows(db::Connection &cnn, const QString &sql, const QVariantList &params);
+    // The same on a statement kept in `statements`, when it is free, with `count`
+    // values in a row.
+    CheckRows(CheckStatements &statements, const QString &sql, const QVariant *params, qsizetype count);
     ~CheckRows();
-    CheckRows(CheckRows &&) noexcept;
+    CheckRows(CheckRows &&other) noexcept;
     CheckRows(const CheckRows &) = delete;
     CheckRows &operator=(const CheckRows &) = delete;
+    CheckRows &operator=(CheckRows &&) = delete;
 
-    bool eof() const;
+    bool eof() const { return m_eof; }
     void moveNext();
     // The current row's value as a record set gives it (null: an invalid value).
     QVariant value(int column) const;
@@ -73,8 +106,16 @@ public:
     std::optional<long double> number(int column) const;
 
 private:
+    void run(const QString &sql, const QVariant *params, qsizetype count);
+    void release();
+    bool hasColumn(int column) const { return column >= 0 && column < m_columns.size(); }
+
     db::Connection *m_cnn;
-    std::unique_ptr<db::Cursor> m_rows;
+    std::unique_ptr<db::Statement> m_own; // when not kept
+    CheckStatements::Kept *m_kept = nullptr;
+    db::Statement *m_rows = nullptr;
+    QList<db::ColumnInfo> m_columns;
+    bool m_eof = true;
 };
 
 // What the checks of one declaration work on: the current database and the report,
@@ -85,10 +126,13 @@ struct CheckContext
     VerificaReport &report;
     // The module totals read for the whole run, if they were (else each card's are read).
     const ModuliLetti *moduli = nullptr;
+    // The run's kept statements, if it keeps them (else each query is prepared, or
+    // taken from the connection's cache, each time).
+    CheckStatements *statements = nullptr;
 
     qint64 saID() const;
-    // A check's own query; throws CheckFailure on error.
-    CheckRows open(const QString &sql, const QVariantList &params = {}) const;
+    // A check's own query of one key; throws CheckFailure on error.
+    CheckRows open(const QString &sql, qint64 key) const;
 };
 
 // Values of the current row, by column position.

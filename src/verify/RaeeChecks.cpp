@@ -32,7 +32,7 @@ struct Ricevuto
 Kg sommaCodiciRaee(const CheckContext &ctx, qint64 srID, CodeSums &byCode, QList<RigaRicevuta> *received)
 {
     Kg total;
-    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi, rifCod, Posizione, rsrID FROM RecRaee WHERE (srID = ?)"), {srID});
+    auto rs = ctx.open(QStringLiteral("SELECT qta, Umi, rifCod, Posizione, rsrID FROM RecRaee WHERE (srID = ?)"), srID);
     for (; !rs.eof(); rs.moveNext()) {
         const Kg qta = kgOf(rs, 0, 1);
         total += qta;
@@ -116,8 +116,7 @@ int esisteGestioneRaee(const ModuliScheda &moduli)
 bool controllaRaee(const CheckContext &ctx)
 {
     auto cards = ctx.open(QStringLiteral("SELECT srID, srTipo, srRAEE, srQta, srumi, qtaGiac, umiGiac FROM SezRaee "
-                                         "WHERE (saID = ?)"),
-                          {ctx.saID()});
+                                         "WHERE (saID = ?)"), ctx.saID());
     if (cards.eof())
         return false;
     VerificaReport &r = ctx.report;

@@ -164,7 +164,7 @@ ModuliInt sommaModuliInt(const CheckContext &ctx, qint64 intID)
     if (ctx.moduli)
         return ctx.moduli->intermediazione(intID);
     ModuliInt m;
-    auto rs = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"), {intID});
+    auto rs = ctx.open(QStringLiteral("SELECT tipoMod, qtaMod, umiMod FROM ModInt WHERE (intID = ?)"), intID);
     for (; !rs.eof(); rs.moveNext())
         m.aggiungiModulo(rs, 0);
     return m;
@@ -178,14 +178,13 @@ ModuliRif sommaModuliRif(const CheckContext &ctx, qint64 rifID)
     // TE modules (tipoMod 3) count in no total: the query leaves them out.
     auto rs = ctx.open(QStringLiteral("SELECT mrID, tipoMod, prvIstat, qtaMod, umiMod, qtaSmalt, umiSmalt, qtaDep, "
                                       "umiDep, qta191, umi191 FROM ModRif WHERE (rifID = ?) AND (tipoMod <> 3) "
-                                      "ORDER BY mrID"),
-                       {rifID});
+                                      "ORDER BY mrID"), rifID);
     for (; !rs.eof(); rs.moveNext()) {
         if (!m.aggiungiModulo(rs, 0))
             continue;
         const qint64 mrID = intOf(rs, 0);
         auto ops = ctx.open(
-            QStringLiteral("SELECT rrID, Posizione, Codice, qta, Umi FROM RecRif WHERE (mrID = ?) ORDER BY rrID"), {mrID});
+            QStringLiteral("SELECT rrID, Posizione, Codice, qta, Umi FROM RecRif WHERE (mrID = ?) ORDER BY rrID"), mrID);
         for (; !ops.eof(); ops.moveNext())
             m.aggiungiOperazione(mrID, ops, 0);
     }
@@ -196,8 +195,7 @@ void controllaRif(const CheckContext &ctx)
 {
     auto rs = ctx.open(QStringLiteral("SELECT rifID, rifCod, qtaProd, umiProd, qtaTerzi, umiTerzi, qtaFuori, umiFuori, "
                                       "qtaTras, umiTras, qtaCons, umiCons, qtaGiac, umiGiac, qtaRec, umiRec, qtaSmalt, "
-                                      "umiSmalt FROM SezRif WHERE (saID = ?)"),
-                       {ctx.saID()});
+                                      "umiSmalt FROM SezRif WHERE (saID = ?)"), ctx.saID());
     if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
     struct Scheda
@@ -241,8 +239,7 @@ void controllaRif(const CheckContext &ctx)
 
 void controllaInt(const CheckContext &ctx)
 {
-    auto rs = ctx.open(QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?)"),
-                       {ctx.saID()});
+    auto rs = ctx.open(QStringLiteral("SELECT intID, rifCod, intQta, intUmi FROM SezInt WHERE (saID = ?)"), ctx.saID());
     if (!rs.eof())
         ctx.report.clearSoloAnagrafica();
     struct Scheda

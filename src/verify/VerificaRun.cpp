@@ -84,10 +84,10 @@ void VerificaRun::preparaVerifica()
     m_report.reset();
 }
 
-bool VerificaRun::checkDeclaration(const ModuliLetti *moduli)
+bool VerificaRun::checkDeclaration(const ModuliLetti *moduli, CheckStatements &statements)
 {
     // Within the run's transaction (verificaDichiarazioni).
-    const CheckContext ctx{dbClass->quvCnn, m_report, moduli};
+    const CheckContext ctx{dbClass->quvCnn, m_report, moduli, &statements};
     controllaRif(ctx);
     controllaInt(ctx);
     const bool haVfu = controllaVfu(ctx);
@@ -160,10 +160,11 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
 
     const int selected = list.isOpen() ? list.recordCount() : 0;
     // The modules of every card of the database read at once, where that costs less
-    // than the queries of each card checked. By callgrind on the benchmark workload,
-    // the queries cost 0.73 million instructions a declaration checked, the whole read
-    // 0.44 million a declaration of the database (and some 5 KB of memory) plus 0.23
-    // million a declaration checked: they meet at 89% of the declarations.
+    // than the queries of each card checked. By callgrind on the benchmark workload of
+    // 2,000 declarations, the queries cost 0.66 million instructions a declaration
+    // checked, the whole read 0.42 million a declaration of the database (and some
+    // 5 KB of memory) plus 0.19 million a declaration checked: they meet at 89% of the
+    // declarations.
     std::optional<ModuliLetti> moduli;
     if (selected > 0) {
         const QVariant all = dbClass->quvCnn.scalar(QStringLiteral("SELECT count(*) FROM SezAnag"));
@@ -178,12 +179,14 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         }
     }
     emit selezionate(selected);
+    // The checks' queries prepared once for the run, not once for each card.
+    CheckStatements statements(dbClass->quvCnn);
     for (; list.isOpen() && !list.eof(); list.moveNext()) {
         ++m_counts[3];
         emit dichiarazioneIniziata(m_counts[3]);
         m_report.beginDeclaration(declarationOf(list));
         try {
-            checkDeclaration(moduli ? &*moduli : nullptr);
+            checkDeclaration(moduli ? &*moduli : nullptr, statements);
         } catch (const CheckFailure &failure) {
             list.close();
             const Esito esito = fail(failure.error);

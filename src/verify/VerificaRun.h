@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class CheckStatements;
 class ModuliLetti;
 
 // One verification run over the selected declarations: selection in the shared
@@ -61,7 +62,7 @@ private:
     Esito fail(const ErrorInfo &error);
     // Shows the run's first database error; one met after it adds no box.
     void avvisa(const ErrorInfo &error);
-    bool checkDeclaration(const ModuliLetti *moduli);
+    bool checkDeclaration(const ModuliLetti *moduli, CheckStatements &statements);
 
     VerificaReport m_report;
     int m_counts[4] = {0, 0, 0, 0};

@@ -42,7 +42,7 @@ Kg controllaRicevutiVfu(const CheckContext &ctx, const ModuliScheda &moduli, qin
         Kg qta;
     };
     QList<Riga> rows;
-    auto rs = ctx.open(QStringLiteral("SELECT Posizione, rifCod, qta, Umi, rvID FROM RecVfu WHERE (vfuID = ?)"), {vfuID});
+    auto rs = ctx.open(QStringLiteral("SELECT Posizione, rifCod, qta, Umi, rvID FROM RecVfu WHERE (vfuID = ?)"), vfuID);
     for (; !rs.eof(); rs.moveNext()) {
         const Kg qta = kgOf(rs, 2, 3);
         origine += qta;
@@ -247,7 +247,7 @@ void controllaTotali(VerificaReport &r, const SchedaVfu &s, Kg origine, Kg mg)
 
 bool controllaVfu(const CheckContext &ctx)
 {
-    auto cards = ctx.open(SchedaVfuSql, {ctx.saID()});
+    auto cards = ctx.open(SchedaVfuSql, ctx.saID());
     if (cards.eof())
         return false;
     ctx.report.clearSoloAnagrafica();

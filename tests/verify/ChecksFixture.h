@@ -127,6 +127,8 @@ class ChecksFixture : public ::testing::Test
 protected:
     TempDir dir;
     testdb::CurrentDb db{dir.file("Quv2013.mdb")};
+    // Kept for all the checks of a test, as a run keeps them.
+    CheckStatements statements{db.connection()};
 
     void SetUp() override { VerificaReport::setFolder(dir.path()); }
     void TearDown() override { VerificaReport::setFolder(QString()); }
@@ -161,7 +163,7 @@ protected:
             VerificaReport report;
             report.reset();
             report.beginDeclaration(d);
-            const CheckContext ctx{db.connection(), report, moduli};
+            const CheckContext ctx{db.connection(), report, moduli, &statements};
             controllaRif(ctx);
             controllaInt(ctx);
             const bool vfu = controllaVfu(ctx);
