@@ -160,7 +160,8 @@ void SezAnag::caricaDichiarante()
     if (!m_rs->open(dbClass->quvCnn, QStringLiteral("SELECT * FROM SezAnag WHERE (codFisc = ?) ORDER BY saID"),
                     {m_codFisc}, db::LockType::Optimistic)) {
         showError(QStringLiteral("Apertura dichiarazioni"), m_rs->lastError());
-        nuovaScheda(0);
+        // The registry is not read from the file that just failed: one box for one error.
+        nuovaScheda(0, false);
         return;
     }
     if (m_rs->recordCount() == 0) {
@@ -224,7 +225,7 @@ void SezAnag::clearUnit()
         zbt(i)->setValue(QVariant());
 }
 
-void SezAnag::nuovaScheda(int mode)
+void SezAnag::nuovaScheda(int mode, bool lookUpFirm)
 {
     m_loading = true;
     bool found = false;
@@ -232,7 +233,7 @@ void SezAnag::nuovaScheda(int mode)
         nav()->setCaption(QStringLiteral("Nuova unità locale"));
         labCopy()->setVisible(false);
     } else {
-        found = modalClass->getDitta(m_codFisc);
+        found = lookUpFirm && modalClass->getDitta(m_codFisc);
         nav()->setMax(0);
         nav()->setValue(0);
         nav()->setCaption(QStringLiteral("Nuova dichiarazione"));

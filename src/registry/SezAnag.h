@@ -29,8 +29,9 @@ public:
 
     void caricaDichiarante();
     void mostraScheda();
-    // 0 a new declaration, any other value a new local unit of the declarant shown.
-    void nuovaScheda(int mode);
+    // 0 a new declaration, the firm of the tax code filled in from the registry unless
+    // `lookUpFirm` is false; any other value a new local unit of the declarant shown.
+    void nuovaScheda(int mode, bool lookUpFirm = true);
     // True when the declaration was not saved.
     bool salvaScheda();
     bool controllaObbligatori();

@@ -62,10 +62,14 @@ struct LinkTest : ::testing::Test
         quvClass->CodiceFiscale = "01234567890";
         form->setDeclarantText("Rossi - U. L.: ...");
     }
-    QString makeDatabase(const QString &name)
+    // A program database; `change` runs on it when given.
+    QString makeDatabase(const QString &name, const QString &change = QString())
     {
         testdb::CurrentDb other(dir.file(name));
         EXPECT_TRUE(other.isValid());
+        if (!change.isEmpty()) {
+            EXPECT_TRUE(other.connection().executeScript(change)) << other.connection().lastError().description.toStdString();
+        }
         return dir.file(name);
     }
     QString oldFolder(bool registry, bool data)
@@ -96,8 +100,10 @@ TEST_F(LinkTest, TheSameFileInAnyCaseChangesNothing)
 TEST_F(LinkTest, AnotherFileIsLinkedAndTheStateForgotten)
 {
     startLinked();
-    // Spaces, quotes and ";" in the name are only a name.
-    const QString other = makeDatabase("altro archivio 'x'; DROP.mdb");
+    // Spaces, quotes and ";" in the name are only a name; tables and columns of the
+    // file's own do not matter.
+    const QString other = makeDatabase("altro archivio 'x'; DROP.mdb",
+                                       "CREATE TABLE Appunti (testo TEXT); ALTER TABLE SezAnag ADD COLUMN nota TEXT;");
     Linker linker;
     EXPECT_TRUE(linker.collega(other, QString()));
     EXPECT_TRUE(modalClass->Status);
@@ -120,6 +126,7 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
         ASSERT_TRUE(c.executeScript("CREATE TABLE Comuni (x); CREATE TABLE SEZANAG (y); CREATE VIEW Ditte AS SELECT 1;"));
     }
     const QString ro = makeDatabase("readonly.mdb");
+    const QString notQuv = QStringLiteral("Attenzione, il file selezionato non è un database QUV");
     // A file another copy of the program holds.
     const QString held = makeDatabase("inuso.mdb");
     DbClass otherCopy;
@@ -133,20 +140,24 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
     const Case cases[] = {
         {dir.file("text.mdb"), "Connessione database QUV (1A)", nullptr},
         {dir.file("missing.mdb"), "Connessione database QUV (E)", nullptr},
-        {dir.file("few.mdb"), "Connessione database QUV", "Attenzione, il file selezionato non è un database QUV"},
+        {dir.file("few.mdb"), "Connessione database QUV", notQuv},
+        {makeDatabase("senzaSetup.mdb", "DROP TABLE Setup"), "Connessione database QUV", notQuv},
+        {makeDatabase("senzaCognome.mdb", "ALTER TABLE SezAnag DROP COLUMN saCognome"), "Connessione database QUV", notQuv},
+        {makeDatabase("senzaUtente.mdb", "ALTER TABLE Setup DROP COLUMN ragSoc"), "Connessione database QUV", notQuv},
+        {makeDatabase("senzaModulo.mdb", "ALTER TABLE ModRif DROP COLUMN ragSoc"), "Connessione database QUV", notQuv},
         {ro, "Connessione database QUV", "Attenzione, il file selezionato è di sola lettura"},
         {held, "Connessione database QUV (5)", inUse},
     };
     Linker linker;
     // A file that can only be read, simulated by a read-only open.
-    linker.openForCheck = [ro](const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables) {
+    linker.openForCheck = [ro](const QString &path, bool &readOnly, ErrorInfo &error, bool &quvDatabase) {
         db::Connection c;
         if (!c.open(path, path == ro ? db::Access::ReadOnly : db::Access::ReadWrite)) {
             error = c.lastError();
             return false;
         }
         readOnly = c.isReadOnly();
-        tables = c.tableNames();
+        quvDatabase = DbClass::isQuvDatabase(c);
         return true;
     };
     for (const Case &c : cases) {

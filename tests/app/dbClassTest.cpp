@@ -1,4 +1,5 @@
 #include "app/core/DbClass.h"
+#include "app/core/ProgramSchema.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseLock.h"
@@ -389,6 +390,9 @@ TEST_F(DbClassTest, ExecuteOnAFileThatCannotBeWritten)
 TEST_F(DbClassTest, StartUpCheckOfTheCurrentFile)
 {
     testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    // Tables and columns of its own do not matter.
+    ASSERT_TRUE(current.connection().executeScript("CREATE TABLE Appunti (testo TEXT);"
+                                                   "ALTER TABLE SezAnag ADD COLUMN nota TEXT;"));
     current.close();
     start(current.path());
     ASSERT_TRUE(dbc->openQuvDb());
@@ -430,7 +434,7 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
     {
         testdb::CurrentDb current(dir.file("full.mdb"));
         QStringList tables = current.connection().tableNames();
-        QStringList program = DbClass::programTables();
+        QStringList program = programSchema::tables();
         std::sort(tables.begin(), tables.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         std::sort(program.begin(), program.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         EXPECT_EQ(program, tables) << "the program's tables are those of data/schema.sql";
@@ -448,6 +452,11 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
              ASSERT_TRUE(c.open(path));
              ASSERT_TRUE(c.execute("DROP TABLE SezRif"));
          }},
+        {"a column dropped", [](const QString &path) {
+             db::Connection c;
+             ASSERT_TRUE(c.open(path));
+             ASSERT_TRUE(c.execute("ALTER TABLE SezRif DROP COLUMN qtaGiac"));
+         }},
         {"emptied", [](const QString &path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
         {"another database over it", [&](const QString &path) {
              QFile f(path);
@@ -463,27 +472,70 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
         start(path);
         ASSERT_TRUE(dbc->openQuvDb());
         // Statements run once before, so that they are kept prepared.
-        ASSERT_TRUE(dbc->quvRs("SELECT * FROM SezRif", db::LockType::ReadOnly)->isOpen());
-        ASSERT_TRUE(dbc->Execute("DELETE FROM SezRif WHERE rifID = 0"));
+        ASSERT_TRUE(dbc->quvRs("SELECT rifID, qtaGiac FROM SezRif", db::LockType::ReadOnly)->isOpen());
+        ASSERT_TRUE(dbc->Execute("UPDATE SezRif SET qtaGiac = NULL WHERE rifID = 0"));
         // Whole, the file keeps SQLite's reason.
         EXPECT_FALSE(dbc->quvCnn.execute("SELECT nulla FROM Setup"));
         EXPECT_EQ(dbc->quvCnn.lastError().description, QString("Campo \"nulla\" non trovato nel database \"%1\".").arg(path));
 
         c.change(path);
         const QString damaged = QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path);
-        auto rs = dbc->quvRs("SELECT * FROM SezRif", db::LockType::ReadOnly);
+        auto rs = dbc->quvRs("SELECT rifID, qtaGiac FROM SezRif", db::LockType::ReadOnly);
         EXPECT_FALSE(rs->isOpen());
         EXPECT_EQ(rs->lastError().description, damaged);
         EXPECT_EQ(rs->lastError().number, 11);
         script.clear();
         script.expect(ui::IdOk);
-        EXPECT_FALSE(dbc->Execute("DELETE FROM SezRif WHERE rifID = 0"));
+        EXPECT_FALSE(dbc->Execute("UPDATE SezRif SET qtaGiac = NULL WHERE rifID = 0"));
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].text, damaged + "\nSQLite");
         EXPECT_EQ(dbc->quvCnn.lastError().description, damaged);
         dbClass = nullptr;
         dbc.reset();
     }
+}
+
+// An error that names no missing table or column, on a file that holds the whole
+// schema, is SQLite's own, also while another program holds the file so that its
+// schema cannot be read.
+TEST_F(DbClassTest, APlainErrorOnAWholeFileIsNotAReplacedFile)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+    ASSERT_TRUE(dbc->quvRs("SELECT * FROM Setup", db::LockType::ReadOnly)->isOpen());
+    db::Connection writer;
+    ASSERT_TRUE(writer.open(current.path()));
+    ASSERT_TRUE(writer.execute("BEGIN EXCLUSIVE"));
+    struct Case { const char *sql; const char *description; };
+    const Case cases[] = {
+        {"SELECT FROM Setup", "near \"FROM\": syntax error"},
+        {"SELECT nulla FROM Setup", "Campo \"nulla\" non trovato nel database \"%1\"."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_FALSE(dbc->quvCnn.execute(c.sql));
+        EXPECT_EQ(dbc->quvCnn.lastError().number, 1);
+        EXPECT_EQ(dbc->quvCnn.lastError().description, QString(c.description).replace("%1", current.path()));
+    }
+    EXPECT_TRUE(writer.rollback());
+}
+
+// A writable program database made without some of the program's indexes gets them
+// when it is opened.
+TEST_F(DbClassTest, OpeningAddsTheIndexesTheFileLacks)
+{
+    testdb::CurrentDb current(dir.file("Quv2013.mdb"));
+    ASSERT_TRUE(current.connection().executeScript("DROP INDEX SezAnag_saExp; DROP INDEX SezRif_saID;"));
+    current.close();
+    start(current.path());
+    ASSERT_TRUE(dbc->openQuvDb());
+    dbClass = nullptr;
+    dbc.reset();
+    EXPECT_EQ(current.scalar("SELECT sql FROM sqlite_schema WHERE name = 'SezAnag_saExp'").toString(),
+              QStringLiteral("CREATE INDEX SezAnag_saExp ON SezAnag (codFisc) WHERE saExp <> 0"));
+    EXPECT_EQ(current.scalar("SELECT count(*) FROM sqlite_schema WHERE name = 'SezRif_saID'").toInt(), 1);
 }
 
 TEST_F(DbClassTest, LookUpRecordset)

@@ -150,21 +150,26 @@ TEST_F(StartupTest, ThePreviousYearsRegistryEnablesItsImport)
 // refused as one that does not open, and the linking dialog comes up.
 TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
 {
-    struct Case { const char *name; const char *sql; };
+    // Another database, or a program database without a table or a column.
+    struct Case { const char *name; bool program; const char *sql; };
     const Case cases[] = {
-        {"altro.db", "CREATE TABLE Appunti (id INTEGER PRIMARY KEY, testo TEXT)"},
-        {"quasi.mdb", nullptr}, // a program database without one of its ten tables
+        {"altro.db", false, "CREATE TABLE Appunti (id INTEGER PRIMARY KEY, testo TEXT)"},
+        {"quasi.mdb", true, "DROP TABLE SezVfu"},
+        {"senzaSetup.mdb", true, "DROP TABLE Setup"},
+        {"senzaCognome.mdb", true, "ALTER TABLE SezAnag DROP COLUMN saCognome"},
+        {"senzaUtente.mdb", true, "ALTER TABLE Setup DROP COLUMN ragSoc"},
+        {"senzaModulo.mdb", true, "ALTER TABLE ModRif DROP COLUMN ragSoc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.file(c.name);
-        if (c.sql) {
+        if (c.program) {
+            testdb::CurrentDb partial(path);
+            ASSERT_TRUE(partial.connection().execute(QString::fromLatin1(c.sql)));
+        } else {
             db::Connection other;
             ASSERT_TRUE(other.create(path));
             ASSERT_TRUE(other.execute(QString::fromLatin1(c.sql)));
-        } else {
-            testdb::CurrentDb partial(path);
-            ASSERT_TRUE(partial.connection().execute("DROP TABLE SezVfu"));
         }
         const QByteArray before = readFileBytes(path);
         dir.write("quv2013.ini", "[PATH]\nQuv2012=" + path.toUtf8() + "\n");

@@ -1085,6 +1085,38 @@ TEST_F(RecordsetFixture, FailedWriteKeepsThePendingRow)
     EXPECT_EQ(rs.recordCount(), 6);
 }
 
+// A value the recordset refuses fails the update of its row, added or changed, and
+// nothing is written; a field it lacks goes to the connection's review first.
+TEST_F(RecordsetFixture, ARefusedValueFailsTheUpdateAndWritesNothing)
+{
+    QStringList reviewed;
+    f.c().setErrorReview([&](ErrorInfo &error) {
+        reviewed << error.description;
+        error.description = QStringLiteral("rivisto");
+    });
+    ASSERT_TRUE(rs.open(f.c(), "SELECT codFisc, ragSoc FROM Ditte ORDER BY codFisc", {}, db::LockType::Optimistic));
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "added" : "changed");
+        reviewed.clear();
+        if (adding) {
+            ASSERT_TRUE(rs.addNew());
+        }
+        EXPECT_FALSE(rs.setValue("via", "Via Po")); // not among the recordset's columns
+        ASSERT_TRUE(rs.setValue("codFisc", adding ? "F" : "A"));
+        ASSERT_TRUE(rs.setValue("ragSoc", "Nuova"));
+        EXPECT_FALSE(rs.update());
+        EXPECT_EQ(rs.lastError().description, QStringLiteral("rivisto"));
+        EXPECT_EQ(reviewed, QStringList{"Campo inesistente: via"});
+        rs.cancelUpdate();
+        EXPECT_EQ(f.db.count("Ditte"), 5);
+        EXPECT_EQ(f.db.scalar("SELECT count(*) FROM Ditte WHERE ragSoc = 'Nuova'").toInt(), 0);
+    }
+    // The next edit starts clean.
+    ASSERT_TRUE(rs.setValue("ragSoc", "Nuova"));
+    EXPECT_TRUE(rs.update());
+    EXPECT_EQ(f.db.scalar("SELECT count(*) FROM Ditte WHERE ragSoc = 'Nuova'").toInt(), 1);
+}
+
 TEST_F(RecordsetFixture, OnlySingleTableRecordsetsWithTheirKeyAreEditable)
 {
     struct Case { const char *sql; db::LockType lock; };

@@ -116,11 +116,14 @@ struct SezAnagTest : FormTestFixture
             row.insert(it.key(), it.value());
         return db.addDeclaration(row);
     }
-    // Opens the database and the form through its menu item.
-    void openForm(const QString &codFisc = Firm)
+    // Opens the database and the form through its menu item; `meanwhile` runs
+    // between the two.
+    void openForm(const QString &codFisc = Firm, const std::function<void()> &meanwhile = {})
     {
         quvClass->CodiceFiscale = codFisc;
         ASSERT_TRUE(open());
+        if (meanwhile)
+            meanwhile();
         quvClass->Utente = QStringLiteral("Studio");
         form->abilitaMenu();
         form->item("sms", 0)->trigger();
@@ -758,6 +761,40 @@ TEST_F(SezAnagTest, AStoreThatFailsLeavesTheDeclarationUnsaved)
     EXPECT_EQ(sa1->currentKey(), second);
     EXPECT_EQ(column(second, "Addetti").toInt(), 5);
     (void)first;
+}
+
+// A column gone from the file after the start (another program dropped it): the
+// save says that the file is damaged or replaced and writes nothing.
+TEST_F(SezAnagTest, ASaveWhoseColumnWentMissingWritesNothing)
+{
+    const qint64 id = addFirmDeclaration({{"saCognome", "ROSSI"}, {"saNome", "ANNA"}});
+    openForm(Firm, [this] { ASSERT_TRUE(db.connection().execute("ALTER TABLE SezAnag DROP COLUMN saCognome")); });
+    ASSERT_EQ(sa1->currentKey(), id);
+    type(sa1->zbt(18), QStringLiteral("verdi"));
+    type(sa1->zbt(19), QStringLiteral("mario"));
+    script.expect(ui::IdOk);
+    press(sa1->Salva());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Salvataggio dichiarazione (B)"));
+    EXPECT_EQ(script.shown()[0].text,
+              QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.\nSQLite")
+                  .arg(db.path()));
+    EXPECT_TRUE(sa1->Salva()->isEnabled());
+    EXPECT_EQ(column(id, "saNome").toString(), QStringLiteral("ANNA"));
+}
+
+// SA1 opened on a file emptied under the program: one box for the one error.
+TEST_F(SezAnagTest, OpeningOnAnEmptiedFileShowsOneBox)
+{
+    addFirmDeclaration();
+    openForm(Firm, [this] {
+        db.close();
+        ASSERT_TRUE(QFile::resize(db.path(), 0));
+        script.expect(ui::IdOk);
+    });
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Apertura dichiarazioni (B)"));
+    EXPECT_EQ(navText(), QStringLiteral("Nuova dichiarazione"));
 }
 
 TEST_F(SezAnagTest, RefusedTaxCodesKeepTheFocusAndAreCheckedAgain)

@@ -1,6 +1,7 @@
 #include "app/core/DbClass.h"
 
 #include "app/core/Notices.h"
+#include "app/core/ProgramSchema.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseLock.h"
@@ -47,29 +48,6 @@ bool askTakeOver(const QString &question)
 const char *const RequiredTables[] = {"attivita", "codici", "comuni", "config", "ditte",
                                       "sezanag", "sezint", "sezraee", "sezrif", "sezvfu"};
 
-// Every table of the program's database (data/schema.sql).
-const char *const ProgramTables[] = {
-    "Attivita", "Codici", "CodRegCE", "ComConv", "Comuni", "Config", "Ditte", "expTab", "ModInt",
-    "ModRaee", "ModRif", "ModVfu", "Nazioni", "Province", "RecModRaee", "RecModVfu", "RecRaee",
-    "RecRif", "RecVfu", "Rifiuti", "SezAnag", "SezInt", "SezRaee", "SezRif", "SezVfu", "Setup"};
-
-// True when the file still has every table of the program (a view in a table's
-// place serves).
-bool holdsProgramTables(db::Connection &cnn)
-{
-    QVariantList names;
-    QStringList marks;
-    for (const char *name : ProgramTables) {
-        names << QString::fromLatin1(name);
-        marks << QStringLiteral("?");
-    }
-    const QVariant found = cnn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type IN ('table', 'view') "
-                                                     "AND name COLLATE NOCASE IN (%1)")
-                                          .arg(marks.join(QStringLiteral(", "))),
-                                      names);
-    return found.isValid() && found.toInt() == names.size();
-}
-
 } // namespace
 
 DbClass::DbClass()
@@ -80,10 +58,13 @@ DbClass::DbClass()
     , m_quvLock(std::make_unique<db::DatabaseLock>(askTakeOver))
     , m_oldSource(std::make_unique<db::SqliteOldDatabaseSource>())
 {
-    // A statement the open file cannot run because a table of the program is gone:
-    // the file was emptied or another database took its place.
+    // A statement the open file cannot run because a table or column of the program
+    // is gone: the file was emptied or another database took its place.
     quvCnn.setErrorReview([this](ErrorInfo &error) {
-        if (!quvCnn.path().isEmpty() && !holdsProgramTables(quvCnn))
+        if (quvCnn.path().isEmpty())
+            return;
+        const std::optional<QStringList> lacking = programSchema::missing(quvCnn);
+        if (lacking && !lacking->isEmpty())
             error = db::sqliteError(SQLITE_CORRUPT, db::replacedDescription(quvCnn.path()));
     });
     if (quvClass) {
@@ -145,6 +126,12 @@ bool DbClass::openQuvDb()
         if (quvClass)
             quvClass->quvType = config.value(QStringLiteral("CnfType")).toInt();
     }
+    // A file made before one of the program's indexes gets it; one the program would
+    // refuse is left as it is.
+    if (!quvCnn.isReadOnly() && isQuvDatabase(quvCnn)) {
+        programSchema::createMissingIndexes(quvCnn);
+        quvCnn.clearError();
+    }
 
     if (!oldDbPath.isEmpty()) {
         oldAnagLinked = openOldConnection(1);
@@ -167,12 +154,12 @@ bool DbClass::hasQuvTables(const QStringList &tables)
     return true;
 }
 
-QStringList DbClass::programTables()
+bool DbClass::isQuvDatabase(db::Connection &cnn)
 {
-    QStringList names;
-    for (const char *name : ProgramTables)
-        names << QLatin1String(name);
-    return names;
+    if (!hasQuvTables(cnn.tableNames()))
+        return false;
+    const std::optional<QStringList> lacking = programSchema::missing(cnn);
+    return lacking && lacking->isEmpty();
 }
 
 bool DbClass::verificaQuvDb()
@@ -181,7 +168,7 @@ bool DbClass::verificaQuvDb()
         return false;
     const QString file = QDir::toNativeSeparators(quvDbFilename);
     const QString title = QStringLiteral("Connessione database QUV");
-    if (!hasQuvTables(quvCnn.tableNames())) {
+    if (!isQuvDatabase(quvCnn)) {
         closeQuvDb();
         if (quvClass)
             quvClass->databaseOpened = false;

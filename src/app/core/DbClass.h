@@ -55,9 +55,10 @@ public:
 
     bool quvDbOpened() const;
     // Opens the file named by quvDbFilename (an empty name fails without a message;
-    // an open failure shows "Connessione database QUV"), reads Config, then links
-    // the previous year's files when their folder is set, forgetting the folder (here
-    // and in the settings file) when neither opens. While open, the file is held by
+    // an open failure shows "Connessione database QUV"), reads Config, creates the
+    // program's indexes a writable program database lacks, then links the previous
+    // year's files when their folder is set, forgetting the folder (here and in the
+    // settings file) when neither opens. While open, the file is held by
     // its lock file (db::DatabaseLock): a file another copy of the program holds is
     // not opened and is reported as a database in use.
     bool openQuvDb();
@@ -66,18 +67,21 @@ public:
     // it: that is found by device and inode before anything is opened, as closing a
     // descriptor of the open file would drop SQLite's locks on it.
     bool isFree(const QString &databaseFile, ErrorInfo &error) const;
-    // Checks the open current file as the linking dialog checks a chosen one. Without
-    // the program's ten tables it is closed again with a message (so it counts as a
-    // file that does not open) and the result is false; a file that can only be
-    // read is reported and stays open.
+    // Checks the open current file as the linking dialog checks a chosen one. When
+    // it is no program database (isQuvDatabase) it is closed again with a message
+    // (so it counts as a file that does not open) and the result is false; a file
+    // that can only be read is reported and stays open.
+    //
+    // While the open file lacks a table or column of the program, a statement
+    // refused for a missing table or column, and a save that sets a field its
+    // recordset lacks, are reported as a file damaged or replaced, naming the file.
     bool verificaQuvDb();
     // True when `tables` hold the ten tables of a program database, names compared
     // without regard to case.
     static bool hasQuvTables(const QStringList &tables);
-    // Every table of the program's database. While the current file lacks one of
-    // them, a statement refused for a missing table or column is reported as a file
-    // damaged or replaced, naming the file.
-    static QStringList programTables();
+    // True when the file of `cnn` holds the ten tables as tables and every table and
+    // column of the program (ProgramSchema.h); other tables and columns may be there.
+    static bool isQuvDatabase(db::Connection &cnn);
     // Makes the second connection hold the registry file (1) or the data file (any
     // other value) of oldDbPath; true only when queries on that file can run. File
     // names are matched without regard to case.

@@ -42,17 +42,17 @@ bool Linker::esisteFile(const QString &path)
     return info.exists() && info.isFile();
 }
 
-bool Linker::openChosenFile(const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables)
+bool Linker::openChosenFile(const QString &path, bool &readOnly, ErrorInfo &error, bool &quvDatabase)
 {
     if (openForCheck)
-        return openForCheck(path, readOnly, error, tables);
+        return openForCheck(path, readOnly, error, quvDatabase);
     db::Connection check;
     if (!check.open(path, db::Access::ReadWrite)) {
         error = check.lastError();
         return false;
     }
     readOnly = check.isReadOnly();
-    tables = check.tableNames();
+    quvDatabase = DbClass::isQuvDatabase(check);
     return true;
 }
 
@@ -60,10 +60,10 @@ bool Linker::verificaDatabase(const QString &path)
 {
     bool readOnly = false;
     ErrorInfo error;
-    QStringList tables;
-    if (!dbClass->isFree(path, error) || !openChosenFile(path, readOnly, error, tables))
+    bool quvDatabase = false;
+    if (!dbClass->isFree(path, error) || !openChosenFile(path, readOnly, error, quvDatabase))
         return showError(QStringLiteral("Connessione database QUV"), error);
-    if (!DbClass::hasQuvTables(tables)) {
+    if (!quvDatabase) {
         ui::messageBox(QStringLiteral("Attenzione, il file selezionato non è un database QUV"),
                        ui::MbOk | ui::MbIconError, QStringLiteral("Connessione database QUV"));
         return false;

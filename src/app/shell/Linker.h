@@ -3,7 +3,6 @@
 #include "platform/text/ErrorInfo.h"
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 // What the linking dialog does with the two paths the user gave it: checks and links
@@ -14,8 +13,8 @@ public:
     // Links `currentFile` when it differs from the open one, then the previous
     // year's `oldFolder`; false when the dialog must stay open.
     bool collega(const QString &currentFile, const QString &oldFolder);
-    // True when the file opens as a database holding the ten tables of the program,
-    // can be written and is not held by another copy of the program; tells the user
+    // True when the file opens as a program database (DbClass::isQuvDatabase), can
+    // be written and is not held by another copy of the program; tells the user
     // otherwise.
     bool verificaDatabase(const QString &path);
     bool collegaAnnoPrecedente(const QString &oldFolder);
@@ -24,8 +23,8 @@ public:
 
     // How a chosen file is opened for the check; tests replace it to simulate a
     // file that can only be read.
-    std::function<bool(const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables)> openForCheck;
+    std::function<bool(const QString &path, bool &readOnly, ErrorInfo &error, bool &quvDatabase)> openForCheck;
 
 private:
-    bool openChosenFile(const QString &path, bool &readOnly, ErrorInfo &error, QStringList &tables);
+    bool openChosenFile(const QString &path, bool &readOnly, ErrorInfo &error, bool &quvDatabase);
 };

@@ -69,15 +69,23 @@ ErrorInfo Connection::takeSqliteError()
     if (!m_db)
         return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
     const int code = sqlite3_extended_errcode(m_db);
-    ErrorInfo error = sqliteError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path));
-    if (code == SQLITE_ERROR && m_review && !m_reviewing) {
-        m_reviewing = true;
-        const ErrorInfo pending = m_error;
-        m_review(error);
-        m_error = pending; // the review's own queries leave no error behind
-        m_reviewing = false;
-    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    ErrorInfo error = sqliteError(code, errorDescription(code, message, m_path));
+    if (code == SQLITE_ERROR
+        && (message.startsWith(QLatin1String("no such table:")) || message.startsWith(QLatin1String("no such column:"))))
+        reviewMissing(error);
     return error;
+}
+
+void Connection::reviewMissing(ErrorInfo &error)
+{
+    if (!m_review || m_reviewing)
+        return;
+    m_reviewing = true;
+    const ErrorInfo pending = m_error;
+    m_review(error);
+    m_error = pending; // the review's own queries leave no error behind
+    m_reviewing = false;
 }
 
 bool Connection::open(const QString &path, Access access)

@@ -74,10 +74,14 @@ public:
     ErrorInfo lastError() const { return m_error; }
     void clearError() { m_error = ErrorInfo(); }
 
-    // Asked with each error SQLite gives as a plain SQLITE_ERROR (a table or column
-    // the file lacks, among others), before the error is handed on: it may put a
-    // better one in its place. Not asked again while it runs.
+    // Asked with each error about a table or column the file lacks (SQLite's "no
+    // such table" and "no such column", and whatever reviewMissing() is given),
+    // before the error is handed on: it may put a better one in its place. Not
+    // asked again while it runs.
     void setErrorReview(std::function<void(ErrorInfo &error)> review) { m_review = std::move(review); }
+    // Hands `error`, a name the file lacks found by other means than SQLite's, to
+    // the review.
+    void reviewMissing(ErrorInfo &error);
 
     // For the recordset layer.
     sqlite3 *handle() const { return m_db; }

@@ -209,6 +209,8 @@ void Recordset::dropEdit()
     m_adding = false;
     m_buffer.clear();
     m_changed.clear();
+    m_refused = ErrorInfo();
+    m_refusedField = false;
 }
 
 bool Recordset::moveFirst()
@@ -341,16 +343,25 @@ bool Recordset::checkEditable()
     return true;
 }
 
+bool Recordset::refuse(const ErrorInfo &error)
+{
+    if (!m_refused.isError())
+        m_refused = error;
+    return fail(error);
+}
+
 bool Recordset::setValue(const QString &field, const QVariant &value)
 {
     if (!checkEditable())
-        return false;
+        return refuse(m_error);
     const int index = fieldIndex(field);
-    if (index < 0)
-        return failHere(SQLITE_ERROR, QStringLiteral("Campo inesistente: %1").arg(field));
+    if (index < 0) {
+        m_refusedField = !m_refused.isError();
+        return refuse(sqliteError(SQLITE_ERROR, QStringLiteral("Campo inesistente: %1").arg(field)));
+    }
     if (!m_editing) {
         if (!hasRow())
-            return failHere(SQLITE_MISUSE, NoCurrentRow);
+            return refuse(sqliteError(SQLITE_MISUSE, NoCurrentRow));
         m_buffer = m_rows.at(m_pos).values;
         m_changed = QList<bool>(m_columns.size(), false);
         m_editing = true;
@@ -416,6 +427,12 @@ bool Recordset::readBack(const QString &where, const QVariantList &params, QVari
 
 bool Recordset::update()
 {
+    if (m_refused.isError()) {
+        ErrorInfo error = m_refused;
+        if (m_refusedField && m_connection->isOpen())
+            m_connection->reviewMissing(error);
+        return fail(error);
+    }
     if (!m_editing)
         return true;
     if (!checkEditable())

@@ -79,7 +79,9 @@ public:
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
 
-    // Editing (Optimistic only).
+    // Editing (Optimistic only). A refused value fails the update() that follows
+    // with its reason, a field the recordset lacks reviewed by the connection as a
+    // name the file lacks; nothing is written.
     bool setValue(const QString &field, const QVariant &value);
     // Starts a new row; it joins the recordset, at the end, with update().
     bool addNew();
@@ -108,6 +110,8 @@ private:
     bool hasRow() const;
     bool fail(const ErrorInfo &error);
     bool failHere(int code, const QString &description);
+    // Fails a setValue, remembered for the update.
+    bool refuse(const ErrorInfo &error);
     bool checkEditable();
     void dropEdit();
     void findEditTable();
@@ -135,6 +139,9 @@ private:
     bool m_adding = false;
     QVariantList m_buffer;
     QList<bool> m_changed;
+    // The first value refused since the edit began; whether for a field it lacks.
+    ErrorInfo m_refused;
+    bool m_refusedField = false;
 
     ErrorInfo m_error;
 };

@@ -1,0 +1,147 @@
+#include "app/core/ProgramSchema.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace programSchema {
+
+namespace {
+
+struct Table
+{
+    QString name;
+    QStringList columns;
+};
+
+struct Index
+{
+    QString name;
+    QString sql;
+};
+
+struct Schema
+{
+    QList<Table> tables;
+    QList<Index> indexes;
+};
+
+// Every column of every table and view of the file, "table" -> its columns, both
+// in lower case; false when the schema cannot be read.
+bool readColumns(db::Connection &cnn, QHash<QString, QSet<QString>> &columns)
+{
+    db::Statement st(cnn);
+    if (!st.prepare(QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+                                   "WHERE m.type IN ('table', 'view') AND substr(m.name, 1, 7) <> 'sqlite_'")))
+        return false;
+    while (st.next())
+        columns[st.value(0).toString().toLower()].insert(st.value(1).toString().toLower());
+    return !st.failed();
+}
+
+Schema load()
+{
+    initSchemaResource();
+    QFile file(QStringLiteral(":/schema/schema.sql"));
+    db::Connection memory;
+    if (!file.open(QIODevice::ReadOnly) || !memory.openInMemory()
+        || !memory.executeScript(QString::fromUtf8(file.readAll())))
+        qFatal("The program's database schema does not load: %s", qPrintable(memory.lastError().description));
+
+    Schema schema;
+    db::Statement st(memory);
+    if (st.prepare(QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+                                  "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' "
+                                  "ORDER BY m.rowid, p.cid"))) {
+        while (st.next()) {
+            const QString table = st.value(0).toString();
+            if (schema.tables.isEmpty() || schema.tables.last().name != table)
+                schema.tables.append({table, {}});
+            schema.tables.last().columns << st.value(1).toString();
+        }
+    }
+    db::Statement indexes(memory);
+    if (indexes.prepare(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+                                       "ORDER BY rowid"))) {
+        while (indexes.next())
+            schema.indexes.append({indexes.value(0).toString(), indexes.value(1).toString()});
+    }
+    if (schema.tables.isEmpty())
+        qFatal("The program's database schema has no tables");
+    return schema;
+}
+
+const Schema &schema()
+{
+    static const Schema loaded = load();
+    return loaded;
+}
+
+} // namespace
+
+QStringList tables()
+{
+    QStringList names;
+    for (const Table &t : schema().tables)
+        names << t.name;
+    return names;
+}
+
+std::optional<QStringList> missing(db::Connection &cnn)
+{
+    QHash<QString, QSet<QString>> held;
+    if (!readColumns(cnn, held))
+        return std::nullopt;
+    QStringList lacking;
+    for (const Table &t : schema().tables) {
+        const auto found = held.constFind(t.name.toLower());
+        if (found == held.cend()) {
+            lacking << t.name;
+            continue;
+        }
+        for (const QString &column : t.columns) {
+            if (!found->contains(column.toLower()))
+                lacking << t.name + QLatin1Char('.') + column;
+        }
+    }
+    return lacking;
+}
+
+bool createMissingIndexes(db::Connection &cnn)
+{
+    QSet<QString> held;
+    {
+        db::Statement st(cnn);
+        if (!st.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index'")))
+            return false;
+        while (st.next())
+            held.insert(st.value(0).toString().toLower());
+        if (st.failed())
+            return false;
+    }
+    QStringList create;
+    for (const Index &index : schema().indexes) {
+        if (!held.contains(index.name.toLower()))
+            create << index.sql;
+    }
+    if (create.isEmpty())
+        return true;
+    db::Transaction transaction(cnn);
+    if (!transaction.isActive())
+        return false;
+    for (const QString &sql : std::as_const(create)) {
+        if (!cnn.execute(sql))
+            return false;
+    }
+    return transaction.commit();
+}
+
+} // namespace programSchema
