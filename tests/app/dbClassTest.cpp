@@ -517,7 +517,8 @@ TEST_F(DbClassTest, APlainErrorOnAWholeFileIsNotAReplacedFile)
         SCOPED_TRACE(c.sql);
         EXPECT_FALSE(dbc->quvCnn.execute(c.sql));
         EXPECT_EQ(dbc->quvCnn.lastError().number, 1);
-        EXPECT_EQ(dbc->quvCnn.lastError().description, QString(c.description).replace("%1", current.path()));
+        EXPECT_EQ(dbc->quvCnn.lastError().description.toStdString(),
+                  QString(c.description).replace("%1", current.path()).toStdString());
     }
     EXPECT_TRUE(writer.rollback());
 }

@@ -270,6 +270,25 @@ TEST_F(SezRifTest, SavingWritesTheSixteenColumnsAndNeverTheCode)
     EXPECT_EQ(raw(existing, QStringLiteral("qtaProd")), 90000);
 }
 
+// A quantity column gone from the file under the program: the save says that the
+// file is damaged or replaced and writes nothing.
+TEST_F(SezRifTest, ASaveWhoseColumnWentMissingWritesNothing)
+{
+    const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", qty(9)}, {"umiProd", 2}});
+    ASSERT_TRUE(db.connection().execute(QStringLiteral("ALTER TABLE SezRif DROP COLUMN qtaGiac")));
+    openCard(int(id));
+    type(card->zbt(2), QStringLiteral("7"));
+    script.expect(ui::IdOk);
+    press(7);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Salvataggio scheda (B)"));
+    EXPECT_EQ(script.shown()[0].text,
+              QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.\nSQLite")
+                  .arg(db.path()));
+    EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), 90000);
+    EXPECT_TRUE(card->zbb(7)->isEnabled());
+}
+
 TEST_F(SezRifTest, TypedCodesAreCheckedWithTheirMessages)
 {
     const qint64 shown = addCard(QStringLiteral("010101"), {{"qtaProd", qty(3)}});
