@@ -1101,8 +1101,10 @@ TEST_F(RecordsetFixture, ARefusedValueFailsTheUpdateAndWritesNothing)
         if (adding) {
             ASSERT_TRUE(rs.addNew());
         }
-        EXPECT_FALSE(rs.setValue("via", "Via Po")); // not among the recordset's columns
+        // Not among the recordset's columns: the first one refused is reported.
+        EXPECT_FALSE(rs.setValue("via", "Via Po"));
         ASSERT_TRUE(rs.setValue("codFisc", adding ? "F" : "A"));
+        EXPECT_FALSE(rs.setValue("cap", "10121"));
         ASSERT_TRUE(rs.setValue("ragSoc", "Nuova"));
         EXPECT_FALSE(rs.update());
         EXPECT_EQ(rs.lastError().description, QStringLiteral("rivisto"));

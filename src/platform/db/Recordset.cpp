@@ -356,7 +356,8 @@ bool Recordset::setValue(const QString &field, const QVariant &value)
         return refuse(m_error);
     const int index = fieldIndex(field);
     if (index < 0) {
-        m_refusedField = !m_refused.isError();
+        if (!m_refused.isError())
+            m_refusedField = true;
         return refuse(sqliteError(SQLITE_ERROR, QStringLiteral("Campo inesistente: %1").arg(field)));
     }
     if (!m_editing) {
