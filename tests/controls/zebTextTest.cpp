@@ -527,6 +527,23 @@ TEST(zebText, CurrencyComesBackWithItsEditTextFromEveryQuestion)
             }
         }
         EXPECT_EQ(f.boxes.shown().size(), 4);
+        // The menu bar from the keys, then a click on another box: the value is taken
+        // as the box is left; entered again, the box shows its edit text.
+        QTest::keyClick(f.b->editBox(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_SOON(QApplication::activePopupWidget() == menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_SOON(!QApplication::activePopupWidget());
+        f.window->activateWindow();
+        ASSERT_SOON(QApplication::focusWidget() == bar);
+        QTest::mouseClick(f.box(2)->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(f.waitFocus(2));
+        EXPECT_EQ(f.b->Text(), c.display);
+        if (c.byClick)
+            QTest::mouseClick(f.b->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            pressKey(Qt::Key_Backtab, Qt::ShiftModifier, QString());
+        ASSERT_TRUE(f.waitFocus(1));
+        EXPECT_EQ(f.b->Text(), QStringLiteral("1234,50"));
         pressKey(Qt::Key_Tab, Qt::NoModifier, QString());
         ASSERT_TRUE(f.waitFocus(2));
         EXPECT_EQ(f.b->Value(), money(1234.5));
@@ -571,6 +588,34 @@ TEST(zebText, TheMenuBarFromTheKeysLeavesTheTypedText)
             EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
         }
     }
+}
+
+// A value written by the program while the menu bar worked from the keys has the
+// focus comes back into the box as its edit text, and Tab reads that value.
+TEST(zebText, AValueWrittenWhileTheMenuBarHasTheFocusComesBackAsItsEditText)
+{
+    TextBoxForm f;
+    ASSERT_TRUE(f.openWith(prop("ControlType", "3") + prop("DecDigits", "3") + prop("ShowThouSep", "True")));
+    auto *bar = new QMenuBar(f.window.get());
+    bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
+    QMenu *menu = bar->addMenu(QStringLiteral("&Prova"));
+    menu->addAction(QStringLiteral("&Domanda"));
+    bar->show();
+    ASSERT_TRUE(f.focusBox());
+    QTest::keyClick(f.b->editBox(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_SOON(QApplication::activePopupWidget() == menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_SOON(!QApplication::activePopupWidget());
+    f.window->activateWindow();
+    ASSERT_SOON(QApplication::focusWidget() == bar);
+    f.b->setValue(4322);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    ASSERT_TRUE(f.waitFocus(1));
+    EXPECT_EQ(f.b->Text(), QStringLiteral("4322,000"));
+    pressKey(Qt::Key_Tab, Qt::NoModifier, QString());
+    ASSERT_TRUE(f.waitFocus(2));
+    EXPECT_EQ(f.b->Value().toDouble(), 4322.0);
+    EXPECT_EQ(f.b->Text(), QStringLiteral("4.322,000"));
 }
 
 // A disabled box is drawn as the platform draws a disabled edit box, on the button face
