@@ -455,6 +455,8 @@ void CardBase::zbbClick(int i)
     if (i == 0) {
         if (nav()->Max() >= 2)
             apriModulo(m_d.listCode);
+        else
+            riprendiModifica(this);
     } else if (i == 1) {
         apriModulo(m_d.treeCode);
     } else if (i == m_d.saveButton) {

@@ -573,22 +573,46 @@ TEST(FocusArbiter, AnEditLeftForAButtonWithoutValidationIsStillInProgress)
     EXPECT_TRUE(arbiter.validateEdited(w));
     EXPECT_EQ(f.validations[0], 2);
 
-    // Back in the box after the button: the edit the button left goes on.
-    f.zbt[0]->edit->setFocus();
-    typeInto(0, "1");
-    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
-    f.zbt[0]->edit->setFocus();
-    EXPECT_EQ(arbiter.editInProgress(w), f.zbt[0]);
-    arbiter.dropEdit(w);
-    EXPECT_EQ(arbiter.editInProgress(w), nullptr);
+    // Back in the box after the button: the edit the button left goes on, with the
+    // text typed there, though the box showed its stored value once left; a value the
+    // program gave it meanwhile stands.
+    QWindow *window = w->windowHandle();
+    for (const bool programValue : {false, true}) {
+        SCOPED_TRACE(programValue ? "a value given by the program" : "the stored value shown");
+        f.zbt[0]->edit->setFocus();
+        typeInto(0, "1");
+        QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+        f.zbt[0]->edit->setText(programValue ? QStringLiteral("99") : QStringLiteral("78"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, f.zbt[0]->geometry().center());
+        ASSERT_EQ(f.focus(), f.zbt[0]->edit);
+        EXPECT_EQ(f.zbt[0]->edit->text(), programValue ? QStringLiteral("99") : QStringLiteral("781"));
+        EXPECT_EQ(arbiter.editInProgress(w), programValue ? nullptr : f.zbt[0]);
+        EXPECT_EQ(f.validations[0], 2);
+        f.zbt[0]->edit->setText(QStringLiteral("78"));
+        arbiter.dropEdit(w);
+        EXPECT_EQ(arbiter.editInProgress(w), nullptr);
+    }
 
-    // From the button to a box that checks: the edit is over.
-    typeInto(0, "2");
-    QTest::mouseClick(f.zbb[1], Qt::LeftButton);
-    QTest::mouseClick(f.zbt[1]->edit, Qt::LeftButton);
-    ASSERT_EQ(f.focus(), f.zbt[1]->edit);
-    EXPECT_EQ(arbiter.editInProgress(w), nullptr);
-    EXPECT_EQ(f.validations[0], 2);
+    // From the button to a box that checks: the edit is checked in its box, with the
+    // text typed there; refused, the focus stays in it.
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "taken");
+        f.cancel[0] = refused;
+        const int before = f.validations[0];
+        if (!refused) {
+            QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+            f.zbt[0]->edit->setText(QStringLiteral("78"));
+        } else {
+            typeInto(0, "2");
+            QTest::mouseClick(f.zbb[1], Qt::LeftButton);
+            f.zbt[0]->edit->setText(QStringLiteral("78"));
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, f.zbt[1]->geometry().center());
+        EXPECT_EQ(f.validations[0], before + 1);
+        EXPECT_EQ(f.zbt[0]->edit->text(), QStringLiteral("782"));
+        ASSERT_EQ(f.focus(), refused ? f.zbt[0]->edit : f.zbt[1]->edit);
+        EXPECT_EQ(arbiter.editInProgress(w), refused ? f.zbt[0] : nullptr);
+    }
 }
 
 // A window that goes leaves nothing behind in the arbiter.

@@ -27,6 +27,36 @@ QVariant money(double v)
     return QVariant::fromValue(Currency::fromDouble(v));
 }
 
+
+// A menu bar at the foot of `f`'s form with the menu "Prova" and its item "Domanda".
+struct FootMenu
+{
+    QMenuBar *bar;
+    QMenu *menu;
+    QAction *item;
+
+    explicit FootMenu(TextBoxForm &f)
+        : bar(new QMenuBar(f.window.get()))
+    {
+        bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
+        menu = bar->addMenu(QStringLiteral("&Prova"));
+        item = menu->addAction(QStringLiteral("&Domanda"));
+        bar->show();
+    }
+};
+
+// The menu opened from the keys in the focused box and closed with Esc: the menu bar
+// keeps the focus.
+void menuBarFromTheKeys(TextBoxForm &f, const FootMenu &m)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_SOON(QApplication::activePopupWidget() == m.menu);
+    QTest::keyClick(m.menu, Qt::Key_Escape);
+    ASSERT_SOON(!QApplication::activePopupWidget());
+    f.window->activateWindow();
+    ASSERT_SOON(QApplication::focusWidget() == m.bar);
+}
+
 } // namespace
 
 TEST(zebTextFormats, Numbers)
@@ -482,14 +512,13 @@ TEST(zebText, CurrencyComesBackWithItsEditTextFromEveryQuestion)
         TextBoxForm f;
         ASSERT_TRUE(f.openWith(prop("ControlType", "4") + prop("CurrencyPos", "1") + prop("ShowThouSep", c.thousands)));
         // A menu bar at the foot of the form whose item asks a question.
-        auto *bar = new QMenuBar(f.window.get());
-        bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
-        QMenu *menu = bar->addMenu(QStringLiteral("&Prova"));
-        QAction *ask = menu->addAction(QStringLiteral("&Domanda"));
+        const FootMenu foot(f);
+        QMenuBar *bar = foot.bar;
+        QMenu *menu = foot.menu;
+        QAction *ask = foot.item;
         QObject::connect(ask, &QAction::triggered, [] {
             ui::messageBox(QStringLiteral("Salvo?"), ui::MbYesNoCancel | ui::MbIconQuestion, QString());
         });
-        bar->show();
         ASSERT_TRUE(f.focusBox());
         typeScript(f.b, "1234,5{ENTER}");
         ASSERT_TRUE(f.waitFocus(2));
@@ -527,6 +556,18 @@ TEST(zebText, CurrencyComesBackWithItsEditTextFromEveryQuestion)
             }
         }
         EXPECT_EQ(f.boxes.shown().size(), 4);
+        // The menu bar from the keys, then a click on another box: the value is taken
+        // as the box is left; entered again, the box shows its edit text.
+        ASSERT_NO_FATAL_FAILURE(menuBarFromTheKeys(f, foot));
+        QTest::mouseClick(f.box(2)->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(f.waitFocus(2));
+        EXPECT_EQ(f.b->Text(), c.display);
+        if (c.byClick)
+            QTest::mouseClick(f.b->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            pressKey(Qt::Key_Backtab, Qt::ShiftModifier, QString());
+        ASSERT_TRUE(f.waitFocus(1));
+        EXPECT_EQ(f.b->Text(), QStringLiteral("1234,50"));
         pressKey(Qt::Key_Tab, Qt::NoModifier, QString());
         ASSERT_TRUE(f.waitFocus(2));
         EXPECT_EQ(f.b->Value(), money(1234.5));
@@ -543,19 +584,11 @@ TEST(zebText, TheMenuBarFromTheKeysLeavesTheTypedText)
         SCOPED_TRACE(clickElsewhere ? "a click on another box" : "Esc back");
         TextBoxForm f;
         ASSERT_TRUE(f.openWith(prop("ControlType", "4") + prop("CurrencyPos", "1")));
-        auto *bar = new QMenuBar(f.window.get());
-        bar->setGeometry(0, f.window->height() - 30, f.window->width(), 30);
-        QMenu *menu = bar->addMenu(QStringLiteral("&Prova"));
-        menu->addAction(QStringLiteral("&Domanda"));
-        bar->show();
+        const FootMenu foot(f);
+        QMenuBar *bar = foot.bar;
         ASSERT_TRUE(f.focusBox());
         typeScript(f.b, "1234,5");
-        QTest::keyClick(f.b->editBox(), Qt::Key_P, Qt::AltModifier);
-        ASSERT_SOON(QApplication::activePopupWidget() == menu);
-        QTest::keyClick(menu, Qt::Key_Escape);
-        ASSERT_SOON(!QApplication::activePopupWidget());
-        f.window->activateWindow();
-        ASSERT_SOON(QApplication::focusWidget() == bar);
+        ASSERT_NO_FATAL_FAILURE(menuBarFromTheKeys(f, foot));
         EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
         if (clickElsewhere) {
             QTest::mouseClick(f.box(2)->editBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -571,6 +604,25 @@ TEST(zebText, TheMenuBarFromTheKeysLeavesTheTypedText)
             EXPECT_EQ(f.b->Text(), QStringLiteral("1234,5"));
         }
     }
+}
+
+// A value written by the program while the menu bar worked from the keys has the
+// focus comes back into the box as its edit text, and Tab reads that value.
+TEST(zebText, AValueWrittenWhileTheMenuBarHasTheFocusComesBackAsItsEditText)
+{
+    TextBoxForm f;
+    ASSERT_TRUE(f.openWith(prop("ControlType", "3") + prop("DecDigits", "3") + prop("ShowThouSep", "True")));
+    const FootMenu foot(f);
+    ASSERT_TRUE(f.focusBox());
+    ASSERT_NO_FATAL_FAILURE(menuBarFromTheKeys(f, foot));
+    f.b->setValue(4322);
+    QTest::keyClick(foot.bar, Qt::Key_Escape);
+    ASSERT_TRUE(f.waitFocus(1));
+    EXPECT_EQ(f.b->Text(), QStringLiteral("4322,000"));
+    pressKey(Qt::Key_Tab, Qt::NoModifier, QString());
+    ASSERT_TRUE(f.waitFocus(2));
+    EXPECT_EQ(f.b->Value().toDouble(), 4322.0);
+    EXPECT_EQ(f.b->Text(), QStringLiteral("4.322,000"));
 }
 
 // A disabled box is drawn as the platform draws a disabled edit box, on the button face

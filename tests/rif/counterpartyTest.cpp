@@ -340,6 +340,56 @@ TEST_P(SharedTest, OpensOnANewItalianModuleOrOnTheLastModule)
     EXPECT_EQ(texts(), QStringList{"Lista non disponibile."});
 }
 
+// A list of fewer than two modules only says so: what was being typed comes back in
+// its box as typed, the cursor there; a click back into the box keeps it, a click on
+// another box takes it, and "Salva modulo" stores it.
+TEST_P(SharedTest, TheListOfFewerThanTwoModulesGivesTheTypedTextBack)
+{
+    const struct
+    {
+        const char *name;
+        bool oneModule;
+        bool quantity; // else the name
+        QString typed, shown;
+    } cases[] = {
+        {"no module, the quantity", false, true, QStringLiteral("55"), QStringLiteral("55,000")},
+        {"one module, the quantity", true, true, QStringLiteral("55"), QStringLiteral("55,000")},
+        {"one module, the name", true, false, QStringLiteral("NUOVO NOME"), QStringLiteral("NUOVO NOME")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unloadAllForms();
+        card(c.oneModule ? QList<fx::Module>{italian(kind(), CodeA, "PRIMA SRL")} : QList<fx::Module>{});
+        ASSERT_NO_FATAL_FAILURE(openModule(kind()));
+        zebText *box = c.quantity ? qty() : m->zbt(1);
+        ASSERT_NO_FATAL_FAILURE(typeOnly(box, c.typed));
+        script.clear();
+        script.expect(ui::IdOk);
+        windowClick(btn(d().btnList));
+        settle();
+        EXPECT_EQ(texts(), QStringList{"Lista non disponibile."});
+        EXPECT_SOON(focused(box));
+        EXPECT_EQ(box->Text(), c.typed);
+        windowClick(box->editBox());
+        EXPECT_SOON(focused(box));
+        EXPECT_EQ(box->Text(), c.typed);
+        windowClick(m->zbt(3)->editBox());
+        EXPECT_SOON(focused(m->zbt(3)));
+        EXPECT_EQ(box->Text(), c.shown);
+        if (c.oneModule) {
+            ASSERT_TRUE(saveBtn()->Enabled());
+            windowClick(saveBtn());
+            settle();
+            if (c.quantity) {
+                EXPECT_EQ(col(moduleIDs.at(0), "CAST(qtaMod AS INTEGER)").toLongLong(), 550000);
+            } else {
+                EXPECT_EQ(col(moduleIDs.at(0), "ragSoc").toString(), c.typed);
+            }
+        }
+        recorded.expectAllAnswered();
+    }
+}
+
 TEST_P(SharedTest, OpensOnTheLastOfThreeModulesUnchanged)
 {
     card({italian(kind(), CodeA, "PRIMA SRL"), abroad(kind(), CodeB, "SECONDA SA"), italian(kind(), CodeC, "TERZA SPA")});

@@ -3,6 +3,7 @@
 #include "controls/ListView/ListView.h"
 #include "controls/TreeView/TreeView.h"
 #include "controls/tbButton/tbButton.h"
+#include "platform/db/Connection.h"
 #include "registry/PickFrame.h"
 #include "registry/listRif.h"
 #include "registry/rifTree.h"
@@ -277,6 +278,87 @@ TEST_P(ProtocolTest, TheListAndTheTreeHandTheirChoiceBackToTheCard)
     EXPECT_FALSE(card->collapsed());
     EXPECT_EQ(moduloAperto, 0);
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// A card of the kind under test alone in its declaration, or none.
+struct LoneCardTest : RifFixture, ::testing::WithParamInterface<const CardKind *>
+{
+    void SetUp() override
+    {
+        kind = GetParam();
+        RifFixture::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cards, LoneCardTest, ::testing::Values(&RifKind, &IntKind),
+                         [](const auto &info) { return std::string(info.param->name); });
+
+// With fewer than two cards the list button opens nothing, and what was being typed
+// stays in its box, unchecked, the cursor there: a click back into the box finds it,
+// a click on another box takes it, and "Salva scheda" stores it.
+TEST_P(LoneCardTest, TheListButtonGivesTheTypedValueBackToItsBox)
+{
+    const QString NotFound = QStringLiteral("Attenzione, codice rifiuto non trovato: 16010");
+    const struct
+    {
+        const char *name;
+        bool oneCard; // else a new card, its code typed first
+        int box, other;
+        QString typed;
+        qint64 stored; // the quantity stored for 010101; 0: the code is refused
+    } cases[] = {
+        {"one card, a quantity", true, 2, 0, QStringLiteral("55"), 550000},
+        {"a new card, a quantity", false, 2, 0, QStringLiteral("55"), 550000},
+        {"one card, the code", true, 0, 2, QStringLiteral("16010"), 0},
+        {"a new card, the code", false, 0, 2, QStringLiteral("16010"), 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(openCard());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unloadAllForms();
+        ASSERT_TRUE(db.connection().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kind->table))));
+        const qint64 id = c.oneCard ? addCard(QStringLiteral("010101"), {{kind->quantity, qty(1)}}) : 0;
+        (kind == &IntKind ? quvClass->IntID : quvClass->RifID) = int(id);
+        form->show();
+        showForm(FormId::Logo);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_EQ(card->idScheda(), id);
+        if (!c.oneCard && c.box != 0) {
+            type(card->zbt(0), QStringLiteral("010101"));
+            ASSERT_EQ(card->zbt(0)->Text(), QStringLiteral("010101"));
+        }
+        zebText *box = card->zbt(c.box);
+        ASSERT_NO_FATAL_FAILURE(typeOnly(box, c.typed));
+        windowClick(card->zbb(0));
+        settle();
+        EXPECT_FALSE(form->findChild<listRif *>());
+        EXPECT_EQ(moduloAperto, 0);
+        EXPECT_SOON(focused(box));
+        EXPECT_EQ(box->Text(), c.typed);
+        windowClick(box->editBox());
+        settle();
+        EXPECT_SOON(focused(box));
+        EXPECT_EQ(box->Text(), c.typed);
+        if (!c.stored)
+            script.expect(ui::IdOk);
+        windowClick(card->zbt(c.other)->editBox());
+        settle();
+        EXPECT_EQ(texts(), c.stored ? QStringList() : QStringList{NotFound});
+        if (c.stored) {
+            EXPECT_SOON(focused(card->zbt(c.other)));
+            EXPECT_TRUE(card->zbb(kind->save)->Enabled());
+            windowClick(card->zbb(kind->save));
+            settle();
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM %2 WHERE rifCod = '010101'")
+                                    .arg(QLatin1String(kind->quantity), QLatin1String(kind->table)))
+                          .toLongLong(),
+                      c.stored);
+        } else {
+            EXPECT_SOON(focused(box));
+        }
+        recorded.expectAllAnswered();
+        script.clear();
+    }
 }
 
 TEST_P(ProtocolTest, AButtonWithoutAModuleFormOpensNothingAndLeavesTheCardExpanded)

@@ -992,6 +992,20 @@ TEST_F(SezRifTest, AQuantityComesBackWithItsEditTextFromEveryQuestion)
         ASSERT_SOON(box->editBox()->hasFocus());
         ASSERT_EQ(box->Text(), c.edit);
         ASSERT_NO_FATAL_FAILURE(expectEditTextBackFromEachQuestion(card, box, Modified, c.edit, questions));
+        // The menu bar from the keys, then a click on another box: the value is taken
+        // as the box is left; a click back shows its edit text.
+        QTest::keyClick(box->editBox(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_SOON(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        ASSERT_SOON(!QApplication::activePopupWidget());
+        ASSERT_TRUE(activate(form.get()));
+        ASSERT_SOON(QApplication::focusWidget() == form->menuBar());
+        windowClick(card->zbt(6)->editBox());
+        ASSERT_SOON(focused(card->zbt(6)));
+        EXPECT_EQ(box->Text(), c.display);
+        windowClick(box->editBox());
+        ASSERT_SOON(focused(box));
+        EXPECT_EQ(box->Text(), c.edit);
         QTest::keyClick(box->editBox(), Qt::Key_Tab);
         ASSERT_SOON(!box->editBox()->hasFocus());
         EXPECT_EQ(box->Text(), c.display);

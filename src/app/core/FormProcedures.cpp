@@ -109,6 +109,12 @@ void nonSegnaModifica(QWidget *control)
         control->setProperty(NonSegna, true);
 }
 
+void riprendiModifica(const QWidget *form)
+{
+    if (form)
+        ui::FocusArbiter::instance().resumeEdit(form->window());
+}
+
 bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QString &prompt, const QWidget *form)
 {
     if (unloadMode + chiusuraForm >= 2)

@@ -25,6 +25,9 @@ bool chiediSalvaChiusura(bool &cancel, int unloadMode, bool modified, const QStr
 bool chiediSalva(bool &cancel, bool modified, const QString &prompt, const QWidget *form = nullptr);
 // A control whose value never marks its form: what is typed there asks nothing.
 void nonSegnaModifica(QWidget *control);
+// A button without validation of `form` that opened nothing: the value the user was
+// typing goes back into its control as typed, unchecked, the cursor there.
+void riprendiModifica(const QWidget *form);
 // Fits column `column` (1-based) of a report list so that the columns fill its width,
 // allowing for the vertical scroll bar. `visibleRows` 0 means unknown: it is measured
 // and returned; otherwise the column is refitted only when the scroll bar comes or goes.

@@ -34,7 +34,12 @@ void zebText::setValue(const QVariant &value)
 {
     m_settingValue = true;
     m_value = convert(value, m_controlType);
-    showValue();
+    // A value written while the box keeps its edit text ends the keep: the next
+    // entry shows the new value's edit text.
+    if (m_keepEditText)
+        leaveEditState();
+    else
+        showValue();
     if (m_alignment != 0 && !m_hasFocus)
         layout();
     oldValue = m_value;

@@ -127,20 +127,29 @@ QList<QWidget *> FocusArbiter::chain(QWidget *w) const
     return out;
 }
 
-bool FocusArbiter::allowMove(QWidget *from, QWidget *to)
+bool FocusArbiter::allowMove(QWidget *&from, QWidget *to, bool before)
 {
     if (m_validating || !from || !to || from->window() != to->window())
         return true;
-    const QList<QWidget *> a = chain(from);
+    QList<QWidget *> a = chain(from);
     const QList<QWidget *> b = chain(to);
+    QWidget *receiver = receiverOf(a, b);
+    if (receiver && !m_participants.value(receiver).causesValidation)
+        return true;
+    // An edit the focus left unchecked goes on in its box, as typed, and is checked
+    // there as the focus leaves it for a control that checks.
+    QWidget *window = from->window();
+    QWidget *box = before && !m_held.contains(window) ? editedFocus(window) : nullptr;
+    if (box && box == m_unchecked.value(window).focus && box != from && !b.contains(participantOf(box))
+        && resumeEdit(window) && QApplication::focusWidget() == box) {
+        from = box;
+        a = chain(box);
+    }
     QList<QPointer<QWidget>> leaving;
     for (QWidget *x : a)
         if (!b.contains(x) && !isHeld(x))
             leaving << x;
     if (leaving.isEmpty())
-        return true;
-    QWidget *receiver = receiverOf(a, b);
-    if (receiver && !m_participants.value(receiver).causesValidation)
         return true;
     return runValidate(leaving);
 }
@@ -495,7 +504,11 @@ void FocusArbiter::resumeUnchecked(QWidget *window, QWidget *focus)
 
 void FocusArbiter::noteEntry(QWidget *window, QWidget *focus, QWidget *participant)
 {
-    m_entry.insert(window, Entry{participant, participant ? editTextOf(focus) : QString(), false, focus, {}, false, false});
+    Entry entry;
+    entry.participant = participant;
+    entry.text = participant ? editTextOf(focus) : QString();
+    entry.focus = focus;
+    m_entry.insert(window, entry);
 }
 
 void FocusArbiter::keepFocusOn(QWidget *w)
@@ -716,7 +729,8 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
             QPointer<QWidget> from = old;
             const Qt::FocusReason reason = m_lastReason;
             m_byClick = reason == Qt::MouseFocusReason;
-            const bool allowed = allowMove(old, now);
+            QWidget *moved = old;
+            const bool allowed = allowMove(moved, now, false);
             m_byClick = false;
             if (!allowed) {
                 if (reason == Qt::MouseFocusReason)
@@ -767,6 +781,11 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
         return;
     }
     if (inner && m_unchecked.value(window).participant == inner) {
+        // Back in its box: the typed text with it, unless the program has given the
+        // box another value meanwhile.
+        Entry &unchecked = m_unchecked[window];
+        if (!unchecked.retype)
+            unchecked.retype = unchecked.given = true;
         resumeUnchecked(window, now);
         return;
     }

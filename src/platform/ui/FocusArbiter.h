@@ -103,7 +103,10 @@ protected:
 private:
     FocusArbiter();
     QList<QWidget *> chain(QWidget *w) const;
-    bool allowMove(QWidget *from, QWidget *to);
+    // Validates what the move from `from` to `to` leaves; false keeps the focus on
+    // `from`. `before`: the move is still to come, and an edit left unchecked goes
+    // back to its box first (`from` becomes that box).
+    bool allowMove(QWidget *&from, QWidget *to, bool before = true);
     QWidget *receiverOf(const QList<QWidget *> &from, const QList<QWidget *> &to) const;
     bool runValidate(const QList<QPointer<QWidget>> &leaving);
     void noteEntry(QWidget *window, QWidget *focus, QWidget *participant);
