@@ -286,28 +286,27 @@ TEST_F(Run, AnErrorShowsOnlyOnceTheFileIsFree)
         const char *stop;
         std::function<void()> arrange;
         bool marking, readerHolds;
-        const char *shown;
         QString marks;
     };
     const Case cases[] = {
-        {"the modules read at once", [] {}, true, false, "overflow", QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
-        {"a card's own queries", [&] { outnumber(2); }, true, false, "overflow",
+        {"the modules read at once", [] {}, true, false, QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
+        {"a card's own queries", [&] { outnumber(2); }, true, false,
          QStringLiteral("%1:-1 %2:0").arg(first).arg(second)},
-        {"unmarked", [] {}, false, false, "overflow", QStringLiteral("%1:-1 %2:0").arg(first).arg(second)},
+        {"unmarked", [] {}, false, false, QStringLiteral("%1:-1 %2:0").arg(first).arg(second)},
         {"its commit refused",
          [&] {
              ASSERT_TRUE(other.execute("UPDATE SezAnag SET saExp = 0"));
              ASSERT_TRUE(reader.execute("BEGIN"));
              ASSERT_TRUE(reader.scalar("SELECT count(*) FROM SezAnag").isValid());
          },
-         true, true, "overflow", QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
+         true, true, QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
         {"the selection",
          [&] {
              ASSERT_TRUE(other.execute("ALTER TABLE Province RENAME TO ProvinceData"));
              ASSERT_TRUE(other.execute("CREATE VIEW Province AS SELECT prvIstat, "
                                        "abs(-9223372036854775807 - 1) AS prvDesc FROM ProvinceData"));
          },
-         true, false, "overflow", QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
+         true, false, QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stop);
@@ -323,8 +322,8 @@ TEST_F(Run, AnErrorShowsOnlyOnceTheFileIsFree)
         EXPECT_EQ(start(0, 0, false, c.marking), VerificaRun::Esito::Errore);
         EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
         ASSERT_EQ(ui.script.shown().size(), 1);
-        EXPECT_TRUE(ui.script.shown().at(0).text.contains(c.shown)) << ui.script.shown().at(0).text.toStdString();
-        EXPECT_EQ(marks().section(' ', 0, 1), c.marks);
+        EXPECT_TRUE(ui.script.shown().at(0).text.contains("overflow")) << ui.script.shown().at(0).text.toStdString();
+        EXPECT_EQ(marks().section(' ', 0, 1).toStdString(), c.marks.toStdString());
         EXPECT_EQ(run.erroreMarcatura().isError(), c.readerHolds);
     }
     ui.script.whileOpen = nullptr;
