@@ -90,6 +90,12 @@ const char *const BaselineSql[] = {
     "SELECT qta, Umi FROM RecModRaee;",
 };
 
+// The most the mean of the chambers' runs may take against the whole run of as many
+// declarations. Not 1.15: a chamber's run reads 2.8 times the pages of the whole run
+// (its declarations share their pages with the other chambers' ones), each once
+// whatever the page cache's size, which puts it at 1.15 to 1.2 (bench/README.md).
+constexpr double ChamberLimit = 1.3;
+
 // Timed turns, after an untimed one: enough for three runs in a row to agree on each
 // target's ratio within 10%.
 constexpr int Turns = 9;
@@ -219,7 +225,8 @@ struct Counts
 
 // One run, as the verification dialog runs it, over `file`, its report written into
 // `folder` as a new file (the one before removed untimed, so that every run writes it
-// alike).
+// alike), on a connection of its own opened as the program opens it: its page cache
+// starts empty.
 Took runIn(const QString &file, const QString &folder, int mode, int code, bool marking, Counts &counts)
 {
     VerificaReport::setFolder(folder);
@@ -459,9 +466,6 @@ int main(int argc, char **argv)
                                 .toUtf8();
     printTarget(what.constData(), one.toShell(), 1.5);
     printTarget("verification / plain reader", one.toPlain(), 1.5);
-    // Not 1.15: a chamber's run reads 2.8 times the pages of the whole run (its
-    // declarations share the pages with the other chambers' ones), which puts it at
-    // 1.15 to 1.2 (bench/README.md).
-    printTarget("a third of 3N / all of N", thirdToWhole.figure(), 1.3);
+    printTarget("a third of 3N / all of N", thirdToWhole.figure(), ChamberLimit);
     return 0;
 }

@@ -98,7 +98,6 @@ bool VerificaRun::checkDeclaration(const ModuliLetti *moduli, CheckStatements &s
 
 VerificaRun::Esito VerificaRun::fail(const ErrorInfo &error)
 {
-    dbClass->listRs.close();
     m_report.close();
     m_running = false;
     avvisa(error);
@@ -138,25 +137,28 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     // are an earlier run's, none of them to be exported now.
     if (marking)
         marca(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saExp <> 0)"), {});
+    // Ends the transaction before any box of the run's end: one shown inside it would
+    // keep the file locked until it is answered. A refused commit is kept, not shown:
+    // it is shown at the end of a run that met no error of its own.
     const auto commitTransaction = [this, &transaction, marking] {
         const bool committed = !transaction || !transaction->isActive() || transaction->commit();
         if (!marking || committed)
             return;
-        if (!m_erroreMarcatura.isError()) {
+        if (!m_erroreMarcatura.isError())
             m_erroreMarcatura = dbClass->quvCnn.lastError();
-            avvisa(m_erroreMarcatura);
-        }
         m_marcate = 0; // the clearing rolled back with the marks
+    };
+    db::Recordset &list = dbClass->listRs;
+    const auto stop = [this, &list, &commitTransaction](const ErrorInfo &error) {
+        list.close();
+        commitTransaction();
+        return fail(error);
     };
     QVariantList params;
     if (mode != 0)
         params << code;
-    db::Recordset &list = dbClass->listRs;
-    if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen()) {
-        const Esito esito = fail(list.lastError());
-        commitTransaction();
-        return esito;
-    }
+    if (!dbClass->listRsOpen(selectionSql(mode, includeExported), params) && !list.isOpen())
+        return stop(list.lastError());
 
     const int selected = list.isOpen() ? list.recordCount() : 0;
     // The modules of every card of the database read at once, where that costs less
@@ -172,10 +174,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
             if (all.isValid() && qint64(selected) * 10 >= all.toLongLong() * 9)
                 moduli.emplace(dbClass->quvCnn);
         } catch (const CheckFailure &failure) {
-            list.close();
-            const Esito esito = fail(failure.error);
-            commitTransaction();
-            return esito;
+            return stop(failure.error);
         }
     }
     emit selezionate(selected);
@@ -188,10 +187,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         try {
             checkDeclaration(moduli ? &*moduli : nullptr, statements);
         } catch (const CheckFailure &failure) {
-            list.close();
-            const Esito esito = fail(failure.error);
-            commitTransaction();
-            return esito;
+            return stop(failure.error);
         }
         m_report.flush();
         if (modoSviluppo && m_report.current().CodFisc.compare(CodiceFiscaleSviluppo, Qt::CaseInsensitive) == 0)
@@ -209,6 +205,8 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
 
     list.close();
     commitTransaction();
+    if (m_erroreMarcatura.isError())
+        avvisa(m_erroreMarcatura);
     if (m_report.isOpen()) {
         QCoreApplication::processEvents();
         m_report.close();

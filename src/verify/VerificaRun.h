@@ -59,6 +59,8 @@ signals:
     void dichiarazioneContata(int level);
 
 private:
+    // The end of a run stopped by `error`, after its transaction ended: the report
+    // closed and the error shown.
     Esito fail(const ErrorInfo &error);
     // Shows the run's first database error; one met after it adds no box.
     void avvisa(const ErrorInfo &error);

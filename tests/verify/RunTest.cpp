@@ -12,6 +12,8 @@
 
 #include <QProcess>
 
+#include <functional>
+
 namespace {
 
 // Declarations of three levels.
@@ -266,6 +268,65 @@ TEST_F(Run, ErrorPartWayThroughAQueryEndsTheRunToo)
     EXPECT_TRUE(ui.script.shown().at(1).text.contains("overflow")) << ui.script.shown().at(1).text.toStdString();
     EXPECT_EQ(run.corrette(), 1);
     EXPECT_TRUE(marks().startsWith(QStringLiteral("%1:-1 %2:0 ").arg(first).arg(second))) << marks().toStdString();
+}
+
+// Each way a run stops on an error ends its transaction before its box: while the
+// box is open another connection writes. A commit refused then (a reader still holds
+// the file) adds no box: the run's own error shows, and its marks are undone.
+TEST_F(Run, AnErrorShowsOnlyOnceTheFileIsFree)
+{
+    const qint64 first = add(correct("11111111111"));
+    const qint64 second = addFailingAtItsSecondModule("22222222222");
+    ASSERT_TRUE(globals.open());
+    db::Connection &other = globals.db.connection();
+    db::Connection reader;
+    ASSERT_TRUE(reader.open(globals.db.path()));
+    struct Case
+    {
+        const char *stop;
+        std::function<void()> arrange;
+        bool marking, readerHolds;
+        QString marks;
+    };
+    const Case cases[] = {
+        {"the modules read at once", [] {}, true, false, QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
+        {"a card's own queries", [&] { outnumber(2); }, true, false,
+         QStringLiteral("%1:-1 %2:0").arg(first).arg(second)},
+        {"unmarked", [] {}, false, false, QStringLiteral("%1:-1 %2:0").arg(first).arg(second)},
+        {"its commit refused",
+         [&] {
+             ASSERT_TRUE(other.execute("UPDATE SezAnag SET saExp = 0"));
+             ASSERT_TRUE(reader.execute("BEGIN"));
+             ASSERT_TRUE(reader.scalar("SELECT count(*) FROM SezAnag").isValid());
+         },
+         true, true, QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
+        {"the selection",
+         [&] {
+             ASSERT_TRUE(other.execute("ALTER TABLE Province RENAME TO ProvinceData"));
+             ASSERT_TRUE(other.execute("CREATE VIEW Province AS SELECT prvIstat, "
+                                       "abs(-9223372036854775807 - 1) AS prvDesc FROM ProvinceData"));
+         },
+         true, false, QStringLiteral("%1:0 %2:0").arg(first).arg(second)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stop);
+        c.arrange();
+        bool wrote = false;
+        ui.script.clear();
+        ui.script.expect(ui::IdOk);
+        ui.script.whileOpen = [&] {
+            if (c.readerHolds)
+                reader.rollback();
+            wrote = other.execute("UPDATE SezAnag SET via = 'VIA NUOVA' WHERE saID = ?", {first});
+        };
+        EXPECT_EQ(start(0, 0, false, c.marking), VerificaRun::Esito::Errore);
+        EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
+        ASSERT_EQ(ui.script.shown().size(), 1);
+        EXPECT_TRUE(ui.script.shown().at(0).text.contains("overflow")) << ui.script.shown().at(0).text.toStdString();
+        EXPECT_EQ(marks().section(' ', 0, 1).toStdString(), c.marks.toStdString());
+        EXPECT_EQ(run.erroreMarcatura().isError(), c.readerHolds);
+    }
+    ui.script.whileOpen = nullptr;
 }
 
 // The file overwritten by another copy of the database while a marking run reads
