@@ -324,12 +324,14 @@ namespace {
 
 // A change made to the database file by another program while a run reads line
 // `atLine` of a file of 12 declarations (5 lines each after the header); returns
-// what the file holds then.
+// what the file holds then. The run commits in its own batches, or each declaration
+// at once (commitEveryMs 0: the change then comes between two commits).
 struct FileChange
 {
     const char *what;
     int atLine;
     QByteArray (*change)(const QString &path, const QByteArray &other);
+    int commitEveryMs = -1;
 };
 
 void PrintTo(const FileChange &c, std::ostream *os)
@@ -368,6 +370,7 @@ const FileChange fileChanges[] = {
     {"EmptiedOnTheLastLine", ChangedRunLastLine, emptyFile},
     {"CutMidRun", ChangedRunLastLine / 2, cutFile},
     {"OverwrittenMidRun", ChangedRunLastLine / 2, overwriteFile},
+    {"EmptiedMidRunEachDeclarationCommitted", ChangedRunLastLine / 2, emptyFile, 0},
 };
 
 struct ImportaFileChanged : ImportaTest, ::testing::WithParamInterface<FileChange>
@@ -379,10 +382,9 @@ struct ImportaFileChanged : ImportaTest, ::testing::WithParamInterface<FileChang
 INSTANTIATE_TEST_SUITE_P(Changes, ImportaFileChanged, ::testing::ValuesIn(fileChanges),
                          [](const auto &info) { return std::string(info.param.what); });
 
-// The database changed from outside under a run that commits in its own batches:
-// the file is named as damaged or replaced, once, and the dialog says the run
-// stopped, without counting every declaration as imported; nothing of the run goes
-// into the changed file.
+// The database changed from outside under a run: the file is named as damaged or
+// replaced, once, and the dialog says the run stopped, without counting every
+// declaration as imported; nothing of the run goes into the changed file.
 TEST_P(ImportaFileChanged, TheRunStopsAndSaysSoWritingNothingIntoTheFile)
 {
     const FileChange &c = GetParam();
@@ -396,6 +398,8 @@ TEST_P(ImportaFileChanged, TheRunStopsAndSaysSoWritingNothingIntoTheFile)
     const QString path = submission(ChangedRunDeclarations);
     auto d = dialog();
     d->pumpEveryMs = 0;
+    if (c.commitEveryMs >= 0)
+        d->commitEveryMs = c.commitEveryMs;
     choose(*d, files, path);
     ASSERT_TRUE(d->zbb(1)->Enabled());
     std::optional<QByteArray> left;

@@ -70,6 +70,8 @@ bool isWhole(const FileState &state)
 FileWatch::FileWatch(Connection &connection)
     : m_cnn(connection)
 {
+    if (m_cnn.path().isEmpty())
+        return;
     const ErrorInfo before = m_cnn.lastError();
     m_spill = m_cnn.scalar(QStringLiteral("PRAGMA cache_spill")).toInt() != 0;
     if (m_spill)
