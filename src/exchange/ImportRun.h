@@ -43,10 +43,10 @@ enum class Block : char;
 // are rolled back too and no longer counted as imported. After a crash the
 // database holds whole declarations only, and a second run adds the rest.
 //
-// The run writes only into the file it started on: each commit finds the file as
-// the one before left it (db::FileWatch), and a run that would end otherwise than
-// on a database error ends on one when the file is not whole then; a file that
-// changed under the run fails it as a file damaged or replaced.
+// The run writes only into the file it started on: each commit first finds the
+// file as the last one left it (db::FileWatch), and the file is checked again
+// before the run ends. A file that another program changed under the run ends it
+// on a database error, the file named as damaged or replaced.
 //
 // Import state: the declaration being written (0 while the lines of one passed
 // over are read), one card key per card kind, and what the MG and DR readers join

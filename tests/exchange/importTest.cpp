@@ -522,8 +522,9 @@ TEST_F(Import, AFileChangedWhereNoCommitLooksEndsOnADatabaseError)
         SCOPED_TRACE(c.name);
         testdb::CurrentDb fresh(dir.file(QString("changed%1.mdb").arg(&c - cases)));
         ASSERT_TRUE(fx::loadShippedCodici(fresh.connection(), {21, 22}));
-        if (c.passedOver)
+        if (c.passedOver) {
             ASSERT_EQ(importBytes(file, &fresh).imported, 2);
+        }
         const QString path = fresh.path();
         const qint64 pageSize = fresh.scalar("PRAGMA page_size").toLongLong();
         const qint64 page = fresh.scalar("SELECT rootpage FROM sqlite_schema WHERE name = 'Comuni'").toLongLong();
