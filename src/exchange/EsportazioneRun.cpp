@@ -6,6 +6,7 @@
 #include "exchange/ExpClass.h"
 #include "exchange/ExportFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileWatch.h"
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
@@ -57,9 +58,18 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
     m_expID = 0;
     m_lastError.clear();
 
+    // The file is read from here to the log row: another program that changes it
+    // meanwhile fails the export before the file is kept, or the log row.
+    db::FileWatch watch(dbClass->quvCnn);
+    if (!watch.mark()) {
+        notice::error(QString(), dbClass->quvCnn.lastError());
+        m_lastError = Interrotta;
+        return fine(Esito::Errore);
+    }
     ExpClass writer(dbClass->quvCnn, quvClass->AnnoDichiarazione());
     writer.setFileFactory(m_fileFactory);
     writer.setClock(m_clock);
+    writer.setKeepCheck([&watch] { return watch.unchanged() ? ErrorInfo() : dbClass->quvCnn.lastError(); });
     // The writer's database errors are shown as dbClass shows its own.
     auto failed = [this, &writer] {
         if (writer.dbError().isError()) {
@@ -120,14 +130,14 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
     if (!writer.endExport(false))
         return failed();
     emit fileScritto();
-    if (registra(expSaID, expProv))
+    if (registra(expSaID, expProv, watch))
         return fine(Esito::Terminata);
     m_lastError = dbClass->quvCnn.lastError().description; // kept through the rollback
     return fine(Esito::NonRegistrata);
 }
 
-// The log row and the stamp, all or nothing.
-bool EsportazioneRun::registra(qint64 expSaID, int expProv)
+// The log row and the stamp, all or nothing, and only into the file written from.
+bool EsportazioneRun::registra(qint64 expSaID, int expProv, db::FileWatch &watch)
 {
     db::Connection &cnn = dbClass->quvCnn;
     db::Transaction transaction(cnn);
@@ -142,7 +152,7 @@ bool EsportazioneRun::registra(qint64 expSaID, int expProv)
     const qint64 expID = cnn.lastInsertRowId();
     if (!dbClass->Execute(QStringLiteral("UPDATE SezAnag SET ExpID = ? WHERE (saExp <> 0)"), {expID}))
         return false;
-    if (!transaction.commit())
+    if (!watch.unchanged() || !transaction.commit())
         return notice::error(QString(), cnn.lastError());
     m_expID = expID;
     return true;

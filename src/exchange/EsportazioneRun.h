@@ -12,6 +12,9 @@
 #include <optional>
 
 class ExportFile;
+namespace db {
+class FileWatch;
+} // namespace db
 
 // One export run: the declarations marked by the verification (saExp set), by tax
 // code and then saID, written through ExpClass into one submission file, with the
@@ -22,7 +25,9 @@ class ExportFile;
 // Declarations the writer leaves out lose their saExp mark before the stamp, so
 // the stamp and expDic cover exactly the declarations in the file. A cancelled or
 // failed run leaves no file of its own, an earlier file at that name as it was, and
-// writes neither log row nor stamp.
+// writes neither log row nor stamp. So does a run over a database file that another
+// program changed while the declarations were read (db::FileWatch); one changed
+// after the file was kept gets neither log row nor stamp.
 //
 // The connection's page cache is the export's (ExportPageCache) from preparaCache(),
 // which the dialog calls before the verification that marks the declarations, to the
@@ -94,7 +99,7 @@ signals:
 
 private:
     Esito fine(Esito esito);
-    bool registra(qint64 expSaID, int expProv);
+    bool registra(qint64 expSaID, int expProv, db::FileWatch &watch);
 
     std::function<std::unique_ptr<ExportFile>()> m_fileFactory;
     std::function<QDateTime()> m_clock;

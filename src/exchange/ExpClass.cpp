@@ -190,6 +190,9 @@ bool ExpClass::endExport(bool flagAbort)
     }
     if (const ErrorInfo refused = endSnapshot(); refused.isError())
         return failReading(refused);
+    if (m_keepCheck)
+        if (const ErrorInfo changed = m_keepCheck(); changed.isError())
+            return failReading(changed);
     if (!m_file->overwrite(0, m_buf) || !m_file->commit())
         return failWriting();
     m_file.reset();

@@ -73,6 +73,9 @@ public:
 
     // The clock of the declaration keys and of the header; the system clock by default.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Asked once the file is complete, before it takes its name: an error drops the
+    // file and fails the export as a database error.
+    void setKeepCheck(std::function<ErrorInfo()> check) { m_keepCheck = std::move(check); }
     // The file written; the disk by default.
     void setFileFactory(std::function<std::unique_ptr<ExportFile>()> factory)
     {
@@ -176,6 +179,7 @@ private:
     int m_anno = 0;
     std::function<QDateTime()> m_clock;
     std::function<std::unique_ptr<ExportFile>()> m_fileFactory;
+    std::function<ErrorInfo()> m_keepCheck;
     std::unique_ptr<ExportFile> m_file;
     std::unique_ptr<db::Transaction> m_snapshot; // none inside a transaction of the caller's
     QString m_path;

@@ -242,10 +242,14 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     else
         m_cnn.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     m_cnn.setError(before);
+    m_committed = false;
+    m_watch.emplace(m_cnn);
+    if (!m_watch->mark())
+        dbFail();
     CheckedLines lines(device, m_anno);
     CheckedLines::Step step = lines.header();
     int lineNumber = 1;
-    if (onLine && step == CheckedLines::Step::Line && !onLine(lineNumber))
+    if (onLine && step == CheckedLines::Step::Line && m_result.outcome == Outcome::Completed && !onLine(lineNumber))
         m_result.outcome = Outcome::Cancelled;
     while (step == CheckedLines::Step::Line && m_result.outcome == Outcome::Completed) {
         step = lines.next(m_line);
@@ -281,6 +285,10 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     rollbackDichiarazione();
     if (!commitBatch())
         dbFail();
+    // Nothing but a database error is said over a file that changed under the run.
+    if (m_result.outcome != Outcome::DbError && !(m_committed ? m_watch->whole() : m_watch->unchanged()))
+        dbFail();
+    m_watch.reset();
     m_rec = nullptr;
     m_statements.clear();
     for (auto &st : m_inserts)
@@ -358,8 +366,12 @@ bool ImportRun::commitBatch()
         return true;
     m_inBatch = false;
     const ErrorInfo kept = m_cnn.lastError();
-    if (m_cnn.inTransaction() && m_cnn.commit()) {
+    // Nothing goes into a file that another program changed since the last commit.
+    if (m_cnn.inTransaction() && (!m_watch || m_watch->unchanged()) && m_cnn.commit()) {
         m_pending = 0;
+        m_committed = true;
+        if (m_watch && !m_watch->mark())
+            return false;
         m_cnn.setError(kept);
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FileWatch.h"
 #include "platform/text/Currency.h"
 #include "platform/text/ErrorInfo.h"
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QIODevice;
@@ -40,6 +42,11 @@ enum class Block : char;
 // unless that commit fails or the error already ended the transaction: then they
 // are rolled back too and no longer counted as imported. After a crash the
 // database holds whole declarations only, and a second run adds the rest.
+//
+// The run writes only into the file it started on: each commit first finds the
+// file as the last one left it (db::FileWatch), and the file is checked again
+// before the run ends. A file that another program changed under the run ends it
+// on a database error, the file named as damaged or replaced.
 //
 // Import state: the declaration being written (0 while the lines of one passed
 // over are read), one card key per card kind, and what the MG and DR readers join
@@ -203,6 +210,8 @@ private:
     db::Connection &m_cnn;
     int m_anno;
     Result m_result;
+    std::optional<db::FileWatch> m_watch; // during a run
+    bool m_committed = false; // the run committed into the file
 
     QByteArray m_line;
     const layout::Record *m_rec = nullptr;

@@ -108,6 +108,30 @@ TEST_F(ExportRun, ACommitRefusedAtTheEndOfTheFileFailsTheExport)
     EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1");
 }
 
+// Another program database copied over the current file (in place: the same file)
+// while the declarations are written, or once the submission file is kept: the box
+// of a file damaged or replaced, and neither log row nor stamp in the file; changed
+// while the declarations are written, no submission file either.
+struct OverwriteCase
+{
+    const char *what;
+    bool afterKeep;
+};
+
+void PrintTo(const OverwriteCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+struct ExportRunOverwritten : ExportRun, ::testing::WithParamInterface<OverwriteCase>
+{
+};
+
+const OverwriteCase overwriteCases[] = {
+    {"WhileWriting", false},
+    {"AfterTheFileIsKept", true},
+};
+
 // The page cache is the export's from preparaCache() (the dialog's, before its
 // verification) or from the start of the run, with no memory map, and the size the
 // connection had comes back when the run ends, done or failed.
@@ -137,6 +161,50 @@ const CacheCase cacheCases[] = {
     {"Failed", false, true},
     {"FailedPrepared", true, true},
 };
+
+INSTANTIATE_TEST_SUITE_P(Changes, ExportRunOverwritten, ::testing::ValuesIn(overwriteCases),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST_P(ExportRunOverwritten, NeitherLogRowNorStampGoesIntoTheOtherDatabase)
+{
+    const OverwriteCase &c = GetParam();
+    {
+        testdb::CurrentDb other(dir.file("Altro.mdb"));
+        other.addDeclaration({{"codFisc", "33333333333"}, {"saExp", -1}});
+    }
+    const QByteArray other = dir.read("Altro.mdb");
+    for (const char *codFisc : {"11111111111", "22222222222", "44444444444"})
+        db.addDeclaration({{"codFisc", codFisc}, {"saExp", -1}});
+    ASSERT_TRUE(open());
+    auto overwrite = [&] {
+        QFile f(db.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(other), other.size());
+    };
+    if (c.afterKeep)
+        QObject::connect(&run, &EsportazioneRun::fileScritto, overwrite);
+    else
+        QObject::connect(&run, &EsportazioneRun::dichiarazioneIniziata, [&](int n) {
+            if (n == 2)
+                overwrite();
+        });
+    script.expect(ui::IdOk);
+    const EsportazioneRun::Esito esito = run.esegui(path(), 0, 90);
+    ASSERT_EQ(script.shown().size(), 1);
+    const QString text = script.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QString("Il database \"%1\" è danneggiato").arg(db.path()))) << text.toStdString();
+    if (c.afterKeep) {
+        EXPECT_EQ(esito, EsportazioneRun::Esito::NonRegistrata);
+        EXPECT_TRUE(QFile::exists(path()));
+    } else {
+        EXPECT_EQ(esito, EsportazioneRun::Esito::Errore);
+        EXPECT_EQ(run.lastError(), "Esportazione interrotta per errore");
+        EXPECT_FALSE(QFile::exists(path()));
+    }
+    EXPECT_EQ(run.expID(), 0);
+    // Nothing of the run went into the file.
+    EXPECT_TRUE(readFileBytes(db.path()) == other);
+}
 
 INSTANTIATE_TEST_SUITE_P(Runs, ExportRunCache, ::testing::ValuesIn(cacheCases),
                          [](const auto &info) { return std::string(info.param.what); });

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <limits>
+
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -487,6 +490,79 @@ TEST_F(Import, AFileChangedAfterItsCheckStopsAtTheChangedLine)
     EXPECT_EQ(crafted.outcome, ImportRun::Outcome::FileFault);
     EXPECT_EQ(other.count("SezAnag"), 0);
     EXPECT_EQ(other.count("ModRif"), 0);
+}
+
+// Changes to the database file that no commit's own check sees: the file emptied on
+// the last line of a run that passes over every declaration (it commits nothing),
+// or by another program in the middle of the run's commit, after that check; or a
+// page that the commit does not write overwritten then (header and size as the
+// commit leaves them). The run ends on a database error naming the file, not as done.
+TEST_F(Import, AFileChangedWhereNoCommitLooksEndsOnADatabaseError)
+{
+    const QByteArray file = sample();
+    const int lastLine = int(split(file).size());
+    auto emptyFile = [](const QString &path, qint64, qint64) { return QFile::resize(path, 0); };
+    auto zeroPage = [](const QString &path, qint64 pageSize, qint64 page) {
+        QFile f(path);
+        return f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize)
+               && f.write(QByteArray(int(pageSize), '\0')) == pageSize;
+    };
+    struct Case
+    {
+        const char *name;
+        bool passedOver; // else the change comes while the run commits
+        std::function<bool(const QString &path, qint64 pageSize, qint64 page)> change;
+    };
+    const Case cases[] = {
+        {"every declaration passed over, the file emptied on the last line", true, emptyFile},
+        {"the file emptied while the run commits", false, emptyFile},
+        {"a page of the reference rows zeroed while the run commits", false, zeroPage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::CurrentDb fresh(dir.file(QString("changed%1.mdb").arg(&c - cases)));
+        ASSERT_TRUE(fx::loadShippedCodici(fresh.connection(), {21, 22}));
+        if (c.passedOver) {
+            ASSERT_EQ(importBytes(file, &fresh).imported, 2);
+        }
+        const QString path = fresh.path();
+        const qint64 pageSize = fresh.scalar("PRAGMA page_size").toLongLong();
+        const qint64 page = fresh.scalar("SELECT rootpage FROM sqlite_schema WHERE name = 'Comuni'").toLongLong();
+        bool changed = false;
+        std::function<void()> change = [&] {
+            if (!changed)
+                changed = c.change(path, pageSize, page);
+        };
+        sqlite3 *handle = fresh.connection().handle();
+        if (!c.passedOver)
+            sqlite3_commit_hook(handle, [](void *f) { return (*static_cast<std::function<void()> *>(f))(), 0; },
+                                &change);
+        const ImportRun::Result r = importBytes(file, &fresh, [&](int line) {
+            if (c.passedOver && line == lastLine)
+                change();
+            return true;
+        });
+        sqlite3_commit_hook(handle, nullptr, nullptr);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(r.outcome, ImportRun::Outcome::DbError);
+        EXPECT_EQ(r.error.description,
+                  QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path));
+    }
+}
+
+// A run whose changes outgrow the page cache keeps them in memory until its commit,
+// as a page written before would look like another program's change; the setting
+// comes back after the run.
+TEST_F(Import, ARunLargerThanThePageCacheEndsWell)
+{
+    QString error;
+    ASSERT_TRUE(fx::generateWorkload(db->connection(), 12, 2, &error)) << error.toStdString();
+    const QByteArray file = exportAll(*db);
+    ASSERT_TRUE(target->connection().execute("PRAGMA cache_size = 10"));
+    const ImportRun::Result r = importBytes(file);
+    EXPECT_EQ(r.outcome, ImportRun::Outcome::Completed) << r.error.description.toStdString();
+    EXPECT_EQ(r.imported, 12);
+    EXPECT_NE(target->scalar("PRAGMA cache_spill").toInt(), 0);
 }
 
 // A declaration already there is passed over: the declarant's local unit, texts

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const OleColor Red{0x000000FF};
@@ -318,40 +320,107 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
     }
 }
 
-// The database emptied from outside in the middle of a run: the file is named as
-// damaged or replaced, once, and the dialog says the run stopped, its counters kept.
-TEST_F(ImportaTest, ADatabaseEmptiedUnderARunStopsItAndSaysSo)
+namespace {
+
+// A change made to the database file by another program while a run reads line
+// `atLine` of a file of 12 declarations (5 lines each after the header); returns
+// what the file holds then. The run commits in its own batches, or each declaration
+// at once (commitEveryMs 0: the change then comes between two commits).
+struct FileChange
 {
+    const char *what;
+    int atLine;
+    QByteArray (*change)(const QString &path, const QByteArray &other);
+    int commitEveryMs = -1;
+};
+
+void PrintTo(const FileChange &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+constexpr int ChangedRunDeclarations = 12;
+constexpr int ChangedRunLastLine = 1 + 5 * ChangedRunDeclarations;
+
+QByteArray emptyFile(const QString &path, const QByteArray &)
+{
+    EXPECT_TRUE(QFile::resize(path, 0));
+    return {};
+}
+
+QByteArray cutFile(const QString &path, const QByteArray &)
+{
+    const QByteArray half = readFileBytes(path).left(QFileInfo(path).size() / 2);
+    EXPECT_TRUE(QFile::resize(path, half.size()));
+    return half;
+}
+
+// In place: the same file, another database's bytes.
+QByteArray overwriteFile(const QString &path, const QByteArray &other)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(f.write(other), other.size());
+    return other;
+}
+
+const FileChange fileChanges[] = {
+    {"EmptiedEarly", 7, emptyFile},
+    {"EmptiedMidRun", ChangedRunLastLine / 2, emptyFile},
+    {"EmptiedOnTheLastLine", ChangedRunLastLine, emptyFile},
+    {"CutMidRun", ChangedRunLastLine / 2, cutFile},
+    {"OverwrittenMidRun", ChangedRunLastLine / 2, overwriteFile},
+    {"EmptiedMidRunEachDeclarationCommitted", ChangedRunLastLine / 2, emptyFile, 0},
+};
+
+struct ImportaFileChanged : ImportaTest, ::testing::WithParamInterface<FileChange>
+{
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Changes, ImportaFileChanged, ::testing::ValuesIn(fileChanges),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// The database changed from outside under a run: the file is named as damaged or
+// replaced, once, and the dialog says the run stopped, without counting every
+// declaration as imported; nothing of the run goes into the changed file.
+TEST_P(ImportaFileChanged, TheRunStopsAndSaysSoWritingNothingIntoTheFile)
+{
+    const FileChange &c = GetParam();
+    {
+        testdb::CurrentDb other(dir.file("Altro.mdb"));
+        other.addDeclaration();
+        other.addDeclaration();
+    }
+    const QByteArray other = dir.read("Altro.mdb");
     ASSERT_TRUE(open());
-    const QString path = submission(4);
+    const QString path = submission(ChangedRunDeclarations);
     auto d = dialog();
     d->pumpEveryMs = 0;
-    d->commitEveryMs = 0; // each declaration on its own: the next one finds the file emptied
+    if (c.commitEveryMs >= 0)
+        d->commitEveryMs = c.commitEveryMs;
     choose(*d, files, path);
     ASSERT_TRUE(d->zbb(1)->Enabled());
-    // Line 12 is in the third declaration (5 lines each after the header).
-    const int emptyAt = 12;
-    bool emptied = false;
+    std::optional<QByteArray> left;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (emptied || d->pb()->Value() < emptyAt)
-            return;
-        emptied = QFile::resize(db.path(), 0);
+        // The bar shows the lines read after the header.
+        if (!left && d->pb()->Value() >= c.atLine - 1)
+            left = c.change(db.path(), other);
     });
     watch.start(0);
     script.expect(ui::IdOk);
-    script.expect(ui::IdOk);
     click(d->zbb(1));
     watch.stop();
-    ASSERT_TRUE(emptied);
-    QStringList texts;
-    for (const auto &box : script.shown())
-        texts << box.text;
-    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
-    EXPECT_TRUE(texts[0].startsWith(QString("Il database \"%1\" è danneggiato").arg(db.path()))) << texts[0].toStdString();
+    ASSERT_TRUE(left.has_value());
+    ASSERT_EQ(script.shown().size(), 1);
+    const QString text = script.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QString("Il database \"%1\" è danneggiato").arg(db.path()))) << text.toStdString();
     EXPECT_EQ(d->labVer()->Caption(), "Importazione interrotta per errore");
     EXPECT_EQ(d->labVer()->ForeColor().value, Red.value);
+    EXPECT_LT(d->zbt(2)->Value().toInt(), ChangedRunDeclarations);
     EXPECT_EQ(d->zbb(2)->Caption(), "Chiudi");
     EXPECT_FALSE(d->zbb(1)->Enabled());
-    script.clear();
+    EXPECT_TRUE(readFileBytes(db.path()) == *left);
 }

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseLock.h"
 #include "platform/db/ErrorText.h"
+#include "platform/db/FileWatch.h"
 #include "platform/db/Like.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/PreparedStatement.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -244,6 +246,76 @@ TEST(DbConnection, AFileThatShrinksUnderAReadIsReportedDamaged)
             ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
         else
             EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read without error, 2: another error";
+    }
+}
+
+// The file of a connection changed by another program after the connection's last
+// commit: each change is seen and named as a file damaged or replaced. A page
+// overwritten with the header and the size kept, as a change in the middle of a
+// commit leaves the file, is seen only by the read of every page.
+TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
+{
+    TempDir dir;
+    {
+        // Another history than the watched file's: a copy is indistinguishable.
+        testdb::CurrentDb other(dir.file("Altro.mdb"));
+        other.addDeclaration();
+        other.addDeclaration();
+    }
+    const QByteArray otherBytes = readFileBytes(dir.file("Altro.mdb"));
+    auto overwrite = [](const QString &path, qint64 at, const QByteArray &bytes, QIODevice::OpenMode mode) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite | mode));
+        ASSERT_TRUE(f.seek(at));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &path, db::Connection &c)> change;
+        bool unchanged;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString &, db::Connection &) {}, true, true},
+        {"emptied", [](const QString &path, db::Connection &) { ASSERT_TRUE(QFile::resize(path, 0)); }, false,
+         false},
+        {"cut", [](const QString &path, db::Connection &) {
+             ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2));
+         }, false, false},
+        {"overwritten in place by another database", [&](const QString &path, db::Connection &) {
+             overwrite(path, 0, otherBytes, QIODevice::Truncate);
+         }, false, false},
+        {"another database put in its place", [&](const QString &path, db::Connection &) {
+             const QString moved = path + ".nuovo";
+             ASSERT_TRUE(QFile::copy(dir.file("Altro.mdb"), moved));
+             ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(path).constData()), 0);
+         }, false, false},
+        {"a table's page zeroed", [&](const QString &path, db::Connection &c) {
+             const qint64 page = c.scalar("PRAGMA page_size").toLongLong();
+             const qint64 root = c.scalar("SELECT rootpage FROM sqlite_schema WHERE name = 'Comuni'").toLongLong();
+             ASSERT_GT(root, 1);
+             overwrite(path, (root - 1) * page, QByteArray(int(page), '\0'), {});
+         }, true, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = dir.file(QStringLiteral("Quv%1.mdb").arg(&k - cases));
+        testdb::CurrentDb current(path);
+        db::Connection &c = current.connection();
+        db::FileWatch watch(c);
+        ASSERT_TRUE(watch.mark());
+        // The connection's own commit, marked.
+        current.addDeclaration();
+        ASSERT_TRUE(watch.mark());
+        k.change(path, c);
+        EXPECT_EQ(watch.unchanged(), k.unchanged);
+        EXPECT_EQ(watch.whole(), k.whole);
+        if (!k.whole) {
+            EXPECT_EQ(c.lastError().description,
+                      QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path));
+        }
     }
 }
 
