@@ -304,8 +304,9 @@ TEST(Desktop, TheOpenersExitStatusSaysWhetherTheDocumentOpened)
             busyAtTheResult = ui::busyPointer() || QGuiApplication::overrideCursor();
         });
         qputenv("PATH", path);
-        if (c.opener) // it runs behind the busy pointer
+        if (c.opener) { // it runs behind the busy pointer
             EXPECT_TRUE(results.isEmpty() && ui::busyPointer());
+        }
         EXPECT_SOON((results.size()) == (1));
         EXPECT_EQ(results[0], c.opened);
         EXPECT_FALSE(busyAtTheResult);
