@@ -42,13 +42,12 @@ struct DropChanges : ui::MessageAnswerer
 };
 
 // A message box still open once the keys are handled fails the test and is answered,
-// so that the run ends.
+// so that the run ends; so is each box opened after it.
 struct BoxWatchdog
 {
     QTimer timer;
     BoxWatchdog()
     {
-        timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 ADD_FAILURE() << "a message box left open: " << box->text().toStdString();
@@ -200,6 +199,31 @@ TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
             [&] { return sa1->zbt(18)->editBox()->text() == QStringLiteral("BIANCHI"); },
             [&] { return sa1->zbt(18)->editBox()->text(); });
         EXPECT_TRUE(sa1->zbt(18)->editBox()->hasFocus());
+    }
+}
+
+// The representative's name missing: "VERDI" in the surname, then the program closed
+// from its menu; "s" saves at the question, the refused save's warning opens at once and
+// takes the Return typed next, and the name typed after it lands in the box the warning
+// leaves the focus in.
+TEST_P(TypedAheadTest, Sa1NameAfterTheSaveRefusedOnClosing)
+{
+    db.addDeclaration({{"codFisc", FirmCode}, {"saNome", QVariant()}});
+    quvClass->CodiceFiscale = FirmCode;
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        SezAnag *sa1 = openSa1();
+        ASSERT_TRUE(sa1);
+        clear(sa1->zbt(18));
+        typeUntil(
+            XTestTyping::keys(QStringLiteral("VERDI")) + XTestTyping::alt(QLatin1Char('s'))
+                + XTestTyping::keys(QStringLiteral("cs\rMARIO\t")),
+            {QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), requiredText(sa1->zbt(19))},
+            [&] { return sa1->zbt(19)->Text() == QStringLiteral("MARIO") && focusedBox() != sa1->zbt(19); },
+            [&] { return focusedBox() ? focusedBox()->objectName() + ": " + focusedBox()->editBox()->text() : QString(); });
+        EXPECT_EQ(sa1->zbt(18)->Text(), QStringLiteral("VERDI"));
+        EXPECT_TRUE(form->isVisible());
     }
 }
 

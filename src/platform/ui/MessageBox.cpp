@@ -83,7 +83,25 @@ protected:
             e->accept();
             return;
         }
+        // A button's letter answers at once (Qt would show the button pressed a while
+        // first): the keys typed after it are for what the answer brings.
+        if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            for (QAbstractButton *b : buttons())
+                if (!b->shortcut().isEmpty() && b->shortcut()[0].key() == Qt::Key(e->key())) {
+                    b->click();
+                    return;
+                }
         QMessageBox::keyPressEvent(e);
+    }
+    // The same for a button's letter typed with Alt.
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Shortcut)
+            if (auto *b = qobject_cast<QAbstractButton *>(watched); b && buttons().contains(b)) {
+                b->click();
+                return true;
+            }
+        return QMessageBox::eventFilter(watched, e);
     }
     void closeEvent(QCloseEvent *e) override
     {
@@ -148,6 +166,7 @@ int showReal(const MessageRequest &r)
     for (const ButtonDef &d : defs) {
         buttons << box.addButton(d.button);
         buttons.last()->setText(buttonText(d.button));
+        buttons.last()->installEventFilter(&box);
         hasCancel = hasCancel || d.result == IdCancel;
     }
     box.escapable = hasCancel || set == MbOk;

@@ -43,6 +43,12 @@ int specialKey(KeySym sym, bool shift)
     }
 }
 
+Display *display()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
 // The keypad's characters (NumLock on), as Qt names them.
 int keypadKey(KeySym sym)
 {
@@ -81,12 +87,12 @@ Key keyOf(const void *event)
         out.modifiers |= Qt::ControlModifier;
     if (e->state & XCB_MOD_MASK_1)
         out.modifiers |= Qt::AltModifier;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!out.press || !x11 || !x11->display())
+    Display *dpy = display();
+    if (!out.press || !dpy)
         return out;
     XKeyEvent xe{};
     xe.type = KeyPress;
-    xe.display = x11->display();
+    xe.display = dpy;
     xe.window = e->event;
     xe.root = e->root;
     xe.time = e->time;
@@ -123,12 +129,6 @@ Key keyOf(const void *event)
 }
 
 namespace {
-
-Display *display()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
 
 // Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS.
 bool managerAnswers(Display *dpy)
