@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QChar>
 #include <QGuiApplication>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -130,23 +131,35 @@ Key keyOf(const void *event)
 
 namespace {
 
-// Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS.
-bool managerAnswers(Display *dpy)
+// The 32-bit items of `window`'s property `name` (of `type`); none when the window is gone.
+QList<unsigned long> property(Display *dpy, Window window, const char *name, Atom type)
 {
-    Atom type = None;
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 1024, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) != Success)
-        return false;
-    const Atom wanted = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
-    bool found = false;
-    for (unsigned long i = 0; data && format == 32 && i < count; ++i)
-        found = found || reinterpret_cast<const Atom *>(data)[i] == wanted;
+    QList<unsigned long> out;
+    // Xlib gives 32-bit items as longs. A window gone is an error that Qt's handler drops.
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 1024, False, type, &actual, &format,
+                           &count, &after, &data) == Success && data && format == 32)
+        out = QList<unsigned long>(reinterpret_cast<const unsigned long *>(data),
+                                   reinterpret_cast<const unsigned long *>(data) + count);
     if (data)
         XFree(data);
-    return found;
+    return out;
+}
+
+// Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS. One that died
+// leaves its names on the root window, but the window it named there, naming itself
+// in turn, has gone with it.
+bool managerAnswers(Display *dpy)
+{
+    const Window root = DefaultRootWindow(dpy);
+    const QList<unsigned long> check = property(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.size() != 1 || property(dpy, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check)
+        return false;
+    return property(dpy, root, "_NET_SUPPORTED", XA_ATOM)
+        .contains(XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False));
 }
 
 // The keyboard, grabbed for a window, is let go once the window manager has handled
