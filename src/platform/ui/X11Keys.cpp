@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <xcb/xcb.h>
 // Xlib's macros (KeyPress, None, ...) come last, after every Qt header.
 #include <X11/Xatom.h>
@@ -149,17 +151,20 @@ QList<unsigned long> property(Display *dpy, Window window, const char *name, Ato
     return out;
 }
 
-// Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS. One that died
-// leaves its names on the root window, but the window it named there, naming itself
-// in turn, has gone with it.
+// A window manager that died leaves its names on the root window, but the window it
+// named there, naming itself in turn, has gone with it.
+bool managerRuns(Display *dpy)
+{
+    const QList<unsigned long> check = property(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check.size() == 1 && property(dpy, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+}
+
+// Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS.
 bool managerAnswers(Display *dpy)
 {
-    const Window root = DefaultRootWindow(dpy);
-    const QList<unsigned long> check = property(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (check.size() != 1 || property(dpy, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check)
-        return false;
-    return property(dpy, root, "_NET_SUPPORTED", XA_ATOM)
-        .contains(XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False));
+    return managerRuns(dpy)
+        && property(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTED", XA_ATOM)
+               .contains(XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False));
 }
 
 // The keyboard, grabbed for a window, is let go once the window manager has handled
@@ -217,8 +222,18 @@ private:
     {
         m_timeout.stop();
         m_asked = 0;
+        // A popup opened meanwhile grabbed the keyboard for itself in place of this
+        // grab: it keeps it until it closes.
+        if (popupOpen())
+            return;
         XUngrabKeyboard(m_dpy, CurrentTime);
         XFlush(m_dpy);
+    }
+    static bool popupOpen()
+    {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const QWindow *w) { return w->type() == Qt::Popup && w->isVisible(); });
     }
 
     Display *m_dpy;
@@ -240,6 +255,12 @@ Handover &handover(Display *dpy)
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool windowManagerRuns()
+{
+    Display *dpy = display();
+    return dpy && managerRuns(dpy);
 }
 
 void passKeyboard(QWindow *below, const std::function<void()> &hide)
