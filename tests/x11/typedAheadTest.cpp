@@ -221,7 +221,12 @@ TEST_P(TypedAheadTest, Sa1NameAfterTheSaveRefusedOnClosing)
                 + XTestTyping::keys(QStringLiteral("cs\rMARIO\t")),
             {QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), requiredText(sa1->zbt(19))},
             [&] { return sa1->zbt(19)->Text() == QStringLiteral("MARIO") && focusedBox() != sa1->zbt(19); },
-            [&] { return focusedBox() ? focusedBox()->objectName() + ": " + focusedBox()->editBox()->text() : QString(); });
+            [&] {
+                const QWidget *active = QApplication::activeWindow();
+                return QStringLiteral("name \"%1\", focus in %2, active window %3")
+                    .arg(sa1->zbt(19)->editBox()->text(), focusedBox() ? focusedBox()->objectName() : QStringLiteral("none"),
+                         active ? active->metaObject()->className() : "none");
+            });
         EXPECT_EQ(sa1->zbt(18)->Text(), QStringLiteral("VERDI"));
         EXPECT_TRUE(form->isVisible());
     }
