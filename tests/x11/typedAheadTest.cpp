@@ -120,6 +120,15 @@ struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
         ASSERT_TRUE(open());
         quvClass->Utente = QStringLiteral("Studio");
     }
+    // The firm's declaration, with `values` over the usual ones, in the database opened.
+    void openDeclaration(const QVariantMap &values)
+    {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("codFisc"), FirmCode);
+        db.addDeclaration(row);
+        quvClass->CodiceFiscale = FirmCode;
+        openDatabase();
+    }
     // Closes every form, what a run left typed dropped.
     void closeForms()
     {
@@ -185,9 +194,7 @@ TEST_P(TypedAheadTest, Sa1NameAfterTheCheckDigitQuestion)
 // answers it and the surname typed next lands in the box, where the focus stays.
 TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
 {
-    db.addDeclaration({{"codFisc", FirmCode}, {"saCognome", "ROSSI"}});
-    quvClass->CodiceFiscale = FirmCode;
-    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saCognome", "ROSSI"}}));
     for (int run = 0; run < Runs; ++run) {
         SCOPED_TRACE(run);
         SezAnag *sa1 = openSa1();
@@ -208,9 +215,7 @@ TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
 // leaves the focus in.
 TEST_P(TypedAheadTest, Sa1NameAfterTheSaveRefusedOnClosing)
 {
-    db.addDeclaration({{"codFisc", FirmCode}, {"saNome", QVariant()}});
-    quvClass->CodiceFiscale = FirmCode;
-    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saNome", QVariant()}}));
     for (int run = 0; run < Runs; ++run) {
         SCOPED_TRACE(run);
         SezAnag *sa1 = openSa1();
