@@ -3,6 +3,7 @@
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "support/Wait.h"
+#include "support/WindowManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -34,6 +35,7 @@ inline void settle()
 inline bool activate(const QWidget *w)
 {
     QWidget *window = w->window();
+    wm::waitUntilManaged(window);
     if (QApplication::activeWindow() != window)
         window->activateWindow();
     EXPECT_SOON(QApplication::activeWindow() == window) << qPrintable(window->objectName());

@@ -29,6 +29,18 @@ XTestTyping::Keys XTestTyping::keypad(const QString &digits)
     return out;
 }
 
+namespace {
+
+// Marks a key symbol typed with Alt (no key symbol reaches this bit).
+constexpr unsigned long AltHeld = 1ul << 30;
+
+} // namespace
+
+XTestTyping::Keys XTestTyping::alt(QChar c)
+{
+    return {c.unicode() | AltHeld};
+}
+
 XTestTyping::XTestTyping(Keys keys, int delayMs) : m_thread([this, keys, delayMs] { run(keys, delayMs); }) {}
 
 XTestTyping::~XTestTyping()
@@ -58,7 +70,10 @@ void XTestTyping::run(const Keys &keys, int delayMs)
     }
     const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
     bool numLock = false;
-    for (const unsigned long sym : keys) {
+    const KeyCode altKey = XKeysymToKeycode(dpy, XK_Alt_L);
+    for (const unsigned long typed : keys) {
+        const bool withAlt = typed & AltHeld;
+        const unsigned long sym = typed & ~AltHeld;
         const KeyCode code = XKeysymToKeycode(dpy, sym);
         if (!code) {
             XCloseDisplay(dpy);
@@ -72,12 +87,16 @@ void XTestTyping::run(const Keys &keys, int delayMs)
         }
         // The symbol is the key's second one: Shift (on the keypad, NumLock) selects it.
         const bool shifted = !onKeypad && XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+        if (withAlt)
+            XTestFakeKeyEvent(dpy, altKey, True, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
         XTestFakeKeyEvent(dpy, code, True, CurrentTime);
         XTestFakeKeyEvent(dpy, code, False, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+        if (withAlt)
+            XTestFakeKeyEvent(dpy, altKey, False, CurrentTime);
         XSync(dpy, False);
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

@@ -17,6 +17,8 @@ public:
     static Keys keys(const QString &text);
     // The keypad's digits and decimal separator for "0".."9" and ",".
     static Keys keypad(const QString &digits);
+    // `c`'s key typed with Alt held.
+    static Keys alt(QChar c);
 
     // Starts typing `keys`, `delayMs` between one key's release and the next key's
     // press; NumLock is switched on first when a key is on the keypad.

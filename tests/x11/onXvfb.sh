@@ -2,7 +2,7 @@
 # onXvfb.sh COMMAND...: runs COMMAND on a display of its own, a new Xvfb server that the
 # server picks the number of and that ends with the command; Qt on its xcb platform.
 # With X11_WINDOW_MANAGER set (openbox), that window manager runs on the display too,
-# managing windows before the command starts.
+# managing windows before the command starts; X11_WINDOW_MANAGER_PID names its process.
 set -euo pipefail
 dir=$(mktemp -d)
 xvfb=""
@@ -32,6 +32,7 @@ if [ -n "${X11_WINDOW_MANAGER:-}" ]; then
   fi
   "$X11_WINDOW_MANAGER" >"$dir/wm.log" 2>&1 &
   wm=$!
+  export X11_WINDOW_MANAGER_PID=$wm
   # It manages windows once it has named itself on the root window.
   for ((tries = 0; ; ++tries)); do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then

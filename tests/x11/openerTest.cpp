@@ -15,7 +15,9 @@
 
 #include <memory>
 
-#include <X11/Xlib.h>
+// Xlib's macros come last, after every Qt header.
+#include "x11/OtherProgram.h"
+
 
 namespace {
 
@@ -75,45 +77,7 @@ private:
     bool m_ready = false;
 };
 
-// A window of another X client that shows and takes the keyboard focus, as a viewer does.
-class ViewerWindow
-{
-public:
-    ViewerWindow() : m_display(XOpenDisplay(nullptr))
-    {
-        if (!m_display)
-            return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 50, 50, 400, 300, 0, 0, 0);
-        XSelectInput(m_display, m_window, StructureNotifyMask);
-        XMapWindow(m_display, m_window);
-        XEvent e;
-        do
-            XWindowEvent(m_display, m_window, StructureNotifyMask, &e);
-        while (e.type != MapNotify);
-        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    }
-    ~ViewerWindow()
-    {
-        if (!m_display)
-            return;
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-    ViewerWindow(const ViewerWindow &) = delete;
-    ViewerWindow &operator=(const ViewerWindow &) = delete;
-    bool shown() const { return m_display != nullptr; }
-    // The focus goes to `window`, as a window manager gives it on a click.
-    void giveFocusTo(WId window)
-    {
-        XSetInputFocus(m_display, Window(window), RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    }
-
-private:
-    Display *m_display;
-    Window m_window = 0;
-};
+using x11test::OtherProgram;
 
 bool pointerBusy()
 {
@@ -140,8 +104,10 @@ TEST(Opener, TheBusyPointerGoesWhenTheViewerTakesTheFocus)
     ASSERT_SOON(opener.started(first));
     EXPECT_TRUE(pointerBusy());
     {
-        ViewerWindow viewer;
-        ASSERT_TRUE(viewer.shown());
+        // The viewer's window, another program's, shows and takes the keyboard focus.
+        OtherProgram viewer;
+        ASSERT_TRUE(viewer.connected());
+        viewer.showWithFocus();
         EXPECT_SOON(QGuiApplication::applicationState() != Qt::ApplicationActive);
         EXPECT_SOON(!pointerBusy());
         EXPECT_EQ(*firstResult, -1); // the opener still runs

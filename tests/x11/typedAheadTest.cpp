@@ -42,13 +42,12 @@ struct DropChanges : ui::MessageAnswerer
 };
 
 // A message box still open once the keys are handled fails the test and is answered,
-// so that the run ends.
+// so that the run ends; so is each box opened after it.
 struct BoxWatchdog
 {
     QTimer timer;
     BoxWatchdog()
     {
-        timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 ADD_FAILURE() << "a message box left open: " << box->text().toStdString();
@@ -121,6 +120,15 @@ struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
         ASSERT_TRUE(open());
         quvClass->Utente = QStringLiteral("Studio");
     }
+    // The firm's declaration, with `values` over the usual ones, in the database opened.
+    void openDeclaration(const QVariantMap &values)
+    {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("codFisc"), FirmCode);
+        db.addDeclaration(row);
+        quvClass->CodiceFiscale = FirmCode;
+        openDatabase();
+    }
     // Closes every form, what a run left typed dropped.
     void closeForms()
     {
@@ -186,9 +194,7 @@ TEST_P(TypedAheadTest, Sa1NameAfterTheCheckDigitQuestion)
 // answers it and the surname typed next lands in the box, where the focus stays.
 TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
 {
-    db.addDeclaration({{"codFisc", FirmCode}, {"saCognome", "ROSSI"}});
-    quvClass->CodiceFiscale = FirmCode;
-    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saCognome", "ROSSI"}}));
     for (int run = 0; run < Runs; ++run) {
         SCOPED_TRACE(run);
         SezAnag *sa1 = openSa1();
@@ -200,6 +206,34 @@ TEST_P(TypedAheadTest, Sa1SurnameAfterTheRequiredWarning)
             [&] { return sa1->zbt(18)->editBox()->text() == QStringLiteral("BIANCHI"); },
             [&] { return sa1->zbt(18)->editBox()->text(); });
         EXPECT_TRUE(sa1->zbt(18)->editBox()->hasFocus());
+    }
+}
+
+// The representative's name missing: "VERDI" in the surname, then the program closed
+// from its menu; "s" saves at the question, the refused save's warning opens at once and
+// takes the Return typed next, and the name typed after it lands in the box the warning
+// leaves the focus in.
+TEST_P(TypedAheadTest, Sa1NameAfterTheSaveRefusedOnClosing)
+{
+    ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saNome", QVariant()}}));
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        SezAnag *sa1 = openSa1();
+        ASSERT_TRUE(sa1);
+        clear(sa1->zbt(18));
+        typeUntil(
+            XTestTyping::keys(QStringLiteral("VERDI")) + XTestTyping::alt(QLatin1Char('s'))
+                + XTestTyping::keys(QStringLiteral("cs\rMARIO\t")),
+            {QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?"), requiredText(sa1->zbt(19))},
+            [&] { return sa1->zbt(19)->Text() == QStringLiteral("MARIO") && focusedBox() != sa1->zbt(19); },
+            [&] {
+                const QWidget *active = QApplication::activeWindow();
+                return QStringLiteral("name \"%1\", focus in %2, active window %3")
+                    .arg(sa1->zbt(19)->editBox()->text(), focusedBox() ? focusedBox()->objectName() : QStringLiteral("none"),
+                         active ? active->metaObject()->className() : "none");
+            });
+        EXPECT_EQ(sa1->zbt(18)->Text(), QStringLiteral("VERDI"));
+        EXPECT_TRUE(form->isVisible());
     }
 }
 

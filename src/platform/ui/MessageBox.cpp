@@ -13,8 +13,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +25,10 @@ namespace ui {
 namespace {
 
 MessageAnswerer *g_answerer = nullptr;
+// The window a box gave the keyboard to as it closed, until the code that opened the box
+// has finished: a box that this code opens meanwhile goes over it (no window may be
+// active yet).
+QPointer<QWidget> g_handedTo;
 
 struct ButtonDef
 {
@@ -83,7 +89,25 @@ protected:
             e->accept();
             return;
         }
+        // A button's letter answers at once (Qt would show the button pressed a while
+        // first): the keys typed after it are for what the answer brings.
+        if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            for (QAbstractButton *b : buttons())
+                if (!b->shortcut().isEmpty() && b->shortcut()[0].key() == Qt::Key(e->key())) {
+                    b->click();
+                    return;
+                }
         QMessageBox::keyPressEvent(e);
+    }
+    // The same for a button's letter typed with Alt.
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Shortcut)
+            if (auto *b = qobject_cast<QAbstractButton *>(watched); b && buttons().contains(b)) {
+                b->click();
+                return true;
+            }
+        return QMessageBox::eventFilter(watched, e);
     }
     void closeEvent(QCloseEvent *e) override
     {
@@ -103,7 +127,8 @@ protected:
             return;
         }
         holdTypedKeys();
-        QWindow *below = parentWidget() ? parentWidget()->window()->windowHandle() : nullptr;
+        g_handedTo = parentWidget() ? parentWidget()->window() : nullptr;
+        QWindow *below = g_handedTo ? g_handedTo->windowHandle() : nullptr;
         if (below && x11::onX11()) {
             // A window manager would pass the focus on later: keys typed meanwhile reach none.
             x11::passKeyboard(below, [this] { QMessageBox::setVisible(false); });
@@ -119,7 +144,10 @@ int showReal(const MessageRequest &r)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return IdNone;
-    WinMessageBox box(QApplication::activeWindow());
+    QWidget *over = QApplication::activeWindow();
+    if (!over && g_handedTo && g_handedTo->isVisible())
+        over = g_handedTo;
+    WinMessageBox box(over);
     box.setWindowTitle(r.title);
     box.setText(r.text);
     // A file's path stays whole on one line: no break after its separators, and room
@@ -148,6 +176,7 @@ int showReal(const MessageRequest &r)
     for (const ButtonDef &d : defs) {
         buttons << box.addButton(d.button);
         buttons.last()->setText(buttonText(d.button));
+        buttons.last()->installEventFilter(&box);
         hasCancel = hasCancel || d.result == IdCancel;
     }
     box.escapable = hasCancel || set == MbOk;
@@ -169,6 +198,7 @@ int showReal(const MessageRequest &r)
     }
     box.exec();
     releaseTypedKeys();
+    QTimer::singleShot(0, qApp, [] { g_handedTo = nullptr; });
     QAbstractButton *clicked = box.clickedButton();
     for (int i = 0; i < buttons.size(); ++i)
         if (buttons[i] == clicked)

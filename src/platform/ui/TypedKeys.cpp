@@ -204,8 +204,10 @@ public:
                 m_read.removeFirst();
             return false;
         }
-        // Handled later, in turn with the events already read.
+        // Handled later, in turn with the events already read: those that Qt has read
+        // before it and not handed over yet go first (they would join the queue after it).
         if (k.press && !isModifierKey(k.key)) {
+            takeReadKeys(0);
             append(stroke);
             scheduleDelivery();
         }
@@ -220,7 +222,8 @@ protected:
         auto *window = static_cast<QWindow *>(watched);
         switch (event->type()) {
         case QEvent::WindowBlocked:
-            takeReadKeys(window);
+            if (window->handle())
+                takeReadKeys(window->winId());
             return false;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
@@ -299,16 +302,16 @@ private:
         return false;
     }
 
-    // `window` has just become blocked: the keys read for it and not handled yet would
-    // be dropped. Keys read before the last input handled are gone another way.
-    void takeReadKeys(const QWindow *window)
+    // The keys read for `window` (for any window when 0) and not handled yet join the
+    // queue: `window` has just become blocked and Qt would drop them, or a key taken
+    // before Qt hands them over comes after them. Keys read before the last input
+    // handled are gone another way.
+    void takeReadKeys(quint32 window)
     {
-        if (!window->handle())
-            return;
         bool taken = false;
         for (qsizetype i = 0; i < m_read.size();) {
             const ReadKey &r = m_read[i];
-            if (r.window != window->winId() || !notBefore(r.time, m_lastHandled)) {
+            if ((window && r.window != window) || !notBefore(r.time, m_lastHandled)) {
                 ++i;
                 continue;
             }

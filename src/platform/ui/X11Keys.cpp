@@ -3,9 +3,12 @@
 #include <QAbstractNativeEventFilter>
 #include <QChar>
 #include <QGuiApplication>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <xcb/xcb.h>
 // Xlib's macros (KeyPress, None, ...) come last, after every Qt header.
@@ -41,6 +44,12 @@ int specialKey(KeySym sym, bool shift)
     case XK_Next: case XK_KP_Next: return Qt::Key_PageDown;
     default: return 0;
     }
+}
+
+Display *display()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
 }
 
 // The keypad's characters (NumLock on), as Qt names them.
@@ -81,12 +90,12 @@ Key keyOf(const void *event)
         out.modifiers |= Qt::ControlModifier;
     if (e->state & XCB_MOD_MASK_1)
         out.modifiers |= Qt::AltModifier;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!out.press || !x11 || !x11->display())
+    Display *dpy = display();
+    if (!out.press || !dpy)
         return out;
     XKeyEvent xe{};
     xe.type = KeyPress;
-    xe.display = x11->display();
+    xe.display = dpy;
     xe.window = e->event;
     xe.root = e->root;
     xe.time = e->time;
@@ -124,29 +133,38 @@ Key keyOf(const void *event)
 
 namespace {
 
-Display *display()
+// The 32-bit items of `window`'s property `name` (of `type`); none when the window is gone.
+QList<unsigned long> property(Display *dpy, Window window, const char *name, Atom type)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    QList<unsigned long> out;
+    // Xlib gives 32-bit items as longs. A window gone is an error that Qt's handler drops.
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 1024, False, type, &actual, &format,
+                           &count, &after, &data) == Success && data && format == 32)
+        out = QList<unsigned long>(reinterpret_cast<const unsigned long *>(data),
+                                   reinterpret_cast<const unsigned long *>(data) + count);
+    if (data)
+        XFree(data);
+    return out;
+}
+
+// A window manager that died leaves its names on the root window, but the window it
+// named there, naming itself in turn, has gone with it.
+bool managerRuns(Display *dpy)
+{
+    const QList<unsigned long> check = property(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check.size() == 1 && property(dpy, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
 }
 
 // Whether a window manager runs that answers _NET_REQUEST_FRAME_EXTENTS.
 bool managerAnswers(Display *dpy)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 1024, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) != Success)
-        return false;
-    const Atom wanted = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
-    bool found = false;
-    for (unsigned long i = 0; data && format == 32 && i < count; ++i)
-        found = found || reinterpret_cast<const Atom *>(data)[i] == wanted;
-    if (data)
-        XFree(data);
-    return found;
+    return managerRuns(dpy)
+        && property(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTED", XA_ATOM)
+               .contains(XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False));
 }
 
 // The keyboard, grabbed for a window, is let go once the window manager has handled
@@ -204,8 +222,18 @@ private:
     {
         m_timeout.stop();
         m_asked = 0;
+        // A popup opened meanwhile grabbed the keyboard for itself in place of this
+        // grab: it keeps it until it closes.
+        if (popupOpen())
+            return;
         XUngrabKeyboard(m_dpy, CurrentTime);
         XFlush(m_dpy);
+    }
+    static bool popupOpen()
+    {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const QWindow *w) { return w->type() == Qt::Popup && w->isVisible(); });
     }
 
     Display *m_dpy;
@@ -227,6 +255,12 @@ Handover &handover(Display *dpy)
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool windowManagerRuns()
+{
+    Display *dpy = display();
+    return dpy && managerRuns(dpy);
 }
 
 void passKeyboard(QWindow *below, const std::function<void()> &hide)

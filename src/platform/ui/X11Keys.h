@@ -28,6 +28,8 @@ Key keyOf(const void *event);
 
 // Whether the program runs on X11 (Qt's xcb platform).
 bool onX11();
+// Whether a window manager runs on the program's X display.
+bool windowManagerRuns();
 // Runs `hide`, which takes the window with the keyboard focus off the screen, and gives
 // the focus to `below` at once: every key typed meanwhile reaches `below`, none falls to
 // no window while a window manager passes the focus on.
