@@ -458,11 +458,8 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
              ASSERT_TRUE(c.execute("ALTER TABLE SezRif DROP COLUMN qtaGiac"));
          }},
         {"emptied", [](const QString &path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
-        {"another database over it", [&](const QString &path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             f.write(readFileBytes(other));
-         }},
+        {"another database over it",
+         [&](const QString &path) { ASSERT_TRUE(overwriteInPlace(path, readFileBytes(other))); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // the declarations are written, and the page cache it holds.
 #include "SubmissionCheck.h"
 #include "support/FormTestFixture.h"
+#include "support/TempDir.h"
 
 #include "exchange/EsportazioneRun.h"
 #include "exchange/ExportPageCache.h"
@@ -176,11 +177,7 @@ TEST_P(ExportRunOverwritten, NeitherLogRowNorStampGoesIntoTheOtherDatabase)
     for (const char *codFisc : {"11111111111", "22222222222", "44444444444"})
         db.addDeclaration({{"codFisc", codFisc}, {"saExp", -1}});
     ASSERT_TRUE(open());
-    auto overwrite = [&] {
-        QFile f(db.path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(other), other.size());
-    };
+    auto overwrite = [&] { ASSERT_TRUE(overwriteInPlace(db.path(), other)); };
     if (c.afterKeep)
         QObject::connect(&run, &EsportazioneRun::fileScritto, overwrite);
     else

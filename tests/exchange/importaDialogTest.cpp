@@ -11,6 +11,7 @@
 #include "platform/ui/FileDialog.h"
 #include "support/DeclarationBuilder.h"
 #include "support/FormTestFixture.h"
+#include "support/TempDir.h"
 
 #include <QAction>
 #include <QDir>
@@ -358,9 +359,7 @@ QByteArray cutFile(const QString &path, const QByteArray &)
 // In place: the same file, another database's bytes.
 QByteArray overwriteFile(const QString &path, const QByteArray &other)
 {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    EXPECT_EQ(f.write(other), other.size());
+    EXPECT_TRUE(overwriteInPlace(path, other));
     return other;
 }
 

@@ -263,9 +263,9 @@ TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
         other.addDeclaration();
     }
     const QByteArray otherBytes = readFileBytes(dir.file("Altro.mdb"));
-    auto overwrite = [](const QString &path, qint64 at, const QByteArray &bytes, QIODevice::OpenMode mode) {
+    auto overwrite = [](const QString &path, qint64 at, const QByteArray &bytes) {
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite | mode));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.seek(at));
         ASSERT_EQ(f.write(bytes), bytes.size());
     };
@@ -285,7 +285,7 @@ TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
              ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2));
          }, false, false},
         {"overwritten in place by another database", [&](const QString &path, db::Connection &) {
-             overwrite(path, 0, otherBytes, QIODevice::Truncate);
+             ASSERT_TRUE(overwriteInPlace(path, otherBytes));
          }, false, false},
         {"another database put in its place", [&](const QString &path, db::Connection &) {
              const QString moved = path + ".nuovo";
@@ -296,7 +296,7 @@ TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
              const qint64 page = c.scalar("PRAGMA page_size").toLongLong();
              const qint64 root = c.scalar("SELECT rootpage FROM sqlite_schema WHERE name = 'Comuni'").toLongLong();
              ASSERT_GT(root, 1);
-             overwrite(path, (root - 1) * page, QByteArray(int(page), '\0'), {});
+             overwrite(path, (root - 1) * page, QByteArray(int(page), '\0'));
          }, true, false},
     };
     for (const Case &k : cases) {

@@ -3,6 +3,7 @@
 #include "pdf/clsPDFCreator.h"
 #include "print/PrintDraw.h"
 #include "print/PrintMod.h"
+#include "support/TempDir.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -284,11 +285,7 @@ TEST(PrintRun, AFailingQueryStopsTheRunAndGivesTheFileUp)
              ASSERT_TRUE(other.create(path + ".altro"));
              ASSERT_TRUE(other.execute("CREATE TABLE Altro (x)"));
              other.close();
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             QFile from(path + ".altro");
-             ASSERT_TRUE(from.open(QIODevice::ReadOnly));
-             f.write(from.readAll());
+             ASSERT_TRUE(overwriteInPlace(path, readFileBytes(path + ".altro")));
          }},
     };
     for (const auto &c : cases) {

@@ -28,3 +28,9 @@ QByteArray readFileBytes(const QString &path)
         return QByteArray();
     return f.readAll();
 }
+
+bool overwriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}

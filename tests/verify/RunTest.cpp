@@ -4,6 +4,7 @@
 #include "ChecksFixture.h"
 #include "support/DbGlobals.h"
 #include "support/RecordedUi.h"
+#include "support/TempDir.h"
 
 #include "app/core/Globals.h"
 #include "app/core/TaxCode.h"
@@ -343,9 +344,7 @@ TEST_F(Run, AFileOverwrittenUnderAMarkingRunIsReportedOnce)
     QObject::connect(&run, &VerificaRun::dichiarazioneIniziata, [&](int n) {
         if (n != 3)
             return;
-        QFile f(globals.db.path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(copied);
+        ASSERT_TRUE(overwriteInPlace(globals.db.path(), copied));
     });
     for (int i = 0; i < 3; ++i)
         ui.script.expect(ui::IdOk);

@@ -34,16 +34,19 @@ struct Schema
     QList<Index> indexes;
 };
 
-// Every column of every table and view of the file, "table" -> its columns, both
-// in lower case; false when the schema cannot be read.
-bool readColumns(db::Connection &cnn, QHash<QString, QSet<QString>> &columns)
+// Calls visit(table, column) for each column of the file's tables (and views, when
+// `views`), table by table in the schema's order; false when the schema cannot be read.
+template<typename Visit>
+bool eachColumn(db::Connection &cnn, bool views, Visit visit)
 {
     db::Statement st(cnn);
     if (!st.prepare(QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                                   "WHERE m.type IN ('table', 'view') AND substr(m.name, 1, 7) <> 'sqlite_'")))
+                                   "WHERE m.type IN ('table', %1) AND substr(m.name, 1, 7) <> 'sqlite_' "
+                                   "ORDER BY m.rowid, p.cid")
+                        .arg(views ? QStringLiteral("'view'") : QStringLiteral("'table'"))))
         return false;
     while (st.next())
-        columns[st.value(0).toString().toLower()].insert(st.value(1).toString().toLower());
+        visit(st.value(0).toString(), st.value(1).toString());
     return !st.failed();
 }
 
@@ -57,17 +60,11 @@ Schema load()
         qFatal("The program's database schema does not load: %s", qPrintable(memory.lastError().description));
 
     Schema schema;
-    db::Statement st(memory);
-    if (st.prepare(QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                                  "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' "
-                                  "ORDER BY m.rowid, p.cid"))) {
-        while (st.next()) {
-            const QString table = st.value(0).toString();
-            if (schema.tables.isEmpty() || schema.tables.last().name != table)
-                schema.tables.append({table, {}});
-            schema.tables.last().columns << st.value(1).toString();
-        }
-    }
+    eachColumn(memory, false, [&schema](const QString &table, const QString &column) {
+        if (schema.tables.isEmpty() || schema.tables.last().name != table)
+            schema.tables.append({table, {}});
+        schema.tables.last().columns << column;
+    });
     db::Statement indexes(memory);
     if (indexes.prepare(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
                                        "ORDER BY rowid"))) {
@@ -97,8 +94,11 @@ QStringList tables()
 
 std::optional<QStringList> missing(db::Connection &cnn)
 {
+    // "table" -> its columns, in lower case.
     QHash<QString, QSet<QString>> held;
-    if (!readColumns(cnn, held))
+    if (!eachColumn(cnn, true, [&held](const QString &table, const QString &column) {
+            held[table.toLower()].insert(column.toLower());
+        }))
         return std::nullopt;
     QStringList lacking;
     for (const Table &t : schema().tables) {
