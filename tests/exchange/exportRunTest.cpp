@@ -117,6 +117,9 @@ struct OverwriteCase
 {
     const char *what;
     bool afterKeep;
+    // A copy of the file that reached the file's change counter and size by a write
+    // of its own: SQLite's own look at the header cannot tell them apart.
+    bool sameCounter;
 };
 
 void PrintTo(const OverwriteCase &c, std::ostream *os)
@@ -129,8 +132,10 @@ struct ExportRunOverwritten : ExportRun, ::testing::WithParamInterface<Overwrite
 };
 
 const OverwriteCase overwriteCases[] = {
-    {"WhileWriting", false},
-    {"AfterTheFileIsKept", true},
+    {"WhileWriting", false, false},
+    {"AfterTheFileIsKept", true, false},
+    {"AtTheSameCounterWhileWriting", false, true},
+    {"AtTheSameCounterAfterTheFileIsKept", true, true},
 };
 
 // The page cache is the export's from preparaCache() (the dialog's, before its
@@ -173,11 +178,18 @@ TEST_P(ExportRunOverwritten, NeitherLogRowNorStampGoesIntoTheOtherDatabase)
         testdb::CurrentDb other(dir.file("Altro.mdb"));
         other.addDeclaration({{"codFisc", "33333333333"}, {"saExp", -1}});
     }
-    const QByteArray other = dir.read("Altro.mdb");
+    QByteArray other = dir.read("Altro.mdb");
     for (const char *codFisc : {"11111111111", "22222222222", "44444444444"})
         db.addDeclaration({{"codFisc", codFisc}, {"saExp", -1}});
     ASSERT_TRUE(open());
-    auto overwrite = [&] { ASSERT_TRUE(overwriteInPlace(db.path(), other)); };
+    if (c.sameCounter) {
+        other = sameCounterSibling(db.path(), [] { EXPECT_TRUE(dbClass->quvCnn.execute("UPDATE SezAnag SET civico = '2'")); });
+        ASSERT_FALSE(other.isEmpty());
+    }
+    auto overwrite = [&] {
+        waitForFileClock(db.path());
+        ASSERT_TRUE(overwriteInPlace(db.path(), other));
+    };
     if (c.afterKeep)
         QObject::connect(&run, &EsportazioneRun::fileScritto, overwrite);
     else

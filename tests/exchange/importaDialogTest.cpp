@@ -363,6 +363,19 @@ QByteArray overwriteFile(const QString &path, const QByteArray &other)
     return other;
 }
 
+// In place: the file's own bytes with a town's name changed in a page, the header
+// and the size kept, so that SQLite's look at the header finds it as it left it.
+QByteArray sameHeaderCopy(const QString &path, const QByteArray &)
+{
+    QByteArray bytes = readFileBytes(path);
+    const qsizetype at = bytes.indexOf("TORINO", 100);
+    EXPECT_GT(at, 0);
+    bytes[at + 5] = 'A';
+    waitForFileClock(path);
+    EXPECT_TRUE(overwriteInPlace(path, bytes));
+    return bytes;
+}
+
 const FileChange fileChanges[] = {
     {"EmptiedEarly", 7, emptyFile},
     {"EmptiedMidRun", ChangedRunLastLine / 2, emptyFile},
@@ -370,6 +383,8 @@ const FileChange fileChanges[] = {
     {"CutMidRun", ChangedRunLastLine / 2, cutFile},
     {"OverwrittenMidRun", ChangedRunLastLine / 2, overwriteFile},
     {"EmptiedMidRunEachDeclarationCommitted", ChangedRunLastLine / 2, emptyFile, 0},
+    {"SameHeaderMidRunEachDeclarationCommitted", ChangedRunLastLine / 2, sameHeaderCopy, 0},
+    {"SameHeaderMidRun", ChangedRunLastLine / 2, sameHeaderCopy},
 };
 
 struct ImportaFileChanged : ImportaTest, ::testing::WithParamInterface<FileChange>

@@ -250,9 +250,8 @@ TEST(DbConnection, AFileThatShrinksUnderAReadIsReportedDamaged)
 }
 
 // The file of a connection changed by another program after the connection's last
-// commit: each change is seen and named as a file damaged or replaced. A page
-// overwritten with the header and the size kept, as a change in the middle of a
-// commit leaves the file, is seen only by the read of every page.
+// commit: each change is seen and named as a file damaged or replaced; a page
+// overwritten with the header and the size kept, by the time it moved.
 TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
 {
     TempDir dir;
@@ -297,7 +296,7 @@ TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
              const qint64 root = c.scalar("SELECT rootpage FROM sqlite_schema WHERE name = 'Comuni'").toLongLong();
              ASSERT_GT(root, 1);
              overwrite(path, (root - 1) * page, QByteArray(int(page), '\0'));
-         }, true, false},
+         }, false, false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -309,6 +308,7 @@ TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
         // The connection's own commit, marked.
         current.addDeclaration();
         ASSERT_TRUE(watch.mark());
+        waitForFileClock(path);
         k.change(path, c);
         EXPECT_EQ(watch.unchanged(), k.unchanged);
         EXPECT_EQ(watch.whole(), k.whole);
@@ -317,6 +317,222 @@ TEST(DbFileWatch, ChangesMadeFromOutsideAreSeen)
                       QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path));
         }
     }
+}
+
+// --- Writes from outside ------------------------------------------------------
+
+// A statement on `path` through another SQLite connection, not the program's.
+bool otherWrites(const QString &path, const char *sql)
+{
+    sqlite3 *raw = nullptr;
+    const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(raw);
+    return ok;
+}
+
+// Declarations enough that a transaction of small cache writes pages into the file
+// before its commit.
+void fillBeyondTheCache(db::Connection &c, int rows)
+{
+    for (int i = 0; i < rows; ++i) {
+        ASSERT_TRUE(c.execute("INSERT INTO Ditte (codFisc, ragSoc) VALUES (?, ?)",
+                              {QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), QString(60, QLatin1Char('D'))}))
+            << c.lastError().description.toStdString();
+    }
+}
+
+// The file written from outside, not through SQLite, since SQLite last read or wrote
+// it: the program's next write is refused with the damaged-or-replaced error and
+// nothing goes into the other file; the write after it works on the file as it now
+// is, read anew.
+TEST(DbWatchedFile, AWriteFromOutsideIsRefusedOnceAndNothingGoesIntoTheOtherFile)
+{
+    TempDir dir;
+    {
+        testdb::CurrentDb other(dir.file("Altro.mdb"));
+        other.addDeclaration({{"ragSoc", "ALTRA"}});
+        other.addDeclaration({{"ragSoc", "ALTRA"}});
+    }
+    const QByteArray otherBytes = readFileBytes(dir.file("Altro.mdb"));
+
+    struct Case
+    {
+        const char *what;
+        // Puts another file's bytes over `path` and returns them; the refused write
+        // comes after it.
+        std::function<QByteArray(const QString &path, db::Connection &c)> overwrite;
+        // The refused write: a statement, or a commit when the change came inside a
+        // transaction.
+        bool commitRefused;
+    };
+    const QString save = QStringLiteral("UPDATE SezAnag SET via = 'VIA MILANO'");
+    const Case cases[] = {
+        {"a copy at the same counter, between two commits",
+         [&](const QString &path, db::Connection &c) {
+             const QByteArray sibling = sameCounterSibling(path, [&] {
+                 EXPECT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO'"));
+             });
+             waitForFileClock(path);
+             EXPECT_TRUE(overwriteInPlace(path, sibling));
+             return sibling;
+         },
+         false},
+        {"another connection's commit read, then a copy at its counter",
+         [&](const QString &path, db::Connection &c) {
+             const QByteArray sibling = sameCounterSibling(path, [&] {
+                 EXPECT_TRUE(otherWrites(path, "UPDATE SezAnag SET civico = '2'"));
+             });
+             EXPECT_EQ(c.scalar("SELECT civico FROM SezAnag").toString(), "2");
+             waitForFileClock(path);
+             EXPECT_TRUE(overwriteInPlace(path, sibling));
+             return sibling;
+         },
+         false},
+        {"another database inside a transaction, before its commit",
+         [&](const QString &path, db::Connection &c) {
+             EXPECT_TRUE(c.beginTransaction());
+             EXPECT_TRUE(c.execute(save));
+             EXPECT_TRUE(overwriteInPlace(path, otherBytes));
+             return otherBytes;
+         },
+         true},
+        {"another database after pages of the transaction went into the file",
+         [&](const QString &path, db::Connection &c) {
+             EXPECT_TRUE(c.execute("PRAGMA cache_size = 10"));
+             EXPECT_TRUE(c.beginTransaction());
+             fillBeyondTheCache(c, 2000);
+             EXPECT_GT(QFileInfo(path).size(), otherBytes.size()) << "nothing spilled";
+             EXPECT_TRUE(overwriteInPlace(path, otherBytes));
+             return otherBytes;
+         },
+         true},
+        {"another database at the same counter, read inside the transaction",
+         [&](const QString &path, db::Connection &c) {
+             const QByteArray sibling = sameCounterSibling(path, [&] {
+                 EXPECT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO'"));
+             });
+             EXPECT_TRUE(c.beginTransaction());
+             EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag").toInt(), 1);
+             waitForFileClock(path);
+             EXPECT_TRUE(overwriteInPlace(path, sibling));
+             return sibling;
+         },
+         false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = dir.file(QStringLiteral("Quv%1.mdb").arg(&k - cases));
+        testdb::CurrentDb current(path);
+        current.addDeclaration();
+        db::Connection &c = current.connection();
+        const QByteArray put = k.overwrite(path, c);
+        ASSERT_FALSE(put.isEmpty());
+
+        const bool refused = k.commitRefused ? !c.commit() : !c.execute(save);
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(db::isReplacedFileError(c.lastError())) << c.lastError().description.toStdString();
+        EXPECT_EQ(c.lastError().description,
+                  QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path));
+        if (c.inTransaction())
+            c.rollback();
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_TRUE(readFileBytes(path) == put) << "the program wrote into the other file";
+        EXPECT_EQ(integrityCheck(path), "ok");
+
+        // The next write works on the file as it now is.
+        EXPECT_TRUE(c.execute(save)) << c.lastError().description.toStdString();
+        EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag WHERE ragSoc LIKE 'ALTRA%'").toInt(),
+                  c.scalar("SELECT count(*) FROM SezAnag").toInt());
+        EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag WHERE via <> 'VIA MILANO'").toInt(), 0);
+        EXPECT_EQ(integrityCheck(path), "ok");
+    }
+}
+
+// No alarm from the program's own commits, rollbacks and writes of pages before a
+// commit, one after the other, nor from other SQLite connections writing between
+// them.
+TEST(DbWatchedFile, NoAlarmFromSqlitesOwnWrites)
+{
+    Fixture f;
+    const QString path = f.db.path();
+    db::Connection &c = f.c();
+    f.db.addDeclaration();
+    ASSERT_TRUE(c.execute("PRAGMA cache_size = 10"));
+    auto bigTransaction = [&](bool keep, int from) {
+        ASSERT_TRUE(c.beginTransaction());
+        for (int i = from; i < from + 1000; ++i)
+            ASSERT_TRUE(c.execute("INSERT INTO Ditte (codFisc, ragSoc) VALUES (?, ?)",
+                                  {QString::number(10000000000LL + i), QString(60, QLatin1Char('D'))}));
+        ASSERT_TRUE(keep ? c.commit() : c.rollback()) << c.lastError().description.toStdString();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int base = round * 1000;
+        ASSERT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO'"));
+        bigTransaction(false, base);
+        ASSERT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO 2'")) << c.lastError().description.toStdString();
+        bigTransaction(true, base);
+        ASSERT_TRUE(otherWrites(path, "UPDATE SezAnag SET civico = '9'"));
+        EXPECT_EQ(c.scalar("SELECT civico FROM SezAnag").toString(), "9");
+        ASSERT_TRUE(c.execute("UPDATE SezAnag SET civico = '10'")) << c.lastError().description.toStdString();
+        ASSERT_TRUE(otherWrites(path, QStringLiteral("DELETE FROM Ditte WHERE codFisc = '%1'")
+                                          .arg(10000000000LL + base)
+                                          .toUtf8()
+                                          .constData()));
+        ASSERT_TRUE(c.beginTransaction());
+        ASSERT_TRUE(c.execute("UPDATE SezAnag SET civico = '11'")) << c.lastError().description.toStdString();
+        ASSERT_TRUE(c.commit()) << c.lastError().description.toStdString();
+        {
+            db::Connection second;
+            ASSERT_TRUE(second.open(path));
+            ASSERT_TRUE(second.execute("UPDATE SezAnag SET civico = '12'"));
+        }
+        ASSERT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO 3'")) << c.lastError().description.toStdString();
+    }
+    EXPECT_EQ(c.scalar("SELECT civico FROM SezAnag").toString(), "12");
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Ditte").toInt(), 2 * 1000 - 2);
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
+// A file left in WAL mode goes back to a rollback journal when the program opens it;
+// one that another program holds in WAL mode stays so, and neither its checkpoints
+// nor its writes raise an alarm.
+TEST(DbWatchedFile, AFileInWalMode)
+{
+    Fixture f;
+    const QString path = f.db.path();
+    f.db.addDeclaration();
+    f.db.close();
+    ASSERT_TRUE(otherWrites(path, "PRAGMA journal_mode = WAL"));
+    ASSERT_EQ(readFileBytes(path).at(18), 2);
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(path));
+        EXPECT_EQ(c.scalar("PRAGMA journal_mode").toString(), "delete");
+        EXPECT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO'"));
+    }
+    EXPECT_EQ(readFileBytes(path).at(18), 1);
+
+    ASSERT_TRUE(otherWrites(path, "PRAGMA journal_mode = WAL"));
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "SELECT count(*) FROM SezAnag", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::Connection c;
+    ASSERT_TRUE(c.open(path));
+    EXPECT_EQ(c.scalar("PRAGMA journal_mode").toString(), "wal");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(c.execute("UPDATE SezAnag SET civico = ?", {QString::number(i)}))
+            << c.lastError().description.toStdString();
+        const QByteArray sql = QStringLiteral("UPDATE SezAnag SET via = 'VIA %1'; PRAGMA wal_checkpoint(TRUNCATE);")
+                                   .arg(i)
+                                   .toUtf8();
+        EXPECT_EQ(sqlite3_exec(holder, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(c.scalar("SELECT via FROM SezAnag").toString(), QStringLiteral("VIA %1").arg(i));
+    }
+    sqlite3_close(holder);
+    EXPECT_EQ(integrityCheck(path), "ok");
 }
 
 // --- The lock of a database file ------------------------------------------------

@@ -774,13 +774,39 @@ TEST_F(SezAnagTest, ASaveWhoseColumnWentMissingWritesNothing)
     type(sa1->zbt(19), QStringLiteral("mario"));
     script.expect(ui::IdOk);
     press(sa1->Salva());
-    ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Salvataggio dichiarazione (B)"));
-    EXPECT_EQ(script.shown()[0].text,
-              QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.\nSQLite")
-                  .arg(db.path()));
+    expectReplacedFileBox(QStringLiteral("Salvataggio dichiarazione"));
     EXPECT_TRUE(sa1->Salva()->isEnabled());
     EXPECT_EQ(column(id, "saNome").toString(), QStringLiteral("ANNA"));
+}
+
+// Another copy of the database, at the file's change counter and size, put over the
+// file in place between two saves: the second save says that the file is damaged or
+// replaced and writes nothing into it; the next one saves into the file as it is.
+TEST_F(SezAnagTest, ASaveAfterAnotherCopyWasPutOverTheFileWritesNothingIntoIt)
+{
+    const qint64 id = addFirmDeclaration({{"saCognome", "ROSSI"}, {"saNome", "ANNA"}});
+    openForm(Firm);
+    ASSERT_EQ(sa1->currentKey(), id);
+    const QByteArray sibling = sameCounterSibling(db.path(), [this] {
+        type(sa1->zbt(18), QStringLiteral("verdi"));
+        press(sa1->Salva());
+    });
+    ASSERT_FALSE(sibling.isEmpty());
+    ASSERT_TRUE(script.shown().isEmpty());
+    waitForFileClock(db.path());
+    ASSERT_TRUE(overwriteInPlace(db.path(), sibling));
+
+    type(sa1->zbt(19), QStringLiteral("mario"));
+    script.expect(ui::IdOk);
+    press(sa1->Salva());
+    expectReplacedFileBox(QStringLiteral("Salvataggio dichiarazione"));
+    EXPECT_TRUE(readFileBytes(db.path()) == sibling);
+    EXPECT_EQ(integrityCheck(db.path()), "ok");
+
+    press(sa1->Salva());
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(column(id, "saNome").toString(), "MARIO");
+    EXPECT_EQ(integrityCheck(db.path()), "ok");
 }
 
 // SA1 opened on a file emptied under the program: one box for the one error.

@@ -280,13 +280,39 @@ TEST_F(SezRifTest, ASaveWhoseColumnWentMissingWritesNothing)
     type(card->zbt(2), QStringLiteral("7"));
     script.expect(ui::IdOk);
     press(7);
-    ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Salvataggio scheda (B)"));
-    EXPECT_EQ(script.shown()[0].text,
-              QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.\nSQLite")
-                  .arg(db.path()));
+    expectReplacedFileBox(QStringLiteral("Salvataggio scheda"));
     EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), 90000);
     EXPECT_TRUE(card->zbb(7)->isEnabled());
+}
+
+// Another copy of the database, at the file's change counter and size, put over the
+// file in place between two saves of a card: the second save says that the file is
+// damaged or replaced and writes nothing into it; the next one saves into the file
+// as it is.
+TEST_F(SezRifTest, ASaveAfterAnotherCopyWasPutOverTheFileWritesNothingIntoIt)
+{
+    const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", qty(9)}, {"umiProd", 2}});
+    openCard(int(id));
+    const QByteArray sibling = sameCounterSibling(db.path(), [this] {
+        type(card->zbt(2), QStringLiteral("7"));
+        press(7);
+    });
+    ASSERT_FALSE(sibling.isEmpty());
+    ASSERT_TRUE(script.shown().isEmpty());
+    waitForFileClock(db.path());
+    ASSERT_TRUE(overwriteInPlace(db.path(), sibling));
+
+    type(card->zbt(2), QStringLiteral("6"));
+    script.expect(ui::IdOk);
+    press(7);
+    expectReplacedFileBox(QStringLiteral("Salvataggio scheda"));
+    EXPECT_TRUE(readFileBytes(db.path()) == sibling);
+    EXPECT_EQ(integrityCheck(db.path()), "ok");
+
+    press(7);
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), 60000);
+    EXPECT_EQ(integrityCheck(db.path()), "ok");
 }
 
 TEST_F(SezRifTest, TypedCodesAreCheckedWithTheirMessages)

@@ -50,6 +50,16 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
         form->show();
         showForm(FormId::Logo);
     }
+    // The one box shown so far: the database named damaged or replaced, under the
+    // title of `context` with SQLite's code for it.
+    void expectReplacedFileBox(const QString &context)
+    {
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].title, context + QStringLiteral(" (B)"));
+        EXPECT_EQ(script.shown()[0].text,
+                  QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.\nSQLite")
+                      .arg(db.path()));
+    }
     void TearDown() override
     {
         unloadAllForms();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // A fresh folder for one test, removed afterwards.
 class TempDir
 {
@@ -25,3 +27,16 @@ QByteArray readFileBytes(const QString &path);
 // Writes `bytes` over the whole file in place: the same file (its inode), as another
 // program writing into it would; false when that fails.
 bool overwriteInPlace(const QString &path, const QByteArray &bytes);
+
+// Returns once the file clock has moved past the modification time of `path`, so
+// that a write from now on gives the file another time; ticks are seen on a
+// scratch file beside it.
+void waitForFileClock(const QString &path);
+// The program's database `path` and a copy of it taken now, each written once
+// from now on: the copy by another SQLite connection (every declaration renamed
+// "ALTRA <key>"), the file by `commitOnce`. Both then have the same change counter
+// and size, and so the same header bytes SQLite compares; returns the copy's bytes
+// (empty when they differ).
+QByteArray sameCounterSibling(const QString &path, const std::function<void()> &commitOnce);
+// SQLite's integrity_check of the file, read through a connection of its own.
+QString integrityCheck(const QString &path);

@@ -65,7 +65,7 @@ DbClass::DbClass()
             return;
         const std::optional<QStringList> lacking = programSchema::missing(quvCnn);
         if (lacking && !lacking->isEmpty())
-            error = db::sqliteError(SQLITE_CORRUPT, db::replacedDescription(quvCnn.path()));
+            error = db::replacedFileError(quvCnn.path());
     });
     if (quvClass) {
         quvDbFilename = quvClass->getIniFile(PathSection, currentFileKey(), QString());

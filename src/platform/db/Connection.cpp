@@ -4,6 +4,7 @@
 #include "platform/db/Like.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/WatchedVfs.h"
 
 #include <QFileInfo>
 
@@ -39,6 +40,16 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeMatch(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
 }
 
+QByteArray journalMode(sqlite3 *db)
+{
+    QByteArray mode;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return mode;
+}
+
 } // namespace
 
 ErrorInfo sqliteError(int code, const QString &description)
@@ -48,6 +59,16 @@ ErrorInfo sqliteError(int code, const QString &description)
     e.description = description;
     e.source = QStringLiteral("SQLite");
     return e;
+}
+
+ErrorInfo replacedFileError(const QString &file)
+{
+    return sqliteError(SQLITE_CORRUPT, replacedDescription(file));
+}
+
+bool isReplacedFileError(const ErrorInfo &error)
+{
+    return error.number == SQLITE_CORRUPT && isReplacedDescription(error.description);
 }
 
 QString quoteIdentifier(const QString &name)
@@ -68,6 +89,9 @@ ErrorInfo Connection::takeSqliteError()
 {
     if (!m_db)
         return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
+    // A write refused because the file was written from outside.
+    if (watchedVfs::takeAlarm(m_db))
+        return replacedFileError(m_path);
     const int code = sqlite3_extended_errcode(m_db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     ErrorInfo error = sqliteError(code, errorDescription(code, message, m_path));
@@ -135,7 +159,8 @@ bool Connection::openWithFlags(const QString &path, int flags, bool mustExist)
     }
 
     // One thread uses a connection at a time: SQLite's own locking of it only costs.
-    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const char *vfs = (flags & SQLITE_OPEN_MEMORY) ? nullptr : watchedVfs::name();
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         m_error = m_db ? takeSqliteError()
                        : sqliteError(rc, errorDescription(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path));
@@ -163,6 +188,11 @@ bool Connection::configure()
         m_error = takeSqliteError();
         return false;
     }
+    // A file left in WAL mode goes back to a rollback journal, where a write from
+    // outside shows in its header; another program holding it keeps it in WAL.
+    if (!m_path.isEmpty() && sqlite3_db_readonly(m_db, "main") == 0
+        && QString::fromUtf8(journalMode(m_db)).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     const int textFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(m_db, "like", 2, textFlags, nullptr, likeFunction, nullptr, nullptr, nullptr)
             != SQLITE_OK

@@ -131,6 +131,10 @@ private:
 
 // An error made here (not by SQLite), in the same form.
 ErrorInfo sqliteError(int code, const QString &description);
+// A file damaged, or written from outside under the connection (another database
+// put over it): no longer the database the connection knew.
+ErrorInfo replacedFileError(const QString &file);
+bool isReplacedFileError(const ErrorInfo &error);
 // A table or column name quoted for SQL text: "name", inner quotes doubled.
 QString quoteIdentifier(const QString &name);
 

@@ -27,10 +27,18 @@ QString quoted(const QString &text)
 
 } // namespace
 
+namespace {
+const QString ReplacedEnd = QStringLiteral(" è danneggiato o è stato sostituito da un altro file.");
+}
+
 QString replacedDescription(const QString &file)
 {
-    return QStringLiteral("Il database %1 è danneggiato o è stato sostituito da un altro file.")
-        .arg(quoted(QDir::toNativeSeparators(file)));
+    return QStringLiteral("Il database ") + quoted(QDir::toNativeSeparators(file)) + ReplacedEnd;
+}
+
+bool isReplacedDescription(const QString &description)
+{
+    return description.startsWith(QLatin1String("Il database ")) && description.endsWith(ReplacedEnd);
 }
 
 QString errorDescription(int code, const QString &message, const QString &file)

@@ -12,5 +12,6 @@ QString errorDescription(int code, const QString &message, const QString &file);
 // A file that no longer holds the database it held when opened: emptied, or
 // another database put in its place.
 QString replacedDescription(const QString &file);
+bool isReplacedDescription(const QString &description);
 
 } // namespace db

@@ -3,7 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ErrorText.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 namespace db {
 
@@ -15,6 +19,7 @@ struct FileState
 {
     QByteArray header;
     qint64 size = -1;
+    qint64 mtimeNs = -1;
     bool moved = false; // the name now leads to another file, or to none
 };
 
@@ -27,7 +32,7 @@ quint32 bigEndian(const QByteArray &bytes, int at, int count)
 }
 
 // The file as it is on disk, read through SQLite's descriptor of it.
-bool readFile(sqlite3 *handle, FileState &state)
+bool readFile(sqlite3 *handle, const QString &path, FileState &state)
 {
     sqlite3_file *file = nullptr;
     if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
@@ -45,6 +50,9 @@ bool readFile(sqlite3 *handle, FileState &state)
     int moved = 0;
     if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK)
         state.moved = moved != 0;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        state.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 
@@ -90,7 +98,7 @@ FileWatch::~FileWatch()
 
 bool FileWatch::fail()
 {
-    m_cnn.setError(sqliteError(SQLITE_CORRUPT, replacedDescription(m_cnn.path())));
+    m_cnn.setError(replacedFileError(m_cnn.path()));
     return false;
 }
 
@@ -101,10 +109,11 @@ bool FileWatch::mark()
     if (m_cnn.path().isEmpty())
         return true;
     FileState state;
-    if (!readFile(m_cnn.handle(), state) || !isWhole(state))
+    if (!readFile(m_cnn.handle(), m_cnn.path(), state) || !isWhole(state))
         return fail();
     m_header = state.header;
     m_size = state.size;
+    m_mtimeNs = state.mtimeNs;
     return true;
 }
 
@@ -113,8 +122,8 @@ bool FileWatch::unchanged()
     if (m_cnn.path().isEmpty())
         return true;
     FileState state;
-    if (m_size < 0 || !readFile(m_cnn.handle(), state) || state.moved || state.size != m_size
-        || state.header != m_header)
+    if (m_size < 0 || !readFile(m_cnn.handle(), m_cnn.path(), state) || state.moved || state.size != m_size
+        || state.mtimeNs != m_mtimeNs || state.header != m_header)
         return fail();
     return true;
 }

@@ -15,7 +15,8 @@ class Connection;
 // mark() takes the file as it is now for the connection's own: the first 100 bytes
 // (the header, with the change counter that every commit moves on) and the size,
 // read from the file itself through SQLite's own descriptor, as opening and
-// closing another one would drop SQLite's locks on the file. Between two marks
+// closing another one would drop SQLite's locks on the file, and the modification
+// time. Between two marks
 // the connection may not commit; while the watch lives it keeps the pages it
 // changes in memory until the commit (cache_spill off), so that nothing else of
 // its own writes the file.
@@ -46,6 +47,7 @@ private:
     Connection &m_cnn;
     QByteArray m_header;
     qint64 m_size = -1;
+    qint64 m_mtimeNs = -1;
     bool m_spill = false; // the connection's setting, given back at the end
 };
 
