@@ -116,6 +116,25 @@ TEST_F(LinkTest, AnotherFileIsLinkedAndTheStateForgotten)
     EXPECT_EQ(quvClass->getIniInt("Quv", "Sa1ID"), 0);
 }
 
+// Objects of the chosen file's own, a view that no longer compiles among them, and a
+// view in place of a program table that is not one of the ten: the file is linked.
+TEST_F(LinkTest, AFileWithObjectsOfItsOwnIsLinked)
+{
+    startLinked();
+    Linker linker;
+    for (const testdb::SchemaChange &c : testdb::objectsOfItsOwn()) {
+        SCOPED_TRACE(c.file);
+        const QString path = makeDatabase(c.file, c.sql);
+        script.clear();
+        modalClass->Status = false;
+        EXPECT_TRUE(linker.collega(path, QString()));
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_TRUE(modalClass->Status);
+        EXPECT_EQ(dbClass->quvCnn.path(), QFileInfo(path).absoluteFilePath());
+        EXPECT_EQ(quvClass->getIniFile("PATH", "Quv2012", ""), path);
+    }
+}
+
 TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
 {
     startLinked();
@@ -145,6 +164,11 @@ TEST_F(LinkTest, ABadFileLeavesEverythingAsItWas)
         {makeDatabase("senzaCognome.mdb", "ALTER TABLE SezAnag DROP COLUMN saCognome"), "Connessione database QUV", notQuv},
         {makeDatabase("senzaUtente.mdb", "ALTER TABLE Setup DROP COLUMN ragSoc"), "Connessione database QUV", notQuv},
         {makeDatabase("senzaModulo.mdb", "ALTER TABLE ModRif DROP COLUMN ragSoc"), "Connessione database QUV", notQuv},
+        {makeDatabase("vistaCodici.mdb", "ALTER TABLE Codici RENAME TO CodiciVeri; CREATE VIEW Codici AS SELECT * FROM CodiciVeri;"),
+         "Connessione database QUV", notQuv},
+        {makeDatabase("vistaNazioni.mdb",
+                      "DROP TABLE Nazioni; CREATE TABLE Tmp (x); CREATE VIEW Nazioni AS SELECT x FROM Tmp; DROP TABLE Tmp;"),
+         "Connessione database QUV", notQuv},
         {ro, "Connessione database QUV", "Attenzione, il file selezionato è di sola lettura"},
         {held, "Connessione database QUV (5)", inUse},
     };

@@ -428,7 +428,8 @@ TEST_F(DbClassTest, StartUpCheckOfTheCurrentFile)
 // A table of the program gone from the open file (dropped by another program, the
 // file emptied, another database copied over it): the file is named as damaged or
 // replaced, whichever statement met it; a file that holds every table keeps SQLite's
-// own reason for a name it lacks.
+// own reason for a name it lacks, and an error that names nothing missing, such as
+// a syntax error, keeps it on any file.
 TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
 {
     {
@@ -457,6 +458,12 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
              ASSERT_TRUE(c.open(path));
              ASSERT_TRUE(c.execute("ALTER TABLE SezRif DROP COLUMN qtaGiac"));
          }},
+        {"a column dropped beside a view of the file's own that no longer compiles", [](const QString &path) {
+             db::Connection c;
+             ASSERT_TRUE(c.open(path));
+             ASSERT_TRUE(c.executeScript("ALTER TABLE SezRif DROP COLUMN qtaGiac; CREATE TABLE MyNotes (x); "
+                                         "CREATE VIEW MyView AS SELECT x FROM MyNotes; DROP TABLE MyNotes;"));
+         }},
         {"emptied", [](const QString &path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
         {"another database over it",
          [&](const QString &path) { ASSERT_TRUE(overwriteInPlace(path, readFileBytes(other))); }},
@@ -476,6 +483,8 @@ TEST_F(DbClassTest, AProgramTableMissingNamesTheFileNotTheTable)
         EXPECT_EQ(dbc->quvCnn.lastError().description, QString("Campo \"nulla\" non trovato nel database \"%1\".").arg(path));
 
         c.change(path);
+        EXPECT_FALSE(dbc->quvCnn.execute("SELECT FROM Setup"));
+        EXPECT_EQ(dbc->quvCnn.lastError().description.toStdString(), "near \"FROM\": syntax error");
         const QString damaged = QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path);
         auto rs = dbc->quvRs("SELECT rifID, qtaGiac FROM SezRif", db::LockType::ReadOnly);
         EXPECT_FALSE(rs->isOpen());

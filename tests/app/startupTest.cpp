@@ -63,6 +63,19 @@ struct StartupTest : ::testing::Test
         showForm(FormId::Logo);
         startUp(form);
     }
+    // The same, closing the linking dialog when it comes up; true when it did.
+    bool startMeetingTheLinkingDialog(MainForm &form)
+    {
+        bool linking = false;
+        TopLevelPoller poll([&](QWidget *w) {
+            if (qobject_cast<Connetti *>(w) && !linking) {
+                linking = true;
+                w->close();
+            }
+        });
+        start(form);
+        return linking;
+    }
 };
 
 TEST_F(StartupTest, RegisteredUserWithARestoredDeclaration)
@@ -159,13 +172,18 @@ TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
         {"senzaCognome.mdb", true, "ALTER TABLE SezAnag DROP COLUMN saCognome"},
         {"senzaUtente.mdb", true, "ALTER TABLE Setup DROP COLUMN ragSoc"},
         {"senzaModulo.mdb", true, "ALTER TABLE ModRif DROP COLUMN ragSoc"},
+        // One of the ten tables the program requires held by a view.
+        {"vistaCodici.mdb", true, "ALTER TABLE Codici RENAME TO CodiciVeri; CREATE VIEW Codici AS SELECT * FROM CodiciVeri;"},
+        // A program table's name held by a view that no longer compiles.
+        {"vistaNazioni.mdb", true,
+         "DROP TABLE Nazioni; CREATE TABLE Tmp (x); CREATE VIEW Nazioni AS SELECT x FROM Tmp; DROP TABLE Tmp;"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.file(c.name);
         if (c.program) {
             testdb::CurrentDb partial(path);
-            ASSERT_TRUE(partial.connection().execute(QString::fromLatin1(c.sql)));
+            ASSERT_TRUE(partial.connection().executeScript(QString::fromLatin1(c.sql)));
         } else {
             db::Connection other;
             ASSERT_TRUE(other.create(path));
@@ -205,6 +223,31 @@ TEST_F(StartupTest, AFileWithoutTheProgramsTablesGoesToTheLinkingDialog)
     }
 }
 
+// Tables, views and columns of the file's own, one of its views no longer compiling,
+// a view in place of a program table that is not one of the ten: the file opens.
+TEST_F(StartupTest, AFileWithObjectsOfItsOwnOpens)
+{
+    for (const testdb::SchemaChange &c : testdb::objectsOfItsOwn()) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.file(c.file);
+        {
+            testdb::CurrentDb file(path);
+            ASSERT_TRUE(file.connection().executeScript(QString::fromLatin1(c.sql)));
+            file.insert("Setup", {{"codFisc", "00743110157"}, {"ragSoc", "Studio Bianchi"}});
+        }
+        dir.write("quv2013.ini", "[PATH]\nQuv2012=" + path.toUtf8() + "\n");
+        MainForm form;
+        EXPECT_FALSE(startMeetingTheLinkingDialog(form));
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_TRUE(dbClass->quvDbOpened());
+        EXPECT_EQ(quvClass->Utente, QStringLiteral("Studio Bianchi"));
+        EXPECT_TRUE(form.item("mmUtil")->isEnabled());
+        unloadAllForms();
+        releaseGlobals();
+        script.clear();
+    }
+}
+
 // Another copy of the program has the database open: this one says so, does not
 // open it and offers the linking dialog; at its end it leaves the other copy's
 // declaration and cards in the settings file.
@@ -220,18 +263,8 @@ TEST_F(StartupTest, ADatabaseAnotherCopyHoldsGoesToTheLinkingDialog)
     const QByteArray before = readFileBytes(db->path());
 
     script.expect(ui::IdOk);
-    bool linking = false;
     MainForm form;
-    {
-        TopLevelPoller poll([&](QWidget *w) {
-            if (qobject_cast<Connetti *>(w) && !linking) {
-                linking = true;
-                w->close();
-            }
-        });
-        start(form);
-    }
-    EXPECT_TRUE(linking);
+    EXPECT_TRUE(startMeetingTheLinkingDialog(form));
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].title, QStringLiteral("Connessione database QUV (5)"));
     EXPECT_TRUE(script.shown()[0].text.startsWith(

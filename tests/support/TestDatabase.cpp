@@ -236,4 +236,14 @@ bool createOldData(const QString &path, const QVariantMap &user, const QList<QVa
     return true;
 }
 
+QList<SchemaChange> objectsOfItsOwn()
+{
+    return {
+        {"vistaRotta.mdb", "CREATE TABLE MyNotes (x); CREATE VIEW MyView AS SELECT x FROM MyNotes; DROP TABLE MyNotes;"},
+        {"vista.mdb", "CREATE VIEW Elenco AS SELECT * FROM SezAnag;"},
+        {"tabella.mdb", "CREATE TABLE Appunti (testo TEXT); ALTER TABLE SezAnag ADD COLUMN nota TEXT;"},
+        {"vistaNazioni.mdb", "ALTER TABLE Nazioni RENAME TO NazioniVere; CREATE VIEW Nazioni AS SELECT * FROM NazioniVere;"},
+    };
+}
+
 } // namespace testdb

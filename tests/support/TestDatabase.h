@@ -68,6 +68,18 @@ private:
     bool m_valid = false;
 };
 
+// A script run on a current database, with the name of the file it makes.
+struct SchemaChange
+{
+    const char *file;
+    const char *sql;
+};
+
+// Changes after which a current database is still one the program takes: tables,
+// views and columns of its own (a view that no longer compiles among them), and a
+// view in place of a program table that is not one of the ten it requires.
+QList<SchemaChange> objectsOfItsOwn();
+
 // The previous year's registry file (QUV12ANA.MDB): table Ditte with the columns of
 // the current Ditte in the same order, prefixed "An" (AnCodFisc, AnRagSoc,
 // AnPrvIstat, AnComIstat, AnVia, AnCivico, AnCap, AnPrefTel, AnTelefono).

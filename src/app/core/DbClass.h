@@ -79,8 +79,12 @@ public:
     // True when `tables` hold the ten tables of a program database, names compared
     // without regard to case.
     static bool hasQuvTables(const QStringList &tables);
-    // True when the file of `cnn` holds the ten tables as tables and every table and
-    // column of the program (ProgramSchema.h); other tables and columns may be there.
+    // True when the file of `cnn` holds the ten tables as tables and every other table
+    // of the program as a table or a view that compiles, each with all its columns
+    // (programSchema::missing). Refused: a file lacking any of them, one of the ten
+    // held by a view, a program table's name held by a view that no longer compiles,
+    // a file whose list of tables cannot be read. Tables, views and columns of the
+    // file's own are not read and do not matter, broken or not.
     static bool isQuvDatabase(db::Connection &cnn);
     // Makes the second connection hold the registry file (1) or the data file (any
     // other value) of oldDbPath; true only when queries on that file can run. File

@@ -34,22 +34,6 @@ struct Schema
     QList<Index> indexes;
 };
 
-// Calls visit(table, column) for each column of the file's tables (and views, when
-// `views`), table by table in the schema's order; false when the schema cannot be read.
-template<typename Visit>
-bool eachColumn(db::Connection &cnn, bool views, Visit visit)
-{
-    db::Statement st(cnn);
-    if (!st.prepare(QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                                   "WHERE m.type IN ('table', %1) AND substr(m.name, 1, 7) <> 'sqlite_' "
-                                   "ORDER BY m.rowid, p.cid")
-                        .arg(views ? QStringLiteral("'view'") : QStringLiteral("'table'"))))
-        return false;
-    while (st.next())
-        visit(st.value(0).toString(), st.value(1).toString());
-    return !st.failed();
-}
-
 Schema load()
 {
     initSchemaResource();
@@ -60,11 +44,17 @@ Schema load()
         qFatal("The program's database schema does not load: %s", qPrintable(memory.lastError().description));
 
     Schema schema;
-    eachColumn(memory, false, [&schema](const QString &table, const QString &column) {
-        if (schema.tables.isEmpty() || schema.tables.last().name != table)
-            schema.tables.append({table, {}});
-        schema.tables.last().columns << column;
-    });
+    db::Statement columns(memory);
+    if (columns.prepare(QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+                                       "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' "
+                                       "ORDER BY m.rowid, p.cid"))) {
+        while (columns.next()) {
+            const QString table = columns.value(0).toString();
+            if (schema.tables.isEmpty() || schema.tables.last().name != table)
+                schema.tables.append({table, {}});
+            schema.tables.last().columns << columns.value(1).toString();
+        }
+    }
     db::Statement indexes(memory);
     if (indexes.prepare(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
                                        "ORDER BY rowid"))) {
@@ -94,21 +84,44 @@ QStringList tables()
 
 std::optional<QStringList> missing(db::Connection &cnn)
 {
-    // "table" -> its columns, in lower case.
-    QHash<QString, QSet<QString>> held;
-    if (!eachColumn(cnn, true, [&held](const QString &table, const QString &column) {
-            held[table.toLower()].insert(column.toLower());
-        }))
+    // The file's tables and views by name in lower case: true for a view. Only
+    // names are read here; nothing of the file's own objects is compiled.
+    QHash<QString, bool> held;
+    {
+        db::Statement st(cnn);
+        if (!st.prepare(QStringLiteral("SELECT name, type = 'view' FROM sqlite_schema WHERE type IN ('table', 'view')")))
+            return std::nullopt;
+        while (st.next())
+            held.insert(st.value(0).toString().toLower(), st.value(1).toBool());
+        if (st.failed())
+            return std::nullopt;
+    }
+    // Then the columns of the program's tables, one name at a time.
+    db::Statement columns(cnn);
+    if (!columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1, 'main')")))
         return std::nullopt;
     QStringList lacking;
+    QSet<QString> found;
     for (const Table &t : schema().tables) {
-        const auto found = held.constFind(t.name.toLower());
-        if (found == held.cend()) {
+        const auto kind = held.constFind(t.name.toLower());
+        if (kind == held.cend()) {
+            lacking << t.name;
+            continue;
+        }
+        found.clear();
+        columns.reset();
+        columns.bindValue(1, t.name);
+        while (columns.next())
+            found.insert(columns.value(0).toString().toLower());
+        if (columns.failed()) {
+            if (!*kind)
+                return std::nullopt;
+            // A view that no longer compiles stands for no table.
             lacking << t.name;
             continue;
         }
         for (const QString &column : t.columns) {
-            if (!found->contains(column.toLower()))
+            if (!found.contains(column.toLower()))
                 lacking << t.name + QLatin1Char('.') + column;
         }
     }
