@@ -137,9 +137,11 @@ EsportazioneRun::Esito EsportazioneRun::esegui(const QString &path, qint64 expSa
 }
 
 // The log row and the stamp, all or nothing, and only into the file written from.
+// A failure's box shows once the transaction is rolled back.
 bool EsportazioneRun::registra(qint64 expSaID, int expProv, db::FileWatch &watch)
 {
     db::Connection &cnn = dbClass->quvCnn;
+    const notice::Hold held;
     db::Transaction transaction(cnn);
     if (!transaction.isActive())
         return notice::error(QString(), cnn.lastError());

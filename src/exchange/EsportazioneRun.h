@@ -62,7 +62,7 @@ public:
     // Writes the marked declarations into `path` and logs the export with `expSaID`
     // (single export) or `expProv` (chamber code of a multiple one); 0 leaves the
     // column empty. Needs dbClass and quvClass. Database errors are handed up
-    // (notice::error) as they come.
+    // (notice::error) as they come, or once the transaction they met has ended.
     Esito esegui(const QString &path, qint64 expSaID, int expProv);
 
     // The export's page cache, held until esegui() ends or rilasciaCache().

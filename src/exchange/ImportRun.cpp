@@ -1,5 +1,6 @@
 #include "exchange/ImportRun.h"
 
+#include "app/core/Notices.h"
 #include "exchange/FieldCodec.h"
 #include "exchange/ImportCheck.h"
 #include "exchange/RecordLayout.h"
@@ -225,6 +226,8 @@ bool ImportRun::dbFail()
 
 ImportRun::Result ImportRun::run(QIODevice *device)
 {
+    // What the firm registry's saver shows waits for the batch to end.
+    const notice::Hold held;
     m_result = Result();
     m_ditteNote.clear();
     m_saID = 0;

@@ -61,7 +61,7 @@ public:
         Outcome outcome = Outcome::Completed;
         int faultLine = 0;       // FileFault: the first line at fault
         ErrorInfo error;         // DbError
-        bool errorShown = false; // DbError already shown by the firm registry
+        bool errorShown = false; // DbError already shown (by the end of the run) by the firm registry
         int imported = 0;
         int skipped = 0;         // passed over: already in the database
     };
@@ -85,7 +85,8 @@ public:
     std::function<void(int imported, int skipped)> onCounters;
     // Adds a firm to the registry unless its tax code is there (completa 0: tax
     // code and name, 1 with the address). False: a database error, already shown
-    // by the saver. By default a bound insert on the run's connection.
+    // by the saver (through notice, held until the run ends). By default a bound
+    // insert on the run's connection.
     std::function<bool(const Ditta &ditta, int completa)> salvaDitta;
 
     Result run(QIODevice *device);

@@ -115,6 +115,9 @@ void VerificaRun::avvisa(const ErrorInfo &error)
 VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool includeExported, bool marking)
 {
     m_running = true;
+    // The boxes of the run's transaction (a refused mark, a report that cannot be
+    // written) wait for its end: even a reader keeps another program from committing.
+    notice::Hold held;
     // The whole run in one transaction: the file is locked once for its reads, not once
     // for each declaration, and a marking run's marks are written without a commit per
     // declaration waiting for the disk. Every way out commits.
@@ -122,7 +125,8 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     m_marcate = 0;
     m_erroreMarcatura = ErrorInfo();
     m_avvisato = false;
-    // After a failed mark (its message shown once) no other is written.
+    // After a failed mark (its message shown once the transaction has ended) no
+    // other is written; the run goes on.
     const auto marca = [this](const QString &sql, const QVariantList &params) {
         if (m_erroreMarcatura.isError())
             return false;
@@ -133,15 +137,11 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         return false;
     };
     transaction.emplace(dbClass->quvCnn);
-    // Counted as written, not from the database: after a refused clearing its marks
-    // are an earlier run's, none of them to be exported now.
-    if (marking)
-        marca(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saExp <> 0)"), {});
-    // Ends the transaction before any box of the run's end: one shown inside it would
-    // keep the file locked until it is answered. A refused commit is kept, not shown:
-    // it is shown at the end of a run that met no error of its own.
-    const auto commitTransaction = [this, &transaction, marking] {
+    // Ends the transaction, then shows what it held. A refused commit is kept, not
+    // shown: it is shown at the end of a run that met no error of its own.
+    const auto commitTransaction = [this, &transaction, &held, marking] {
         const bool committed = !transaction || !transaction->isActive() || transaction->commit();
+        held.release();
         if (!marking || committed)
             return;
         if (!m_erroreMarcatura.isError())
@@ -154,6 +154,10 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         commitTransaction();
         return fail(error);
     };
+    // Counted as written, not from the database: after a refused clearing its marks
+    // are an earlier run's, none of them to be exported now.
+    if (marking)
+        marca(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saExp <> 0)"), {});
     QVariantList params;
     if (mode != 0)
         params << code;

@@ -62,7 +62,8 @@ private:
     // The end of a run stopped by `error`, after its transaction ended: the report
     // closed and the error shown.
     Esito fail(const ErrorInfo &error);
-    // Shows the run's first database error; one met after it adds no box.
+    // Shows the run's first database error, once the run's transaction has ended;
+    // one met after it adds no box.
     void avvisa(const ErrorInfo &error);
     bool checkDeclaration(const ModuliLetti *moduli, CheckStatements &statements);
 

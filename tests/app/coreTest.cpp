@@ -1,4 +1,5 @@
 #include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "app/core/NullValues.h"
 #include "app/core/QuvClass.h"
 #include "platform/ui/Desktop.h"
@@ -188,6 +189,40 @@ TEST_F(MessagesTest, ShowErrorTitlesAndBeeps)
         EXPECT_EQ(script.shown().last().style, 16);
     }
     EXPECT_EQ(beeps, 3);
+}
+
+// Boxes that only tell wait for the end of the outermost hold and come in their
+// order, with the same title, text and style; a question is asked at once.
+TEST_F(MessagesTest, AHoldKeepsWhatOnlyTellsUntilItsOutermostEnd)
+{
+    {
+        notice::Hold outer;
+        {
+            notice::Hold inner;
+            EXPECT_FALSE(notice::error("Salvataggio", ErrorInfo{2067, "descrizione", "SQLite"}));
+            EXPECT_TRUE(notice::info("informazione"));
+            script.expect(ui::IdNo);
+            EXPECT_EQ(notice::message("domanda?", ui::MbYesNo | ui::MbIconQuestion), ui::IdNo);
+        }
+        EXPECT_EQ(notice::box("avviso", ui::MbOk | ui::MbIconWarning, "Titolo avviso"), ui::IdOk);
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, "domanda?");
+        for (int i = 0; i < 3; ++i)
+            script.expect(ui::IdOk);
+    }
+    ASSERT_EQ(script.shown().size(), 4);
+    EXPECT_EQ(script.shown()[1].title, "Salvataggio (813)");
+    EXPECT_EQ(script.shown()[1].text, "descrizione\nSQLite");
+    EXPECT_EQ(script.shown()[1].style, 16);
+    EXPECT_EQ(script.shown()[2].text, "informazione");
+    EXPECT_EQ(script.shown()[2].title, "Titolo prova");
+    EXPECT_EQ(script.shown()[2].style, 64);
+    EXPECT_EQ(script.shown()[3].title, "Titolo avviso");
+    EXPECT_EQ(script.shown()[3].style, 48);
+    // Released once: a later box shows at once.
+    script.expect(ui::IdOk);
+    notice::info("dopo");
+    EXPECT_EQ(script.shown().size(), 5);
 }
 
 TEST_F(MessagesTest, FocusReturnsToTheControlThatHadIt)

@@ -109,6 +109,61 @@ TEST_F(ExportRun, ACommitRefusedAtTheEndOfTheFileFailsTheExport)
     EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1");
 }
 
+// The log row and the stamp refused at each of their writes, or by the file changed
+// after it was kept: rolled back, then one box, while which another connection
+// writes. The file written stays; neither log row nor stamp, and the marks as they were.
+TEST_F(ExportRun, ARefusedLogShowsItsBoxOnceTheFileIsFree)
+{
+    const qint64 a = db.addDeclaration({{"codFisc", "11111111111"}, {"saExp", -1}});
+    // Left out by the writer: its mark is cleared in the log's transaction.
+    db.addDeclaration({{"codFisc", "22222222222"}, {"saExp", -1}, {"REA", 1000000000}});
+    ASSERT_TRUE(open());
+    db::Connection &other = db.connection();
+    const QString refusing = "CREATE TRIGGER rifiuta BEFORE %1 BEGIN SELECT RAISE(ABORT, 'registro rifiutato'); END";
+    struct Case
+    {
+        const char *what;
+        QString trigger; // none: another connection writes once the file is kept
+        QString text;
+    };
+    const Case cases[] = {
+        {"the mark of one left out", refusing.arg("UPDATE OF saExp ON SezAnag WHEN NEW.saExp = 0"),
+         "registro rifiutato"},
+        {"the log row", refusing.arg("INSERT ON expTab"), "registro rifiutato"},
+        {"the stamp", refusing.arg("UPDATE OF ExpID ON SezAnag"), "registro rifiutato"},
+        {"the file changed", QString(), QString("Il database \"%1\" è danneggiato").arg(db.path())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMetaObject::Connection change;
+        if (c.trigger.isEmpty()) {
+            change = QObject::connect(&run, &EsportazioneRun::fileScritto, [&] {
+                ASSERT_TRUE(other.execute("UPDATE SezAnag SET via = 'VIA ALTRA' WHERE saID = ?", {a}));
+            });
+        } else {
+            ASSERT_TRUE(other.execute(c.trigger));
+        }
+        const QString file = dir.file(QString("caso%1.000").arg(&c - cases));
+        bool wrote = false;
+        script.clear();
+        script.expect(ui::IdOk);
+        script.whileOpen = [&] { wrote = other.execute("UPDATE SezAnag SET via = 'VIA NUOVA' WHERE saID = ?", {a}); };
+        EXPECT_EQ(run.esegui(file, 0, 90), EsportazioneRun::Esito::NonRegistrata);
+        script.whileOpen = nullptr;
+        QObject::disconnect(change);
+        EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_TRUE(script.shown()[0].text.contains(c.text)) << script.shown()[0].text.toStdString();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(run.expID(), 0);
+        EXPECT_EQ(sql("SELECT count(*) FROM expTab"), "0");
+        EXPECT_EQ(sql("SELECT group_concat(ExpID || ':' || saExp) FROM SezAnag"), "0:-1,0:-1");
+        if (!c.trigger.isEmpty()) {
+            ASSERT_TRUE(other.execute("DROP TRIGGER rifiuta"));
+        }
+    }
+}
+
 // Another program database copied over the current file (in place: the same file)
 // while the declarations are written, or once the submission file is kept: the box
 // of a file damaged or replaced, and neither log row nor stamp in the file; changed

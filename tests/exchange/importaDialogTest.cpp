@@ -257,27 +257,35 @@ TEST_F(ImportaTest, TheMenuOpensTheDialog)
 
 // A run that stops on its own: a file changed after its check names the changed
 // line; a database error is shown once, as the database's errors are, also when
-// the firm registry met it; the declaration being read leaves nothing.
+// the firm registry met it, and only once the run has ended its transaction: while
+// the box is open another connection writes. The declaration being read leaves nothing.
 TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
 {
     ASSERT_TRUE(open());
+    db::Connection &other = db.connection();
+    ASSERT_TRUE(other.execute("CREATE TABLE Scritta (x)"));
     struct Case
     {
         const char *name;
-        const char *trigger; // armed after the check
+        const char *arm; // after the check
+        const char *disarm;
         bool changeFile;
         QString labVer;
-        int boxes;
+        const char *text; // of the one box; none without a box
         int imported;
     };
     const QString refused = "Il file selezionato NON è un'esportazione QUV (riga n. 8)";
     const QString stopped = "Importazione interrotta per errore";
     const Case cases[] = {
-        {"file changed", nullptr, true, refused, 0, 1},
+        {"file changed", nullptr, nullptr, true, refused, nullptr, 1},
         {"module refused", "CREATE TRIGGER f BEFORE INSERT ON ModRif BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
-         false, stopped, 1, 0},
+         "DROP TRIGGER f", false, stopped, "disco pieno", 0},
         {"firm refused", "CREATE TRIGGER f BEFORE INSERT ON Ditte BEGIN SELECT RAISE(ABORT, 'disco pieno'); END",
-         false, stopped, 1, 0},
+         "DROP TRIGGER f", false, stopped, "disco pieno", 0},
+        {"firm look-up refused",
+         "ALTER TABLE Ditte RENAME TO DitteData; "
+         "CREATE VIEW Ditte AS SELECT CAST(abs(-9223372036854775807 - 1) AS TEXT) AS codFisc",
+         "DROP VIEW Ditte; ALTER TABLE DitteData RENAME TO Ditte", false, stopped, "overflow", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,22 +304,26 @@ TEST_F(ImportaTest, ARunThatStopsSaysWhyOnce)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(lines.join('\n'));
         }
-        if (c.trigger) {
-            ASSERT_TRUE(dbClass->quvCnn.execute(c.trigger));
+        if (c.arm) {
+            ASSERT_TRUE(dbClass->quvCnn.executeScript(c.arm));
         }
-        for (int i = 0; i < c.boxes; ++i)
+        bool wrote = false;
+        if (c.text)
             script.expect(ui::IdOk);
+        script.whileOpen = [&] { wrote = other.execute("INSERT INTO Scritta VALUES (1)"); };
         const qsizetype shownBefore = script.shown().size();
         click(d->zbb(1));
-        if (c.trigger) {
-            ASSERT_TRUE(dbClass->quvCnn.execute("DROP TRIGGER f"));
+        script.whileOpen = nullptr;
+        if (c.disarm) {
+            ASSERT_TRUE(dbClass->quvCnn.executeScript(c.disarm));
         }
         EXPECT_EQ(d->labVer()->Caption(), c.labVer);
         EXPECT_EQ(d->labVer()->ForeColor().value, Red.value);
-        EXPECT_EQ(script.shown().size() - shownBefore, c.boxes);
-        if (c.boxes > 0) {
+        EXPECT_EQ(script.shown().size() - shownBefore, c.text ? 1 : 0);
+        if (c.text) {
+            EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
             EXPECT_TRUE(script.shown().last().title.startsWith("Errore codice: "));
-            EXPECT_TRUE(script.shown().last().text.contains("disco pieno"));
+            EXPECT_TRUE(script.shown().last().text.contains(c.text)) << script.shown().last().text.toStdString();
         }
         EXPECT_EQ(d->zbt(2)->Value().toInt(), c.imported);
         EXPECT_EQ(count("SezAnag"), c.imported);

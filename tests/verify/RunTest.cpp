@@ -11,6 +11,8 @@
 #include "platform/db/Recordset.h"
 #include "verify/VerificaRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <functional>
@@ -328,6 +330,66 @@ TEST_F(Run, AnErrorShowsOnlyOnceTheFileIsFree)
         EXPECT_EQ(run.erroreMarcatura().isError(), c.readerHolds);
     }
     ui.script.whileOpen = nullptr;
+}
+
+// A refused clearing or mark, or a report that cannot be written, and the run goes
+// on: its one box shows once the run's transaction has ended, and while it is open
+// another connection writes. The marks written before a refused one stay; none is
+// written after it.
+TEST_F(Run, ABoxOfARunThatGoesOnShowsOnceTheFileIsFree)
+{
+    const qint64 a = add(correct("11111111111"));
+    const qint64 b = add(toCheck("22222222222"));
+    const qint64 c = add(correct("33333333333"));
+    ASSERT_TRUE(globals.open());
+    db::Connection &other = globals.db.connection();
+    const QString refusing = "CREATE TRIGGER rifiuta BEFORE UPDATE OF saExp ON SezAnag WHEN %1 "
+                             "BEGIN SELECT RAISE(ABORT, 'segno rifiutato'); END";
+    const auto marked = [&](int ma, int mb, int mc) {
+        return QStringLiteral("%1:%2 %3:%4 %5:%6").arg(a).arg(ma).arg(b).arg(mb).arg(c).arg(mc);
+    };
+    struct Case
+    {
+        const char *what;
+        QString trigger;  // none: the report's file is a folder
+        const char *text;
+        QString marks;
+        int marcate;
+    };
+    const Case cases[] = {
+        // An earlier run's mark on the first declaration.
+        {"the clearing", refusing.arg("NEW.saExp = 0"), "segno rifiutato", marked(-1, 0, 0), 0},
+        {"the first mark", refusing.arg("NEW.saExp <> 0"), "segno rifiutato", marked(0, 0, 0), 0},
+        {"a later mark", refusing.arg("NEW.saExp <> 0 AND NEW.codFisc >= '2'"), "segno rifiutato", marked(-1, 0, 0), 1},
+        {"the report", QString(), "impossibile scrivere il file degli errori", marked(-1, -1, -1), 3},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(other.execute("UPDATE SezAnag SET saExp = CASE WHEN saID = ? THEN -1 ELSE 0 END", {a}));
+        if (k.trigger.isEmpty()) {
+            QFile::remove(VerificaReport::fileErrori());
+            ASSERT_TRUE(QDir().mkpath(VerificaReport::fileErrori()));
+        } else {
+            ASSERT_TRUE(other.execute(k.trigger));
+        }
+        bool wrote = false;
+        ui.script.clear();
+        ui.script.expect(ui::IdOk);
+        ui.script.whileOpen = [&] { wrote = other.execute("UPDATE SezAnag SET via = 'VIA NUOVA' WHERE saID = ?", {c}); };
+        EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Terminata);
+        ui.script.whileOpen = nullptr;
+        EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
+        ASSERT_EQ(ui.script.shown().size(), 1);
+        EXPECT_TRUE(ui.script.shown().at(0).text.contains(k.text)) << ui.script.shown().at(0).text.toStdString();
+        EXPECT_EQ(run.elaborate(), 3);
+        EXPECT_EQ(run.marcate(), k.marcate);
+        EXPECT_EQ(marks().toStdString(), k.marks.toStdString());
+        if (k.trigger.isEmpty()) {
+            ASSERT_TRUE(QDir(VerificaReport::fileErrori()).removeRecursively());
+        } else {
+            ASSERT_TRUE(other.execute("DROP TRIGGER rifiuta"));
+        }
+    }
 }
 
 // The file overwritten by another copy of the database while a marking run reads

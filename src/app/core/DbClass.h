@@ -93,7 +93,8 @@ public:
     // The second connection as openOldConnection left it; null when it holds no file.
     db::Connection *oldConnection() const { return m_oldCnn.get(); }
     // Runs an action statement on the current file; an error is shown by showError
-    // without context and gives false.
+    // without context (notice::error: inside a transaction its owner holds the box
+    // with a notice::Hold until the transaction has ended) and gives false.
     bool Execute(const QString &pSql, const QVariantList &params = {});
     // A new recordset on the current file, owned by the caller: open, or closed with
     // the reason in its lastError().

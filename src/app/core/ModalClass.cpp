@@ -3,6 +3,7 @@
 #include "app/core/DbClass.h"
 #include "app/core/FormSwitch.h"
 #include "app/core/Messages.h"
+#include "app/core/Notices.h"
 #include "app/core/NullValues.h"
 #include "app/core/QuvClass.h"
 #include "platform/db/Connection.h"
@@ -171,7 +172,7 @@ bool ModalClass::salvaDitta(int completa)
     if (exists.isValid())
         return true;
     if (dbClass->quvCnn.lastError().isError())
-        return showError(QString(), dbClass->quvCnn.lastError());
+        return notice::error(QString(), dbClass->quvCnn.lastError());
     QVariantList v{code, ragioneSociale, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
     if (completa != 0) {
         v[2] = istatProvincia;

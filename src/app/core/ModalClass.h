@@ -64,7 +64,8 @@ public:
     void showVerifica(int modo, int pCodice, bool flagExp);
     // Adds the current firm to the firm registry when its tax code is not there:
     // 0 tax code and name, 1 with the address, 2 with the telephone too. True when
-    // the firm is in the registry; a database error is shown and gives false.
+    // the firm is in the registry; a database error is shown (through notice, so a
+    // caller's notice::Hold keeps it) and gives false.
     bool salvaDitta(int completa);
 
     // Set by the shell: re-enables the menus, shows the user on the home screen,

@@ -3,13 +3,35 @@
 #include "platform/text/ErrorInfo.h"
 #include "platform/ui/MessageStyle.h"
 
+#include <QList>
+
 #include <cstdio>
+#include <utility>
 
 namespace notice {
 
 namespace {
 
 constinit Handlers g_handlers;
+
+// A box kept by a Hold: an error (style 16) or a box with its prompt and style, under
+// its own title when it has one.
+struct Held
+{
+    enum class Kind { Error, Message, Box } kind;
+    QString text;
+    ErrorInfo error;
+    int style = 0;
+    QString title;
+};
+
+int g_holds = 0;
+QList<Held> g_held;
+
+bool holding(int style)
+{
+    return g_holds > 0 && (style & 0xF) == ui::MbOk;
+}
 
 void toStandardError(const QString &title, const QString &text)
 {
@@ -30,6 +52,10 @@ const Handlers &installed()
 
 bool error(const QString &context, const ErrorInfo &error)
 {
+    if (g_holds > 0) {
+        g_held.append({Held::Kind::Error, context, error, ui::MbOk | ui::MbIconError, QString()});
+        return false;
+    }
     if (g_handlers.error)
         return g_handlers.error(context, error);
     toStandardError(context.isEmpty() ? QStringLiteral("errore %1").arg(error.number) : context,
@@ -39,6 +65,10 @@ bool error(const QString &context, const ErrorInfo &error)
 
 int message(const QString &prompt, int style)
 {
+    if (holding(style)) {
+        g_held.append({Held::Kind::Message, prompt, ErrorInfo(), style, QString()});
+        return ui::IdOk;
+    }
     if (g_handlers.message)
         return g_handlers.message(prompt, style);
     toStandardError(QStringLiteral("messaggio"), prompt);
@@ -53,6 +83,10 @@ bool info(const QString &text)
 
 int box(const QString &text, int style, const QString &title)
 {
+    if (holding(style)) {
+        g_held.append({Held::Kind::Box, text, ErrorInfo(), style, title});
+        return ui::IdOk;
+    }
     if (g_handlers.box)
         return g_handlers.box(text, style, title);
     toStandardError(title, text);
@@ -65,6 +99,29 @@ void document(const QString &path)
         g_handlers.document(path);
     else
         toStandardError(QStringLiteral("documento"), path);
+}
+
+Hold::Hold()
+{
+    ++g_holds;
+}
+
+Hold::~Hold()
+{
+    release();
+}
+
+void Hold::release()
+{
+    if (!std::exchange(m_held, false) || --g_holds > 0)
+        return;
+    for (const Held &h : std::exchange(g_held, {})) {
+        switch (h.kind) {
+        case Held::Kind::Error: error(h.text, h.error); break;
+        case Held::Kind::Message: message(h.text, h.style); break;
+        case Held::Kind::Box: box(h.text, h.style, h.title); break;
+        }
+    }
 }
 
 } // namespace notice

@@ -33,4 +33,25 @@ bool info(const QString &text);
 int box(const QString &text, int style, const QString &title);
 void document(const QString &path);
 
+// Keeps the boxes that only tell something (errors, and boxes with an OK button
+// alone) from its start until release() or its end, then shows them in order. A
+// write that holds the file declares one before its transaction, so that what goes
+// wrong inside is shown once the file is free: a box waiting for the user would
+// keep every other program from committing meanwhile. Declared before the
+// transaction, it ends after the rollback. Holds nest: the outermost shows. A box
+// that asks a question is shown at once.
+class Hold
+{
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+    void release();
+
+private:
+    bool m_held = true;
+};
+
 } // namespace notice
