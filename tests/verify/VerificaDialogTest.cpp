@@ -26,6 +26,8 @@
 #include <QProcess>
 #include <QProgressBar>
 
+#include <functional>
+
 namespace {
 
 fx::Declaration correct(const char *codFisc, const fx::Fields &more = {})
@@ -89,8 +91,21 @@ protected:
         return w.saID;
     }
 
-    // Opens the dialog as showVerifica hands it over, shown and active.
-    void open(int mode = -1, int code = 0, bool exp = false)
+    // What the dialog showed as its run started, read while the run waits there
+    // (declarations selected, none checked yet): one entry a run.
+    struct AtRunStart
+    {
+        QString band;
+        bool options, counts, reportButton; // the frames zbl(1), zbl(2) shown
+        QString closeCaption;
+        int formAttivo;
+    };
+    QList<AtRunStart> runStarts;
+
+    // Opens the dialog as showVerifica hands it over, shown and active. An export's
+    // run may start while the window comes up: `beforeShow` gets the dialog first.
+    void open(int mode = -1, int code = 0, bool exp = false,
+              const std::function<void(Verifica &)> &beforeShow = {})
     {
         if (!dbClass->quvDbOpened()) {
             ASSERT_TRUE(globals.open());
@@ -100,7 +115,14 @@ protected:
         broker.checkMode = mode;
         broker.checkCode = code;
         broker.checkExp = exp;
+        runStarts.clear();
         dialog = std::make_unique<Verifica>();
+        QObject::connect(&dialog->run(), &VerificaRun::selezionate, dialog.get(), [this] {
+            runStarts << AtRunStart{band(), dialog->zbl(1)->isVisible(), dialog->zbl(2)->isVisible(),
+                                    dialog->zbb(0)->isVisible(), dialog->zbb(1)->Caption(), formAttivo};
+        });
+        if (beforeShow)
+            beforeShow(*dialog);
         dialog->show();
         ASSERT_TRUE(activate(dialog.get()));
     }
@@ -335,10 +357,19 @@ TEST_F(VerificaDialog, ExportModeStartsByItselfAndMarks)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.code << "/" << c.exp);
         open(c.mode, c.code, c.exp);
+        EXPECT_SOON(finished());
+        // Started by itself, once, and showed it was running while it ran.
+        ASSERT_EQ(runStarts.size(), 1);
+        const AtRunStart &start = runStarts[0];
+        EXPECT_EQ(start.band, "Verifica della/e dichiarazioni in corso, attendere...");
+        EXPECT_FALSE(start.options);
+        EXPECT_TRUE(start.counts);
+        EXPECT_FALSE(start.reportButton);
+        EXPECT_EQ(start.closeCaption, "Annulla");
+        EXPECT_NE(start.formAttivo, FormId::Verifica);
         EXPECT_NE(formAttivo, FormId::Verifica);
         EXPECT_FALSE(dialog->zbl(1)->isVisible());
-        EXPECT_EQ(band(), "Verifica della/e dichiarazioni in corso, attendere...");
-        EXPECT_SOON(finished());
+        EXPECT_EQ(band(), "Verifica della/e dichiarazioni terminata");
         EXPECT_TRUE(broker.Status);
         EXPECT_EQ(broker.checkOk, c.ok);
         EXPECT_EQ(broker.checkKo, c.ko);
@@ -367,10 +398,11 @@ TEST_F(VerificaDialog, AnnullaDuringARunStopsAfterTheCurrentDeclaration)
 {
     for (const char *cf : {"11111111111", "22222222222", "33333333333", "44444444444"})
         add(correct(cf));
-    open(1, 1, false);
-    QObject::connect(&dialog->run(), &VerificaRun::dichiarazioneIniziata, dialog.get(), [this](int n) {
-        if (n == 2)
-            QTimer::singleShot(0, dialog.get(), [this] { click(dialog->zbb(1)); });
+    open(1, 1, false, [this](Verifica &v) {
+        QObject::connect(&v.run(), &VerificaRun::dichiarazioneIniziata, &v, [this](int n) {
+            if (n == 2)
+                QTimer::singleShot(0, dialog.get(), [this] { click(dialog->zbb(1)); });
+        });
     });
     EXPECT_SOON(finished());
     EXPECT_EQ(shown(1), 2);
