@@ -69,24 +69,37 @@ struct ExportDialog : FormTestFixture
 {
     ui::ScriptedFileDialog files;
     std::unique_ptr<expForm> dialog;
-    bool cancelVerifica = false;
+    bool cancelVerifica = false; // "Annulla" while the verification checks its first declaration
     // What "Lista" hands back, and the saID and tax code it was opened with.
     struct { bool chosen = false; qint64 saID = 0; QString codFisc, name; } pick;
     QList<QPair<QVariant, QVariant>> listOpenedWith;
     std::string cacheInVerifica; // the page cache's size while the verification was open
+    QString verificaEnd;         // what the verification said when "Chiudi" closed it
     TopLevelPoller poller{[this](QWidget *w) {
         auto *v = qobject_cast<Verifica *>(w);
         if (!v)
             return;
         cacheInVerifica = cacheSize();
-        if (v->zbb(1)->Caption() == "Chiudi" || cancelVerifica)
+        if (v->zbb(1)->Caption() == "Chiudi") {
+            verificaEnd = v->zbl(0)->Caption();
             click(v->zbb(1));
+        }
     }};
 
     void SetUp() override
     {
         FormTestFixture::SetUp();
         registerVerifyForms();
+        // The verification starts by itself once it shows: a cancel is clicked from
+        // within its run, which waits for it, not when the poller comes by.
+        registerForm(FormId::Verifica, [this](QWidget *parent) {
+            auto *v = new Verifica(parent);
+            QObject::connect(&v->run(), &VerificaRun::dichiarazioneIniziata, v, [this, v](int n) {
+                if (cancelVerifica && n == 1)
+                    QTimer::singleShot(0, v, [v] { click(v->zbb(1)); });
+            });
+            return v;
+        });
         registerExportForms();
         registerForm(FormId::ListDic, [this](QWidget *parent) {
             listOpenedWith << qMakePair(modalClass->Key, modalClass->Codice);
@@ -480,6 +493,7 @@ TEST_F(ExportDialog, AVerificationCancelledInItsDialogStaysOnPageOne)
     script.expect(ui::IdOk);
     procedi();
     ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(verificaEnd, "Verifica annullata dall'utente");
     EXPECT_EQ(script.shown()[0].text, "Operazione annullata dall'utente.");
     EXPECT_TRUE(dialog->pag(0)->isVisible());
     EXPECT_FALSE(dialog->pag(1)->isVisible());

@@ -19,8 +19,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -87,6 +90,20 @@ struct ImportaTest : FormTestFixture
     }
 
     qint64 count(const char *table) { return dbClass->quvCnn.scalar(QString("SELECT COUNT(*) FROM ") + table).toLongLong(); }
+
+    // Runs `act` once from within a run, in the events pumped once the bar shows
+    // `lines` lines read after the header, or more: the run waits there for it.
+    // With pumpEveryMs 0 the run pumps after every line.
+    static void atBar(Importa &d, int lines, const std::function<void()> &act)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(d.pb()->bar(), &QProgressBar::valueChanged, &d, [&d, lines, act, done] {
+            if (*done || d.pb()->Value() < lines)
+                return;
+            *done = true;
+            QTimer::singleShot(0, &d, act);
+        });
+    }
 };
 
 } // namespace
@@ -213,10 +230,7 @@ TEST_F(ImportaTest, OnlyAnnullaStopsARun)
     const int stopAt = 8;
     QString captionDuringRun;
     bool visibleAfterClose = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (d->pb()->Value() < stopAt || !captionDuringRun.isEmpty())
-            return;
+    atBar(*d, stopAt, [&] {
         captionDuringRun = d->zbb(2)->Caption();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(d.get(), &esc);
@@ -224,9 +238,7 @@ TEST_F(ImportaTest, OnlyAnnullaStopsARun)
         visibleAfterClose = d->isVisible();
         click(d->zbb(2));
     });
-    watch.start(0);
     click(d->zbb(1));
-    watch.stop();
     EXPECT_EQ(captionDuringRun, "Annulla");
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_TRUE(d->isVisible());
@@ -429,16 +441,9 @@ TEST_P(ImportaFileChanged, TheRunStopsAndSaysSoWritingNothingIntoTheFile)
     choose(*d, files, path);
     ASSERT_TRUE(d->zbb(1)->Enabled());
     std::optional<QByteArray> left;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        // The bar shows the lines read after the header.
-        if (!left && d->pb()->Value() >= c.atLine - 1)
-            left = c.change(db.path(), other);
-    });
-    watch.start(0);
+    atBar(*d, c.atLine - 1, [&] { left = c.change(db.path(), other); });
     script.expect(ui::IdOk);
     click(d->zbb(1));
-    watch.stop();
     ASSERT_TRUE(left.has_value());
     ASSERT_EQ(script.shown().size(), 1);
     const QString text = script.shown()[0].text;

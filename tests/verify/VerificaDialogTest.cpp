@@ -89,8 +89,22 @@ protected:
         return w.saID;
     }
 
-    // Opens the dialog as showVerifica hands it over, shown and active.
-    void open(int mode = -1, int code = 0, bool exp = false)
+    // What the dialog showed as its run started, read while the run waits there
+    // (declarations selected, none checked yet): one entry a run.
+    struct AtRunStart
+    {
+        QString band;
+        bool options, counts, reportButton; // the frames zbl(1), zbl(2) shown
+        QString closeCaption;
+    };
+    QList<AtRunStart> runStarts;
+    bool runArmed = false; // the dialog armed its timer to start a run by itself
+
+    // Opens the dialog as showVerifica hands it over, shown and active. An export's
+    // run starts on the timer the dialog arms as it loads: the run is held until the
+    // dialog is active (a box of the run would take the activation), then let go
+    // unless `held` (startHeldRun() lets it go).
+    void open(int mode = -1, int code = 0, bool exp = false, bool held = false)
     {
         if (!dbClass->quvDbOpened()) {
             ASSERT_TRUE(globals.open());
@@ -100,9 +114,23 @@ protected:
         broker.checkMode = mode;
         broker.checkCode = code;
         broker.checkExp = exp;
+        runStarts.clear();
         dialog = std::make_unique<Verifica>();
+        runArmed = dialog->Timer1().isActive();
+        dialog->Timer1().stop();
+        QObject::connect(&dialog->run(), &VerificaRun::selezionate, dialog.get(), [this] {
+            runStarts << AtRunStart{band(), dialog->zbl(1)->isVisible(), dialog->zbl(2)->isVisible(),
+                                    dialog->zbb(0)->isVisible(), dialog->zbb(1)->Caption()};
+        });
         dialog->show();
         ASSERT_TRUE(activate(dialog.get()));
+        if (!held)
+            startHeldRun();
+    }
+    void startHeldRun()
+    {
+        if (runArmed)
+            dialog->Timer1().start();
     }
 
     void choose(int option) { click(dialog->optVer(option)->button()); }
@@ -334,11 +362,22 @@ TEST_F(VerificaDialog, ExportModeStartsByItselfAndMarks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.code << "/" << c.exp);
-        open(c.mode, c.code, c.exp);
+        open(c.mode, c.code, c.exp, true);
+        EXPECT_TRUE(runArmed);
         EXPECT_NE(formAttivo, FormId::Verifica);
         EXPECT_FALSE(dialog->zbl(1)->isVisible());
         EXPECT_EQ(band(), "Verifica della/e dichiarazioni in corso, attendere...");
+        startHeldRun();
         EXPECT_SOON(finished());
+        // Started once, with no click, and still showed it was running as it ran.
+        ASSERT_EQ(runStarts.size(), 1);
+        const AtRunStart &start = runStarts[0];
+        EXPECT_EQ(start.band, "Verifica della/e dichiarazioni in corso, attendere...");
+        EXPECT_FALSE(start.options);
+        EXPECT_TRUE(start.counts);
+        EXPECT_FALSE(start.reportButton);
+        EXPECT_EQ(start.closeCaption, "Annulla");
+        EXPECT_EQ(band(), "Verifica della/e dichiarazioni terminata");
         EXPECT_TRUE(broker.Status);
         EXPECT_EQ(broker.checkOk, c.ok);
         EXPECT_EQ(broker.checkKo, c.ko);
@@ -367,11 +406,12 @@ TEST_F(VerificaDialog, AnnullaDuringARunStopsAfterTheCurrentDeclaration)
 {
     for (const char *cf : {"11111111111", "22222222222", "33333333333", "44444444444"})
         add(correct(cf));
-    open(1, 1, false);
+    open(1, 1, false, true);
     QObject::connect(&dialog->run(), &VerificaRun::dichiarazioneIniziata, dialog.get(), [this](int n) {
         if (n == 2)
             QTimer::singleShot(0, dialog.get(), [this] { click(dialog->zbb(1)); });
     });
+    startHeldRun();
     EXPECT_SOON(finished());
     EXPECT_EQ(shown(1), 2);
     EXPECT_EQ(band(), "Verifica annullata dall'utente");
