@@ -156,8 +156,11 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     };
     // Counted as written, not from the database: after a refused clearing its marks
     // are an earlier run's, none of them to be exported now.
-    if (marking)
-        marca(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saExp <> 0)"), {});
+    // A mark refused because the file was written from outside ends the run: what it
+    // reads is no longer the file it marks.
+    const auto fileReplaced = [this] { return db::isReplacedFileError(m_erroreMarcatura); };
+    if (marking && !marca(QStringLiteral("UPDATE SezAnag SET saExp = 0 WHERE (saExp <> 0)"), {}) && fileReplaced())
+        return stop(m_erroreMarcatura);
     QVariantList params;
     if (mode != 0)
         params << code;
@@ -197,9 +200,12 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         if (modoSviluppo && m_report.current().CodFisc.compare(CodiceFiscaleSviluppo, Qt::CaseInsensitive) == 0)
             m_report.setLevel(0);
         const int level = m_report.level();
-        if (marking && level < 2 &&
-            marca(QStringLiteral("UPDATE SezAnag SET saExp = -1 WHERE (saID = ?)"), {m_report.current().saID}))
-            ++m_marcate;
+        if (marking && level < 2) {
+            if (marca(QStringLiteral("UPDATE SezAnag SET saExp = -1 WHERE (saID = ?)"), {m_report.current().saID}))
+                ++m_marcate;
+            else if (fileReplaced())
+                return stop(m_erroreMarcatura);
+        }
         ++m_counts[level];
         emit dichiarazioneContata(level);
         QCoreApplication::processEvents();
@@ -209,6 +215,8 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
 
     list.close();
     commitTransaction();
+    if (fileReplaced())
+        return fail(m_erroreMarcatura);
     if (m_erroreMarcatura.isError())
         avvisa(m_erroreMarcatura);
     if (m_report.isOpen()) {

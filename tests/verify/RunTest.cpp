@@ -420,6 +420,33 @@ TEST_F(Run, AFileOverwrittenUnderAMarkingRunIsReportedOnce)
     ui.script.clear();
 }
 
+// A copy of the file at its change counter and size put over it while a marking run
+// reads: the marks are refused, the run ends with the file named as damaged or
+// replaced in one box, and nothing of the run goes into the copy.
+TEST_F(Run, AMarkingRunOverACopyAtTheSameCounterStopsWritingNothing)
+{
+    for (int i = 0; i < 6; ++i)
+        add(correct(QByteArray::number(10000000000LL + i).constData()));
+    const QString path = globals.db.path();
+    const QByteArray sibling = sameCounterSibling(
+        path, [&] { EXPECT_TRUE(globals.db.connection().execute("UPDATE SezAnag SET civico = '2'")); });
+    ASSERT_FALSE(sibling.isEmpty());
+    QObject::connect(&run, &VerificaRun::dichiarazioneIniziata, [&](int n) {
+        if (n != 3)
+            return;
+        waitForFileClock(path);
+        ASSERT_TRUE(overwriteInPlace(path, sibling));
+    });
+    ui.script.expect(ui::IdOk);
+    EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
+    ASSERT_EQ(ui.script.shown().size(), 1);
+    EXPECT_TRUE(ui.script.shown().at(0).text.startsWith(QString("Il database \"%1\" è danneggiato").arg(path)))
+        << ui.script.shown().at(0).text.toStdString();
+    EXPECT_TRUE(readFileBytes(path) == sibling);
+    EXPECT_EQ(integrityCheck(path), "ok");
+    ui.script.clear();
+}
+
 // The modules of every card are read at once only for a run over nine declarations
 // in ten or more: which read the run took shows where a module query failing at a
 // later row stops it, before the first declaration or at the card.
