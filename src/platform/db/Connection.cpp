@@ -40,16 +40,6 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeMatch(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
 }
 
-QByteArray journalMode(sqlite3 *db)
-{
-    QByteArray mode;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    return mode;
-}
-
 } // namespace
 
 ErrorInfo sqliteError(int code, const QString &description)
@@ -188,11 +178,6 @@ bool Connection::configure()
         m_error = takeSqliteError();
         return false;
     }
-    // A file left in WAL mode goes back to a rollback journal, where a write from
-    // outside shows in its header; another program holding it keeps it in WAL.
-    if (!m_path.isEmpty() && sqlite3_db_readonly(m_db, "main") == 0
-        && QString::fromUtf8(journalMode(m_db)).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     const int textFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(m_db, "like", 2, textFlags, nullptr, likeFunction, nullptr, nullptr, nullptr)
             != SQLITE_OK
@@ -203,6 +188,12 @@ bool Connection::configure()
     }
     sqlite3_set_authorizer(m_db, &Connection::authorize, this);
     m_cache = std::make_shared<StatementCache>();
+    // A file left in WAL mode goes back to a rollback journal, where a write from
+    // outside shows in its header; another program holding it keeps it in WAL.
+    if (!m_path.isEmpty() && !isReadOnly()
+        && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    m_error = ErrorInfo();
     return true;
 }
 

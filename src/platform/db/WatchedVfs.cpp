@@ -212,10 +212,10 @@ int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
 int xLock(sqlite3_file *f, int level)
 {
     auto &w = *reinterpret_cast<WatchedFile *>(f);
-    if (level == SQLITE_LOCK_EXCLUSIVE && w.lock == SQLITE_LOCK_SHARED) {
+    const bool recovery = level == SQLITE_LOCK_EXCLUSIVE && w.lock == SQLITE_LOCK_SHARED;
+    if (recovery) {
         // Straight from shared to exclusive: SQLite plays back a journal left behind,
         // its own writes; the file as they leave it is the baseline.
-        w.recovering = true;
     } else if (level >= SQLITE_LOCK_RESERVED && level > w.lock) {
         if (level == SQLITE_LOCK_RESERVED) {
             // A new write transaction: never one whose writes would be dropped.
@@ -229,8 +229,10 @@ int xLock(sqlite3_file *f, int level)
             return SQLITE_IOERR_LOCK;
     }
     const int rc = w.real->pMethods->xLock(w.real, level);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         w.lock = level;
+        w.recovering = w.recovering || recovery;
+    }
     return rc;
 }
 
