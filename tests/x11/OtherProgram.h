@@ -2,8 +2,15 @@
 
 #include "support/WindowManager.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QPoint>
+
+#include <xcb/xcb.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace x11test {
 
@@ -83,6 +90,50 @@ public:
         XSync(m_display, False);
     }
 
+    // The user's pointer, moved (and clicked with the left button) through XTest.
+    void movePointer(QPoint global)
+    {
+        XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+        XSync(m_display, False);
+    }
+    void clickAt(QPoint global)
+    {
+        movePointer(global);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    // The X server's time now.
+    quint32 serverTime()
+    {
+        if (!m_window)
+            m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_display, m_window, PropertyChangeMask);
+        const Atom name = XInternAtom(m_display, "QUV_TEST_TIME", False);
+        XChangeProperty(m_display, m_window, name, XA_INTEGER, 8, PropModeReplace, nullptr, 0);
+        XEvent e;
+        XWindowEvent(m_display, m_window, PropertyChangeMask, &e);
+        return quint32(e.xproperty.time);
+    }
+    // A key (press and release) sent to `window` of another program, as the X server
+    // would report it typed there at `time`; it goes out with the next flush.
+    void sendKey(quint32 window, unsigned long keySymbol, quint32 time)
+    {
+        XEvent e{};
+        e.xkey.type = KeyPress;
+        e.xkey.display = m_display;
+        e.xkey.window = window;
+        e.xkey.root = DefaultRootWindow(m_display);
+        e.xkey.time = time;
+        e.xkey.keycode = XKeysymToKeycode(m_display, keySymbol);
+        e.xkey.same_screen = True;
+        XSendEvent(m_display, window, False, KeyPressMask, &e);
+        e.xkey.type = KeyRelease;
+        XSendEvent(m_display, window, False, KeyReleaseMask, &e);
+    }
+    void flush() { XSync(m_display, False); }
+
     // The key presses the window has got so far.
     int keys()
     {
@@ -98,6 +149,23 @@ private:
     Display *m_display;
     Window m_window = 0;
     int m_keys = 0;
+};
+
+// Notes when a property of a window of the program changes: the program has read the
+// events the X server sent it before.
+struct PropertyWatch : QAbstractNativeEventFilter
+{
+    quint32 window = 0;
+    bool seen = false;
+    PropertyWatch() { qApp->installNativeEventFilter(this); }
+    ~PropertyWatch() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *e = static_cast<const xcb_property_notify_event_t *>(message);
+        if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == window)
+            seen = true;
+        return false;
+    }
 };
 
 } // namespace x11test

@@ -13,12 +13,14 @@
 #include "rif/RE_SP.h"
 #include "rif/RifModuleFixture.h"
 #include "support/Dialogs.h"
+#include "support/QtPrinters.h"
 #include "support/UserInput.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -58,10 +60,11 @@ struct BoxWatchdog
     }
 };
 
-struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
+// Real boxes, real keys: the keys are typed `delay()` ms apart.
+struct TypedKeysFixture : RifModuleFixture
 {
     DropChanges drop;
-    int delay() const { return GetParam(); }
+    virtual int delay() const { return 0; }
 
     void SetUp() override
     {
@@ -145,6 +148,11 @@ struct TypedAheadTest : RifModuleFixture, ::testing::WithParamInterface<int>
         EXPECT_TRUE(sa1 && activate(sa1));
         return sa1;
     }
+};
+
+struct TypedAheadTest : TypedKeysFixture, ::testing::WithParamInterface<int>
+{
+    int delay() const override { return GetParam(); }
 };
 
 // No user yet: the full tax code moves on to the name by itself, the Tab out of the
@@ -257,7 +265,190 @@ TEST_P(TypedAheadTest, KeypadQuantityAfterTheRequiredWarning)
     }
 }
 
+const QString SaveQuestion = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
+
+// "Chiudi" of the Schede menu from the keys, and "Sì" at the form's question.
+XTestTyping::Keys closeSaving()
+{
+    return XTestTyping::alt(QLatin1Char('s')) + XTestTyping::keys(QStringLiteral("cs"));
+}
+
+// The firm's declaration without representative, the cursor at the end of the legal
+// seat's street: " X", then the program closed saving; the save refused for the surname
+// (Return answers the warning) and, after "VERDI", for the name; `ending` after "MARIO".
+struct TypedThroughBoxes : TypedAheadTest
+{
+    QPointer<SezAnag> sa1;
+    QStringList boxes;
+
+    void SetUp() override
+    {
+        TypedAheadTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saCognome", QVariant()}, {"saNome", QVariant()}}));
+    }
+    void openAtTheStreetsEnd()
+    {
+        sa1 = openSa1();
+        ASSERT_TRUE(sa1);
+        zebText *street = sa1->zbt(13);
+        ASSERT_TRUE(street->SetFocus());
+        ASSERT_SOON(street->editBox()->hasFocus());
+        QTest::keyClick(street->editBox(), Qt::Key_End);
+        ASSERT_EQ(street->editBox()->text(), QStringLiteral("VIA ROMA"));
+        boxes = QStringList{SaveQuestion, requiredText(sa1->zbt(18)), SaveQuestion, requiredText(sa1->zbt(19))};
+    }
+    static XTestTyping::Keys keys(const XTestTyping::Keys &ending)
+    {
+        return XTestTyping::keys(QStringLiteral(" X")) + closeSaving() + XTestTyping::keys(QStringLiteral("\rVERDI"))
+            + closeSaving() + XTestTyping::keys(QStringLiteral("\rMARIO")) + ending;
+    }
+    QVariant stored(const char *column)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM SezAnag WHERE codFisc = ?").arg(QLatin1String(column)),
+                         {FirmCode});
+    }
+    static QString openPopupOrBox()
+    {
+        const QWidget *popup = QApplication::activePopupWidget();
+        const QWidget *modal = QApplication::activeModalWidget();
+        return QStringLiteral("popup %1, box %2")
+            .arg(popup ? popup->objectName() + QLatin1Char(' ') + popup->windowTitle() : QStringLiteral("none"),
+                 modal ? modal->windowTitle() : QStringLiteral("none"));
+    }
+};
+
+// Closed a third time, the declaration is saved and the program closes.
+TEST_P(TypedThroughBoxes, Sa1SavedAndTheProgramClosedAtTheThirdClose)
+{
+    ASSERT_NO_FATAL_FAILURE(openAtTheStreetsEnd());
+    typeUntil(
+        keys(closeSaving()), boxes + QStringList{SaveQuestion}, [&] { return !form->isVisible(); },
+        [&] {
+            return QStringLiteral("surname \"%1\", name \"%2\", %3")
+                .arg(sa1 ? sa1->zbt(18)->editBox()->text() : QString(), sa1 ? sa1->zbt(19)->editBox()->text() : QString(),
+                     openPopupOrBox());
+        });
+    EXPECT_EQ(stored("slVia").toString(), QStringLiteral("VIA ROMA X"));
+    EXPECT_EQ(stored("saCognome").toString(), QStringLiteral("VERDI"));
+    EXPECT_EQ(stored("saNome").toString(), QStringLiteral("MARIO"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << qPrintable(openPopupOrBox());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << qPrintable(openPopupOrBox());
+}
+
+// Tab after the name: it moves on from the name, nothing saved, no menu left open.
+TEST_P(TypedThroughBoxes, Sa1NameThenTabAfterTwoRefusedSaves)
+{
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NO_FATAL_FAILURE(openAtTheStreetsEnd());
+        typeUntil(
+            keys(XTestTyping::keys(QStringLiteral("\t"))), boxes,
+            [&] { return sa1->zbt(19)->Text() == QStringLiteral("MARIO") && focusedBox() && focusedBox() != sa1->zbt(19); },
+            [&] {
+                return QStringLiteral("surname \"%1\", name \"%2\", focus in %3, %4")
+                    .arg(sa1->zbt(18)->editBox()->text(), sa1->zbt(19)->editBox()->text(),
+                         focusedBox() ? focusedBox()->objectName() : QStringLiteral("none"), openPopupOrBox());
+            });
+        EXPECT_EQ(sa1->zbt(13)->Text(), QStringLiteral("VIA ROMA X"));
+        EXPECT_EQ(sa1->zbt(18)->Text(), QStringLiteral("VERDI"));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << qPrintable(openPopupOrBox());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << qPrintable(openPopupOrBox());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(stored("saNome").isValid());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TypedThroughBoxes, ::testing::Values(0, 1, 10, 25, 40),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "ms"; });
+
 INSTANTIATE_TEST_SUITE_P(Delays, TypedAheadTest, ::testing::Values(0, 10, 25, 40),
                          [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "ms"; });
+
+} // namespace
+
+// Xlib's macros come last, after every Qt header.
+#include "x11/OtherProgram.h"
+
+#include <csignal>
+
+namespace {
+
+using x11test::OtherProgram;
+using x11test::PropertyWatch;
+
+// With a window manager, killed while the warning of the save refused for the name is
+// open (the program closed from its menu, "Sì" at the question): the focus goes to the
+// window under the pointer, the form the box blocks. The Return typed there reaches no
+// box; the click on the warning's OK that closes it drops the Return, which never reaches
+// the name (where it would leave the name and raise the warning again).
+struct WindowManagerGone : TypedKeysFixture
+{
+};
+
+TEST_F(WindowManagerGone, AKeyNoBoxTookIsDroppedAsAClickClosesTheBox)
+{
+    const pid_t manager = qEnvironmentVariableIntValue("X11_WINDOW_MANAGER_PID");
+    ASSERT_NE(manager, 0) << "runs with a window manager only";
+    OtherProgram other;
+    ASSERT_TRUE(other.connected());
+    ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saNome", QVariant()}}));
+    SezAnag *sa1 = openSa1();
+    ASSERT_TRUE(sa1);
+    zebText *name = sa1->zbt(19);
+    zebText *street = sa1->zbt(13);
+    ASSERT_TRUE(street->SetFocus());
+    ASSERT_SOON(street->editBox()->hasFocus());
+    QTest::keyClick(street->editBox(), Qt::Key_End);
+    const QString warning = requiredText(name);
+    // Done while the warning is open, from its loop.
+    const auto whileOpen = [&](QMessageBox *box) {
+        ASSERT_EQ(box->text(), warning);
+        const QPoint overTheForm = form->mapToGlobal(QPoint(20, form->height() - 20));
+        ASSERT_FALSE(box->frameGeometry().contains(overTheForm));
+        other.movePointer(overTheForm);
+        ASSERT_EQ(kill(manager, SIGKILL), 0);
+        ASSERT_SOON(!other.managerWindowExists());
+        // The focus gone to the pointer's window: the program has none active.
+        ASSERT_SOON(!QApplication::activeWindow());
+        {
+            XTestTyping enter(XTestTyping::keys(QStringLiteral("\r")), 0);
+            ASSERT_SOON(enter.done());
+        }
+        PropertyWatch watch;
+        watch.window = quint32(form->winId());
+        other.touch(watch.window);
+        ASSERT_SOON(watch.seen);
+        settle();
+        ASSERT_TRUE(box->isVisible()) << "the Return reached the box";
+        const QAbstractButton *ok = box->buttons().constFirst();
+        other.clickAt(ok->mapToGlobal(ok->rect().center()));
+        ASSERT_SOON(!box->isVisible());
+    };
+    ShownBoxes seen;
+    ui::setMessageAnswerer(nullptr);
+    {
+        const BoxWatchdog watchdog;
+        bool ran = false, done = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (ran || !box || !box->isActiveWindow() || box->text() != warning)
+                return;
+            ran = true;
+            whileOpen(box);
+            done = !HasFatalFailure();
+        });
+        poll.start(20);
+        XTestTyping closing(XTestTyping::keys(QStringLiteral(" X")) + closeSaving(), 0);
+        ASSERT_SOON(done);
+        EXPECT_SOON(QApplication::activeWindow() == form.get() && focusedBox() == name);
+        settle();
+    }
+    ui::setMessageAnswerer(&drop);
+    EXPECT_EQ(seen.texts, (QStringList{SaveQuestion, warning}));
+    EXPECT_EQ(name->editBox()->text(), QString());
+    EXPECT_EQ(focusedBox(), name);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractNativeEventFilter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,11 +20,11 @@
 // Xlib's macros come last, after every Qt header.
 #include "x11/OtherProgram.h"
 
-#include <xcb/xcb.h>
 
 namespace {
 
 using x11test::OtherProgram;
+using x11test::PropertyWatch;
 
 Display *programDisplay()
 {
@@ -45,23 +44,6 @@ void boxThen(QObject *context, const std::function<void(QMessageBox *)> &whileOp
         after();
     });
 }
-
-// Notes when a property of a window of the program changes: the program has read the
-// events the X server sent it before.
-struct PropertyWatch : QAbstractNativeEventFilter
-{
-    quint32 window = 0;
-    bool seen = false;
-    PropertyWatch() { qApp->installNativeEventFilter(this); }
-    ~PropertyWatch() override { qApp->removeNativeEventFilter(this); }
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        const auto *e = static_cast<const xcb_property_notify_event_t *>(message);
-        if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == window)
-            seen = true;
-        return false;
-    }
-};
 
 } // namespace
 

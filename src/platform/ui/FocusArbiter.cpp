@@ -127,31 +127,33 @@ QList<QWidget *> FocusArbiter::chain(QWidget *w) const
     return out;
 }
 
-bool FocusArbiter::allowMove(QWidget *&from, QWidget *to, bool before)
+FocusArbiter::Leave FocusArbiter::leave(QWidget *from, QWidget *to, bool before)
 {
     if (m_validating || !from || !to || from->window() != to->window())
-        return true;
-    QList<QWidget *> a = chain(from);
+        return {from, true};
     const QList<QWidget *> b = chain(to);
-    QWidget *receiver = receiverOf(a, b);
+    QWidget *receiver = receiverOf(chain(from), b);
     if (receiver && !m_participants.value(receiver).causesValidation)
-        return true;
-    // An edit the focus left unchecked goes on in its box, as typed, and is checked
-    // there as the focus leaves it for a control that checks.
-    QWidget *window = from->window();
-    QWidget *box = before && !m_held.contains(window) ? editedFocus(window) : nullptr;
-    if (box && box == m_unchecked.value(window).focus && box != from && !b.contains(participantOf(box))
-        && resumeEdit(window) && QApplication::focusWidget() == box) {
-        from = box;
-        a = chain(box);
-    }
+        return {from, true};
+    QWidget *left = before ? resumedFor(from, b) : from;
     QList<QPointer<QWidget>> leaving;
-    for (QWidget *x : a)
+    for (QWidget *x : chain(left))
         if (!b.contains(x) && !isHeld(x))
             leaving << x;
-    if (leaving.isEmpty())
-        return true;
-    return runValidate(leaving);
+    return {left, leaving.isEmpty() || runValidate(leaving)};
+}
+
+// An edit the focus left unchecked goes on in its box, as typed, and is checked there
+// as the focus leaves it for a control that checks (`entered`, the participants of the
+// target): the box, once the focus is back in it, or `from`.
+QWidget *FocusArbiter::resumedFor(QWidget *from, const QList<QWidget *> &entered)
+{
+    QWidget *window = from->window();
+    QWidget *box = m_held.contains(window) ? nullptr : editedFocus(window);
+    if (box && box == m_unchecked.value(window).focus && box != from && !entered.contains(participantOf(box))
+        && resumeEdit(window) && QApplication::focusWidget() == box)
+        return box;
+    return from;
 }
 
 // The participant being entered at the level being left: the outermost one of the
@@ -574,9 +576,12 @@ bool FocusArbiter::setFocus(QWidget *target)
     while (resolved->focusProxy())
         resolved = resolved->focusProxy();
     QWidget *from = QApplication::focusWidget();
-    if (from && from != resolved && !allowMove(from, resolved)) {
-        keepFocusOn(from);
-        return false;
+    if (from && from != resolved) {
+        const Leave left = leave(from, resolved);
+        if (!left.allowed) {
+            keepFocusOn(left.control);
+            return false;
+        }
     }
     m_approved = resolved;
     target->setFocus(Qt::OtherFocusReason);
@@ -604,10 +609,10 @@ bool FocusArbiter::filterWindowPress(QObject *window, QEvent *event)
     if (!target || target == focus || target->isAncestorOf(focus))
         return false;
     m_byClick = true;
-    const bool allowed = allowMove(focus, target);
+    const Leave left = leave(focus, target);
     m_byClick = false;
-    if (!allowed) {
-        keepFocusOn(focus);
+    if (!left.allowed) {
+        keepFocusOn(left.control);
         m_eat = Eat::Release;
         return true;
     }
@@ -663,13 +668,14 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
         QWidget *target = tabTarget(focus, forward);
         if (!target)
             break;
-        if (!allowMove(focus, target)) {
-            keepFocusOn(focus);
+        const Leave left = leave(focus, target);
+        if (!left.allowed) {
+            keepFocusOn(left.control);
             return true;
         }
         // A validate handler that moved the focus itself has the last word.
         QWidget *now = QApplication::focusWidget();
-        if (now && now != focus)
+        if (now && now != left.control)
             return true;
         m_approved = target;
         target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -685,8 +691,9 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
             target = target->focusProxy();
         if (target == focus || target->isAncestorOf(focus) || (target->focusPolicy() & Qt::TabFocus) == 0)
             break;
-        if (!allowMove(focus, target)) {
-            keepFocusOn(focus);
+        const Leave left = leave(focus, target);
+        if (!left.allowed) {
+            keepFocusOn(left.control);
             return true;
         }
         m_approved = target;
@@ -698,50 +705,28 @@ bool FocusArbiter::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+// A change of the focus, as Qt reports it, in steps:
+// 1. The menu bar taking the focus (Alt, an access key) moves nothing: the control it
+//    took the focus from still counts as the one that has it.
+// 2. A plain container of the focus taking it on the way to its control (the child-window
+//    frame hands it back at once) moves nothing either.
+// 3. A move no filter checked beforehand (by code) is checked now: refused, the focus
+//    goes back.
+// 4. A report that a later change has overtaken is out of date.
+// 5. The participants left and entered are told, in that order.
+// 6. The edit in progress follows the focus.
 void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
 {
-    // The menu bar holds the focus only while its menus are worked from the keys:
-    // the control it took the focus from still counts as the one that has it.
     if (qobject_cast<QMenuBar *>(now)) {
         m_approved = nullptr;
         return;
     }
     if (qobject_cast<QMenuBar *>(old) && now && old->window() == now->window())
         old = m_lastFocus.value(now->window());
-    // A plain container of the focus taking it on the way (the child-window frame
-    // hands it back to its control at once): nothing has moved yet. A control that
-    // shows its value again as it loses the focus gets back what the user typed.
-    if (old && now && !m_restoring && now->isAncestorOf(old) && !participantOf(now)) {
-        auto it = m_entry.find(old->window());
-        if (it != m_entry.end() && it->edited && m_leaving == old && m_lastFocus.value(old->window()) == old) {
-            it->typed = m_leavingText;
-            it->retype = true;
-        }
+    if (passingThrough(old, now))
         return;
-    }
-    QPointer<QWidget> approved = m_approved;
-    m_approved = nullptr;
-    // A control hidden with its form (a form being closed) gives the focus up unchecked.
-    if (!m_restoring && !m_validating && old && now && old->window() == now->window() && old->isVisible()) {
-        const bool checked = approved
-            && (approved == now || approved->isAncestorOf(now) || now->isAncestorOf(approved));
-        if (!checked) {
-            QPointer<QWidget> from = old;
-            const Qt::FocusReason reason = m_lastReason;
-            m_byClick = reason == Qt::MouseFocusReason;
-            QWidget *moved = old;
-            const bool allowed = allowMove(moved, now, false);
-            m_byClick = false;
-            if (!allowed) {
-                if (reason == Qt::MouseFocusReason)
-                    m_eat = Eat::PressAndRelease; // the press that moved the focus is on its way
-                keepFocusOn(from);
-                return;
-            }
-        }
-    }
-    // A frame that hands the focus on to its control while taking it reports its own
-    // change after the control's: that report is out of date.
+    if (!checkAfterTheFact(old, now))
+        return;
     if (!now || m_restoring || now != QApplication::focusWidget())
         return;
     QWidget *window = now->window();
@@ -751,12 +736,57 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
     m_lastFocus.insert(window, now);
     const QList<QWidget *> a = prev ? chain(prev) : QList<QWidget *>();
     const QList<QWidget *> b = chain(now);
+    tellParticipants(a, b);
+    if (QApplication::focusWidget() == now)
+        followEdit(window, prev, now, a, b);
+}
+
+// A control that shows its value again as it loses the focus to its container gets back
+// what the user typed.
+bool FocusArbiter::passingThrough(QWidget *old, QWidget *now)
+{
+    if (!old || !now || m_restoring || !now->isAncestorOf(old) || participantOf(now))
+        return false;
+    auto it = m_entry.find(old->window());
+    if (it != m_entry.end() && it->edited && m_leaving == old && m_lastFocus.value(old->window()) == old) {
+        it->typed = m_leavingText;
+        it->retype = true;
+    }
+    return true;
+}
+
+// False when the move was refused and the focus put back. A control hidden with its form
+// (a form being closed) gives the focus up unchecked; a move a filter approved is not
+// checked twice.
+bool FocusArbiter::checkAfterTheFact(QWidget *old, QWidget *now)
+{
+    const QPointer<QWidget> approved = m_approved;
+    m_approved = nullptr;
+    if (m_restoring || m_validating || !old || !now || old->window() != now->window() || !old->isVisible())
+        return true;
+    if (approved && (approved == now || approved->isAncestorOf(now) || now->isAncestorOf(approved)))
+        return true;
+    const QPointer<QWidget> from = old;
+    const Qt::FocusReason reason = m_lastReason;
+    m_byClick = reason == Qt::MouseFocusReason;
+    const bool allowed = leave(old, now, false).allowed;
+    m_byClick = false;
+    if (allowed)
+        return true;
+    if (reason == Qt::MouseFocusReason)
+        m_eat = Eat::PressAndRelease; // the press that moved the focus is on its way
+    keepFocusOn(from);
+    return false;
+}
+
+void FocusArbiter::tellParticipants(const QList<QWidget *> &from, const QList<QWidget *> &to)
+{
     QList<QPointer<QWidget>> leftOnes, enteredOnes;
-    for (QWidget *x : a)
-        if (!b.contains(x))
+    for (QWidget *x : from)
+        if (!to.contains(x))
             leftOnes << x;
-    for (auto it = b.crbegin(); it != b.crend(); ++it)
-        if (!a.contains(*it))
+    for (auto it = to.crbegin(); it != to.crend(); ++it)
+        if (!from.contains(*it))
             enteredOnes << *it;
     for (const QPointer<QWidget> &x : leftOnes)
         if (x)
@@ -766,12 +796,17 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
         if (x)
             if (auto cb = m_participants.value(x).entered)
                 cb();
-    // What the control shows once its GotFocus has run is what a later edit is
-    // compared with.
-    QWidget *inner = b.value(0);
-    if (QApplication::focusWidget() != now)
-        return;
-    if (a.value(0) == inner && m_entry.contains(window)) {
+}
+
+// What the control shows once its GotFocus has run is what a later edit is compared
+// with. Back in the same control, a text to put back goes back; back in the box of an
+// edit left unchecked, that edit goes on; an edit left for a control that checks nothing
+// is still to be checked, and one that checks ends it.
+void FocusArbiter::followEdit(QWidget *window, QWidget *prev, QWidget *now, const QList<QWidget *> &from,
+                              const QList<QWidget *> &to)
+{
+    QWidget *inner = to.value(0);
+    if (from.value(0) == inner && m_entry.contains(window)) {
         Entry &entry = m_entry[window];
         if (entry.retype && prev == now) {
             entry.retype = false;
@@ -781,22 +816,19 @@ void FocusArbiter::focusChanged(QWidget *old, QWidget *now)
         return;
     }
     if (inner && m_unchecked.value(window).participant == inner) {
-        // Back in its box: the typed text with it, unless the program has given the
-        // box another value meanwhile.
+        // Unless the program has given the box another value meanwhile.
         Entry &unchecked = m_unchecked[window];
         if (!unchecked.retype)
             unchecked.retype = unchecked.given = true;
         resumeUnchecked(window, now);
         return;
     }
-    // An edit left for a control that checks nothing is still to be checked; one that
-    // checks ends it.
     const Entry left = m_entry.value(window);
     m_byClick = m_lastReason == Qt::MouseFocusReason;
-    QWidget *receiver = receiverOf(a, b);
+    QWidget *receiver = receiverOf(from, to);
     m_byClick = false;
     const bool checks = !receiver || causesValidation(receiver);
-    if (!checks && left.edited && left.participant && !b.contains(left.participant.data())) {
+    if (!checks && left.edited && left.participant && !to.contains(left.participant.data())) {
         // The control may show its value again once it has lost the focus: what the
         // user typed is what it held then.
         Entry unchecked = left;

@@ -103,10 +103,16 @@ protected:
 private:
     FocusArbiter();
     QList<QWidget *> chain(QWidget *w) const;
-    // Validates what the move from `from` to `to` leaves; false keeps the focus on
-    // `from`. `before`: the move is still to come, and an edit left unchecked goes
-    // back to its box first (`from` becomes that box).
-    bool allowMove(QWidget *&from, QWidget *to, bool before = true);
+    // The move from `from` to `to`: the control it leaves and whether that control's
+    // validation lets it go (when not, the focus stays on it). `before`: the move is still
+    // to come, and an edit left unchecked goes on in its box first (the one left then).
+    struct Leave
+    {
+        QWidget *control;
+        bool allowed;
+    };
+    Leave leave(QWidget *from, QWidget *to, bool before = true);
+    QWidget *resumedFor(QWidget *from, const QList<QWidget *> &entered);
     QWidget *receiverOf(const QList<QWidget *> &from, const QList<QWidget *> &to) const;
     bool runValidate(const QList<QPointer<QWidget>> &leaving);
     void noteEntry(QWidget *window, QWidget *focus, QWidget *participant);
@@ -115,6 +121,11 @@ private:
     QWidget *clickTarget(QWidget *child) const;
     bool handlesTab(QWidget *w) const;
     void focusChanged(QWidget *old, QWidget *now);
+    bool passingThrough(QWidget *old, QWidget *now);
+    bool checkAfterTheFact(QWidget *old, QWidget *now);
+    void tellParticipants(const QList<QWidget *> &from, const QList<QWidget *> &to);
+    void followEdit(QWidget *window, QWidget *prev, QWidget *now, const QList<QWidget *> &from,
+                    const QList<QWidget *> &to);
     bool filterWindowPress(QObject *window, QEvent *event);
 
     QHash<QWidget *, Participant> m_participants;

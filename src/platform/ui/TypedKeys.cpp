@@ -11,6 +11,21 @@
 #include <QWidget>
 #include <QWindow>
 
+// The keys the user types, across boxes, menus and windows, follow one rule:
+// 1. Each key goes, in the order typed, to the key target of the moment it is handled:
+//    the open menu, else the box on top, else the widget with the focus. A key that
+//    opens a menu or a box sends the keys after it there; one that closes it gives them
+//    back. So it goes for any number of boxes in a row, at any speed.
+// 2. A key Qt would drop or hand to a window that no longer shows (a window a box blocks,
+//    a box gone) joins the queue, after the keys read before it; while a key waits there,
+//    those typed after it wait behind it.
+// 3. The queue waits while no target is settled: from a box's going until the code that
+//    opened it has finished (it may open the next box, which gets the keys), and while
+//    no window of the program has the focus. Meanwhile the window below a box that goes
+//    holds the keyboard (X11Keys::passKeyboard), under a running window manager until it
+//    has handled the going.
+// 4. A click ends the wait for a window: the keys typed while a box was open and no
+//    window had the focus (the box did not get them) go nowhere.
 namespace ui {
 
 namespace {
@@ -66,11 +81,16 @@ bool blockedByModal(const QWindow *w)
     return modal->modality() == Qt::ApplicationModal || w->isAncestorOf(modal, QWindow::IncludeTransients);
 }
 
-// The widget a keystroke goes to now: the one with the focus, or the modal window's
-// while the focus is still in a window it blocks; none while the focus is in transit
-// (a box gone, its owner not yet active again).
+// The widget a keystroke goes to now, as Qt routes a key: the keyboard grabber, the open
+// menu, the one with the focus, or the modal window's while the focus is still in a window
+// it blocks; none while the focus is in transit (a box gone, its owner not yet active
+// again) or in no window of the program.
 QWidget *keyTarget()
 {
+    if (QWidget *grabber = QWidget::keyboardGrabber())
+        return grabber;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     QWidget *focus = QApplication::focusWidget();
     if (!focus || !blockedByModal(focus->window()->windowHandle()))
         return focus;
@@ -106,7 +126,7 @@ QList<Queued> &pending()
     return strokes;
 }
 quint64 g_lastQueued = 0;
-bool g_waiting = false; // the first keystroke waits for a widget with the focus
+bool g_waiting = false; // the first keystroke waits for a target
 bool g_held = false;    // a modal box has gone and the code that opened it has not finished
 
 void deliverUpTo(quint64 last);
@@ -117,20 +137,22 @@ void scheduleDelivery()
 }
 
 // Delivers the queued keystrokes up to number `last`, first come first served, none
-// before a widget has the focus. A keystroke that closes a modal box leaves the rest
-// for the code that opened the box to finish first.
+// while no target is settled. The rest is scheduled before each: a keystroke that opens
+// a box runs the box's loop, which hands them to the box. One that closes the box on top
+// leaves them for the code that opened it to finish first.
 void deliverUpTo(quint64 last)
 {
     while (!pending().isEmpty() && pending().first().number <= last) {
         g_waiting = g_held || !keyTarget();
         if (g_waiting)
             return;
-        const QPointer<QWidget> modal = QApplication::activeModalWidget();
-        deliver(pending().takeFirst().stroke);
-        if (modal && !modal->isVisible()) {
+        const QWidget *modal = QApplication::activeModalWidget();
+        const Stroke stroke = pending().takeFirst().stroke;
+        if (!pending().isEmpty())
             scheduleDelivery();
+        deliver(stroke);
+        if (QApplication::activeModalWidget() != modal)
             return;
-        }
     }
 }
 
@@ -158,7 +180,6 @@ struct ReadKey
     quint32 time;
     quint32 code;
     bool press;
-    quint32 window;
     Stroke stroke;
 };
 
@@ -166,9 +187,9 @@ struct ReadKey
 // are queued waits until they are delivered, so that it acts after them: a character
 // typed right after the one that opened an editor lands after it, in the editor.
 // Keys that Qt would drop, or hand to a window that no longer shows, join the queue
-// instead, for the widget that has the focus when each is handled: keys aimed at a
-// window that a modal box blocks (typed before the box took the focus) and keys aimed
-// at a box already gone.
+// instead (the rule at the top): keys aimed at a window that a modal box blocks (typed
+// before the box took the focus), keys aimed at a box already gone, and every key
+// typed while the queue waits.
 class InputAfterQueued : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -199,7 +220,7 @@ public:
             if (w->handle() && w->winId() == k.window)
                 window = w;
         if (window && window->isVisible() && !blockedByModal(window)) {
-            m_read << ReadKey{k.time, k.code, k.press, k.window, stroke};
+            m_read << ReadKey{k.time, k.code, k.press, stroke};
             if (m_read.size() > 256)
                 m_read.removeFirst();
             return false;
@@ -207,7 +228,7 @@ public:
         // Handled later, in turn with the events already read: those that Qt has read
         // before it and not handed over yet go first (they would join the queue after it).
         if (k.press && !isModifierKey(k.key)) {
-            takeReadKeys(0);
+            takeReadKeys();
             append(stroke);
             scheduleDelivery();
         }
@@ -222,8 +243,7 @@ protected:
         auto *window = static_cast<QWindow *>(watched);
         switch (event->type()) {
         case QEvent::WindowBlocked:
-            if (window->handle())
-                takeReadKeys(window->winId());
+            takeReadKeys();
             return false;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
@@ -239,8 +259,12 @@ protected:
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (event->spontaneous())
+            if (event->spontaneous()) {
                 handled(static_cast<QInputEvent *>(event)->timestamp());
+                // The keys typed while a box was open and no window had the focus go nowhere.
+                if (!g_held && !keyTarget() && QApplication::activeModalWidget())
+                    pending().clear();
+            }
             break;
         default:
             return false;
@@ -302,16 +326,15 @@ private:
         return false;
     }
 
-    // The keys read for `window` (for any window when 0) and not handled yet join the
-    // queue: `window` has just become blocked and Qt would drop them, or a key taken
-    // before Qt hands them over comes after them. Keys read before the last input
-    // handled are gone another way.
-    void takeReadKeys(quint32 window)
+    // The keys read and not handed over yet join the queue, in the order read: a window
+    // has just become blocked and Qt would drop those for it, or a key taken now comes
+    // after them. Keys read before the last input handled are gone another way.
+    void takeReadKeys()
     {
         bool taken = false;
         for (qsizetype i = 0; i < m_read.size();) {
             const ReadKey &r = m_read[i];
-            if ((window && r.window != window) || !notBefore(r.time, m_lastHandled)) {
+            if (!notBefore(r.time, m_lastHandled)) {
                 ++i;
                 continue;
             }
