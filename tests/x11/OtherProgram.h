@@ -117,8 +117,9 @@ public:
         return quint32(e.xproperty.time);
     }
     // A key (press and release) sent to `window` of another program, as the X server
-    // would report it typed there at `time`; it goes out with the next flush.
-    void sendKey(quint32 window, unsigned long keySymbol, quint32 time)
+    // would report it typed there at `time` with the modifiers of `state` (Mod1Mask: Alt);
+    // it goes out with the next flush.
+    void sendKey(quint32 window, unsigned long keySymbol, quint32 time, unsigned int state = 0)
     {
         XEvent e{};
         e.xkey.type = KeyPress;
@@ -127,6 +128,7 @@ public:
         e.xkey.root = DefaultRootWindow(m_display);
         e.xkey.time = time;
         e.xkey.keycode = XKeysymToKeycode(m_display, keySymbol);
+        e.xkey.state = state;
         e.xkey.same_screen = True;
         XSendEvent(m_display, window, False, KeyPressMask, &e);
         e.xkey.type = KeyRelease;

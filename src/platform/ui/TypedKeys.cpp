@@ -179,8 +179,17 @@ struct ReadKey
 {
     quint32 time;
     quint32 code;
+    quint32 state;
     bool press;
     Stroke stroke;
+
+    // Whether Qt's key event is this key (keys of one millisecond told apart by code and
+    // modifiers only).
+    bool is(const QKeyEvent *k, bool isPress) const
+    {
+        return time == quint32(k->timestamp()) && code == k->nativeScanCode() && state == k->nativeModifiers()
+            && press == isPress;
+    }
 };
 
 // Input from the window system (keys, clicks) that reaches a window while keystrokes
@@ -220,7 +229,7 @@ public:
             if (w->handle() && w->winId() == k.window)
                 window = w;
         if (window && window->isVisible() && !blockedByModal(window)) {
-            m_read << ReadKey{k.time, k.code, k.press, stroke};
+            m_read << ReadKey{k.time, k.code, k.state, k.press, stroke};
             if (m_read.size() > 256)
                 m_read.removeFirst();
             return false;
@@ -249,8 +258,11 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(event);
-            if (k->spontaneous() && alreadyTaken(k))
+            if (k->spontaneous() && alreadyTaken(k)) {
+                // Accepted, or its shortcut would act now and again from the queue.
+                k->accept();
                 return true;
+            }
             if (g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
                 take(k);
                 return true;
@@ -306,11 +318,11 @@ private:
         const bool press = k->type() != QEvent::KeyRelease;
         // Qt hands keys over in the order it read them: a key of a later time comes after
         // every one taken, handed over or dropped. Keys of one millisecond are told apart
-        // by their code only.
+        // by their code and modifiers only.
         if (!m_taken.isEmpty() && !notBefore(m_taken.last().time, time))
             m_taken.clear();
         for (qsizetype i = 0; i < m_taken.size(); ++i)
-            if (m_taken[i].time == time && m_taken[i].code == k->nativeScanCode() && m_taken[i].press == press) {
+            if (m_taken[i].is(k, press)) {
                 if (!override)
                     m_taken.removeAt(i);
                 return true;
@@ -318,7 +330,7 @@ private:
         if (override)
             return false;
         for (qsizetype i = 0; i < m_read.size(); ++i)
-            if (m_read[i].time == time && m_read[i].code == k->nativeScanCode() && m_read[i].press == press) {
+            if (m_read[i].is(k, press)) {
                 m_read.remove(0, i + 1);
                 break;
             }

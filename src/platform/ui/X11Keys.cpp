@@ -84,6 +84,7 @@ Key keyOf(const void *event)
     out.window = e->event;
     out.time = e->time;
     out.code = e->detail;
+    out.state = e->state;
     if (e->state & XCB_MOD_MASK_SHIFT)
         out.modifiers |= Qt::ShiftModifier;
     if (e->state & XCB_MOD_MASK_CONTROL)

@@ -18,6 +18,7 @@ struct Key
     quint32 window = 0;   // the X window it is addressed to
     quint32 time = 0;
     quint32 code = 0;     // the key's code (Qt's native scan code)
+    quint32 state = 0;    // the modifiers' and buttons' state (Qt's native modifiers)
     int key = 0;          // 0: a modifier alone, or a key with no Qt equivalent here
     Qt::KeyboardModifiers modifiers;
     QString text;
