@@ -145,6 +145,9 @@ TEST(ReadAhead, AKeyAfterABoxIsNotTakenForAnotherOfItsMillisecondBeforeIt)
     settle();
     block.box.hide();
     ASSERT_SOON(QApplication::activeModalWidget() == nullptr);
+    // The window has the focus again, as the box's going gives it back.
+    other.giveFocusTo(w.id());
+    ASSERT_TRUE(focused(&w.edit));
     other.sendKey(w.id(), 'm', time);
     other.flush();
     EXPECT_SOON(w.edit.text() == QStringLiteral("m")) << qPrintable(w.edit.text());
