@@ -1,5 +1,6 @@
 // Keys the program has read from the X server, whichever way each goes on from there,
 // keep the order in which the server sent them.
+#include "platform/ui/X11Keys.h"
 #include "support/QtPrinters.h"
 #include "support/UserInput.h"
 #include "support/Wait.h"
@@ -143,10 +144,8 @@ TEST(ReadAhead, AKeyAfterABoxIsNotTakenForAnotherOfItsMillisecondBeforeIt)
     other.flush();
     ASSERT_SOON(block.boxEdit.text() == QStringLiteral("mx")) << qPrintable(block.boxEdit.text());
     settle();
-    block.box.hide();
-    ASSERT_SOON(QApplication::activeModalWidget() == nullptr);
-    // The window has the focus again, as the box's going gives it back.
-    other.giveFocusTo(w.id());
+    // The box goes as the program's boxes go: the keyboard passed to the window below.
+    ui::x11::passKeyboard(w.window.windowHandle(), [&] { block.box.hide(); });
     ASSERT_TRUE(focused(&w.edit));
     other.sendKey(w.id(), 'm', time);
     other.flush();
