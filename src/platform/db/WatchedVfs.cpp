@@ -59,6 +59,7 @@ struct WatchedFile
 };
 
 sqlite3_vfs *unixVfs = nullptr;
+bool bypassed = false;
 sqlite3_vfs watched;
 sqlite3_io_methods methods;
 
@@ -418,7 +419,21 @@ const char *name()
 {
     static std::once_flag once;
     std::call_once(once, registerOnce);
-    return watched.zName;
+    return bypassed ? unixVfs->zName : watched.zName;
+}
+
+void setBase(sqlite3_vfs *base)
+{
+    name();
+    unixVfs = base ? base : sqlite3_vfs_find("unix");
+    watched.szOsFile = int(sizeof(WatchedFile)) + unixVfs->szOsFile;
+    watched.mxPathname = unixVfs->mxPathname;
+}
+
+void setBypass(bool bypass)
+{
+    name();
+    bypassed = bypass;
 }
 
 bool takeAlarm(sqlite3 *db)

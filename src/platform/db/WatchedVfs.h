@@ -1,6 +1,7 @@
 #pragma once
 
 struct sqlite3;
+struct sqlite3_vfs;
 
 // A thin layer over SQLite's own unix files that keeps a connection from writing
 // into its database file after another program wrote into it without SQLite: a
@@ -45,6 +46,14 @@ namespace db::watchedVfs {
 
 // The name to open files with (registered on first use; never the default VFS).
 const char *name();
+
+// The files the layer works on: SQLite's "unix" files unless set (tests put a
+// layer that fails chosen writes here). Set only while no file is open through
+// the layer; nullptr goes back to "unix".
+void setBase(sqlite3_vfs *base);
+// While set, name() leads to the base's files without this layer: the benchmarks'
+// comparison.
+void setBypass(bool bypass);
 
 // Whether a write into the main file of `db` was refused for a write from outside
 // since the last call; clears the mark.
