@@ -279,8 +279,9 @@ void importAnag::copiaDitte(Conteggi &conteggi)
         pb()->setMax(total.toDouble());
     }
     const int taxCode = columnIndex(*src, TaxCodeColumn);
-    // The firms copied so far stay when the run is stopped: committed at its end.
-    db::Transaction transaction(dbClass->quvCnn);
+    // The firms copied so far stay when the run is stopped: committed at its end, and
+    // before the question whether to stop (see pausa).
+    std::optional<db::Transaction> transaction(std::in_place, dbClass->quvCnn);
     EventPump pump(pauseEveryMs);
     pump.due(); // the first pause one interval from now
     while (src->next()) {
@@ -290,19 +291,26 @@ void importAnag::copiaDitte(Conteggi &conteggi)
             conteggi.conta(copia.copiaDitta(*src, taxCode, reason), codFisc, reason);
         }
         ++conteggi.letti;
-        if (pausa(pump, conteggi))
+        if (pausa(pump, conteggi, transaction))
             break;
     }
     if (conteggi.letti > 0)
         mostraConteggi(conteggi.letti, conteggi.copiati);
-    if (transaction.isActive() && !transaction.commit())
-        showError(windowTitle(), dbClass->quvCnn.lastError());
+    salva(*transaction);
     // A source that fails part way: what was copied before stays.
     if (src->failed())
         showError(windowTitle(), old->lastError());
 }
 
-bool importAnag::pausa(EventPump &pump, const Conteggi &conteggi)
+bool importAnag::salva(db::Transaction &transaction)
+{
+    if (!transaction.isActive() || transaction.commit())
+        return true;
+    showError(windowTitle(), dbClass->quvCnn.lastError());
+    return false;
+}
+
+bool importAnag::pausa(EventPump &pump, const Conteggi &conteggi, std::optional<db::Transaction> &transaction)
 {
     // Painting the counts for every firm would cost more than copying it.
     if (pump.due()) {
@@ -310,9 +318,12 @@ bool importAnag::pausa(EventPump &pump, const Conteggi &conteggi)
         QApplication::processEvents();
     }
     if (m_cancel) {
-        if (confermaInterruzione())
-            return true;
         m_cancel = false;
+        // The question waits with no transaction open, so that other programs can
+        // write the file meanwhile: the firms copied so far are committed first.
+        if (!salva(*transaction) || confermaInterruzione())
+            return true;
+        transaction.emplace(dbClass->quvCnn);
     }
     return false;
 }

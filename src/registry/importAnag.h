@@ -4,10 +4,15 @@
 
 #include "controls/form/FixedDialog.h"
 
+#include <optional>
+
 class ProgressBar;
 class EventPump;
 class zebButton;
 class zebText;
+namespace db {
+class Transaction;
+}
 
 // "Importazione anagrafiche anno precedente": copies into Ditte every firm of the
 // previous year's registry file that is not there yet, with its municipality codes
@@ -43,8 +48,11 @@ private:
     // Copies the firms not there yet, counting them, until the end or a confirmed stop.
     void copiaDitte(Conteggi &conteggi);
     // Shows the counts and takes in the user's clicks when it is time; true when the
-    // user confirmed a stop.
-    bool pausa(EventPump &pump, const Conteggi &conteggi);
+    // user confirmed a stop, or the commit before the question failed. After "No"
+    // the copy goes on in a new transaction.
+    bool pausa(EventPump &pump, const Conteggi &conteggi, std::optional<db::Transaction> &transaction);
+    // Commits `transaction` when it is open; on failure shows the error, false.
+    bool salva(db::Transaction &transaction);
     void avvisaRifiutate(const QStringList &rifiutate);
     void zbb1Click();
     // Asks whether to stop; true when the user confirms.

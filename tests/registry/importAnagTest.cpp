@@ -437,6 +437,67 @@ TEST_F(ImportAnagTest, StoppedInTheMiddleKeepsWhatItCopied)
     EXPECT_EQ(db.count("Ditte"), 10);
 }
 
+// The question whether to stop waits with no transaction open: another connection
+// writes the file meanwhile, and sees the firms copied before it. After "No" the run
+// copies the rest; a commit that fails before the question is shown and stops the run.
+TEST_F(ImportAnagTest, TheQuestionWaitsWithTheCopiedFirmsCommitted)
+{
+    const QString question = QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro?");
+    struct Case
+    {
+        const char *name;
+        int answer;         // to the one box shown
+        bool readerHolds;   // another connection keeps reading the file: the commit fails
+        int read, rows;
+    };
+    const Case cases[] = {
+        {"Yes keeps the firms copied", ui::IdYes, false, 2, 2},
+        {"No copies the rest", ui::IdNo, false, 3, 3},
+        {"a failed commit stops the run", ui::IdOk, true, 2, 0},
+    };
+    ASSERT_TRUE(open());
+    db::Connection &other = db.connection();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        source({{"11111111111", "A"}, {"22222222222", "B"}, {"33333333333", "C"}}, {}, c.name);
+        linkPreviousYear(oldFolder);
+        ASSERT_TRUE(other.execute("DELETE FROM Ditte"));
+        bool wrote = false;
+        script.expect(c.answer);
+        if (!c.readerHolds)
+            script.whileOpen = [&] { wrote = other.execute("UPDATE Ditte SET ragSoc = 'ALTRA' WHERE codFisc = '22222222222'"); };
+        Outcome o;
+        drive([&](importAnag &d) {
+            atFirm(d, 2, [&] {
+                if (c.readerHolds) {
+                    ASSERT_TRUE(other.execute("BEGIN"));
+                    ASSERT_TRUE(other.scalar("SELECT count(*) FROM Ditte").isValid());
+                }
+                click(d.zbb(1));
+            });
+            click(d.zbb(0));
+            o = outcome(d);
+        });
+        script.whileOpen = nullptr;
+        if (c.readerHolds) {
+            ASSERT_TRUE(other.execute("ROLLBACK"));
+        }
+        EXPECT_EQ(o.read, c.read);
+        EXPECT_EQ(o.caption, QStringLiteral("Chiudi"));
+        EXPECT_EQ(db.count("Ditte"), c.rows);
+        ASSERT_EQ(script.shown().size(), 1);
+        if (c.readerHolds) {
+            EXPECT_TRUE(script.shown()[0].text.contains(QStringLiteral("è in uso da un altro programma")))
+                << script.shown()[0].text.toStdString();
+        } else {
+            EXPECT_EQ(script.shown()[0].text, question);
+            EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
+            EXPECT_EQ(row("22222222222").at(1).toString().toStdString(), "ALTRA");
+        }
+    }
+}
+
 TEST_F(ImportAnagTest, SecondOpeningCopiesNothingNew)
 {
     source({{"11111111111", "ALFA"}, {"22222222222", "BETA"}});
