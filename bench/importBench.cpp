@@ -12,6 +12,11 @@
 // indexes, with foreign keys checked as the program's connection checks them. The
 // import and the shell run in turns, each on a fresh copy, each side's best of 3;
 // the target takes their CPU times (the shell's as the process's, less an empty run).
+// The cost of the watched layer over SQLite's files: the same import, and a bulk
+// commit (five commits of 5,000 rows of 3,000 bytes, a page each, synchronous=OFF),
+// each through the layer and through SQLite's plain "unix" files in turns, each turn
+// on a fresh file, the order within a turn alternating; each side's best CPU time of
+// the turns.
 //   bench_import [FILE]   (a file to import instead of the workload's)
 #include "app/core/EventPump.h"
 #include "exchange/ExpClass.h"
@@ -19,12 +24,15 @@
 #include "exchange/ImportRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
+#include "platform/db/WatchedVfs.h"
 #include "support/Workload.h"
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -38,6 +46,13 @@ constexpr int Declarations = 2000;
 constexpr int Chambers = 10;
 // Runs of the import and of the shell's, taken in turns.
 constexpr int Turns = 3;
+// Turns of each side through the watched layer and through "unix".
+constexpr int LayerTurns = 10;
+constexpr double LayerImportLimit = 1.05;
+constexpr double LayerCommitLimit = 1.10;
+constexpr int Commits = 5;
+constexpr int RowsACommit = 5000;
+constexpr int RowBytes = 3000;
 
 // The least of the figures added.
 struct Best
@@ -55,6 +70,100 @@ bool copyTemplate(const QString &to)
 {
     return QFile::copy(QStringLiteral(QUV_TEMPLATE_DB), to) &&
            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// One timed run: its clock and CPU time, and the size of the file it left.
+struct Timed
+{
+    double ms = -1, cpuMs = -1;
+    qint64 bytes = -1;
+};
+
+// `work` timed on a connection to `path`, opened (created when `create`) through the
+// watched layer or, with `bypass`, through "unix".
+template<class Work>
+Timed timedOn(const QString &path, bool create, bool bypass, Work work)
+{
+    Timed t;
+    db::watchedVfs::setBypass(bypass);
+    {
+        db::Connection cnn;
+        if (create ? cnn.create(path) : cnn.open(path)) {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuBefore = cpuTimeMs();
+            if (work(cnn)) {
+                t.cpuMs = cpuTimeMs() - cpuBefore;
+                t.ms = ms(timer);
+            }
+        }
+    }
+    db::watchedVfs::setBypass(false);
+    t.bytes = QFileInfo(path).size();
+    return t;
+}
+
+// The bulk commit on a new file.
+bool bulkCommit(db::Connection &cnn)
+{
+    if (!cnn.execute(QStringLiteral("PRAGMA synchronous = OFF"))
+        || !cnn.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, b BLOB)")))
+        return false;
+    QByteArray row(RowBytes, Qt::Uninitialized);
+    for (int i = 0; i < RowBytes; ++i)
+        row[i] = char(i * 31);
+    const QVariant value(row);
+    db::Statement insert(cnn);
+    if (!insert.prepare(QStringLiteral("INSERT INTO t (b) VALUES (?)")))
+        return false;
+    for (int c = 0; c < Commits; ++c) {
+        db::Transaction transaction(cnn);
+        for (int i = 0; i < RowsACommit; ++i) {
+            const bool ok = insert.bindValue(1, value) && insert.run();
+            insert.reset();
+            if (!ok)
+                return false;
+        }
+        if (!transaction.commit())
+            return false;
+    }
+    return true;
+}
+
+// Each side's best of the turns, through the layer [0] and through "unix" [1]. `run`
+// makes a fresh file and times one run on it; both sides must leave files of one size.
+template<class Run>
+bool layerTurns(Best (&cpu)[2], Best (&clock)[2], qint64 &bytes, Run run)
+{
+    for (int turn = 0; turn < LayerTurns; ++turn) {
+        qint64 sizes[2] = {-1, -1};
+        for (int i = 0; i < 2; ++i) {
+            const int side = (turn + i) % 2;
+            const Timed t = run(side == 1);
+            if (t.cpuMs < 0)
+                return false;
+            cpu[side].add(t.cpuMs);
+            clock[side].add(t.ms);
+            sizes[side] = t.bytes;
+        }
+        if (sizes[0] != sizes[1]) {
+            std::fprintf(stderr, "the files differ in size: %lld through the layer, %lld through unix\n",
+                         static_cast<long long>(sizes[0]), static_cast<long long>(sizes[1]));
+            return false;
+        }
+        bytes = sizes[0];
+    }
+    return true;
+}
+
+// "<what>: through the layer …; through unix …", then the target on the CPU times.
+void printLayer(const char *what, const char *target, double limit, const Best (&cpu)[2], const Best (&clock)[2])
+{
+    std::printf("%s, best of %d turns each: through the layer %.0f ms, CPU %.0f ms; through unix %.0f ms, CPU "
+                "%.0f ms; clock ratio %.2f\n",
+                what, LayerTurns, clock[0].value, cpu[0].value, clock[1].value, cpu[1].value,
+                clock[0].value / clock[1].value);
+    printTarget(target, cpu[0].value / cpu[1].value, limit);
 }
 
 bool runShell(const QString &dbPath, const QString &script, QString *error)
@@ -147,32 +256,33 @@ int main(int argc, char **argv)
     const QString baselineDb = tmp.filePath(QStringLiteral("baseline.mdb"));
     Best importMs, importCpuMs, shellMs, shellCpuMs;
     ImportRun::Result r;
-    for (int turn = 0; turn < Turns; ++turn) {
+    // One import into a fresh copy of the empty database.
+    const auto importTurn = [&](bool bypass) {
         QFile::remove(targetDb);
-        QFile::remove(baselineDb);
-        if (!copyTemplate(targetDb) || !copyTemplate(baselineDb)) {
-            std::fprintf(stderr, "cannot copy the template database\n");
-            return 1;
-        }
-        db::Connection target;
-        if (!target.open(targetDb)) {
-            std::fprintf(stderr, "cannot open the target database\n");
-            return 1;
-        }
-        file.seek(0);
-        ImportRun run(target, 2012);
-        EventPump importPump;
-        run.onLine = [&](int) {
-            if (importPump.due())
-                QCoreApplication::processEvents();
+        if (!copyTemplate(targetDb))
+            return Timed{};
+        return timedOn(targetDb, false, bypass, [&](db::Connection &target) {
+            file.seek(0);
+            ImportRun run(target, 2012);
+            EventPump importPump;
+            run.onLine = [&](int) {
+                if (importPump.due())
+                    QCoreApplication::processEvents();
+                return true;
+            };
+            r = run.run(&file);
             return true;
-        };
-        timer.restart();
-        const double cpuBefore = cpuTimeMs();
-        r = run.run(&file);
-        importCpuMs.add(cpuTimeMs() - cpuBefore);
-        importMs.add(ms(timer));
-        target.close();
+        });
+    };
+    for (int turn = 0; turn < Turns; ++turn) {
+        QFile::remove(baselineDb);
+        const Timed imported = importTurn(false);
+        if (imported.cpuMs < 0 || !copyTemplate(baselineDb)) {
+            std::fprintf(stderr, "cannot copy or open the target database\n");
+            return 1;
+        }
+        importCpuMs.add(imported.cpuMs);
+        importMs.add(imported.ms);
         if (turn == 0 && !runShell(targetDb, exportScript, &error)) {
             std::fprintf(stderr, "sqlite3 failed: %s\n", qPrintable(error));
             return 1;
@@ -216,5 +326,29 @@ int main(int argc, char **argv)
                 shellMs.value, shellCpuMs.value, shellMs.value > 0 ? importMs.value / shellMs.value : -1);
     printTarget("import on disk / shell import, foreign keys on, CPU",
                 shellCpuMs.value > 0 ? importCpuMs.value / shellCpuMs.value : -1, 1.5);
+
+    Best cpu[2], clock[2];
+    qint64 bytes = 0;
+    if (!layerTurns(cpu, clock, bytes, importTurn)) {
+        std::fprintf(stderr, "the import through the layer or through unix failed\n");
+        return 1;
+    }
+    printLayer("import", "import through the layer / through unix, CPU", LayerImportLimit, cpu, clock);
+    const QString bulkDb = tmp.filePath(QStringLiteral("bulk.db"));
+    Best bulkCpu[2], bulkClock[2];
+    const bool bulked = layerTurns(bulkCpu, bulkClock, bytes, [&](bool bypass) {
+        QFile::remove(bulkDb);
+        return timedOn(bulkDb, true, bypass, bulkCommit);
+    });
+    if (!bulked) {
+        std::fprintf(stderr, "the bulk commit through the layer or through unix failed\n");
+        return 1;
+    }
+    const QString bulk = QStringLiteral("bulk commit (%1 commits of %2 rows, %3 pages)")
+                             .arg(Commits)
+                             .arg(RowsACommit)
+                             .arg(bytes / 4096);
+    printLayer(qPrintable(bulk), "bulk commit through the layer / through unix, CPU", LayerCommitLimit, bulkCpu,
+               bulkClock);
     return 0;
 }
