@@ -13,7 +13,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sched.h>
 #include <sys/resource.h>
+
+// Keeps this process, and the processes it starts after, on the processor it runs on
+// now: the two sides of a ratio share its speed, which on a virtual machine differs
+// from one processor to another and from minute to minute.
+inline void keepToThisProcessor()
+{
+    cpu_set_t processor{};
+    CPU_ZERO(&processor);
+    CPU_SET(sched_getcpu(), &processor);
+    sched_setaffinity(0, sizeof(processor), &processor);
+}
 
 inline double ms(const QElapsedTimer &t)
 {

@@ -16,7 +16,7 @@
 // commit (five commits of 5,000 rows of 3,000 bytes, a page each, synchronous=OFF),
 // each through the layer and through SQLite's plain "unix" files in turns, each turn
 // on a fresh file, the order within a turn alternating; each side's best CPU time of
-// the turns.
+// the turns. Everything runs on the processor the benchmark starts on.
 //   bench_import [FILE]   (a file to import instead of the workload's)
 #include "app/core/EventPump.h"
 #include "exchange/ExpClass.h"
@@ -183,6 +183,7 @@ bool runShell(const QString &dbPath, const QString &script, QString *error)
 
 int main(int argc, char **argv)
 {
+    keepToThisProcessor();
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QStringList args = app.arguments();

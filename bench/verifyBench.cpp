@@ -55,7 +55,6 @@
 
 #include <sqlite3.h>
 
-#include <sched.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -383,13 +382,8 @@ int runOnce(const QString &file, int chamber)
 
 int main(int argc, char **argv)
 {
-    // Every run and reader on the processor the benchmark starts on (the readers'
-    // processes inherit it): the two sides of a ratio share its speed, which on a
-    // virtual machine differs from one processor to another and from minute to minute.
-    cpu_set_t processor{};
-    CPU_ZERO(&processor);
-    CPU_SET(sched_getcpu(), &processor);
-    sched_setaffinity(0, sizeof(processor), &processor);
+    // Every run and reader on the processor the benchmark starts on.
+    keepToThisProcessor();
     QCoreApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--run")
         return runOnce(QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0);
