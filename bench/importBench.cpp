@@ -46,8 +46,10 @@ constexpr int Declarations = 2000;
 constexpr int Chambers = 10;
 // Runs of the import and of the shell's, taken in turns.
 constexpr int Turns = 3;
-// Turns of each side through the watched layer and through "unix".
-constexpr int LayerTurns = 10;
+// Turns of each side through the watched layer and through "unix": on a virtual
+// machine an import's CPU time moves by up to 70% from one run to the next even when
+// quiet, and a side's best needs many turns to come near the floor.
+constexpr int LayerTurns = 20;
 constexpr double LayerImportLimit = 1.05;
 constexpr double LayerCommitLimit = 1.10;
 constexpr int Commits = 5;
