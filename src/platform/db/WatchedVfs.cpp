@@ -22,6 +22,7 @@ constexpr int VersionSize = 16;
 constexpr int JournalHeaderSize = 28; // its magic, page count, checksum seed and sizes
 constexpr int TakeAlarmOp = 0x5156; // file controls of this layer's own
 constexpr int LookOp = 0x5157;
+constexpr int ChangedOp = 0x5158;
 
 bool wal(const FileLook &l)
 {
@@ -395,6 +396,14 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         w.alarmed = false;
         return SQLITE_OK;
     }
+    if (op == ChangedOp) {
+        const FileLook now = w.lookNow();
+        *static_cast<int *>(arg) = w.pendingAlarm || now.moved
+                || (!wal(now) && !wal(w.baseline) && !sameAs(now, w.baseline))
+            ? 1
+            : 0;
+        return SQLITE_OK;
+    }
     if (op == LookOp) {
         *static_cast<FileLook *>(arg) = w.lookNow();
         return SQLITE_OK;
@@ -593,6 +602,12 @@ bool lookAt(sqlite3 *db, FileLook &out)
         return false;
     out = look(file, path, st.st_dev, st.st_ino);
     return true;
+}
+
+bool changedOutside(sqlite3 *db)
+{
+    int changed = 0;
+    return db && sqlite3_file_control(db, "main", ChangedOp, &changed) == SQLITE_OK && changed != 0;
 }
 
 bool takeAlarm(sqlite3 *db)

@@ -78,6 +78,10 @@ struct FileLook
 // for a database in memory.
 bool lookAt(sqlite3 *db, FileLook &out);
 
+// Whether the main file of `db` is no longer as SQLite last read or wrote it: what
+// SQLite then finds damaged may be another file.
+bool changedOutside(sqlite3 *db);
+
 // Whether a write into the main file of `db` was refused on an alarm since the
 // last call; clears the mark.
 bool takeAlarm(sqlite3 *db);
