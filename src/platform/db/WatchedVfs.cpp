@@ -135,13 +135,15 @@ void voidJournal(const WatchedFile &w)
 }
 
 // The file is not as SQLite's own writes left it: the write asked for is refused.
-void raiseAlarm(WatchedFile &w, const FileLook &now)
+// `atWrite`: SQLite was writing pages, not asking for a lock (where the journal may
+// be another program's).
+void raiseAlarm(WatchedFile &w, const FileLook &now, bool atWrite)
 {
     // Only the clock moved after SQLite wrote into this transaction: the pages are
     // its own, and its rollback must put the old ones back.
     const bool ownPages = w.wrote && !w.pendingAlarm && sameBytes(now, w.baseline);
     w.dropWrites = !ownPages;
-    if (w.dropWrites)
+    if (w.dropWrites && atWrite)
         voidJournal(w);
     w.pendingAlarm = false;
     w.alarmed = true;
@@ -150,7 +152,7 @@ void raiseAlarm(WatchedFile &w, const FileLook &now)
 }
 
 // The whole look, compared with the baseline.
-bool stillOwn(WatchedFile &w)
+bool stillOwn(WatchedFile &w, bool atWrite)
 {
     const FileLook now = w.lookNow();
     // A name that leads to another file is SQLite's own to refuse (its "database
@@ -159,7 +161,7 @@ bool stillOwn(WatchedFile &w)
         return true;
     if (!w.pendingAlarm && (wal(now) || wal(w.baseline) || sameAs(now, w.baseline)))
         return true;
-    raiseAlarm(w, now);
+    raiseAlarm(w, now, atWrite);
     return false;
 }
 
@@ -176,7 +178,7 @@ bool mayWrite(WatchedFile &w, bool header)
         if (w.real->pMethods->xFileSize(w.real, &size) == SQLITE_OK && size == w.baseline.size)
             return true;
     }
-    return stillOwn(w);
+    return stillOwn(w, true);
 }
 
 // After SQLite's own write: the header bytes it wrote and the size it left; the
@@ -357,7 +359,7 @@ int xLock(sqlite3_file *f, int level)
                 return SQLITE_IOERR_LOCK;
             }
         }
-        if (!w.dropWrites && !stillOwn(w))
+        if (!w.dropWrites && !stillOwn(w, false))
             return SQLITE_IOERR_LOCK;
     }
     const int rc = w.real->pMethods->xLock(w.real, level);
