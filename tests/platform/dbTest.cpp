@@ -24,11 +24,13 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -532,6 +534,126 @@ TEST(DbWatchedFile, AFileInWalMode)
         EXPECT_EQ(c.scalar("SELECT via FROM SezAnag").toString(), QStringLiteral("VIA %1").arg(i));
     }
     sqlite3_close(holder);
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
+// A write of SQLite's own that fails part way (a file-size limit: the first pages
+// of the commit go in, the next does not) is no alarm: its rollback puts the file
+// back as committed, and the error is the disk's.
+TEST(DbWatchedFile, AFailedWriteOfItsOwnIsRolledBack)
+{
+    TempDir dir;
+    const QString path = dir.file("Limite.mdb");
+    {
+        db::Connection setup;
+        ASSERT_TRUE(setup.create(path));
+        ASSERT_TRUE(setup.executeScript("PRAGMA page_size = 4096; CREATE TABLE t (id INTEGER PRIMARY KEY, b BLOB);"
+                                        "CREATE TABLE filler (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                        "SELECT i + 1 FROM n WHERE i < 20) INSERT INTO filler SELECT i FROM n;"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                        "INSERT INTO t (b) SELECT randomblob(3000) FROM n;"));
+    }
+    db::Connection c;
+    ASSERT_TRUE(c.open(path));
+    const QString before = c.scalar("SELECT group_concat(hex(b)) FROM t").toString();
+    ASSERT_FALSE(before.isEmpty());
+
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limited = old;
+    limited.rlim_cur = rlim_t(QFileInfo(path).size() + 5096);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool committed = c.executeScript("BEGIN; UPDATE t SET b = randomblob(3000);"
+                                           "INSERT INTO t (b) SELECT randomblob(3000) FROM filler LIMIT 3; COMMIT;");
+    const ErrorInfo error = c.lastError();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_FALSE(committed);
+    EXPECT_FALSE(db::isReplacedFileError(error)) << error.description.toStdString();
+    const int primary = error.number & 0xFF;
+    EXPECT_TRUE(primary == SQLITE_FULL || primary == SQLITE_IOERR) << error.number;
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal")) << "the journal left to be played back";
+    EXPECT_EQ(c.scalar("SELECT group_concat(hex(b)) FROM t").toString(), before);
+    EXPECT_EQ(integrityCheck(path), "ok");
+    EXPECT_TRUE(c.execute("DELETE FROM t WHERE id = 1")) << c.lastError().description.toStdString();
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
+// A write refused after pages of the transaction went into the file leaves no
+// journal that another program, opening the file first, would play into the other
+// file (here while a statement of the program's still reads, so that nothing of
+// its own plays it back first).
+TEST(DbWatchedFile, ARefusedSpillLeavesNoJournalForAnotherProgram)
+{
+    TempDir dir;
+    {
+        testdb::CurrentDb other(dir.file("Altro.mdb"));
+        other.addDeclaration({{"ragSoc", "ALTRA"}});
+        other.addDeclaration({{"ragSoc", "ALTRA"}});
+    }
+    const QByteArray otherBytes = readFileBytes(dir.file("Altro.mdb"));
+    const QString path = dir.file("Quv2013.mdb");
+    testdb::CurrentDb current(path);
+    current.addDeclaration();
+    db::Connection &c = current.connection();
+    ASSERT_TRUE(c.execute("PRAGMA cache_size = 10"));
+    {
+        db::Statement reader(c);
+        ASSERT_TRUE(reader.prepare("SELECT ragSoc FROM SezAnag"));
+        ASSERT_TRUE(reader.next());
+        ASSERT_TRUE(c.beginTransaction());
+        // Pages that differ between the two files go into the journal.
+        ASSERT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO'"));
+        fillBeyondTheCache(c, 2000);
+        ASSERT_GT(QFileInfo(path).size(), otherBytes.size()) << "nothing spilled";
+        ASSERT_TRUE(overwriteInPlace(path, otherBytes));
+        bool refused = false;
+        for (int i = 0; i < 4000 && !refused; ++i) {
+            refused = !c.execute("INSERT INTO Ditte (codFisc, ragSoc) VALUES (?, ?)",
+                                 {QStringLiteral("X%1").arg(i, 10, 10, QLatin1Char('0')), QString(60, QLatin1Char('E'))});
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(db::isReplacedFileError(c.lastError())) << c.lastError().description.toStdString();
+    }
+    EXPECT_EQ(integrityCheck(path, true), "ok");
+    EXPECT_TRUE(readFileBytes(path) == otherBytes) << "the program's pages went into the other file";
+    if (c.inTransaction())
+        c.rollback();
+    EXPECT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA MILANO'")) << c.lastError().description.toStdString();
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag WHERE ragSoc LIKE 'ALTRA%'").toInt(), 2);
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
+// After an alarm no write starts over pages SQLite has cached while a statement of
+// the connection still holds its read lock: SQLite has not looked at the file
+// again, and its pages are the file's before it was written from outside.
+TEST(DbWatchedFile, NoWriteOverCachedPagesWhileAReadHoldsTheFile)
+{
+    TempDir dir;
+    const QString path = dir.file("Quv2013.mdb");
+    testdb::CurrentDb current(path);
+    current.addDeclaration();
+    current.addDeclaration();
+    db::Connection &c = current.connection();
+    const QString save = QStringLiteral("UPDATE SezAnag SET via = 'VIA MILANO'");
+    QByteArray sibling;
+    {
+        db::Statement reader(c);
+        ASSERT_TRUE(reader.prepare("SELECT ragSoc FROM SezAnag"));
+        sibling = sameCounterSibling(path, [&] { EXPECT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA PO'")); });
+        ASSERT_FALSE(sibling.isEmpty());
+        ASSERT_TRUE(reader.next());
+        waitForFileClock(path);
+        ASSERT_TRUE(overwriteInPlace(path, sibling));
+        EXPECT_FALSE(c.execute(save));
+        EXPECT_TRUE(db::isReplacedFileError(c.lastError())) << c.lastError().description.toStdString();
+        EXPECT_FALSE(c.execute(save)) << "written over the cached pages";
+        EXPECT_TRUE(readFileBytes(path) == sibling) << "the program wrote into the other file";
+    }
+    EXPECT_TRUE(c.execute(save)) << c.lastError().description.toStdString();
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag WHERE ragSoc LIKE 'ALTRA%'").toInt(), 2);
     EXPECT_EQ(integrityCheck(path), "ok");
 }
 

@@ -108,11 +108,13 @@ QByteArray sameCounterSibling(const QString &path, const std::function<void()> &
     return sibling;
 }
 
-QString integrityCheck(const QString &path)
+QString integrityCheck(const QString &path, bool asWriter)
 {
     sqlite3 *raw = nullptr;
     QString result;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                        asWriter ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, asWriter ? "unix" : nullptr)
+        == SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK
             && sqlite3_step(st) == SQLITE_ROW)

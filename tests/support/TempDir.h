@@ -38,5 +38,7 @@ void waitForFileClock(const QString &path);
 // and size, and so the same header bytes SQLite compares; returns the copy's bytes
 // (empty when they differ).
 QByteArray sameCounterSibling(const QString &path, const std::function<void()> &commitOnce);
-// SQLite's integrity_check of the file, read through a connection of its own.
-QString integrityCheck(const QString &path);
+// SQLite's integrity_check of the file, read through a connection of its own; with
+// `asWriter`, a read-write connection through SQLite's plain files, as another
+// program's would be, which plays back a journal it finds hot.
+QString integrityCheck(const QString &path, bool asWriter = false);

@@ -79,16 +79,28 @@ ErrorInfo Connection::takeSqliteError()
 {
     if (!m_db)
         return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
-    // A write refused because the file was written from outside.
-    if (watchedVfs::takeAlarm(m_db))
-        return replacedFileError(m_path);
     const int code = sqlite3_extended_errcode(m_db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // A write refused because the file is not as the connection's own writes left it.
+    const bool alarm = watchedVfs::takeAlarm(m_db);
+    settleFailedWrite(code);
+    if (alarm)
+        return replacedFileError(m_path);
     ErrorInfo error = sqliteError(code, errorDescription(code, message, m_path));
     if (code == SQLITE_ERROR
         && (message.startsWith(QLatin1String("no such table:")) || message.startsWith(QLatin1String("no such column:"))))
         reviewMissing(error);
     return error;
+}
+
+// A write that failed on the disk (full, an I/O error) ended its transaction and
+// may have left its journal to be played back: a read now plays it back, so that
+// the file is whole at once and no other program finds the journal.
+void Connection::settleFailedWrite(int code)
+{
+    const int primary = code & 0xFF;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
 }
 
 void Connection::reviewMissing(ErrorInfo &error)

@@ -101,6 +101,7 @@ public:
 private:
     bool openWithFlags(const QString &path, int flags, bool mustExist);
     bool configure();
+    void settleFailedWrite(int code);
     static int authorize(void *self, int action, const char *, const char *, const char *, const char *);
 
     sqlite3 *m_db = nullptr;

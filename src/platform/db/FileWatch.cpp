@@ -2,18 +2,15 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ErrorText.h"
-
-#include <QFile>
+#include "platform/db/WatchedVfs.h"
 
 #include <sqlite3.h>
-
-#include <sys/stat.h>
 
 namespace db {
 
 namespace {
 
-constexpr int HeaderSize = 100;
+constexpr int HeaderSize = watchedVfs::FileLook::HeaderSize;
 
 struct FileState
 {
@@ -31,28 +28,16 @@ quint32 bigEndian(const QByteArray &bytes, int at, int count)
     return value;
 }
 
-// The file as it is on disk, read through SQLite's descriptor of it.
-bool readFile(sqlite3 *handle, const QString &path, FileState &state)
+// The file as it is on disk, as the file layer sees it.
+bool readFile(sqlite3 *handle, FileState &state)
 {
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
+    watchedVfs::FileLook look;
+    if (!watchedVfs::lookAt(handle, look))
         return false;
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        return false;
-    state.size = size;
-    state.header = QByteArray(HeaderSize, '\0');
-    // A short read fills the rest with zeros.
-    const int rc = file->pMethods->xRead(file, state.header.data(), HeaderSize, 0);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        return false;
-    int moved = 0;
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK)
-        state.moved = moved != 0;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        state.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.header = QByteArray(reinterpret_cast<const char *>(look.header), HeaderSize);
+    state.size = look.size;
+    state.mtimeNs = look.mtimeNs;
+    state.moved = look.moved;
     return true;
 }
 
@@ -109,7 +94,7 @@ bool FileWatch::mark()
     if (m_cnn.path().isEmpty())
         return true;
     FileState state;
-    if (!readFile(m_cnn.handle(), m_cnn.path(), state) || !isWhole(state))
+    if (!readFile(m_cnn.handle(), state) || !isWhole(state))
         return fail();
     m_header = state.header;
     m_size = state.size;
@@ -122,7 +107,7 @@ bool FileWatch::unchanged()
     if (m_cnn.path().isEmpty())
         return true;
     FileState state;
-    if (m_size < 0 || !readFile(m_cnn.handle(), m_cnn.path(), state) || state.moved || state.size != m_size
+    if (m_size < 0 || !readFile(m_cnn.handle(), state) || state.moved || state.size != m_size
         || state.mtimeNs != m_mtimeNs || state.header != m_header)
         return fail();
     return true;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,31 +16,52 @@ namespace db::watchedVfs {
 
 namespace {
 
-constexpr int HeaderSize = 100;
+constexpr int HeaderSize = FileLook::HeaderSize;
 constexpr int VersionAt = 24; // the sixteen bytes SQLite compares with its cache's
 constexpr int VersionSize = 16;
-constexpr int TakeAlarmOp = 0x5156; // a file control of this layer's own
+constexpr int JournalHeaderSize = 28; // its magic, page count, checksum seed and sizes
+constexpr int TakeAlarmOp = 0x5156; // file controls of this layer's own
+constexpr int LookOp = 0x5157;
+
+bool wal(const FileLook &l)
+{
+    return l.header[18] == 2 || l.header[19] == 2;
+}
+
+bool sameVersion(const FileLook &a, const FileLook &b)
+{
+    return std::memcmp(a.header + VersionAt, b.header + VersionAt, VersionSize) == 0;
+}
+
+bool sameBytes(const FileLook &a, const FileLook &b)
+{
+    return a.size == b.size && std::memcmp(a.header, b.header, HeaderSize) == 0;
+}
+
+// The time is compared only where both looks know it.
+bool sameAs(const FileLook &a, const FileLook &b)
+{
+    return !a.moved && !b.moved && sameBytes(a, b) && (a.mtimeNs < 0 || b.mtimeNs < 0 || a.mtimeNs == b.mtimeNs);
+}
 
 // What can be seen of the file without opening it again (another descriptor's
-// close would drop SQLite's locks on it).
-struct Look
+// close would drop SQLite's locks on it): the header through SQLite's own file,
+// the rest from the name, which must still lead to the file opened.
+FileLook look(sqlite3_file *real, const std::string &path, dev_t dev, ino_t ino)
 {
-    unsigned char header[HeaderSize] = {};
-    sqlite3_int64 size = -1;
-    timespec mtime = {};
-    bool moved = false; // the path leads to another file, or to none
-
-    bool wal() const { return header[18] == 2 || header[19] == 2; }
-    bool sameVersion(const Look &o) const
-    {
-        return std::memcmp(header + VersionAt, o.header + VersionAt, VersionSize) == 0;
+    FileLook l;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || st.st_dev != dev || st.st_ino != ino) {
+        l.moved = true;
+        return l;
     }
-    bool sameAs(const Look &o) const
-    {
-        return !moved && !o.moved && size == o.size && mtime.tv_sec == o.mtime.tv_sec
-            && mtime.tv_nsec == o.mtime.tv_nsec && std::memcmp(header, o.header, HeaderSize) == 0;
-    }
-};
+    l.size = st.st_size;
+    l.mtimeNs = sqlite3_int64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const int rc = real->pMethods->xRead(real, l.header, HeaderSize, 0); // a short read ends in zeros
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        l.moved = true; // unreadable: never taken for the file SQLite knows
+    return l;
+}
 
 struct WatchedFile
 {
@@ -48,17 +70,20 @@ struct WatchedFile
     std::string path;
     dev_t dev = 0;
     ino_t ino = 0;
-    Look baseline;
+    // The file as SQLite's own writes left it (the time unknown after a write).
+    FileLook baseline;
     int lock = SQLITE_LOCK_NONE;
     bool wrote = false; // SQLite wrote into the file since it last took the lock
     bool recovering = false; // playing back a journal left behind
-    bool pendingAlarm = false; // a write from outside seen at a look: refuse the next write
-    bool reload = false; // tell SQLite at its next look that the file changed
-    bool dropWrites = false; // the rollback after an alarm would write stale pages
+    bool pendingAlarm = false; // a change seen where no write was asked: refuse the next write
+    bool reload = false; // SQLite's cached pages may be another file's: tell it at its next look
+    bool dropWrites = false; // the file is another: the rollback would write stale pages into it
     bool alarmed = false; // for takeAlarm()
+
+    FileLook lookNow() const { return look(real, path, dev, ino); }
 };
 
-sqlite3_vfs *unixVfs = nullptr;
+sqlite3_vfs *baseVfs = nullptr;
 bool bypassed = false;
 sqlite3_vfs watched;
 sqlite3_io_methods methods;
@@ -68,69 +93,169 @@ sqlite3_file *realOf(sqlite3_file *f)
     return reinterpret_cast<WatchedFile *>(f)->real;
 }
 
-Look look(WatchedFile &w)
+std::string journalOf(const WatchedFile &w)
 {
-    Look l;
-    struct stat st;
-    if (::stat(w.path.c_str(), &st) != 0 || st.st_dev != w.dev || st.st_ino != w.ino) {
-        l.moved = true;
-        return l;
-    }
-    l.size = st.st_size;
-    l.mtime = st.st_mtim;
-    const int rc = w.real->pMethods->xRead(w.real, l.header, HeaderSize, 0);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        l.moved = true; // unreadable: never taken for the file SQLite knows
-    return l;
+    return w.path + "-journal";
 }
 
-// After SQLite's own write: the header bytes it wrote, the size and time it left.
-void tookOwnWrite(WatchedFile &w, const void *data, int amount, sqlite3_int64 offset)
+// A journal another program would play back: there, not empty, its first byte
+// not zero.
+bool hotJournal(const WatchedFile &w)
 {
-    w.wrote = true;
-    if (data && offset < HeaderSize) {
-        const int n = int(std::min<sqlite3_int64>(amount, HeaderSize - offset));
-        std::memcpy(w.baseline.header + offset, data, size_t(n));
-    }
-    struct stat st;
-    if (::stat(w.path.c_str(), &st) == 0 && st.st_dev == w.dev && st.st_ino == w.ino) {
-        w.baseline.size = st.st_size;
-        w.baseline.mtime = st.st_mtim;
-    }
+    const int fd = ::open(journalOf(w).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char first = 0;
+    const bool hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return hot;
 }
 
-// Before one of SQLite's writes inside a transaction: false when the file changed
-// since the baseline, and the alarm is then raised.
-bool mayWrite(WatchedFile &w)
+// The journal of the transaction SQLite was writing, made one nobody plays back
+// (SQLite takes a journal whose first byte is zero for none): its pages are this
+// file's, and the file is now another. Only while SQLite holds the write lock,
+// so the journal is its own. Journals are never locked, so a descriptor of our
+// own costs nothing to SQLite's.
+void voidJournal(const WatchedFile &w)
 {
-    if (w.recovering)
-        return true;
-    const Look now = look(w);
-    // A name that leads to another file is SQLite's own to refuse (its "database
-    // moved" error), with every write after it.
-    if (now.moved)
-        return true;
-    const bool changed = w.pendingAlarm || (!now.wal() && !w.baseline.wal() && !now.sameAs(w.baseline));
-    if (!changed)
-        return true;
-    // A rollback would write back what SQLite read from the file: stale pages of
-    // another file, unless SQLite already wrote into this transaction and only the
-    // clock moved (then the pages are its own and the rollback must restore them).
-    const bool onlyTime = now.size == w.baseline.size && std::memcmp(now.header, w.baseline.header, HeaderSize) == 0;
-    w.dropWrites = !(w.wrote && onlyTime && !w.pendingAlarm);
+    if (w.lock < SQLITE_LOCK_RESERVED)
+        return;
+    const int fd = ::open(journalOf(w).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const unsigned char zeros[JournalHeaderSize] = {};
+        const size_t n = size_t(std::min<off_t>(st.st_size, JournalHeaderSize));
+        if (::pwrite(fd, zeros, n, 0) == ssize_t(n))
+            ::fdatasync(fd);
+    }
+    ::close(fd);
+}
+
+// The file is not as SQLite's own writes left it: the write asked for is refused.
+void raiseAlarm(WatchedFile &w, const FileLook &now)
+{
+    // Only the clock moved after SQLite wrote into this transaction: the pages are
+    // its own, and its rollback must put the old ones back.
+    const bool ownPages = w.wrote && !w.pendingAlarm && sameBytes(now, w.baseline);
+    w.dropWrites = !ownPages;
+    if (w.dropWrites)
+        voidJournal(w);
     w.pendingAlarm = false;
     w.alarmed = true;
     w.reload = true;
     w.baseline = now;
+}
+
+// The whole look, compared with the baseline.
+bool stillOwn(WatchedFile &w)
+{
+    const FileLook now = w.lookNow();
+    // A name that leads to another file is SQLite's own to refuse (its "database
+    // moved" error), with every write after it.
+    if (now.moved)
+        return true;
+    if (!w.pendingAlarm && (wal(now) || wal(w.baseline) || sameAs(now, w.baseline)))
+        return true;
+    raiseAlarm(w, now);
     return false;
 }
 
-// The writes dropped after an alarm go on until the journal SQLite would play back
-// is gone.
+// Before one of SQLite's writes into the file inside a transaction (`header`: it
+// reaches the first 100 bytes). A write of pages costs one look at the size
+// through SQLite's own descriptor; the header is read where the size moved or the
+// write reaches it.
+bool mayWrite(WatchedFile &w, bool header)
+{
+    if (w.recovering)
+        return true;
+    if (!w.pendingAlarm && !header && !wal(w.baseline)) {
+        sqlite3_int64 size = -1;
+        if (w.real->pMethods->xFileSize(w.real, &size) == SQLITE_OK && size == w.baseline.size)
+            return true;
+    }
+    return stillOwn(w);
+}
+
+// After SQLite's own write: the header bytes it wrote and the size it left; the
+// time is not looked at again until the transaction ends.
+void tookOwnWrite(WatchedFile &w, const void *data, int amount, sqlite3_int64 offset)
+{
+    w.wrote = true;
+    if (offset < HeaderSize) {
+        const int n = int(std::min<sqlite3_int64>(amount, HeaderSize - offset));
+        std::memcpy(w.baseline.header + offset, data, size_t(n));
+    }
+    w.baseline.size = std::max(w.baseline.size, offset + amount);
+    w.baseline.mtimeNs = -1;
+}
+
+// After SQLite's own write failed (a full disk, an I/O error), part of it may be
+// in the file: a size between the old one and the write's end, and header bytes
+// in its range the old or the new ones, are its own; anything else was written
+// from outside.
+void tookFailedWrite(WatchedFile &w, const void *data, int amount, sqlite3_int64 offset)
+{
+    w.wrote = true;
+    const FileLook now = w.lookNow();
+    if (now.moved)
+        return;
+    const sqlite3_int64 end = offset + amount;
+    bool own = now.size >= w.baseline.size && now.size <= std::max(w.baseline.size, end);
+    const auto *written = static_cast<const unsigned char *>(data);
+    for (int i = 0; own && i < HeaderSize; ++i) {
+        own = now.header[i] == w.baseline.header[i]
+            || (i >= offset && i < end && now.header[i] == written[i - offset]);
+    }
+    if (own)
+        w.baseline = now;
+    else
+        w.pendingAlarm = true;
+}
+
+void tookOwnTruncate(WatchedFile &w, sqlite3_int64 size)
+{
+    w.wrote = true;
+    for (sqlite3_int64 i = std::max<sqlite3_int64>(size, 0); i < HeaderSize; ++i)
+        w.baseline.header[i] = 0;
+    w.baseline.size = size;
+    w.baseline.mtimeNs = -1;
+}
+
+// A failed truncation leaves a size between the old and the new one.
+void tookFailedTruncate(WatchedFile &w, sqlite3_int64 size)
+{
+    w.wrote = true;
+    const FileLook now = w.lookNow();
+    if (now.moved)
+        return;
+    bool own = now.size >= std::min(size, w.baseline.size) && now.size <= std::max(size, w.baseline.size);
+    for (int i = 0; own && i < now.size && i < HeaderSize; ++i)
+        own = now.header[i] == w.baseline.header[i];
+    if (own)
+        w.baseline = now;
+    else
+        w.pendingAlarm = true;
+}
+
+// At the end of a transaction that wrote: the file must be as SQLite's writes
+// left it; its time becomes the baseline's.
+void tookTransactionEnd(WatchedFile &w)
+{
+    const FileLook now = w.lookNow();
+    if (now.moved)
+        return;
+    if (!wal(now) && !wal(w.baseline) && !sameBytes(now, w.baseline))
+        w.pendingAlarm = true;
+    w.baseline.mtimeNs = now.mtimeNs;
+}
+
+// The writes dropped after an alarm go on until no journal SQLite would play back
+// is left.
 void endDroppedWrites(WatchedFile &w)
 {
-    struct stat st;
-    if (w.dropWrites && !(::stat((w.path + "-journal").c_str(), &st) == 0 && st.st_size > 0))
+    if (w.dropWrites && !hotJournal(w))
         w.dropWrites = false;
 }
 
@@ -138,11 +263,11 @@ void endDroppedWrites(WatchedFile &w)
 // decide whether its cached pages still hold.
 void versionRead(WatchedFile &w, void *bytes)
 {
-    const Look now = look(w);
-    bool changed = w.reload;
+    const FileLook now = w.lookNow();
+    bool changed = w.reload || w.pendingAlarm;
     if (now.moved) {
-        // SQLite's own to refuse: see mayWrite().
-    } else if (!now.wal() && !w.baseline.wal() && now.sameVersion(w.baseline) && !now.sameAs(w.baseline)) {
+        // SQLite's own to refuse: see stillOwn().
+    } else if (!wal(now) && !wal(w.baseline) && sameVersion(now, w.baseline) && !sameAs(now, w.baseline)) {
         // Written without SQLite: its counter says nothing changed.
         w.pendingAlarm = true;
         changed = true;
@@ -179,11 +304,13 @@ int xWrite(sqlite3_file *f, const void *data, int amount, sqlite3_int64 offset)
     auto &w = *reinterpret_cast<WatchedFile *>(f);
     if (w.dropWrites)
         return SQLITE_OK;
-    if (!mayWrite(w))
+    if (!mayWrite(w, offset < HeaderSize))
         return SQLITE_IOERR_WRITE;
     const int rc = w.real->pMethods->xWrite(w.real, data, amount, offset);
     if (rc == SQLITE_OK)
         tookOwnWrite(w, data, amount, offset);
+    else
+        tookFailedWrite(w, data, amount, offset);
     return rc;
 }
 
@@ -192,11 +319,13 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
     auto &w = *reinterpret_cast<WatchedFile *>(f);
     if (w.dropWrites)
         return SQLITE_OK;
-    if (!mayWrite(w))
+    if (!mayWrite(w, size < HeaderSize))
         return SQLITE_IOERR_TRUNCATE;
     const int rc = w.real->pMethods->xTruncate(w.real, size);
     if (rc == SQLITE_OK)
-        tookOwnWrite(w, nullptr, 0, HeaderSize);
+        tookOwnTruncate(w, size);
+    else
+        tookFailedTruncate(w, size);
     return rc;
 }
 
@@ -216,17 +345,18 @@ int xLock(sqlite3_file *f, int level)
     const bool recovery = level == SQLITE_LOCK_EXCLUSIVE && w.lock == SQLITE_LOCK_SHARED;
     if (recovery) {
         // Straight from shared to exclusive: SQLite plays back a journal left behind,
-        // its own writes; the file as they leave it is the baseline.
+        // its own writes.
     } else if (level >= SQLITE_LOCK_RESERVED && level > w.lock) {
         if (level == SQLITE_LOCK_RESERVED) {
-            // A new write transaction: never one whose writes would be dropped.
+            // A new write transaction: never one whose writes would be dropped, nor
+            // one over cached pages SQLite has not yet been told may be another file's.
             endDroppedWrites(w);
-            if (w.dropWrites) {
+            if (w.dropWrites || w.reload) {
                 w.alarmed = true;
                 return SQLITE_IOERR_LOCK;
             }
         }
-        if (!w.dropWrites && !mayWrite(w))
+        if (!w.dropWrites && !stillOwn(w))
             return SQLITE_IOERR_LOCK;
     }
     const int rc = w.real->pMethods->xLock(w.real, level);
@@ -241,7 +371,9 @@ int xUnlock(sqlite3_file *f, int level)
 {
     auto &w = *reinterpret_cast<WatchedFile *>(f);
     const int rc = w.real->pMethods->xUnlock(w.real, level);
-    if (level < w.lock) {
+    if (rc == SQLITE_OK && level < w.lock) {
+        if (w.wrote)
+            tookTransactionEnd(w);
         w.lock = level;
         w.wrote = false;
         w.recovering = false;
@@ -263,7 +395,18 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         w.alarmed = false;
         return SQLITE_OK;
     }
-    return w.real->pMethods->xFileControl(w.real, op, arg);
+    if (op == LookOp) {
+        *static_cast<FileLook *>(arg) = w.lookNow();
+        return SQLITE_OK;
+    }
+    const int rc = w.real->pMethods->xFileControl(w.real, op, arg);
+    // A size hint may grow the file ahead of SQLite's writes (with a chunk size set).
+    if (op == SQLITE_FCNTL_SIZE_HINT && rc == SQLITE_OK && !w.dropWrites) {
+        sqlite3_int64 size = -1;
+        if (w.real->pMethods->xFileSize(w.real, &size) == SQLITE_OK)
+            w.baseline.size = std::max(w.baseline.size, size);
+    }
+    return rc;
 }
 
 int xSectorSize(sqlite3_file *f)
@@ -313,12 +456,12 @@ int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int 
 {
     if (!(flags & SQLITE_OPEN_MAIN_DB) || !name) {
         // Journals and temporary files: SQLite's own file in the whole allocation.
-        return unixVfs->xOpen(unixVfs, name, f, flags, outFlags);
+        return baseVfs->xOpen(baseVfs, name, f, flags, outFlags);
     }
     auto *w = new (f) WatchedFile;
     w->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(f) + sizeof(WatchedFile));
-    std::memset(w->real, 0, size_t(unixVfs->szOsFile));
-    const int rc = unixVfs->xOpen(unixVfs, name, w->real, flags, outFlags);
+    std::memset(w->real, 0, size_t(baseVfs->szOsFile));
+    const int rc = baseVfs->xOpen(baseVfs, name, w->real, flags, outFlags);
     struct stat st;
     if (rc != SQLITE_OK || !w->real->pMethods || ::stat(name, &st) != 0) {
         if (w->real->pMethods)
@@ -330,72 +473,72 @@ int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int 
     w->path = name;
     w->dev = st.st_dev;
     w->ino = st.st_ino;
-    w->baseline = look(*w);
+    w->baseline = w->lookNow();
     w->base.pMethods = &methods;
     return SQLITE_OK;
 }
 
 int xDelete(sqlite3_vfs *, const char *name, int syncDir)
 {
-    return unixVfs->xDelete(unixVfs, name, syncDir);
+    return baseVfs->xDelete(baseVfs, name, syncDir);
 }
 int xAccess(sqlite3_vfs *, const char *name, int flags, int *out)
 {
-    return unixVfs->xAccess(unixVfs, name, flags, out);
+    return baseVfs->xAccess(baseVfs, name, flags, out);
 }
 int xFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
 {
-    return unixVfs->xFullPathname(unixVfs, name, size, out);
+    return baseVfs->xFullPathname(baseVfs, name, size, out);
 }
 void *xDlOpen(sqlite3_vfs *, const char *name)
 {
-    return unixVfs->xDlOpen(unixVfs, name);
+    return baseVfs->xDlOpen(baseVfs, name);
 }
 void xDlError(sqlite3_vfs *, int size, char *out)
 {
-    unixVfs->xDlError(unixVfs, size, out);
+    baseVfs->xDlError(baseVfs, size, out);
 }
 void (*xDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
 {
-    return unixVfs->xDlSym(unixVfs, handle, symbol);
+    return baseVfs->xDlSym(baseVfs, handle, symbol);
 }
 void xDlClose(sqlite3_vfs *, void *handle)
 {
-    unixVfs->xDlClose(unixVfs, handle);
+    baseVfs->xDlClose(baseVfs, handle);
 }
 int xRandomness(sqlite3_vfs *, int size, char *out)
 {
-    return unixVfs->xRandomness(unixVfs, size, out);
+    return baseVfs->xRandomness(baseVfs, size, out);
 }
 int xSleep(sqlite3_vfs *, int micro)
 {
-    return unixVfs->xSleep(unixVfs, micro);
+    return baseVfs->xSleep(baseVfs, micro);
 }
 int xCurrentTime(sqlite3_vfs *, double *out)
 {
-    return unixVfs->xCurrentTime(unixVfs, out);
+    return baseVfs->xCurrentTime(baseVfs, out);
 }
 int xGetLastError(sqlite3_vfs *, int size, char *out)
 {
-    return unixVfs->xGetLastError(unixVfs, size, out);
+    return baseVfs->xGetLastError(baseVfs, size, out);
 }
 int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
 {
-    return unixVfs->xCurrentTimeInt64(unixVfs, out);
+    return baseVfs->xCurrentTimeInt64(baseVfs, out);
 }
 
 void registerOnce()
 {
-    unixVfs = sqlite3_vfs_find("unix");
-    if (!unixVfs)
-        unixVfs = sqlite3_vfs_find(nullptr);
+    baseVfs = sqlite3_vfs_find("unix");
+    if (!baseVfs)
+        baseVfs = sqlite3_vfs_find(nullptr);
     methods = sqlite3_io_methods{3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
                                  xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap,
                                  xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch};
     watched = sqlite3_vfs{};
     watched.iVersion = 2;
-    watched.szOsFile = int(sizeof(WatchedFile)) + unixVfs->szOsFile;
-    watched.mxPathname = unixVfs->mxPathname;
+    watched.szOsFile = int(sizeof(WatchedFile)) + baseVfs->szOsFile;
+    watched.mxPathname = baseVfs->mxPathname;
     watched.zName = "quv-watched";
     watched.xOpen = xOpen;
     watched.xDelete = xDelete;
@@ -419,21 +562,37 @@ const char *name()
 {
     static std::once_flag once;
     std::call_once(once, registerOnce);
-    return bypassed ? unixVfs->zName : watched.zName;
+    return bypassed ? baseVfs->zName : watched.zName;
 }
 
 void setBase(sqlite3_vfs *base)
 {
     name();
-    unixVfs = base ? base : sqlite3_vfs_find("unix");
-    watched.szOsFile = int(sizeof(WatchedFile)) + unixVfs->szOsFile;
-    watched.mxPathname = unixVfs->mxPathname;
+    baseVfs = base ? base : sqlite3_vfs_find("unix");
+    watched.szOsFile = int(sizeof(WatchedFile)) + baseVfs->szOsFile;
+    watched.mxPathname = baseVfs->mxPathname;
 }
 
 void setBypass(bool bypass)
 {
     name();
     bypassed = bypass;
+}
+
+bool lookAt(sqlite3 *db, FileLook &out)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    if (file->pMethods == &methods)
+        return sqlite3_file_control(db, "main", LookOp, &out) == SQLITE_OK;
+    // Opened around this layer: the file its name leads to now.
+    const char *path = sqlite3_db_filename(db, "main");
+    struct stat st;
+    if (!path || ::stat(path, &st) != 0)
+        return false;
+    out = look(file, path, st.st_dev, st.st_ino);
+    return true;
 }
 
 bool takeAlarm(sqlite3 *db)

@@ -13,26 +13,34 @@ struct sqlite3_vfs;
 //
 // The rule: SQLite never writes into the file after the file was written other
 // than through SQLite since SQLite last read or wrote it.
+// - SQLite's own writes are never an alarm, whether they succeeded, failed or
+//   failed part way: after a failed write, a size between the old one and the
+//   write's end, and header bytes in its range the old or the new ones, are its own.
 // - Between transactions, when SQLite looks at those sixteen bytes again: the size,
 //   the modification time or another header byte moved while those sixteen bytes
-//   stayed as last seen is a write from outside. (Another SQLite connection's
-//   commit moves them: no alarm.)
+//   stayed as last seen is an alarm. (Another SQLite connection's commit moves
+//   them: no alarm.)
 // - Inside a transaction (from the shared lock on), any change of the first 100
-//   bytes, the size or the time is a write from outside: no SQLite connection can
-//   commit then.
+//   bytes, the size or the time is an alarm: no SQLite connection can commit then.
 // - A path that now leads to another file (renamed over, deleted) is left to
 //   SQLite, which refuses every write then with its own "database moved" error.
-// Checked before each write SQLite makes into the file (the reserved and exclusive
-// locks that come before them, each page written, a truncation); the file as SQLite
-// leaves it after its own writes, and as it is when SQLite looks again, is the
-// baseline for the next check.
+// Checked in full at the reserved and exclusive locks that come before SQLite's
+// writes; at each page written only the size is looked at (through SQLite's own
+// descriptor), and the header too where the size moved or the write reaches it.
+// The time is looked at again when the transaction that wrote ends: a change of
+// the time alone after SQLite's first write of a transaction goes unseen.
 //
-// On a write from outside: the write is refused, so the statement fails and its
-// transaction rolls back without touching the file (the rollback's own writes of
-// stale pages are dropped too, until the journal is gone); SQLite is told at its
-// next look that the file changed, so it drops its cached pages; the file as it is
-// becomes the baseline, so the next write works on it as on a file another program
-// wrote.
+// On an alarm: the write is refused, so the statement fails and its transaction
+// rolls back. When the file is another (its size or header moved, or its time
+// before SQLite wrote into it), the rollback's writes of stale pages are dropped
+// until no journal is left to play back, and the journal SQLite wrote in that
+// transaction is made one nobody plays back (its first bytes zeroed, while SQLite
+// still holds its lock), so that no other program plays it into the other file
+// either; when only the time moved after SQLite's own writes, the pages are its
+// own and the rollback puts the old ones back. SQLite is told at its next look
+// that the file changed, so it drops its cached pages, and no write transaction
+// starts before that look; the file as it is becomes the baseline, so the write
+// after it works on the file as on a file another program wrote.
 //
 // A file in WAL mode (header bytes 18-19 at 2), where a checkpoint moves the time
 // and not the counter, is checked only for the file its name leads to (SQLite's own
@@ -40,8 +48,9 @@ struct sqlite3_vfs;
 //
 // Known limits: an overwrite with the same size and bytes within one tick of the
 // file clock after SQLite's own write is not seen, nor one that lands between the
-// last check and SQLite's write; a plain `touch`, or another program's rollback
-// after a spill of its own, counts as a write from outside.
+// last check and SQLite's write, nor one that lands with a failed write of
+// SQLite's own and looks like it; a plain `touch`, or another program's rollback
+// after a spill of its own, counts as an alarm.
 namespace db::watchedVfs {
 
 // The name to open files with (registered on first use; never the default VFS).
@@ -55,8 +64,22 @@ void setBase(sqlite3_vfs *base);
 // comparison.
 void setBypass(bool bypass);
 
-// Whether a write into the main file of `db` was refused for a write from outside
-// since the last call; clears the mark.
+// What can be seen of a database file without opening it again.
+struct FileLook
+{
+    static constexpr int HeaderSize = 100;
+    unsigned char header[HeaderSize] = {}; // zeros past the end of the file
+    long long size = -1;
+    long long mtimeNs = -1; // -1: not known
+    bool moved = false; // its name leads to another file, to none, or it cannot be read
+};
+
+// The main file of `db` as it is now, read through SQLite's own descriptor; false
+// for a database in memory.
+bool lookAt(sqlite3 *db, FileLook &out);
+
+// Whether a write into the main file of `db` was refused on an alarm since the
+// last call; clears the mark.
 bool takeAlarm(sqlite3 *db);
 
 } // namespace db::watchedVfs
