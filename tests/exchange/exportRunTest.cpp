@@ -7,6 +7,7 @@
 #include "exchange/EsportazioneRun.h"
 #include "exchange/ExportPageCache.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ErrorText.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -256,7 +257,7 @@ TEST_P(ExportRunOverwritten, NeitherLogRowNorStampGoesIntoTheOtherDatabase)
     const EsportazioneRun::Esito esito = run.esegui(path(), 0, 90);
     ASSERT_EQ(script.shown().size(), 1);
     const QString text = script.shown()[0].text;
-    EXPECT_TRUE(text.startsWith(QString("Il database \"%1\" è danneggiato").arg(db.path()))) << text.toStdString();
+    EXPECT_EQ(text.section('\n', 0, 0).toStdString(), db::replacedDescription(db.path()).toStdString());
     if (c.afterKeep) {
         EXPECT_EQ(esito, EsportazioneRun::Esito::NonRegistrata);
         EXPECT_TRUE(QFile::exists(path()));

@@ -8,6 +8,7 @@
 
 #include "app/core/Globals.h"
 #include "app/core/TaxCode.h"
+#include "platform/db/ErrorText.h"
 #include "platform/db/Recordset.h"
 #include "verify/VerificaRun.h"
 
@@ -415,8 +416,7 @@ TEST_F(Run, AFileOverwrittenUnderAMarkingRunIsReportedOnce)
     for (const auto &box : ui.script.shown())
         texts << box.text;
     ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString() << run.elaborate();
-    EXPECT_TRUE(texts[0].startsWith(QString("Il database \"%1\" è danneggiato").arg(globals.db.path())))
-        << texts[0].toStdString();
+    EXPECT_EQ(texts[0].section('\n', 0, 0).toStdString(), db::replacedDescription(globals.db.path()).toStdString());
     ui.script.clear();
 }
 
@@ -440,8 +440,7 @@ TEST_F(Run, AMarkingRunOverACopyAtTheSameCounterStopsWritingNothing)
     ui.script.expect(ui::IdOk);
     EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Errore);
     ASSERT_EQ(ui.script.shown().size(), 1);
-    EXPECT_TRUE(ui.script.shown().at(0).text.startsWith(QString("Il database \"%1\" è danneggiato").arg(path)))
-        << ui.script.shown().at(0).text.toStdString();
+    EXPECT_EQ(ui.script.shown().at(0).text.section('\n', 0, 0).toStdString(), db::replacedDescription(path).toStdString());
     EXPECT_TRUE(readFileBytes(path) == sibling);
     EXPECT_EQ(integrityCheck(path), "ok");
     ui.script.clear();

@@ -81,8 +81,12 @@ ErrorInfo Connection::takeSqliteError()
         return sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
     const int code = sqlite3_extended_errcode(m_db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    // A write refused because the file is not as the connection's own writes left it.
-    const bool alarm = watchedVfs::takeAlarm(m_db);
+    // A write refused because the file is not as the connection's own writes left it,
+    // or pages found damaged, by a transaction that writes, in a file written from
+    // outside.
+    const bool alarm = watchedVfs::takeAlarm(m_db)
+        || ((code & 0xFF) == SQLITE_CORRUPT && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE
+            && watchedVfs::changedOutside(m_db));
     settleFailedWrite(code);
     if (alarm)
         return replacedFileError(m_path);

@@ -22,6 +22,7 @@ constexpr int VersionSize = 16;
 constexpr int JournalHeaderSize = 28; // its magic, page count, checksum seed and sizes
 constexpr int TakeAlarmOp = 0x5156; // file controls of this layer's own
 constexpr int LookOp = 0x5157;
+constexpr int ChangedOp = 0x5158;
 
 bool wal(const FileLook &l)
 {
@@ -134,13 +135,15 @@ void voidJournal(const WatchedFile &w)
 }
 
 // The file is not as SQLite's own writes left it: the write asked for is refused.
-void raiseAlarm(WatchedFile &w, const FileLook &now)
+// `atWrite`: SQLite was writing pages, not asking for a lock (where the journal may
+// be another program's).
+void raiseAlarm(WatchedFile &w, const FileLook &now, bool atWrite)
 {
     // Only the clock moved after SQLite wrote into this transaction: the pages are
     // its own, and its rollback must put the old ones back.
     const bool ownPages = w.wrote && !w.pendingAlarm && sameBytes(now, w.baseline);
     w.dropWrites = !ownPages;
-    if (w.dropWrites)
+    if (w.dropWrites && atWrite)
         voidJournal(w);
     w.pendingAlarm = false;
     w.alarmed = true;
@@ -149,7 +152,7 @@ void raiseAlarm(WatchedFile &w, const FileLook &now)
 }
 
 // The whole look, compared with the baseline.
-bool stillOwn(WatchedFile &w)
+bool stillOwn(WatchedFile &w, bool atWrite)
 {
     const FileLook now = w.lookNow();
     // A name that leads to another file is SQLite's own to refuse (its "database
@@ -158,7 +161,7 @@ bool stillOwn(WatchedFile &w)
         return true;
     if (!w.pendingAlarm && (wal(now) || wal(w.baseline) || sameAs(now, w.baseline)))
         return true;
-    raiseAlarm(w, now);
+    raiseAlarm(w, now, atWrite);
     return false;
 }
 
@@ -175,7 +178,7 @@ bool mayWrite(WatchedFile &w, bool header)
         if (w.real->pMethods->xFileSize(w.real, &size) == SQLITE_OK && size == w.baseline.size)
             return true;
     }
-    return stillOwn(w);
+    return stillOwn(w, true);
 }
 
 // After SQLite's own write: the header bytes it wrote and the size it left; the
@@ -356,7 +359,7 @@ int xLock(sqlite3_file *f, int level)
                 return SQLITE_IOERR_LOCK;
             }
         }
-        if (!w.dropWrites && !stillOwn(w))
+        if (!w.dropWrites && !stillOwn(w, false))
             return SQLITE_IOERR_LOCK;
     }
     const int rc = w.real->pMethods->xLock(w.real, level);
@@ -393,6 +396,14 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
     if (op == TakeAlarmOp) {
         *static_cast<int *>(arg) = w.alarmed ? 1 : 0;
         w.alarmed = false;
+        return SQLITE_OK;
+    }
+    if (op == ChangedOp) {
+        const FileLook now = w.lookNow();
+        *static_cast<int *>(arg) = w.pendingAlarm || now.moved
+                || (!wal(now) && !wal(w.baseline) && !sameAs(now, w.baseline))
+            ? 1
+            : 0;
         return SQLITE_OK;
     }
     if (op == LookOp) {
@@ -593,6 +604,12 @@ bool lookAt(sqlite3 *db, FileLook &out)
         return false;
     out = look(file, path, st.st_dev, st.st_ino);
     return true;
+}
+
+bool changedOutside(sqlite3 *db)
+{
+    int changed = 0;
+    return db && sqlite3_file_control(db, "main", ChangedOp, &changed) == SQLITE_OK && changed != 0;
 }
 
 bool takeAlarm(sqlite3 *db)

@@ -34,9 +34,9 @@ struct sqlite3_vfs;
 // rolls back. When the file is another (its size or header moved, or its time
 // before SQLite wrote into it), the rollback's writes of stale pages are dropped
 // until no journal is left to play back, and the journal SQLite wrote in that
-// transaction is made one nobody plays back (its first bytes zeroed, while SQLite
-// still holds its lock), so that no other program plays it into the other file
-// either; when only the time moved after SQLite's own writes, the pages are its
+// transaction is made one nobody plays back (its first bytes zeroed, at a refused
+// write while SQLite still holds its lock; a refused lock leaves journals alone),
+// so that no other program plays it into the other file either; when only the time moved after SQLite's own writes, the pages are its
 // own and the rollback puts the old ones back. SQLite is told at its next look
 // that the file changed, so it drops its cached pages, and no write transaction
 // starts before that look; the file as it is becomes the baseline, so the write
@@ -77,6 +77,10 @@ struct FileLook
 // The main file of `db` as it is now, read through SQLite's own descriptor; false
 // for a database in memory.
 bool lookAt(sqlite3 *db, FileLook &out);
+
+// Whether the main file of `db` is no longer as SQLite last read or wrote it: what
+// SQLite then finds damaged may be another file.
+bool changedOutside(sqlite3 *db);
 
 // Whether a write into the main file of `db` was refused on an alarm since the
 // last call; clears the mark.
