@@ -1,6 +1,6 @@
 // Keys typed around a message box that opens and closes, as real key events of an X
 // server typed at human speeds: each lands where it would if the user waited for the box.
-#include "x11/XTestTyping.h"
+#include "x11/TypedKeysFixture.h"
 
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -27,128 +27,11 @@
 
 namespace {
 
-const QString FirmCode = QStringLiteral("00743110157");
+using namespace x11test;
+
 const QString NameRequired = QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto.");
 const QString WrongCheckDigit = QStringLiteral("Attenzione, codice fiscale errato,\nconfermi codice digiato?");
 constexpr int Runs = 10;
-
-// Answers every box without showing it, No where it asks: what a run left typed is
-// dropped before the next one.
-struct DropChanges : ui::MessageAnswerer
-{
-    int answer(const ui::MessageRequest &r) override
-    {
-        const int set = r.style & 0x0F;
-        return set == ui::MbYesNo || set == ui::MbYesNoCancel ? ui::IdNo : ui::IdOk;
-    }
-};
-
-// A message box still open once the keys are handled fails the test and is answered,
-// so that the run ends; so is each box opened after it.
-struct BoxWatchdog
-{
-    QTimer timer;
-    BoxWatchdog()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "a message box left open: " << box->text().toStdString();
-                box->buttons().constFirst()->click();
-            }
-        });
-        timer.start(StateTimeoutMs);
-    }
-};
-
-// Real boxes, real keys: the keys are typed `delay()` ms apart.
-struct TypedKeysFixture : RifModuleFixture
-{
-    DropChanges drop;
-    virtual int delay() const { return 0; }
-
-    void SetUp() override
-    {
-        RifModuleFixture::SetUp();
-        ui::setMessageAnswerer(&drop);
-    }
-    void TearDown() override
-    {
-        ui::setMessageAnswerer(&drop);
-        RifModuleFixture::TearDown();
-        ui::setMessageAnswerer(&script);
-    }
-
-    // Types `keys` with real boxes, waits until `landed` holds and checks that the boxes
-    // shown were `boxes`; what the run set up is dropped afterwards.
-    void typeUntil(const XTestTyping::Keys &keys, const QStringList &boxes, const std::function<bool()> &landed,
-                   const std::function<QString()> &shown)
-    {
-        ShownBoxes seen;
-        ui::setMessageAnswerer(nullptr);
-        {
-            const BoxWatchdog watchdog;
-            XTestTyping typing(keys, delay());
-            EXPECT_SOON(typing.done());
-            ASSERT_EQ(typing.error(), QString());
-            EXPECT_SOON(landed()) << qPrintable(shown());
-            settle();
-        }
-        ui::setMessageAnswerer(&drop);
-        EXPECT_TRUE(landed()) << qPrintable(shown());
-        EXPECT_EQ(seen.texts, boxes);
-    }
-    // Focus in `box` of the active window, its text deleted.
-    static void clear(zebText *box)
-    {
-        ASSERT_TRUE(activate(box));
-        ASSERT_TRUE(box->SetFocus());
-        ASSERT_SOON(box->editBox()->hasFocus());
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        ASSERT_EQ(box->editBox()->text(), QString());
-    }
-    static QString requiredText(const zebText *box)
-    {
-        return box->MsgRequired().isEmpty() ? QStringLiteral("Attenzione, campo richiesto!") : box->MsgRequired();
-    }
-    static zebText *focusedBox()
-    {
-        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto *box = qobject_cast<zebText *>(w))
-                return box;
-        return nullptr;
-    }
-    void openDatabase()
-    {
-        ASSERT_TRUE(open());
-        quvClass->Utente = QStringLiteral("Studio");
-    }
-    // The firm's declaration, with `values` over the usual ones, in the database opened.
-    void openDeclaration(const QVariantMap &values)
-    {
-        QVariantMap row = values;
-        row.insert(QStringLiteral("codFisc"), FirmCode);
-        db.addDeclaration(row);
-        quvClass->CodiceFiscale = FirmCode;
-        openDatabase();
-    }
-    // Closes every form, what a run left typed dropped.
-    void closeForms()
-    {
-        unloadAllForms();
-        showForm(FormId::Logo);
-        settle();
-    }
-    SezAnag *openSa1()
-    {
-        closeForms();
-        form->abilitaMenu();
-        form->item("sms", 0)->trigger();
-        auto *sa1 = form->findChild<SezAnag *>();
-        EXPECT_TRUE(sa1 && activate(sa1));
-        return sa1;
-    }
-};
 
 struct TypedAheadTest : TypedKeysFixture, ::testing::WithParamInterface<int>
 {
@@ -263,14 +146,6 @@ TEST_P(TypedAheadTest, KeypadQuantityAfterTheRequiredWarning)
             [&] { return re->zbt(1)->editBox()->text(); });
         EXPECT_TRUE(re->zbt(1)->editBox()->hasFocus());
     }
-}
-
-const QString SaveQuestion = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
-
-// "Chiudi" of the Schede menu from the keys, and "Sì" at the form's question.
-XTestTyping::Keys closeSaving()
-{
-    return XTestTyping::alt(QLatin1Char('s')) + XTestTyping::keys(QStringLiteral("cs"));
 }
 
 // The firm's declaration without representative, the cursor at the end of the legal

@@ -413,4 +413,9 @@ void releaseTypedKeys()
     });
 }
 
+bool typedKeysSettled()
+{
+    return pending().isEmpty() && !g_held && !g_waiting;
+}
+
 } // namespace ui

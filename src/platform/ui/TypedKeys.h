@@ -23,5 +23,7 @@ void keepTypedKeys();
 // has returned; the keys go when the event loop runs again.
 void holdTypedKeys();
 void releaseTypedKeys();
+// Whether no key waits in the queue, and none would wait for a target now.
+bool typedKeysSettled();
 
 } // namespace ui
