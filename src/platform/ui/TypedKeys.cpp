@@ -11,14 +11,18 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 // The keys the user types, across boxes, menus and windows, follow one rule:
 // 1. Each key goes, in the order typed, to the key target of the moment it is handled:
 //    the open menu, else the box on top, else the widget with the focus. A key that
 //    opens a menu or a box sends the keys after it there; one that closes it gives them
-//    back. So it goes for any number of boxes in a row, at any speed.
+//    back. So it goes for any number of boxes in a row, at any speed. The keys that the
+//    handling of a key sends (a Return the form turns into a Tab, a full box's Tab) come
+//    right after it, to the target of their moment.
 // 2. A key Qt would drop or hand to a window that no longer shows (a window a box blocks,
 //    a box gone) joins the queue, after the keys read before it; while a key waits there,
-//    those typed after it wait behind it.
+//    typed or sent, those typed after it wait behind it.
 // 3. The queue waits while no target is settled: from a box's going until the code that
 //    opened it has finished (it may open the next box, which gets the keys), and while
 //    no window of the program has the focus. Meanwhile the window below a box that goes
@@ -128,6 +132,9 @@ QList<Queued> &pending()
 quint64 g_lastQueued = 0;
 bool g_waiting = false; // the first keystroke waits for a target
 bool g_held = false;    // a modal box has gone and the code that opened it has not finished
+// Where the keystrokes sent while a queued one is handled go: right after it, ahead of
+// those typed after it (a Return the form turns into a Tab); -1: at the end.
+qsizetype g_sentAt = -1;
 
 void deliverUpTo(quint64 last);
 
@@ -150,7 +157,11 @@ void deliverUpTo(quint64 last)
         const Stroke stroke = pending().takeFirst().stroke;
         if (!pending().isEmpty())
             scheduleDelivery();
+        // The keys delivered meanwhile (in a box it opens) came before those it sends after.
+        const qsizetype outer = g_sentAt;
+        g_sentAt = 0;
         deliver(stroke);
+        g_sentAt = outer < 0 ? -1 : 0;
         if (QApplication::activeModalWidget() != modal)
             return;
     }
@@ -263,7 +274,7 @@ protected:
                 k->accept();
                 return true;
             }
-            if (g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
+            if (!pending().isEmpty() || g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
                 take(k);
                 return true;
             }
@@ -378,8 +389,12 @@ void ensureFilter()
 void queue(const QList<Stroke> &strokes)
 {
     ensureFilter();
-    for (const Stroke &s : strokes)
-        append(s);
+    for (const Stroke &s : strokes) {
+        if (g_sentAt < 0)
+            append(s);
+        else
+            pending().insert(std::min(g_sentAt++, pending().size()), Queued{++g_lastQueued, s});
+    }
     scheduleDelivery();
 }
 
