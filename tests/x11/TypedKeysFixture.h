@@ -141,6 +141,18 @@ struct TypedKeysFixture : RifModuleFixture
         EXPECT_TRUE(sa1 && activate(sa1));
         return sa1;
     }
+    // SA1 open, the cursor at the end of the legal seat's street; null when it is not.
+    SezAnag *openSa1AtTheStreetsEnd()
+    {
+        SezAnag *sa1 = openSa1();
+        if (!sa1)
+            return nullptr;
+        zebText *street = sa1->zbt(13);
+        EXPECT_TRUE(street->SetFocus());
+        EXPECT_SOON(street->editBox()->hasFocus());
+        QTest::keyClick(street->editBox(), Qt::Key_End);
+        return street->editBox()->hasFocus() ? sa1 : nullptr;
+    }
 };
 
 inline const QString SaveQuestion = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");

@@ -317,23 +317,12 @@ TEST_P(Sweep, FastEndsAsSlow)
 
 // Starts ---------------------------------------------------------------------
 
-// The focus in `box` of the active form, the cursor at the end of its text.
-void focusAtTheEnd(zebText *box)
-{
-    ASSERT_TRUE(activate(box));
-    ASSERT_TRUE(box->SetFocus());
-    ASSERT_SOON(box->editBox()->hasFocus());
-    QTest::keyClick(box->editBox(), Qt::Key_End);
-}
-
 // The firm's declaration without representative, the cursor at the end of the legal
 // seat's street ("VIA ROMA").
 void sa1AtTheStreetsEnd(SweepRun &f)
 {
     ASSERT_NO_FATAL_FAILURE(f.openDeclaration({{"saCognome", QVariant()}, {"saNome", QVariant()}}));
-    SezAnag *sa1 = f.openSa1();
-    ASSERT_TRUE(sa1);
-    ASSERT_NO_FATAL_FAILURE(focusAtTheEnd(sa1->zbt(13)));
+    ASSERT_TRUE(f.openSa1AtTheStreetsEnd());
 }
 
 // A RIF card of 170405, and the RIF form on a new card, the cursor in the code.

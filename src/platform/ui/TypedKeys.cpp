@@ -28,8 +28,9 @@
 //    no window of the program has the focus. Meanwhile the window below a box that goes
 //    holds the keyboard (X11Keys::passKeyboard), under a running window manager until it
 //    has handled the going.
-// 4. A click ends the wait for a window: the keys typed while a box was open and no
-//    window had the focus (the box did not get them) go nowhere.
+// 4. A click on any window of the program, one a box blocks too, ends the wait for a
+//    window: the keys typed while a box was open and no window had the focus (the box did
+//    not get them) go nowhere; those waiting for a settled target stay.
 namespace ui {
 
 namespace {
@@ -123,6 +124,7 @@ struct Queued
 {
     quint64 number;
     Stroke stroke;
+    bool astray = false; // typed while a box was open and no window had the focus
 };
 QList<Queued> &pending()
 {
@@ -171,6 +173,23 @@ quint64 append(const Stroke &s)
 {
     pending() << Queued{++g_lastQueued, s};
     return g_lastQueued;
+}
+
+// A key typed now, that waits for a window to take the focus.
+quint64 appendTyped(const Stroke &s)
+{
+    const quint64 number = append(s);
+    pending().last().astray = !g_held && !keyTarget() && QApplication::activeModalWidget();
+    return number;
+}
+
+// A click, on any window of the program: the keys typed while a box was open and no
+// window had the focus go nowhere.
+void dropAstrayKeys()
+{
+    pending().removeIf([](const Queued &q) { return q.astray; });
+    if (pending().isEmpty())
+        g_waiting = false;
 }
 
 bool isModifierKey(int key)
@@ -231,6 +250,11 @@ public:
     {
         if (type != "xcb_generic_event_t")
             return false;
+        // Qt drops a click on a window a box blocks before any event filter sees it.
+        if (x11::isClick(message)) {
+            dropAstrayKeys();
+            return false;
+        }
         const x11::Key k = x11::keyOf(message);
         if (!k.isKey)
             return false;
@@ -249,7 +273,7 @@ public:
         // before it and not handed over yet go first (they would join the queue after it).
         if (k.press && !isModifierKey(k.key)) {
             takeReadKeys();
-            append(stroke);
+            appendTyped(stroke);
             scheduleDelivery();
         }
         return true;
@@ -284,9 +308,7 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (event->spontaneous()) {
                 handled(static_cast<QInputEvent *>(event)->timestamp());
-                // The keys typed while a box was open and no window had the focus go nowhere.
-                if (!g_held && !keyTarget() && QApplication::activeModalWidget())
-                    pending().clear();
+                dropAstrayKeys();
             }
             break;
         default:
@@ -307,7 +329,7 @@ private:
             return;
         }
         if (k->type() == QEvent::KeyPress && !isModifierKey(k->key()))
-            deliverUpTo(append(Stroke{k->key(), k->modifiers(), k->text()}));
+            deliverUpTo(appendTyped(Stroke{k->key(), k->modifiers(), k->text()}));
     }
 
     // Input handled at `time`: the keys read before it are behind it.
