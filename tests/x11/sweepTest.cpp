@@ -6,7 +6,12 @@
 
 #include "platform/ui/TypedKeys.h"
 #include "platform/ui/X11Keys.h"
+#include "raee/RaeeCard.h"
+#include "raee/RaeeForms.h"
+#include "raee/RaeeKind.h"
 #include "rif/CardBase.h"
+#include "vfu/TE_VEIC.h"
+#include "vfu/VfuModuleFixture.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAbstractButton>
@@ -29,16 +34,38 @@ using namespace x11test;
 
 constexpr int QuietMs = 80;
 
-// The test's own fixture, set up by hand in the process that types.
-struct SweepRun : TypedKeysFixture
+// The running program of a run: a form test's fixture, set up by hand in the process
+// that types.
+struct Program
+{
+    virtual ~Program() = default;
+    virtual FormTestFixture &fixture() = 0;
+    virtual void tearDown() = 0;
+};
+
+template<class F> struct ProgramOf : Program, F
 {
     void TestBody() override {}
+    FormTestFixture &fixture() override { return *this; }
+    void tearDown() override { F::TearDown(); }
 };
+
+// The program set up on fixture F, then `steps` (the form open, the focus where the keys go).
+template<class F> std::function<std::unique_ptr<Program>()> on(void (*steps)(F &))
+{
+    return [steps]() -> std::unique_ptr<Program> {
+        auto program = std::make_unique<ProgramOf<F>>();
+        program->SetUp();
+        if (!::testing::Test::HasFatalFailure())
+            steps(*program);
+        return program;
+    };
+}
 
 struct Row
 {
     const char *name;
-    std::function<void(SweepRun &)> start; // the form open, the focus where the keys go
+    std::function<std::unique_ptr<Program>()> start;
     std::function<XTestTyping::Keys()> keys;
     const char *written; // SQL: one value, what the form stored
 };
@@ -92,6 +119,27 @@ quint32 xFocus()
     const quint32 window = reply ? reply->focus : 0;
     free(reply);
     return window;
+}
+
+QString textOf(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (const auto *box = qobject_cast<const zebText *>(p))
+            return box->editBox()->text();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    return {};
+}
+
+QString nameOf(const QWidget *w)
+{
+    QStringList path;
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            path.prepend(w->objectName());
+    return path.join(QLatin1Char('/'));
 }
 
 // Types a row's keys, one at a time once the program has settled after the last (slow),
@@ -203,27 +251,9 @@ private:
     QString m_end;
 };
 
-QString textOf(const QWidget *w)
-{
-    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
-        return edit->text();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-        return button->text();
-    return {};
-}
-
-QString nameOf(const QWidget *w)
-{
-    QStringList path;
-    for (; w && !w->isWindow(); w = w->parentWidget())
-        if (!w->objectName().isEmpty())
-            path.prepend(w->objectName());
-    return path.join(QLatin1Char('/'));
-}
-
 // The end of a run: what the form stored, the program shown or closed, the menus and
 // the box left open, the focus and the text of each box of the forms.
-QString endOf(SweepRun &f, const Row &row)
+QString endOf(FormTestFixture &f, const Row &row)
 {
     QStringList end;
     end << QStringLiteral("stored: ") + f.db.scalar(QLatin1String(row.written)).toString();
@@ -249,23 +279,24 @@ QString endOf(SweepRun &f, const Row &row)
 // One run, in the process the test started: its end written to `file`.
 void typeRow(const Row &row, int delay, const QString &file)
 {
-    SweepRun f;
-    f.SetUp();
+    DropChanges drop;
+    const std::unique_ptr<Program> program = row.start();
+    FormTestFixture &f = program->fixture();
     QString end;
-    if (!::testing::Test::HasFatalFailure())
-        row.start(f);
     if (!::testing::Test::HasFatalFailure()) {
+        ShownBoxes shown;
         ui::setMessageAnswerer(nullptr);
         {
-            Typist typist(f.form.get(), row.keys(), delay, [&] { return endOf(f, row); });
+            Typist typist(f.form.get(), row.keys(), delay,
+                          [&] { return endOf(f, row) + QStringLiteral("\nshown: ") + shown.texts.join(QStringLiteral(" | ")); });
             // Bounded for a run that never ends: slowly, each key waits for the program.
             EXPECT_TRUE(QTest::qWaitFor([&] { return typist.finished() && !QApplication::activeModalWidget(); },
                                         30 * StateTimeoutMs));
             end = typist.end();
         }
-        ui::setMessageAnswerer(&f.drop);
     }
-    f.TearDown();
+    ui::setMessageAnswerer(&drop);
+    program->tearDown();
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(end.toUtf8());
@@ -319,14 +350,14 @@ TEST_P(Sweep, FastEndsAsSlow)
 
 // The firm's declaration without representative, the cursor at the end of the legal
 // seat's street ("VIA ROMA").
-void sa1AtTheStreetsEnd(SweepRun &f)
+void sa1AtTheStreetsEnd(TypedKeysFixture &f)
 {
     ASSERT_NO_FATAL_FAILURE(f.openDeclaration({{"saCognome", QVariant()}, {"saNome", QVariant()}}));
     ASSERT_TRUE(f.openSa1AtTheStreetsEnd());
 }
 
 // A RIF card of 170405, and the RIF form on a new card, the cursor in the code.
-void newRifCardBesideOne(SweepRun &f)
+void newRifCardBesideOne(TypedKeysFixture &f)
 {
     f.db.insert(QStringLiteral("Rifiuti"), {{"rifCod", "170405"}, {"rifDesc", "ferro e acciaio"}});
     f.addCard(QStringLiteral("170405"));
@@ -353,11 +384,11 @@ const char *const RifWritten = "SELECT group_concat(rifCod || ' ' || ifnull(qtaP
                                "FROM (SELECT * FROM SezRif ORDER BY rifID)";
 
 // An INT card of 010101 and one of 160104, shown, the cursor in its code.
-void intCardOnAnother(SweepRun &f)
+void intCardOnAnother(TypedKeysFixture &f)
 {
     f.kind = &IntKind;
     f.addCard(QStringLiteral("010101"));
-    const qint64 shown = f.addCard(QStringLiteral("160104"), {{"intQta", SweepRun::qty(1)}});
+    const qint64 shown = f.addCard(QStringLiteral("160104"), {{"intQta", TypedKeysFixture::qty(1)}});
     ASSERT_NO_FATAL_FAILURE(f.openCard(int(shown)));
     ASSERT_TRUE(activate(f.card));
     ASSERT_TRUE(f.card->zbt(0)->SetFocus());
@@ -368,24 +399,73 @@ void intCardOnAnother(SweepRun &f)
 const char *const IntWritten = "SELECT group_concat(rifCod || ' ' || ifnull(intQta, '-'), '; ') "
                                "FROM (SELECT * FROM SezInt ORDER BY intID)";
 
+// The vehicle cards and the WEEE ones, their modules real.
+struct VfuRun : VfuModuleFixture
+{
+    void SetUp() override
+    {
+        VfuModuleFixture::SetUp();
+        registerRaeeForms();
+        RaeeCard::dimenticaCategorie();
+    }
+};
+
+// An AUT card (`raee`: a TRA card) holding 160106 received and 160117 produced, no
+// transporter; its TE module on 160106's new module, the cursor in the tax code.
+void newTransporter(VfuRun &f, bool raee)
+{
+    f.raee = raee;
+    fx::Declaration d;
+    d.vfu.append({fx::AUT, {}, {fx::wasteRow(1, "160106", 10), fx::wasteRow(2, "160117", 0)}, {}});
+    ASSERT_NO_FATAL_FAILURE(f.declaration(f.comeScritta(d)));
+    if (raee) {
+        auto *card = f.openFromMenu<RaeeCard>("smTRA");
+        ASSERT_TRUE(card);
+        card->ts()->setSelectedIndex(3);
+        settle();
+        VfuRun::click(card->zbb(card->kind().pulsanteMG - 1));
+    } else {
+        VfuCard *card = f.openCard(FormId::AUT);
+        ASSERT_TRUE(card);
+        f.openModule<TE_VEIC>(card, 5);
+    }
+    auto *te = f.form->findChild<TE_VEIC *>();
+    ASSERT_TRUE(te);
+    ASSERT_EQ(te->chiaveCorrente(), QStringLiteral("K0"));
+    ASSERT_TRUE(activate(te));
+    ASSERT_TRUE(te->zbt(0)->SetFocus());
+    ASSERT_SOON(te->zbt(0)->editBox()->hasFocus());
+}
+
+const char *const TeVeicWritten = "SELECT group_concat(rifCod || ' ' || codFisc || ' ' || ifnull(ragSoc, '-') || ' ' || "
+                                  "ifnull(qtaMod, '-'), '; ') FROM ModVfu WHERE tipoMod = 3";
+const char *const TeRaeeWritten = "SELECT group_concat(rifCod || ' ' || codFisc || ' ' || ifnull(ragSoc, '-'), '; ') "
+                                  "FROM ModRaee WHERE tipoMod = 3";
+
 XTestTyping::Keys alt(char c)
 {
     return XTestTyping::alt(QLatin1Char(c));
 }
 
 const Row Rows[] = {
-    {"Sa1ThroughFiveBoxesClosing", sa1AtTheStreetsEnd, [] { return sa1ThroughFiveBoxes(closeSaving()); }, Sa1Written},
-    {"Sa1ThroughFourBoxesThenTab", sa1AtTheStreetsEnd, [] { return sa1ThroughFiveBoxes(keys("\t")); }, Sa1Written},
-    {"RifCodeNotFoundThenAnExistingOne", newRifCardBesideOne,
+    {"Sa1ThroughFiveBoxesClosing", on(sa1AtTheStreetsEnd), [] { return sa1ThroughFiveBoxes(closeSaving()); }, Sa1Written},
+    {"Sa1ThroughFourBoxesThenTab", on(sa1AtTheStreetsEnd), [] { return sa1ThroughFiveBoxes(keys("\t")); }, Sa1Written},
+    {"RifCodeNotFoundThenAnExistingOne", on(newRifCardBesideOne),
      [] { return keys("999999\r170405\r100") + closeSaving(); }, RifWritten},
-    {"IntCodeOfAnotherCardThenAQuantity", intCardOnAnother, [] { return keys("010101\r5") + closeSaving(); },
+    {"IntCodeOfAnotherCardThenAQuantity", on(intCardOnAnother), [] { return keys("010101\r5") + closeSaving(); },
      IntWritten},
-    {"Sa1CloseAnsweredNo", sa1AtTheStreetsEnd, [] { return keys(" X") + alt('s') + keys("cn"); }, Sa1Written},
-    {"Sa1CloseAnsweredWithEscape", sa1AtTheStreetsEnd, [] { return keys(" X") + alt('s') + keys("c\x1b Y"); },
+    {"Sa1CloseAnsweredNo", on(sa1AtTheStreetsEnd), [] { return keys(" X") + alt('s') + keys("cn"); }, Sa1Written},
+    {"Sa1CloseAnsweredWithEscape", on(sa1AtTheStreetsEnd), [] { return keys(" X") + alt('s') + keys("c\x1b Y"); },
      Sa1Written},
-    {"Sa1MenusRightAfterTheRefusedSavesWarning", sa1AtTheStreetsEnd,
+    {"Sa1MenusRightAfterTheRefusedSavesWarning", on(sa1AtTheStreetsEnd),
      [] { return keys(" X") + closeSaving() + keys("\r") + alt('u') + keys("\x1b\x1b") + alt('s') + keys("r"); },
      Sa1Written},
+    // The name left empty (its warning), "Salva modulo" refused for it, then the name typed
+    // and the module saved.
+    {"VehicleModuleRequiredNameRefusedSaveThenCorrected", on<VfuRun>([](VfuRun &f) { newTransporter(f, false); }),
+     [] { return keys("01234567890\t\t\r\t\t\t\t\t \rROSSI\t2\t\t\t\t "); }, TeVeicWritten},
+    {"WeeeModuleRequiredNameRefusedSaveThenCorrected", on<VfuRun>([](VfuRun &f) { newTransporter(f, true); }),
+     [] { return keys("01234567890\t\t\r\t\t\t \rROSSI\t\t\t "); }, TeRaeeWritten},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Sweep, ::testing::ValuesIn(Rows),
