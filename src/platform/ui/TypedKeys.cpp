@@ -22,7 +22,7 @@
 //    right after it, to the target of their moment.
 // 2. A key Qt would drop or hand to a window that no longer shows (a window a box blocks,
 //    a box gone) joins the queue, after the keys read before it; while a key waits there,
-//    typed or sent, those typed after it wait behind it.
+//    those typed after it wait behind it.
 // 3. The queue waits while no target is settled: from a box's going until the code that
 //    opened it has finished (it may open the next box, which gets the keys), and while
 //    no window of the program has the focus. Meanwhile the window below a box that goes
@@ -159,7 +159,8 @@ void deliverUpTo(quint64 last)
         const Stroke stroke = pending().takeFirst().stroke;
         if (!pending().isEmpty())
             scheduleDelivery();
-        // The keys delivered meanwhile (in a box it opens) came before those it sends after.
+        // Those the handling of the key being handled sends later (after a box it opens,
+        // whose keys went meanwhile) go first in the queue again.
         const qsizetype outer = g_sentAt;
         g_sentAt = 0;
         deliver(stroke);
@@ -298,7 +299,7 @@ protected:
                 k->accept();
                 return true;
             }
-            if (!pending().isEmpty() || g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
+            if (g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
                 take(k);
                 return true;
             }
