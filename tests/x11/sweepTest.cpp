@@ -452,6 +452,9 @@ const Row Rows[] = {
     {"Sa1ThroughFourBoxesThenTab", on(sa1AtTheStreetsEnd), [] { return sa1ThroughFiveBoxes(keys("\t")); }, Sa1Written},
     {"RifCodeNotFoundThenAnExistingOne", on(newRifCardBesideOne),
      [] { return keys("999999\r170405\r100") + closeSaving(); }, RifWritten},
+    // No box: the full code moves on by itself, the Return moves on again, as a Tab.
+    {"RifNewCodeThenReturnAsTab", on(newRifCardBesideOne), [] { return keys("160104\r100"); },
+     RifWritten},
     {"IntCodeOfAnotherCardThenAQuantity", on(intCardOnAnother), [] { return keys("010101\r5") + closeSaving(); },
      IntWritten},
     {"Sa1CloseAnsweredNo", on(sa1AtTheStreetsEnd), [] { return keys(" X") + alt('s') + keys("cn"); }, Sa1Written},
