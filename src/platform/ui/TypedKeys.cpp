@@ -22,7 +22,7 @@
 //    right after it, to the target of their moment.
 // 2. A key Qt would drop or hand to a window that no longer shows (a window a box blocks,
 //    a box gone) joins the queue, after the keys read before it; while a key waits there,
-//    those typed after it wait behind it.
+//    typed or sent, those typed after it wait behind it.
 // 3. The queue waits while no target is settled: from a box's going until the code that
 //    opened it has finished (it may open the next box, which gets the keys), and while
 //    no window of the program has the focus. Meanwhile the window below a box that goes
@@ -229,7 +229,7 @@ struct ReadKey
 // Keys that Qt would drop, or hand to a window that no longer shows, join the queue
 // instead (the rule at the top): keys aimed at a window that a modal box blocks (typed
 // before the box took the focus), keys aimed at a box already gone, and every key
-// typed while the queue waits.
+// typed while keys wait in the queue (a key sent there may open a box, for the keys after).
 class InputAfterQueued : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -299,7 +299,7 @@ protected:
                 k->accept();
                 return true;
             }
-            if (g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
+            if (!pending().isEmpty() || g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
                 take(k);
                 return true;
             }
