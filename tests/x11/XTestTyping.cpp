@@ -15,6 +15,8 @@ XTestTyping::Keys XTestTyping::keys(const QString &text)
             out << XK_Tab;
         else if (c == QLatin1Char('\r'))
             out << XK_Return;
+        else if (c == QChar(0x1b))
+            out << XK_Escape;
         else
             out << c.unicode(); // Latin-1 key symbols are their characters
     }

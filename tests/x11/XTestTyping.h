@@ -12,7 +12,7 @@
 class XTestTyping
 {
 public:
-    // X key symbols; `keys()` makes them from text ("\t" Tab, "\r" Return).
+    // X key symbols; `keys()` makes them from text ("\t" Tab, "\r" Return, "\x1b" Escape).
     using Keys = QList<unsigned long>;
     static Keys keys(const QString &text);
     // The keypad's digits and decimal separator for "0".."9" and ",".

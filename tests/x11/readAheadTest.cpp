@@ -1,5 +1,7 @@
 // Keys the program has read from the X server, whichever way each goes on from there,
 // keep the order in which the server sent them.
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedKeys.h"
 #include "platform/ui/X11Keys.h"
 #include "support/QtPrinters.h"
 #include "support/UserInput.h"
@@ -9,14 +11,70 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
+#include <functional>
+#include <utility>
+
+namespace {
+
+// An editor that answers "a" with a Tab sent as a keystroke, and the Tab with a box (as a
+// full box moves on and the check of the field it leaves opens one), then runs `afterBox`;
+// it counts the Returns it gets.
+struct TabOpensABox : QLineEdit
+{
+    using QLineEdit::QLineEdit;
+    int boxes = 0;
+    int returns = 0;
+    std::function<void()> afterBox;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QLineEdit::event(e);
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_A)
+            ui::sendKeys(QStringLiteral("{TAB}"));
+        else if (key == Qt::Key_Tab && ++boxes) {
+            ui::messageBox(QStringLiteral("Controllo"), ui::MbOk, QString());
+            afterBox();
+        }
+        else if (key == Qt::Key_Return)
+            ++returns;
+        else
+            return QLineEdit::event(e);
+        return true;
+    }
+};
+
+// Runs `then` once, as the program reads a Return from the X server, before Qt hands
+// it over.
+struct OnReadingReturn : QAbstractNativeEventFilter
+{
+    std::function<void()> then;
+    explicit OnReadingReturn(std::function<void()> f) : then(std::move(f)) { qApp->installNativeEventFilter(this); }
+    ~OnReadingReturn() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type == "xcb_generic_event_t" && then) {
+            const ui::x11::Key k = ui::x11::keyOf(message);
+            if (k.press && k.key == Qt::Key_Return)
+                std::exchange(then, nullptr)();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 // Xlib's macros come last, after every Qt header.
 #include "x11/OtherProgram.h"
+
+#include <X11/keysym.h>
 
 using x11test::OtherProgram;
 
@@ -151,4 +209,44 @@ TEST(ReadAhead, AKeyAfterABoxIsNotTakenForAnotherOfItsMillisecondBeforeIt)
     other.flush();
     EXPECT_SOON(w.edit.text() == QStringLiteral("m")) << qPrintable(w.edit.text());
     EXPECT_EQ(w.activated, 0);
+}
+
+// A Return handed over while "a" waits in the queue (sent as the Return is read) goes
+// after it and the Tab that "a" sends, to the box the Tab opens, which it closes. It acts
+// once, though the code that opened the box goes on to read a later key, "c", that lands
+// in the editor.
+TEST(ReadAhead, AKeyReadWhileASentKeyWaitsGoesToTheBoxTheSentKeyOpens)
+{
+    OtherProgram other;
+    ASSERT_TRUE(other.connected());
+    QWidget window;
+    window.resize(300, 200);
+    TabOpensABox edit(&window);
+    window.show();
+    ASSERT_TRUE(activate(&window));
+    edit.setFocus();
+    ASSERT_SOON(edit.hasFocus());
+
+    const quint32 id = quint32(window.winId());
+    const quint32 time = other.serverTime();
+    const auto caughtUp = [&] {
+        x11test::PropertyWatch watch;
+        watch.window = id;
+        other.touch(id);
+        ASSERT_SOON(watch.seen);
+        settle();
+    };
+    edit.afterBox = [&] {
+        other.sendKey(id, 'c', time + 2);
+        other.flush();
+        caughtUp();
+    };
+    const OnReadingReturn sendA([] { ui::sendKeys(QStringLiteral("a")); });
+    other.sendKey(id, XK_Return, time + 1);
+    other.flush();
+    EXPECT_SOON(edit.text() == QStringLiteral("c")) << qPrintable(edit.text());
+    caughtUp();
+    EXPECT_EQ(edit.boxes, 1);
+    EXPECT_EQ(edit.returns, 0);
+    EXPECT_EQ(edit.text(), QStringLiteral("c"));
 }

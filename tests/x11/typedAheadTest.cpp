@@ -1,6 +1,6 @@
 // Keys typed around a message box that opens and closes, as real key events of an X
 // server typed at human speeds: each lands where it would if the user waited for the box.
-#include "x11/XTestTyping.h"
+#include "x11/TypedKeysFixture.h"
 
 #include "app/core/DbClass.h"
 #include "app/core/Globals.h"
@@ -27,128 +27,11 @@
 
 namespace {
 
-const QString FirmCode = QStringLiteral("00743110157");
+using namespace x11test;
+
 const QString NameRequired = QStringLiteral("Attenzione, campo Nome o Ragione sociale richiesto.");
 const QString WrongCheckDigit = QStringLiteral("Attenzione, codice fiscale errato,\nconfermi codice digiato?");
 constexpr int Runs = 10;
-
-// Answers every box without showing it, No where it asks: what a run left typed is
-// dropped before the next one.
-struct DropChanges : ui::MessageAnswerer
-{
-    int answer(const ui::MessageRequest &r) override
-    {
-        const int set = r.style & 0x0F;
-        return set == ui::MbYesNo || set == ui::MbYesNoCancel ? ui::IdNo : ui::IdOk;
-    }
-};
-
-// A message box still open once the keys are handled fails the test and is answered,
-// so that the run ends; so is each box opened after it.
-struct BoxWatchdog
-{
-    QTimer timer;
-    BoxWatchdog()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "a message box left open: " << box->text().toStdString();
-                box->buttons().constFirst()->click();
-            }
-        });
-        timer.start(StateTimeoutMs);
-    }
-};
-
-// Real boxes, real keys: the keys are typed `delay()` ms apart.
-struct TypedKeysFixture : RifModuleFixture
-{
-    DropChanges drop;
-    virtual int delay() const { return 0; }
-
-    void SetUp() override
-    {
-        RifModuleFixture::SetUp();
-        ui::setMessageAnswerer(&drop);
-    }
-    void TearDown() override
-    {
-        ui::setMessageAnswerer(&drop);
-        RifModuleFixture::TearDown();
-        ui::setMessageAnswerer(&script);
-    }
-
-    // Types `keys` with real boxes, waits until `landed` holds and checks that the boxes
-    // shown were `boxes`; what the run set up is dropped afterwards.
-    void typeUntil(const XTestTyping::Keys &keys, const QStringList &boxes, const std::function<bool()> &landed,
-                   const std::function<QString()> &shown)
-    {
-        ShownBoxes seen;
-        ui::setMessageAnswerer(nullptr);
-        {
-            const BoxWatchdog watchdog;
-            XTestTyping typing(keys, delay());
-            EXPECT_SOON(typing.done());
-            ASSERT_EQ(typing.error(), QString());
-            EXPECT_SOON(landed()) << qPrintable(shown());
-            settle();
-        }
-        ui::setMessageAnswerer(&drop);
-        EXPECT_TRUE(landed()) << qPrintable(shown());
-        EXPECT_EQ(seen.texts, boxes);
-    }
-    // Focus in `box` of the active window, its text deleted.
-    static void clear(zebText *box)
-    {
-        ASSERT_TRUE(activate(box));
-        ASSERT_TRUE(box->SetFocus());
-        ASSERT_SOON(box->editBox()->hasFocus());
-        box->SelectAll();
-        QTest::keyClick(box->editBox(), Qt::Key_Delete);
-        ASSERT_EQ(box->editBox()->text(), QString());
-    }
-    static QString requiredText(const zebText *box)
-    {
-        return box->MsgRequired().isEmpty() ? QStringLiteral("Attenzione, campo richiesto!") : box->MsgRequired();
-    }
-    static zebText *focusedBox()
-    {
-        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto *box = qobject_cast<zebText *>(w))
-                return box;
-        return nullptr;
-    }
-    void openDatabase()
-    {
-        ASSERT_TRUE(open());
-        quvClass->Utente = QStringLiteral("Studio");
-    }
-    // The firm's declaration, with `values` over the usual ones, in the database opened.
-    void openDeclaration(const QVariantMap &values)
-    {
-        QVariantMap row = values;
-        row.insert(QStringLiteral("codFisc"), FirmCode);
-        db.addDeclaration(row);
-        quvClass->CodiceFiscale = FirmCode;
-        openDatabase();
-    }
-    // Closes every form, what a run left typed dropped.
-    void closeForms()
-    {
-        unloadAllForms();
-        showForm(FormId::Logo);
-        settle();
-    }
-    SezAnag *openSa1()
-    {
-        closeForms();
-        form->abilitaMenu();
-        form->item("sms", 0)->trigger();
-        auto *sa1 = form->findChild<SezAnag *>();
-        EXPECT_TRUE(sa1 && activate(sa1));
-        return sa1;
-    }
-};
 
 struct TypedAheadTest : TypedKeysFixture, ::testing::WithParamInterface<int>
 {
@@ -265,14 +148,6 @@ TEST_P(TypedAheadTest, KeypadQuantityAfterTheRequiredWarning)
     }
 }
 
-const QString SaveQuestion = QStringLiteral("Attenzione, scheda modificata, vuoi salvarla?");
-
-// "Chiudi" of the Schede menu from the keys, and "Sì" at the form's question.
-XTestTyping::Keys closeSaving()
-{
-    return XTestTyping::alt(QLatin1Char('s')) + XTestTyping::keys(QStringLiteral("cs"));
-}
-
 // The firm's declaration without representative, the cursor at the end of the legal
 // seat's street: " X", then the program closed saving; the save refused for the surname
 // (Return answers the warning) and, after "VERDI", for the name; `ending` after "MARIO".
@@ -288,13 +163,9 @@ struct TypedThroughBoxes : TypedAheadTest
     }
     void openAtTheStreetsEnd()
     {
-        sa1 = openSa1();
+        sa1 = openSa1AtTheStreetsEnd();
         ASSERT_TRUE(sa1);
-        zebText *street = sa1->zbt(13);
-        ASSERT_TRUE(street->SetFocus());
-        ASSERT_SOON(street->editBox()->hasFocus());
-        QTest::keyClick(street->editBox(), Qt::Key_End);
-        ASSERT_EQ(street->editBox()->text(), QStringLiteral("VIA ROMA"));
+        ASSERT_EQ(sa1->zbt(13)->editBox()->text(), QStringLiteral("VIA ROMA"));
         boxes = QStringList{SaveQuestion, requiredText(sa1->zbt(18)), SaveQuestion, requiredText(sa1->zbt(19))};
     }
     static XTestTyping::Keys keys(const XTestTyping::Keys &ending)
@@ -376,79 +247,136 @@ namespace {
 using x11test::OtherProgram;
 using x11test::PropertyWatch;
 
-// With a window manager, killed while the warning of the save refused for the name is
-// open (the program closed from its menu, "Sì" at the question): the focus goes to the
-// window under the pointer, the form the box blocks. The Return typed there reaches no
-// box; the click on the warning's OK that closes it drops the Return, which never reaches
-// the name (where it would leave the name and raise the warning again).
+// With a window manager, killed while a box is open over SA1 (the program closed from its
+// menu after " X" at the end of the street): the focus goes to the window under the
+// pointer, the form the box blocks. The Return typed there reaches no box, and a click
+// drops it: it never reaches the box or the form.
 struct WindowManagerGone : TypedKeysFixture
 {
+    OtherProgram other;
+    QPointer<SezAnag> sa1;
+    QPoint overTheForm;
+    QStringList seen;
+
+    void SetUp() override
+    {
+        TypedKeysFixture::SetUp();
+        ASSERT_NE(qEnvironmentVariableIntValue("X11_WINDOW_MANAGER_PID"), 0) << "runs with a window manager only";
+        ASSERT_TRUE(other.connected());
+        ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saNome", QVariant()}}));
+        sa1 = openSa1AtTheStreetsEnd();
+        ASSERT_TRUE(sa1);
+    }
+    // Types " X" and `keys` at the end of the street; once the box of `text` is open, kills
+    // the window manager, types Return and runs `then` while the box is still open.
+    void returnWithNoFocus(const XTestTyping::Keys &keys, const QString &text,
+                           const std::function<void(QMessageBox *)> &then)
+    {
+        const pid_t manager = qEnvironmentVariableIntValue("X11_WINDOW_MANAGER_PID");
+        overTheForm = form->mapToGlobal(QPoint(20, form->height() - 20));
+        const auto whileOpen = [&](QMessageBox *box) {
+            ASSERT_FALSE(box->frameGeometry().contains(overTheForm));
+            other.movePointer(overTheForm);
+            ASSERT_EQ(kill(manager, SIGKILL), 0);
+            ASSERT_SOON(!other.managerWindowExists());
+            // The focus gone to the pointer's window: the program has none active.
+            ASSERT_SOON(!QApplication::activeWindow());
+            {
+                XTestTyping enter(XTestTyping::keys(QStringLiteral("\r")), 0);
+                ASSERT_SOON(enter.done());
+            }
+            ASSERT_NO_FATAL_FAILURE(programCaughtUp());
+            ASSERT_TRUE(box->isVisible()) << "the Return reached the box";
+            then(box);
+        };
+        ShownBoxes shown;
+        ui::setMessageAnswerer(nullptr);
+        {
+            const BoxWatchdog watchdog;
+            bool ran = false, done = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (ran || !box || !box->isActiveWindow() || box->text() != text)
+                    return;
+                ran = true;
+                whileOpen(box);
+                done = !HasFatalFailure();
+            });
+            poll.start(20);
+            XTestTyping closing(XTestTyping::keys(QStringLiteral(" X")) + keys, 0);
+            ASSERT_SOON(done);
+            EXPECT_SOON(QApplication::activeWindow() == form.get() && !QApplication::activeModalWidget());
+            settle();
+        }
+        ui::setMessageAnswerer(&drop);
+        seen = shown.texts;
+    }
+    // The program has read and handled what the X server sent it so far, and the events
+    // that its requests meanwhile (a window activated) brought.
+    void programCaughtUp()
+    {
+        for (int round = 0; round < 2; ++round) {
+            XSync(qApp->nativeInterface<QNativeInterface::QX11Application>()->display(), False);
+            PropertyWatch watch;
+            watch.window = quint32(form->winId());
+            other.touch(watch.window);
+            ASSERT_SOON(watch.seen);
+            settle();
+        }
+    }
+    static void clickOn(OtherProgram &other, const QAbstractButton *button)
+    {
+        other.clickAt(button->mapToGlobal(button->rect().center()));
+    }
 };
 
+// The click on the warning's OK that closes it drops the Return, which never reaches the
+// name (where it would leave the name and raise the warning again).
 TEST_F(WindowManagerGone, AKeyNoBoxTookIsDroppedAsAClickClosesTheBox)
 {
-    const pid_t manager = qEnvironmentVariableIntValue("X11_WINDOW_MANAGER_PID");
-    ASSERT_NE(manager, 0) << "runs with a window manager only";
-    OtherProgram other;
-    ASSERT_TRUE(other.connected());
-    ASSERT_NO_FATAL_FAILURE(openDeclaration({{"saNome", QVariant()}}));
-    SezAnag *sa1 = openSa1();
-    ASSERT_TRUE(sa1);
-    zebText *name = sa1->zbt(19);
-    zebText *street = sa1->zbt(13);
-    ASSERT_TRUE(street->SetFocus());
-    ASSERT_SOON(street->editBox()->hasFocus());
-    QTest::keyClick(street->editBox(), Qt::Key_End);
-    const QString warning = requiredText(name);
-    // Done while the warning is open, from its loop.
-    const auto whileOpen = [&](QMessageBox *box) {
-        ASSERT_EQ(box->text(), warning);
-        const QPoint overTheForm = form->mapToGlobal(QPoint(20, form->height() - 20));
-        ASSERT_FALSE(box->frameGeometry().contains(overTheForm));
-        other.movePointer(overTheForm);
-        ASSERT_EQ(kill(manager, SIGKILL), 0);
-        ASSERT_SOON(!other.managerWindowExists());
-        // The focus gone to the pointer's window: the program has none active.
-        ASSERT_SOON(!QApplication::activeWindow());
-        {
-            XTestTyping enter(XTestTyping::keys(QStringLiteral("\r")), 0);
-            ASSERT_SOON(enter.done());
-        }
-        PropertyWatch watch;
-        watch.window = quint32(form->winId());
-        other.touch(watch.window);
-        ASSERT_SOON(watch.seen);
-        settle();
-        ASSERT_TRUE(box->isVisible()) << "the Return reached the box";
-        const QAbstractButton *ok = box->buttons().constFirst();
-        other.clickAt(ok->mapToGlobal(ok->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(returnWithNoFocus(closeSaving(), requiredText(sa1->zbt(19)), [&](QMessageBox *box) {
+        clickOn(other, box->buttons().constFirst());
         ASSERT_SOON(!box->isVisible());
-    };
-    ShownBoxes seen;
-    ui::setMessageAnswerer(nullptr);
-    {
-        const BoxWatchdog watchdog;
-        bool ran = false, done = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (ran || !box || !box->isActiveWindow() || box->text() != warning)
-                return;
-            ran = true;
-            whileOpen(box);
-            done = !HasFatalFailure();
-        });
-        poll.start(20);
-        XTestTyping closing(XTestTyping::keys(QStringLiteral(" X")) + closeSaving(), 0);
-        ASSERT_SOON(done);
-        EXPECT_SOON(QApplication::activeWindow() == form.get() && focusedBox() == name);
-        settle();
-    }
-    ui::setMessageAnswerer(&drop);
-    EXPECT_EQ(seen.texts, (QStringList{SaveQuestion, warning}));
-    EXPECT_EQ(name->editBox()->text(), QString());
-    EXPECT_EQ(focusedBox(), name);
+    }));
+    EXPECT_EQ(seen, (QStringList{SaveQuestion, requiredText(sa1->zbt(19))}));
+    EXPECT_EQ(sa1->zbt(19)->editBox()->text(), QString());
+    EXPECT_EQ(focusedBox(), sa1->zbt(19));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// A click on the form the box blocks (Qt drops it) drops the Return too: the box stays
+// open until the user answers it (OK, "Annulla" at the question, whose default is "Sì").
+struct ClickOnTheBlockedForm : WindowManagerGone, ::testing::WithParamInterface<bool>
+{
+    bool question() const { return GetParam(); }
+};
+
+TEST_P(ClickOnTheBlockedForm, LeavesTheBoxToTheUser)
+{
+    const QString warning = requiredText(sa1->zbt(19));
+    const XTestTyping::Keys keys = question() ? XTestTyping::alt(QLatin1Char('s')) + XTestTyping::keys(QStringLiteral("c"))
+                                              : closeSaving();
+    ASSERT_NO_FATAL_FAILURE(returnWithNoFocus(keys, question() ? SaveQuestion : warning, [&](QMessageBox *box) {
+        other.clickAt(overTheForm);
+        ASSERT_NO_FATAL_FAILURE(programCaughtUp());
+        ASSERT_TRUE(box->isVisible()) << "the Return answered the box";
+        clickOn(other, box->escapeButton());
+        ASSERT_SOON(!box->isVisible());
+    }));
+    EXPECT_EQ(seen, question() ? QStringList{SaveQuestion} : (QStringList{SaveQuestion, warning}));
+    EXPECT_EQ(sa1->zbt(13)->editBox()->text(), QStringLiteral("VIA ROMA X"));
+    EXPECT_EQ(sa1->zbt(19)->editBox()->text(), QString());
+    EXPECT_EQ(focusedBox(), question() ? sa1->zbt(13) : sa1->zbt(19));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT slVia FROM SezAnag WHERE codFisc = ?"), {FirmCode}).toString(),
+              QStringLiteral("VIA ROMA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagerGone, ClickOnTheBlockedForm, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "QuestionWithYesAsDefault" : "Warning";
+                         });
 
 } // namespace

@@ -11,21 +11,26 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 // The keys the user types, across boxes, menus and windows, follow one rule:
 // 1. Each key goes, in the order typed, to the key target of the moment it is handled:
 //    the open menu, else the box on top, else the widget with the focus. A key that
 //    opens a menu or a box sends the keys after it there; one that closes it gives them
-//    back. So it goes for any number of boxes in a row, at any speed.
+//    back. So it goes for any number of boxes in a row, at any speed. The keys that the
+//    handling of a key sends (a Return the form turns into a Tab, a full box's Tab) come
+//    right after it, to the target of their moment.
 // 2. A key Qt would drop or hand to a window that no longer shows (a window a box blocks,
 //    a box gone) joins the queue, after the keys read before it; while a key waits there,
-//    those typed after it wait behind it.
+//    typed or sent, those typed after it wait behind it.
 // 3. The queue waits while no target is settled: from a box's going until the code that
 //    opened it has finished (it may open the next box, which gets the keys), and while
 //    no window of the program has the focus. Meanwhile the window below a box that goes
 //    holds the keyboard (X11Keys::passKeyboard), under a running window manager until it
 //    has handled the going.
-// 4. A click ends the wait for a window: the keys typed while a box was open and no
-//    window had the focus (the box did not get them) go nowhere.
+// 4. A click on any window of the program, one a box blocks too, ends the wait for a
+//    window: the keys typed while a box was open and no window had the focus (the box did
+//    not get them) go nowhere; those waiting for a settled target stay.
 namespace ui {
 
 namespace {
@@ -119,6 +124,7 @@ struct Queued
 {
     quint64 number;
     Stroke stroke;
+    bool astray = false; // typed while a box was open and no window had the focus
 };
 QList<Queued> &pending()
 {
@@ -128,6 +134,9 @@ QList<Queued> &pending()
 quint64 g_lastQueued = 0;
 bool g_waiting = false; // the first keystroke waits for a target
 bool g_held = false;    // a modal box has gone and the code that opened it has not finished
+// Where the keystrokes sent while a queued one is handled go: right after it, ahead of
+// those typed after it (a Return the form turns into a Tab); -1: at the end.
+qsizetype g_sentAt = -1;
 
 void deliverUpTo(quint64 last);
 
@@ -150,7 +159,12 @@ void deliverUpTo(quint64 last)
         const Stroke stroke = pending().takeFirst().stroke;
         if (!pending().isEmpty())
             scheduleDelivery();
+        // Those the handling of the key being handled sends later (after a box it opens,
+        // whose keys went meanwhile) go first in the queue again.
+        const qsizetype outer = g_sentAt;
+        g_sentAt = 0;
         deliver(stroke);
+        g_sentAt = outer < 0 ? -1 : 0;
         if (QApplication::activeModalWidget() != modal)
             return;
     }
@@ -160,6 +174,23 @@ quint64 append(const Stroke &s)
 {
     pending() << Queued{++g_lastQueued, s};
     return g_lastQueued;
+}
+
+// A key typed now, that waits for a window to take the focus.
+quint64 appendTyped(const Stroke &s)
+{
+    const quint64 number = append(s);
+    pending().last().astray = !g_held && !keyTarget() && QApplication::activeModalWidget();
+    return number;
+}
+
+// A click, on any window of the program: the keys typed while a box was open and no
+// window had the focus go nowhere.
+void dropAstrayKeys()
+{
+    pending().removeIf([](const Queued &q) { return q.astray; });
+    if (pending().isEmpty())
+        g_waiting = false;
 }
 
 bool isModifierKey(int key)
@@ -198,7 +229,7 @@ struct ReadKey
 // Keys that Qt would drop, or hand to a window that no longer shows, join the queue
 // instead (the rule at the top): keys aimed at a window that a modal box blocks (typed
 // before the box took the focus), keys aimed at a box already gone, and every key
-// typed while the queue waits.
+// typed while keys wait in the queue (a key sent there may open a box, for the keys after).
 class InputAfterQueued : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -220,6 +251,11 @@ public:
     {
         if (type != "xcb_generic_event_t")
             return false;
+        // Qt drops a click on a window a box blocks before any event filter sees it.
+        if (x11::isClick(message)) {
+            dropAstrayKeys();
+            return false;
+        }
         const x11::Key k = x11::keyOf(message);
         if (!k.isKey)
             return false;
@@ -238,7 +274,7 @@ public:
         // before it and not handed over yet go first (they would join the queue after it).
         if (k.press && !isModifierKey(k.key)) {
             takeReadKeys();
-            append(stroke);
+            appendTyped(stroke);
             scheduleDelivery();
         }
         return true;
@@ -263,7 +299,7 @@ protected:
                 k->accept();
                 return true;
             }
-            if (g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
+            if (!pending().isEmpty() || g_waiting || g_held || !window->isVisible() || blockedByModal(window)) {
                 take(k);
                 return true;
             }
@@ -273,9 +309,7 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (event->spontaneous()) {
                 handled(static_cast<QInputEvent *>(event)->timestamp());
-                // The keys typed while a box was open and no window had the focus go nowhere.
-                if (!g_held && !keyTarget() && QApplication::activeModalWidget())
-                    pending().clear();
+                dropAstrayKeys();
             }
             break;
         default:
@@ -296,7 +330,7 @@ private:
             return;
         }
         if (k->type() == QEvent::KeyPress && !isModifierKey(k->key()))
-            deliverUpTo(append(Stroke{k->key(), k->modifiers(), k->text()}));
+            deliverUpTo(appendTyped(Stroke{k->key(), k->modifiers(), k->text()}));
     }
 
     // Input handled at `time`: the keys read before it are behind it.
@@ -378,8 +412,12 @@ void ensureFilter()
 void queue(const QList<Stroke> &strokes)
 {
     ensureFilter();
-    for (const Stroke &s : strokes)
-        append(s);
+    for (const Stroke &s : strokes) {
+        if (g_sentAt < 0)
+            append(s);
+        else
+            pending().insert(std::min(g_sentAt++, pending().size()), Queued{++g_lastQueued, s});
+    }
     scheduleDelivery();
 }
 
@@ -411,6 +449,11 @@ void releaseTypedKeys()
         g_held = false;
         deliverUpTo(g_lastQueued);
     });
+}
+
+bool typedKeysSettled()
+{
+    return pending().isEmpty() && !g_held && !g_waiting;
 }
 
 } // namespace ui

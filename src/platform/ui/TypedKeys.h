@@ -9,7 +9,8 @@ namespace ui {
 // Keystrokes for the focused widget, delivered after the current event has been
 // handled: "{TAB}", "+{TAB}" (Shift+Tab), "%{DOWN}" (Alt+Down), "{ENTER}", "{ESC}"
 // and plain characters. Each is sent to whatever widget has the focus when it is handled.
-// Keys and clicks of the user that arrive while keystrokes wait act after them.
+// Keys and clicks of the user that arrive while keystrokes wait act after them; those sent
+// while a waiting key is handled go right after it, ahead of the keys typed after it.
 void sendKeys(const QString &keys);
 // One character keystroke, in turn with those of sendKeys ("+", "^", "%", "{" included).
 void sendCharacter(QChar c);
@@ -23,5 +24,7 @@ void keepTypedKeys();
 // has returned; the keys go when the event loop runs again.
 void holdTypedKeys();
 void releaseTypedKeys();
+// Whether no key waits in the queue, and none would wait for a target now.
+bool typedKeysSettled();
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 
 #include <xcb/xcb.h>
 // Xlib's macros (KeyPress, None, ...) come last, after every Qt header.
@@ -130,6 +131,29 @@ Key keyOf(const void *event)
     out.text = n > 0 ? QString::fromLatin1(bytes, n) : QString::fromUcs4(&code, 1);
     out.key = int(QChar::toUpper(code));
     return out;
+}
+
+bool isClick(const void *event)
+{
+    const auto *e = static_cast<const xcb_button_press_event_t *>(event);
+    const int type = e->response_type & 0x7f;
+    if (type == XCB_BUTTON_PRESS)
+        return e->detail >= 1 && e->detail <= 3;
+    if (type != XCB_GE_GENERIC)
+        return false;
+    // Qt reads the pointer through XInput 2: a device event, its button at byte 16.
+    static const int xinput = [] {
+        int opcode = 0, firstEvent = 0, firstError = 0;
+        Display *dpy = display();
+        return dpy && XQueryExtension(dpy, "XInputExtension", &opcode, &firstEvent, &firstError) ? opcode : -1;
+    }();
+    const auto *ge = static_cast<const xcb_ge_generic_event_t *>(event);
+    constexpr int XiButtonPress = 4;
+    if (ge->extension != xinput || ge->event_type != XiButtonPress)
+        return false;
+    quint32 button = 0;
+    memcpy(&button, static_cast<const char *>(event) + 16, sizeof button);
+    return button >= 1 && button <= 3;
 }
 
 namespace {

@@ -26,6 +26,8 @@ struct Key
 
 // `event` is an xcb_generic_event_t of the connection (as a native event filter gets it).
 Key keyOf(const void *event);
+// Whether `event` is a press of a mouse button (a wheel's turn is none).
+bool isClick(const void *event);
 
 // Whether the program runs on X11 (Qt's xcb platform).
 bool onX11();
