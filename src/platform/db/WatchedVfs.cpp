@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,15 @@ constexpr int JournalHeaderSize = 28; // its magic, page count, checksum seed an
 constexpr int TakeAlarmOp = 0x5156; // file controls of this layer's own
 constexpr int LookOp = 0x5157;
 constexpr int ChangedOp = 0x5158;
+// Writes of pages this close to the last look go on without another.
+constexpr sqlite3_int64 RecentLookNs = 50000;
+
+sqlite3_int64 monotonicNs()
+{
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return sqlite3_int64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 bool wal(const FileLook &l)
 {
@@ -80,6 +90,7 @@ struct WatchedFile
     bool reload = false; // SQLite's cached pages may be another file's: tell it at its next look
     bool dropWrites = false; // the file is another: the rollback would write stale pages into it
     bool alarmed = false; // for takeAlarm()
+    sqlite3_int64 lookedAtNs = 0; // the last look before a write (monotonic clock)
 
     FileLook lookNow() const { return look(real, path, dev, ino); }
 };
@@ -159,24 +170,32 @@ bool stillOwn(WatchedFile &w, bool atWrite)
     // moved" error), with every write after it.
     if (now.moved)
         return true;
-    if (!w.pendingAlarm && (wal(now) || wal(w.baseline) || sameAs(now, w.baseline)))
+    if (!w.pendingAlarm && (wal(now) || wal(w.baseline) || sameAs(now, w.baseline))) {
+        w.lookedAtNs = monotonicNs();
         return true;
+    }
     raiseAlarm(w, now, atWrite);
     return false;
 }
 
 // Before one of SQLite's writes into the file inside a transaction (`header`: it
-// reaches the first 100 bytes). A write of pages costs one look at the size
-// through SQLite's own descriptor; the header is read where the size moved or the
-// write reaches it.
+// reaches the first 100 bytes). A write of pages looks at the size through SQLite's
+// own descriptor, unless the size was looked at less than RecentLookNs ago (in a
+// commit of many pages, one look every few pages); the header is read where the
+// size moved or the write reaches it.
 bool mayWrite(WatchedFile &w, bool header)
 {
     if (w.recovering)
         return true;
     if (!w.pendingAlarm && !header && !wal(w.baseline)) {
-        sqlite3_int64 size = -1;
-        if (w.real->pMethods->xFileSize(w.real, &size) == SQLITE_OK && size == w.baseline.size)
+        const sqlite3_int64 now = monotonicNs();
+        if (now - w.lookedAtNs < RecentLookNs)
             return true;
+        sqlite3_int64 size = -1;
+        if (w.real->pMethods->xFileSize(w.real, &size) == SQLITE_OK && size == w.baseline.size) {
+            w.lookedAtNs = now;
+            return true;
+        }
     }
     return stillOwn(w, true);
 }

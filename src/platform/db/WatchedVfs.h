@@ -25,10 +25,11 @@ struct sqlite3_vfs;
 // - A path that now leads to another file (renamed over, deleted) is left to
 //   SQLite, which refuses every write then with its own "database moved" error.
 // Checked in full at the reserved and exclusive locks that come before SQLite's
-// writes; at each page written only the size is looked at (through SQLite's own
-// descriptor), and the header too where the size moved or the write reaches it.
-// The time is looked at again when the transaction that wrote ends: a change of
-// the time alone after SQLite's first write of a transaction goes unseen.
+// writes; before a page is written only the size is looked at (through SQLite's own
+// descriptor, and not again within 50 µs of the last look), and the header too
+// where the size moved or the write reaches it. The time is looked at again when
+// the transaction that wrote ends: a change of the time alone after SQLite's first
+// write of a transaction goes unseen.
 //
 // On an alarm: the write is refused, so the statement fails and its transaction
 // rolls back. When the file is another (its size or header moved, or its time
@@ -48,8 +49,8 @@ struct sqlite3_vfs;
 //
 // Known limits: an overwrite with the same size and bytes within one tick of the
 // file clock after SQLite's own write is not seen, nor one that lands between the
-// last check and SQLite's write, nor one that lands with a failed write of
-// SQLite's own and looks like it; a plain `touch`, or another program's rollback
+// last check and SQLite's write (within 50 µs for a page), nor one that lands with
+// a failed write of SQLite's own and looks like it; a plain `touch`, or another program's rollback
 // after a spill of its own, counts as an alarm.
 namespace db::watchedVfs {
 
