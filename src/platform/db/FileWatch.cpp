@@ -6,56 +6,37 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace db {
 
 namespace {
 
-constexpr int HeaderSize = watchedVfs::FileLook::HeaderSize;
+using watchedVfs::FileLook;
 
-struct FileState
-{
-    QByteArray header;
-    qint64 size = -1;
-    qint64 mtimeNs = -1;
-    bool moved = false; // the name now leads to another file, or to none
-};
-
-quint32 bigEndian(const QByteArray &bytes, int at, int count)
+quint32 bigEndian(const FileLook &look, int at, int count)
 {
     quint32 value = 0;
     for (int i = 0; i < count; ++i)
-        value = value << 8 | quint8(bytes.at(at + i));
+        value = value << 8 | look.header[at + i];
     return value;
-}
-
-// The file as it is on disk, as the file layer sees it.
-bool readFile(sqlite3 *handle, FileState &state)
-{
-    watchedVfs::FileLook look;
-    if (!watchedVfs::lookAt(handle, look))
-        return false;
-    state.header = QByteArray(reinterpret_cast<const char *>(look.header), HeaderSize);
-    state.size = look.size;
-    state.mtimeNs = look.mtimeNs;
-    state.moved = look.moved;
-    return true;
 }
 
 // A database header, and at least the pages it counts (when the count is valid:
 // written by the same commit as the change counter).
-bool isWhole(const FileState &state)
+bool isWhole(const FileLook &look)
 {
-    static const QByteArray magic("SQLite format 3", 16);
-    if (state.moved || state.size < HeaderSize || !state.header.startsWith(magic))
+    static const char magic[] = "SQLite format 3"; // with its closing zero
+    if (look.moved || look.size < FileLook::HeaderSize || std::memcmp(look.header, magic, sizeof magic) != 0)
         return false;
-    const quint32 pageSize = bigEndian(state.header, 16, 2);
+    const quint32 pageSize = bigEndian(look, 16, 2);
     const qint64 bytesPerPage = pageSize == 1 ? 65536 : pageSize;
-    const quint32 changeCounter = bigEndian(state.header, 24, 4);
-    const quint32 pageCount = bigEndian(state.header, 28, 4);
+    const quint32 changeCounter = bigEndian(look, 24, 4);
+    const quint32 pageCount = bigEndian(look, 28, 4);
     if (bytesPerPage < 512)
         return false;
-    const bool countValid = pageCount > 0 && bigEndian(state.header, 92, 4) == changeCounter;
-    return !countValid || state.size >= pageCount * bytesPerPage;
+    const bool countValid = pageCount > 0 && bigEndian(look, 92, 4) == changeCounter;
+    return !countValid || look.size >= pageCount * bytesPerPage;
 }
 
 } // namespace
@@ -89,16 +70,13 @@ bool FileWatch::fail()
 
 bool FileWatch::mark()
 {
-    m_header.clear();
-    m_size = -1;
+    m_marked.reset();
     if (m_cnn.path().isEmpty())
         return true;
-    FileState state;
-    if (!readFile(m_cnn.handle(), state) || !isWhole(state))
+    FileLook now;
+    if (!watchedVfs::lookAt(m_cnn.handle(), now) || !isWhole(now))
         return fail();
-    m_header = state.header;
-    m_size = state.size;
-    m_mtimeNs = state.mtimeNs;
+    m_marked = now;
     return true;
 }
 
@@ -106,9 +84,10 @@ bool FileWatch::unchanged()
 {
     if (m_cnn.path().isEmpty())
         return true;
-    FileState state;
-    if (m_size < 0 || !readFile(m_cnn.handle(), state) || state.moved || state.size != m_size
-        || state.mtimeNs != m_mtimeNs || state.header != m_header)
+    FileLook now;
+    if (!m_marked || !watchedVfs::lookAt(m_cnn.handle(), now) || now.moved || now.size != m_marked->size
+        || now.mtimeNs != m_marked->mtimeNs
+        || std::memcmp(now.header, m_marked->header, FileLook::HeaderSize) != 0)
         return fail();
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/db/WatchedVfs.h"
+
+#include <optional>
 
 namespace db {
 
@@ -12,12 +14,11 @@ class Connection;
 // of a transaction it writes its cached pages into whatever the file has become,
 // and after its own commit it takes the header it wrote for the file's.
 //
-// mark() takes the file as it is now for the connection's own: the first 100 bytes
-// (the header, with the change counter that every commit moves on) and the size,
-// read from the file itself through SQLite's own descriptor, as opening and
-// closing another one would drop SQLite's locks on the file, and the modification
-// time. Between two marks
-// the connection may not commit; while the watch lives it keeps the pages it
+// mark() takes the file as it is now for the connection's own, as the file layer
+// sees it (watchedVfs::lookAt): the first 100 bytes (the header, with the change
+// counter that every commit moves on), read through SQLite's own descriptor, as
+// opening and closing another one would drop SQLite's locks on the file, the size
+// and the modification time. Between two marks the connection may not commit; while the watch lives it keeps the pages it
 // changes in memory until the commit (cache_spill off), so that nothing else of
 // its own writes the file.
 //
@@ -45,9 +46,7 @@ private:
     bool fail();
 
     Connection &m_cnn;
-    QByteArray m_header;
-    qint64 m_size = -1;
-    qint64 m_mtimeNs = -1;
+    std::optional<watchedVfs::FileLook> m_marked; // none: not marked, or in memory
     bool m_spill = false; // the connection's setting, given back at the end
 };
 

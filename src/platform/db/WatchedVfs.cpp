@@ -55,6 +55,13 @@ bool sameAs(const FileLook &a, const FileLook &b)
     return !a.moved && !b.moved && sameBytes(a, b) && (a.mtimeNs < 0 || b.mtimeNs < 0 || a.mtimeNs == b.mtimeNs);
 }
 
+// `now` is not the file `baseline` was: a file in WAL mode, where a checkpoint moves
+// the time and not the counter, never is.
+bool changedSince(const FileLook &now, const FileLook &baseline)
+{
+    return !wal(now) && !wal(baseline) && !sameAs(now, baseline);
+}
+
 // What can be seen of the file without opening it again (another descriptor's
 // close would drop SQLite's locks on it): the header through SQLite's own file,
 // the rest from the name, which must still lead to the file opened.
@@ -170,7 +177,7 @@ bool stillOwn(WatchedFile &w, bool atWrite)
     // moved" error), with every write after it.
     if (now.moved)
         return true;
-    if (!w.pendingAlarm && (wal(now) || wal(w.baseline) || sameAs(now, w.baseline))) {
+    if (!w.pendingAlarm && !changedSince(now, w.baseline)) {
         w.lookedAtNs = monotonicNs();
         return true;
     }
@@ -289,7 +296,7 @@ void versionRead(WatchedFile &w, void *bytes)
     bool changed = w.reload || w.pendingAlarm;
     if (now.moved) {
         // SQLite's own to refuse: see stillOwn().
-    } else if (!wal(now) && !wal(w.baseline) && sameVersion(now, w.baseline) && !sameAs(now, w.baseline)) {
+    } else if (sameVersion(now, w.baseline) && changedSince(now, w.baseline)) {
         // Written without SQLite: its counter says nothing changed.
         w.pendingAlarm = true;
         changed = true;
@@ -419,10 +426,7 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
     }
     if (op == ChangedOp) {
         const FileLook now = w.lookNow();
-        *static_cast<int *>(arg) = w.pendingAlarm || now.moved
-                || (!wal(now) && !wal(w.baseline) && !sameAs(now, w.baseline))
-            ? 1
-            : 0;
+        *static_cast<int *>(arg) = w.pendingAlarm || now.moved || changedSince(now, w.baseline) ? 1 : 0;
         return SQLITE_OK;
     }
     if (op == LookOp) {
