@@ -779,9 +779,38 @@ TEST_F(SezAnagTest, ASaveWhoseColumnWentMissingWritesNothing)
     EXPECT_EQ(column(id, "saNome").toString(), QStringLiteral("ANNA"));
 }
 
+// Another program changed the declaration's row while the form showed it: the
+// save refuses it, the other program's values stay in the file and the user's in
+// the form, and so again until the form reads the row anew.
+TEST_F(SezAnagTest, ASaveOfARowAnotherProgramChangedIsRefused)
+{
+    const qint64 id = addFirmDeclaration({{"via", "VIA ROMA"}, {"telefono", "1234567"}, {"saCognome", "ROSSI"}});
+    openForm();
+    ASSERT_EQ(sa1->currentKey(), id);
+    ASSERT_TRUE(writeAsAnotherProgram(
+        db.path(), QStringLiteral("UPDATE SezAnag SET via = 'VIA ESTERNA', telefono = '9999999' WHERE saID = %1")
+                       .arg(id)
+                       .toUtf8()
+                       .constData()));
+    type(sa1->zbt(18), QStringLiteral("verdi"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        script.clear();
+        script.expect(ui::IdOk);
+        press(sa1->Salva());
+        expectRowChangedBox(QStringLiteral("Salvataggio dichiarazione"));
+        EXPECT_TRUE(sa1->Salva()->isEnabled());
+        EXPECT_EQ(sa1->zbt(18)->Text(), QStringLiteral("VERDI"));
+        EXPECT_EQ(column(id, "via").toString(), QStringLiteral("VIA ESTERNA"));
+        EXPECT_EQ(column(id, "telefono").toString(), QStringLiteral("9999999"));
+        EXPECT_EQ(column(id, "saCognome").toString(), QStringLiteral("ROSSI"));
+    }
+}
+
 // Another copy of the database, at the file's change counter and size, put over the
 // file in place between two saves: the second save says that the file is damaged or
-// replaced and writes nothing into it; the next one saves into the file as it is.
+// replaced and writes nothing into it; the next one finds the row other than read
+// and writes nothing either; the form opened again saves into the file as it is.
 TEST_F(SezAnagTest, ASaveAfterAnotherCopyWasPutOverTheFileWritesNothingIntoIt)
 {
     const qint64 id = addFirmDeclaration({{"saCognome", "ROSSI"}, {"saNome", "ANNA"}});
@@ -803,9 +832,22 @@ TEST_F(SezAnagTest, ASaveAfterAnotherCopyWasPutOverTheFileWritesNothingIntoIt)
     EXPECT_TRUE(readFileBytes(db.path()) == sibling);
     EXPECT_EQ(integrityCheck(db.path()), "ok");
 
+    script.clear();
+    script.expect(ui::IdOk);
     press(sa1->Salva());
-    EXPECT_EQ(script.shown().size(), 1);
+    expectRowChangedBox(QStringLiteral("Salvataggio dichiarazione"));
+    EXPECT_TRUE(readFileBytes(db.path()) == sibling);
+
+    closeEveryForm();
+    form->item("sms", 0)->trigger();
+    sa1 = form->findChild<SezAnag *>();
+    ASSERT_NE(sa1, nullptr);
+    ASSERT_EQ(sa1->currentKey(), id);
+    type(sa1->zbt(19), QStringLiteral("mario"));
+    press(sa1->Salva());
+    EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_EQ(column(id, "saNome").toString(), "MARIO");
+    EXPECT_EQ(column(id, "ragSoc").toString(), QStringLiteral("ALTRA %1").arg(id));
     EXPECT_EQ(integrityCheck(db.path()), "ok");
 }
 

@@ -256,10 +256,9 @@ TEST_F(SezRifTest, SavingWritesTheSixteenColumnsAndNeverTheCode)
     EXPECT_FALSE(card->zbb(7)->isEnabled());
     EXPECT_TRUE(card->zbb(9)->isEnabled());
 
-    // An update rewrites all sixteen columns, never the code: what changed under the
-    // card goes back to the card's values, except the code.
-    ASSERT_TRUE(db.connection().execute(
-        QStringLiteral("UPDATE SezRif SET rifCod = '010304', qtaGiac = 1, umiSmalt = 1 WHERE rifID = ?"), {added}));
+    // An update rewrites all sixteen columns, never the code: the code changed under
+    // the card stays, and so does the card's row otherwise.
+    ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezRif SET rifCod = '010304' WHERE rifID = ?"), {added}));
     type(card->zbt(2), QStringLiteral("7"));
     press(7);
     EXPECT_EQ(raw(added, QStringLiteral("qtaProd")), 70000);
@@ -268,6 +267,18 @@ TEST_F(SezRifTest, SavingWritesTheSixteenColumnsAndNeverTheCode)
     EXPECT_EQ(column(added, QStringLiteral("umiSmalt")).toInt(), 2);
     EXPECT_EQ(column(added, QStringLiteral("rifCod")).toString(), QStringLiteral("010304"));
     EXPECT_EQ(raw(existing, QStringLiteral("qtaProd")), 90000);
+
+    // A quantity changed under the card is not written over: the save is refused.
+    ASSERT_TRUE(db.connection().execute(QStringLiteral("UPDATE SezRif SET qtaGiac = 1, umiSmalt = 1 WHERE rifID = ?"),
+                                        {added}));
+    type(card->zbt(2), QStringLiteral("8"));
+    script.expect(ui::IdOk);
+    press(7);
+    expectRowChangedBox(QStringLiteral("Salvataggio scheda"));
+    EXPECT_TRUE(card->zbb(7)->isEnabled());
+    EXPECT_EQ(raw(added, QStringLiteral("qtaProd")), 70000);
+    EXPECT_EQ(raw(added, QStringLiteral("qtaGiac")), 1);
+    EXPECT_EQ(column(added, QStringLiteral("umiSmalt")).toInt(), 1);
 }
 
 // A quantity column gone from the file under the program: the save says that the
@@ -287,8 +298,9 @@ TEST_F(SezRifTest, ASaveWhoseColumnWentMissingWritesNothing)
 
 // Another copy of the database, at the file's change counter and size, put over the
 // file in place between two saves of a card: the second save says that the file is
-// damaged or replaced and writes nothing into it; the next one saves into the file
-// as it is.
+// damaged or replaced and writes nothing into it; the next one finds the card's row
+// other than read and writes nothing either; the card read again saves into the
+// file as it is.
 TEST_F(SezRifTest, ASaveAfterAnotherCopyWasPutOverTheFileWritesNothingIntoIt)
 {
     const qint64 id = addCard(QStringLiteral("010101"), {{"qtaProd", qty(9)}, {"umiProd", 2}});
@@ -309,8 +321,18 @@ TEST_F(SezRifTest, ASaveAfterAnotherCopyWasPutOverTheFileWritesNothingIntoIt)
     EXPECT_TRUE(readFileBytes(db.path()) == sibling);
     EXPECT_EQ(integrityCheck(db.path()), "ok");
 
+    script.clear();
+    script.expect(ui::IdOk);
     press(7);
-    EXPECT_EQ(script.shown().size(), 1);
+    expectRowChangedBox(QStringLiteral("Salvataggio scheda"));
+    EXPECT_TRUE(readFileBytes(db.path()) == sibling);
+
+    closeEveryForm();
+    reopen();
+    EXPECT_EQ(card->zbt(2)->Value().toDouble(), 9.0);
+    type(card->zbt(2), QStringLiteral("6"));
+    press(7);
+    EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_EQ(raw(id, QStringLiteral("qtaProd")), 60000);
     EXPECT_EQ(integrityCheck(db.path()), "ok");
 }

@@ -4,6 +4,7 @@
 #include "app/core/Globals.h"
 #include "app/shell/Main.h"
 #include "app/shell/MainForm.h"
+#include "platform/db/Recordset.h"
 #include "registry/RegistryForms.h"
 #include "support/DbGlobals.h"
 #include "support/Dialogs.h"
@@ -59,6 +60,29 @@ struct FormTestFixture : ::testing::Test, DbGlobals<WithBroker>
         EXPECT_EQ(script.shown()[0].text,
                   QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.\nSQLite")
                       .arg(db.path()));
+    }
+    // Every form closed without a question, back to the home screen with the menus
+    // on, the boxes shown forgotten.
+    void closeEveryForm()
+    {
+        script.clear();
+        unloadAllForms();
+        form->show();
+        showForm(FormId::Logo);
+        form->abilitaMenu();
+    }
+    // The one box shown so far: the row refused as changed by another program since
+    // the form read it, under the title of `context` (any, when null) with its code.
+    void expectRowChangedBox(const QString &context = {})
+    {
+        ASSERT_EQ(script.shown().size(), 1);
+        const QString code = QStringLiteral(" (%1)").arg(QString::number(db::RowChangedError, 16).toUpper());
+        if (context.isNull())
+            EXPECT_TRUE(script.shown()[0].title.endsWith(code)) << script.shown()[0].title.toStdString();
+        else
+            EXPECT_EQ(script.shown()[0].title, context + code);
+        EXPECT_TRUE(script.shown()[0].text.contains(QStringLiteral("un altro programma ha modificato")));
+        EXPECT_TRUE(script.shown()[0].text.endsWith(QStringLiteral("\nSQLite")));
     }
     void TearDown() override
     {

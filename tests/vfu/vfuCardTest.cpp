@@ -423,6 +423,55 @@ TEST_F(VfuCardTest, ASaveThatFailsHalfwayWritesNothing)
     EXPECT_GT(card->idScheda(), 0);
 }
 
+// The card's row changed by another program while the card was open: the save is
+// refused, the other program's values stay and the user's stay in the card, and so
+// at every later save. A save refused halfway for another reason (a waste row)
+// leaves the card's row as read, so the next save goes through.
+TEST_F(VfuCardTest, ASaveOfACardAnotherProgramChangedIsRefused)
+{
+    fx::Declaration d;
+    d.vfu = {{fx::ROT, fx::Fields().qty("qtaTerzi", 1), {fx::wasteRow(1, "160106", 10)}}};
+    declaration(d);
+    db.close();
+    VfuCard *card = openCard(FormId::ROT);
+    ASSERT_TRUE(card);
+    const qint64 id = card->idScheda();
+    const QString other = card->zbt(1)->Field();
+    ASSERT_FALSE(other.isEmpty());
+
+    // Halfway: the card's row written, then a waste row refused; all rolled back.
+    db.connection().execute("CREATE TRIGGER Refuse BEFORE INSERT ON RecVfu BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+    typeBox(card, 0, "2");
+    typeCell(card, 1, 1, 3, "5");
+    script.expect(1);
+    click(card->zbb(0));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown().at(0).text.contains("riga rifiutata"));
+    EXPECT_EQ(count("SELECT qtaTerzi FROM SezVfu WHERE vfuID = ?", {id}), raw(1));
+    db.connection().execute("DROP TRIGGER Refuse");
+    typeCell(card, 1, 1, 3, "0");
+    script.clear();
+    click(card->zbb(0));
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(count("SELECT qtaTerzi FROM SezVfu WHERE vfuID = ?", {id}), raw(2));
+
+    // Another program's change of a box the user leaves alone.
+    ASSERT_TRUE(writeAsAnotherProgram(
+        db.path(), QStringLiteral("UPDATE SezVfu SET %1 = 70000 WHERE vfuID = %2").arg(other).arg(id).toUtf8().constData()));
+    typeBox(card, 0, "3");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        script.clear();
+        script.expect(1);
+        click(card->zbb(0));
+        expectRowChangedBox();
+        EXPECT_TRUE(card->zbb(0)->Enabled());
+        EXPECT_EQ(card->zbt(0)->Value().toDouble(), 3.0);
+        EXPECT_EQ(count(QStringLiteral("SELECT %1 FROM SezVfu WHERE vfuID = ?").arg(other), {id}), 70000);
+        EXPECT_EQ(count("SELECT qtaTerzi FROM SezVfu WHERE vfuID = ?", {id}), raw(2));
+    }
+}
+
 TEST_F(VfuCardTest, WithoutACurrentDeclarationTheSaveFailsAndWritesNothing)
 {
     declaration();
