@@ -1,13 +1,13 @@
 #include "design/DefinitionFile.h"
 
 #include "controls/form/FormHost.h"
+#include "platform/disk/ReplacingFile.h"
 #include "platform/text/FileErrorText.h"
 #include "platform/ui/FileDialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QWidget>
 
@@ -17,17 +17,12 @@ namespace design {
 
 namespace {
 
-// errno of the failed step; when the step left none, what the path itself shows.
-int failure(const QString &path, bool writing)
+// errno of the failed open; when it left none, what the path itself shows.
+int failure(const QString &path)
 {
     if (const int err = errno; err != 0)
         return err;
-    const QFileInfo info(path);
-    if (info.isDir())
-        return EISDIR;
-    if (writing && info.exists() && !info.isWritable())
-        return EACCES;
-    return 0;
+    return QFileInfo(path).isDir() ? EISDIR : 0;
 }
 
 } // namespace
@@ -37,7 +32,7 @@ bool readFile(const QString &path, QByteArray *data, QString *error)
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = italian::fileErrorDescription(italian::FileStep::Open, failure(path, false), path);
+        *error = italian::fileErrorDescription(italian::FileStep::Open, failure(path), path);
         return false;
     }
     *data = file.readAll();
@@ -46,7 +41,8 @@ bool readFile(const QString &path, QByteArray *data, QString *error)
 
 bool writeFile(const QString &path, const QByteArray &data, QString *error)
 {
-    // Checked on the bits, which bind even the administrator.
+    // Checked on the bits, which bind even the administrator. A save makes a new file
+    // in the folder even when the definition is there already.
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!info.isDir() && ui::isMarkedReadOnly(path)) {
@@ -54,22 +50,14 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error)
                      .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
         return false;
     }
-    if (!info.exists() && QFileInfo(folder).isDir() && ui::isMarkedReadOnly(folder)) {
+    if (QFileInfo(folder).isDir() && ui::isMarkedReadOnly(folder)) {
         *error = QStringLiteral("La cartella \"%1\" è di sola lettura: impossibile salvare la definizione.")
                      .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QSaveFile file(path);
-    // A writable file in a folder where no temporary file can go is written in place.
-    file.setDirectWriteFallback(true);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = italian::fileErrorDescription(italian::FileStep::Create, failure(path, true), path);
-        return false;
-    }
-    errno = 0;
-    if (file.write(data) < 0 || !file.commit()) {
-        *error = italian::fileErrorDescription(italian::FileStep::Write, failure(path, true), path);
+    disk::ReplacingFile file(path);
+    if (!file.open() || !file.write(data) || !file.commit()) {
+        *error = file.errorText();
         return false;
     }
     return true;

@@ -9,8 +9,8 @@ class QTextStream;
 
 namespace design {
 
-// Reads or writes (atomically) a definition file; false with the reason, in
-// Italian, in `error`.
+// Reads or writes a definition file; false with the reason, in Italian, in `error`.
+// A write replaces the file only once the whole definition is on disk.
 bool readFile(const QString &path, QByteArray *data, QString *error);
 bool writeFile(const QString &path, const QByteArray &data, QString *error);
 

@@ -14,6 +14,7 @@
 #include "design/PropertyDialog.h"
 #include "design/StandardPages.h"
 #include "platform/ui/FileDialog.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -140,6 +141,16 @@ QByteArray nestedForm(int depth)
         xml += "<control kind=\"zebLabel\" name=\"zbl\" index=\"" + QByteArray::number(i) + "\">\n";
     for (int i = 0; i < depth; ++i)
         xml += "</control>\n";
+    return xml + "</form>\n";
+}
+
+// A definition of `count` labels side by side, each with a caption of `length` letters.
+QByteArray captionedForm(int count, int length)
+{
+    QByteArray xml = "<form name=\"Prova\">\n";
+    for (int i = 0; i < count; ++i)
+        xml += "<control kind=\"zebLabel\" name=\"zbl\" index=\"" + QByteArray::number(i) + "\"><property name=\"Caption\">"
+               + QByteArray(length, char('a' + i % 26)) + "</property></control>\n";
     return xml + "</form>\n";
 }
 
@@ -1026,21 +1037,75 @@ TEST(DesignTool, SavingOverAReadOnlyFileOrFolderSaysWhich)
     EXPECT_EQ(readFileBytes(d.dir.file("Prova.form")), before);
     EXPECT_TRUE(d.window.isModified());
 
-    // A new file in a read-only folder is not made.
+    // In a read-only folder a new file is not made, nor a writable one written in place.
     ASSERT_TRUE(QDir(d.dir.path()).mkdir("chiusa"));
     const QString folder = d.dir.file("chiusa");
+    d.dir.write("chiusa/Vecchio.form", kForm);
     ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
-    d.ui.script.expect(ui::IdOk);
-    EXPECT_FALSE(d.window.saveAs(folder + "/Nuovo.form"));
-    ASSERT_EQ(d.ui.script.shown().size(), 2);
-    EXPECT_EQ(d.ui.script.shown()[1].text, QString("La cartella \"%1\" è di sola lettura: impossibile salvare la definizione.")
-                                               .arg(QDir::toNativeSeparators(folder)));
+    const QString folderSaid = QString("La cartella \"%1\" è di sola lettura: impossibile salvare la definizione.")
+                                   .arg(QDir::toNativeSeparators(folder));
+    for (const char *name : {"Nuovo.form", "Vecchio.form"}) {
+        d.ui.script.clear();
+        d.ui.script.expect(ui::IdOk);
+        EXPECT_FALSE(d.window.saveAs(folder + "/" + name)) << name;
+        ASSERT_EQ(d.ui.script.shown().size(), 1) << name;
+        EXPECT_EQ(d.ui.script.shown()[0].text, folderSaid) << name;
+    }
     EXPECT_FALSE(QFile::exists(folder + "/Nuovo.form"));
+    EXPECT_EQ(readFileBytes(folder + "/Vecchio.form"), kForm);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Vecchio.form"});
     EXPECT_EQ(d.window.path(), d.dir.file("Prova.form"));
 
     ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_TRUE(QFile::setPermissions(d.dir.file("Prova.form"), readOnly | QFile::WriteOwner));
     EXPECT_TRUE(d.window.save());
+}
+
+// A save the disk refuses part way (a file size limit stands in for a full disk), of a
+// small definition and of one past any buffer, fails with the disk's reason, called
+// alone and through "Salva": the file keeps every byte and nothing is left beside it.
+TEST(DesignTool, ASaveCutShortSaysWhyAndKeepsTheFile)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray xml;
+    } cases[] = {{"small", kForm}, {"past any buffer", captionedForm(400, 200)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Designer d;
+        ASSERT_TRUE(d.openForm(c.xml));
+        QAction *save = action(&d.window, "Salva");
+        ASSERT_NE(save, nullptr);
+        const QString path = d.dir.file("Prova.form");
+        const QByteArray saved = d.host()->saveXml();
+        ASSERT_GT(saved.size(), c.xml.size() / 2);
+        const QString said = QString("Impossibile scrivere il file \"%1\": il file è troppo grande.").arg(QDir::toNativeSeparators(path));
+        QString error;
+        bool written = true;
+        {
+            FileSizeLimit limit(rlim_t(saved.size() / 2));
+            ASSERT_TRUE(limit.isSet());
+            written = design::writeFile(path, saved, &error);
+            d.ui.script.expect(ui::IdOk);
+            save->trigger();
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error.toStdString(), said.toStdString());
+        EXPECT_EQ(readFileBytes(path), c.xml);
+        EXPECT_EQ(d.dir.entries(), QStringList{"Prova.form"});
+        const QList<ui::MessageRequest> &shown = d.ui.script.shown();
+        EXPECT_EQ(shown.size(), 1);
+        if (!shown.isEmpty()) {
+            EXPECT_EQ(shown[0].text.toStdString(), said.toStdString());
+            EXPECT_EQ(shown[0].style, ui::MbOk | ui::MbIconError);
+        }
+
+        // With room again the same save goes through.
+        save->trigger();
+        EXPECT_EQ(readFileBytes(path), saved);
+        EXPECT_EQ(d.ui.script.shown().size(), 1);
+    }
 }
 
 TEST(DesignTool, SaveAsAddsTheExtensionAndTheRewriteWithoutFilesShowsItsUsage)

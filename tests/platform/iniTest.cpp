@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,30 @@ TEST(IniFile, AWriteThatFailsGivesTheSystemsReason)
         EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(dir.read("readonly.ini"), QByteArray("[Quv]\nSa1ID=3\n"));
+}
+
+// A write the disk refuses part way (a file size limit stands in for a full disk)
+// keeps the old file and leaves nothing beside it: a short value, and one past any
+// buffer.
+TEST(IniFile, AWriteCutShortKeepsTheOldFile)
+{
+    const QByteArray old = "[Quv]\nSa1ID=3\n";
+    for (const qsizetype size : {200, 300 * 1024}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        dir.write("q.ini", old);
+        int error = 0;
+        bool written = true;
+        {
+            FileSizeLimit limit(rlim_t(size / 2));
+            ASSERT_TRUE(limit.isSet());
+            written = ini::writeString(dir.file("q.ini"), "Quv", "Note", QString(size, 'x'), &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, EFBIG);
+        EXPECT_EQ(dir.read("q.ini"), old);
+        EXPECT_EQ(dir.entries(), QStringList{"q.ini"});
+    }
 }
 
 TEST(IniFile, BinaryGarbageIsKeptWhenAKeyIsWritten)

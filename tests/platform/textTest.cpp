@@ -139,6 +139,9 @@ TEST(FileErrorText, TheReasonInItalianAfterTheWholePath)
         {italian::FileStep::Write, EXDEV, QString("Impossibile scrivere il file \"/out/doc.pdf\": errore di sistema n. %1.").arg(EXDEV)},
         {italian::FileStep::Open, ENOENT, "Impossibile aprire il file \"/out/doc.pdf\": il file non esiste."},
         {italian::FileStep::Open, EACCES, "Impossibile aprire il file \"/out/doc.pdf\": accesso negato."},
+        {italian::FileStep::Replace, ENOSPC,
+         "Impossibile salvare il file \"/out/doc.pdf\": nella sua cartella non si può creare il file temporaneo per il "
+         "salvataggio (disco pieno). Il file resta com'è."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(italian::fileErrorDescription(c.step, c.err, QStringLiteral("/out/doc.pdf")), c.text) << c.err;

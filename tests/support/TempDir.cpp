@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -25,6 +26,11 @@ void TempDir::write(const QString &name, const QByteArray &bytes) const
 QByteArray TempDir::read(const QString &name) const
 {
     return readFileBytes(file(name));
+}
+
+QStringList TempDir::entries() const
+{
+    return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray readFileBytes(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -17,6 +18,8 @@ public:
     QString file(const QString &name) const { return path() + name; }
     void write(const QString &name, const QByteArray &bytes) const;
     QByteArray read(const QString &name) const;
+    // The names in the folder, hidden ones included, sorted.
+    QStringList entries() const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,9 +1,9 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/disk/ReplacingFile.h"
 #include "platform/text/Cp1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -247,16 +247,8 @@ bool writeString(const QString &file, const QString &section, const QString &key
         const QByteArray body = encode(QString::fromUtf8(bytes));
         bytes = mark + body;
     }
-    QSaveFile out(file);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(errno);
-    out.write(bytes);
-    errno = 0;
-    if (!out.flush())
-        return fail(errno);
-    errno = 0;
-    return out.commit() || fail(errno);
+    disk::ReplacingFile out(file);
+    return (out.open() && out.write(bytes) && out.commit()) || fail(out.error());
 }
 
 } // namespace ini

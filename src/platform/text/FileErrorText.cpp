@@ -38,6 +38,12 @@ QString cause(FileStep step, int err)
 QString fileErrorDescription(FileStep step, int err, const QString &path)
 {
     const QString file = QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QLatin1Char('"');
+    if (step == FileStep::Replace) {
+        const QString reason = cause(step, err);
+        return QStringLiteral("Impossibile salvare il file %1: nella sua cartella non si può creare il file temporaneo "
+                              "per il salvataggio%2. Il file resta com'è.")
+            .arg(file, reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
+    }
     const QString what = step == FileStep::Open     ? QStringLiteral("Impossibile aprire il file %1").arg(file)
                        : step == FileStep::Create ? QStringLiteral("Impossibile creare il file %1").arg(file)
                                                   : QStringLiteral("Impossibile scrivere il file %1").arg(file);
