@@ -212,7 +212,8 @@ bool importAnag::confermaInterruzione()
 struct importAnag::Conteggi
 {
     int letti = 0;
-    int copiati = 0;
+    int copiati = 0; // in the open transaction too
+    int salvati = 0; // committed
     QStringList rifiutate; // "tax code: reason"
 
     void conta(Esito esito, const QString &codFisc, const QString &reason)
@@ -294,23 +295,28 @@ void importAnag::copiaDitte(Conteggi &conteggi)
         if (pausa(pump, conteggi, transaction))
             break;
     }
-    if (conteggi.letti > 0)
-        mostraConteggi(conteggi.letti, conteggi.copiati);
-    salva(*transaction);
+    salva(*transaction, conteggi);
     // A source that fails part way: what was copied before stays.
     if (src->failed())
         showError(windowTitle(), old->lastError());
 }
 
-bool importAnag::salva(db::Transaction &transaction)
+bool importAnag::salva(db::Transaction &transaction, Conteggi &conteggi)
 {
-    if (!transaction.isActive() || transaction.commit())
-        return true;
-    showError(windowTitle(), dbClass->quvCnn.lastError());
-    return false;
+    // A failed commit rolls back the firms copied since the last one.
+    const bool saved = !transaction.isActive() || transaction.commit();
+    if (saved)
+        conteggi.salvati = conteggi.copiati;
+    else
+        conteggi.copiati = conteggi.salvati;
+    if (conteggi.letti > 0)
+        mostraConteggi(conteggi.letti, conteggi.copiati);
+    if (!saved)
+        showError(windowTitle(), dbClass->quvCnn.lastError());
+    return saved;
 }
 
-bool importAnag::pausa(EventPump &pump, const Conteggi &conteggi, std::optional<db::Transaction> &transaction)
+bool importAnag::pausa(EventPump &pump, Conteggi &conteggi, std::optional<db::Transaction> &transaction)
 {
     // Painting the counts for every firm would cost more than copying it.
     if (pump.due()) {
@@ -321,7 +327,7 @@ bool importAnag::pausa(EventPump &pump, const Conteggi &conteggi, std::optional<
         m_cancel = false;
         // The question waits with no transaction open, so that other programs can
         // write the file meanwhile: the firms copied so far are committed first.
-        if (!salva(*transaction) || confermaInterruzione())
+        if (!salva(*transaction, conteggi) || confermaInterruzione())
             return true;
         transaction.emplace(dbClass->quvCnn);
     }

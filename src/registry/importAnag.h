@@ -50,9 +50,10 @@ private:
     // Shows the counts and takes in the user's clicks when it is time; true when the
     // user confirmed a stop, or the commit before the question failed. After "No"
     // the copy goes on in a new transaction.
-    bool pausa(EventPump &pump, const Conteggi &conteggi, std::optional<db::Transaction> &transaction);
-    // Commits `transaction` when it is open; on failure shows the error, false.
-    bool salva(db::Transaction &transaction);
+    bool pausa(EventPump &pump, Conteggi &conteggi, std::optional<db::Transaction> &transaction);
+    // Commits `transaction` when it is open and shows the counts of what the database
+    // then holds; on failure shows the error too, false.
+    bool salva(db::Transaction &transaction, Conteggi &conteggi);
     void avvisaRifiutate(const QStringList &rifiutate);
     void zbb1Click();
     // Asks whether to stop; true when the user confirms.

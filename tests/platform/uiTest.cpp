@@ -45,6 +45,17 @@ void whenBoxOpens(std::function<void(QMessageBox *)> step)
     });
 }
 
+// `w` shown and active with `edit` alone in it, focused.
+bool showFocused(QWidget &w, QLineEdit *edit)
+{
+    (new QVBoxLayout(&w))->addWidget(edit);
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    edit->setFocus();
+    return true;
+}
+
 QAbstractButton *buttonWithRole(QMessageBox *box, QMessageBox::StandardButton b)
 {
     return box->button(b);
@@ -417,16 +428,95 @@ TEST(Desktop, KeysTypedAheadOfAModalBoxGoToItThenBackToTheFocus)
     };
     QWidget w;
     auto *edit = new Edit;
-    (new QVBoxLayout(&w))->addWidget(edit);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    edit->setFocus();
+    ASSERT_TRUE(showFocused(w, edit));
     ShownBoxes boxes;
     postTyping(edit, QStringLiteral("\txy zw"));
     failIfABoxIsLeftOpen();
     EXPECT_SOON(edit->text() == QStringLiteral("zw")) << edit->text().toStdString();
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Attenzione")});
     EXPECT_EQ(edit->answer, ui::IdOk);
+}
+
+// A click on a window of the program drops the keys typed while a box was open and no
+// window had the focus (the box did not get them); keys that wait for a settled target
+// stay, and land where the focus is once the wait ends.
+TEST(Desktop, AClickDropsOnlyTheKeysNoBoxTook)
+{
+    struct Edit : QLineEdit
+    {
+        std::function<void(QMessageBox *)> whileOpen = [](QMessageBox *box) { box->buttons().constFirst()->click(); };
+        std::function<void()> afterBox = [] {};
+        bool focusNextPrevChild(bool) override { return false; }
+        void keyPressEvent(QKeyEvent *e) override
+        {
+            if (e->key() != Qt::Key_Tab) {
+                QLineEdit::keyPressEvent(e);
+                return;
+            }
+            whenBoxOpens(whileOpen);
+            ui::messageBox(QStringLiteral("Attenzione"), ui::MbOk, QStringLiteral("Quv 2013"));
+            afterBox();
+        }
+    };
+    const auto typeInto = [](QWindow *window) {
+        for (const QChar c : QStringLiteral("ab")) {
+            QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), {}, QString(c));
+            QApplication::sendEvent(window, &press);
+        }
+    };
+    struct Case
+    {
+        const char *name;
+        // Types "ab" and clicks; returns what ends the wait for a target.
+        std::function<std::function<void()>(QWidget &, Edit *)> typeAndClick;
+        QString landed;
+    };
+    const Case cases[] = {
+        {"typed after a box went, while the code that opened it still runs",
+         [&](QWidget &w, Edit *edit) -> std::function<void()> {
+             edit->afterBox = [&] {
+                 typeInto(w.windowHandle());
+                 EXPECT_FALSE(ui::typedKeysSettled());
+                 windowClick(edit);
+             };
+             QTest::keyClick(edit, Qt::Key_Tab);
+             return [] {};
+         },
+         "ab"},
+        {"typed into a window gone, with the focus in no window",
+         [&](QWidget &w, Edit *edit) -> std::function<void()> {
+             QWidget gone;
+             gone.show();
+             gone.hide();
+             QApplication::setActiveWindow(nullptr);
+             typeInto(gone.windowHandle());
+             EXPECT_FALSE(ui::typedKeysSettled());
+             windowClick(edit);
+             return [&w] { w.activateWindow(); };
+         },
+         "ab"},
+        {"typed into the window a box blocks, with the focus in no window",
+         [&](QWidget &w, Edit *edit) -> std::function<void()> {
+             edit->whileOpen = [&](QMessageBox *box) {
+                 QApplication::setActiveWindow(nullptr);
+                 typeInto(w.windowHandle());
+                 EXPECT_FALSE(ui::typedKeysSettled());
+                 windowClick(box->buttons().constFirst()); // closes the box
+             };
+             QTest::keyClick(edit, Qt::Key_Tab);
+             return [&w] { w.activateWindow(); };
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget w;
+        auto *edit = new Edit;
+        ASSERT_TRUE(showFocused(w, edit));
+        c.typeAndClick(w, edit)();
+        EXPECT_SOON(ui::typedKeysSettled() && edit->hasFocus() && !QApplication::activeModalWidget());
+        EXPECT_EQ(edit->text().toStdString(), c.landed.toStdString());
+    }
 }
 
 TEST(Desktop, AltDownReachesTheFocusedWidget)

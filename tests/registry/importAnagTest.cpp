@@ -6,6 +6,7 @@
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
 #include "registry/importAnag.h"
+#include "support/FaultVfs.h"
 #include "support/FormTestFixture.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,11 +35,24 @@ public:
 struct ImportAnagTest : FormTestFixture
 {
     QString oldFolder;
+    FaultVfs faults;
+    std::optional<FaultVfsAsBase> faulty;
 
     void TearDown() override
     {
         recorded.expectAllAnswered();
         FormTestFixture::TearDown();
+        if (faulty) { // the files closed before the layer goes back to its own
+            state.renewDb(db.path());
+            db.close();
+            faulty.reset();
+        }
+    }
+    // Every file the database layer opens from here on is one of `faults`.
+    void withFaults()
+    {
+        db.close();
+        faulty.emplace(faults);
     }
 
     // The previous year's registry file with `firms`; `columns` as createOldRegistry.
@@ -132,8 +147,11 @@ struct ImportAnagTest : FormTestFixture
     // after every firm while `d` lives, and the count it shows tells where it is.
     static void atFirm(importAnag &d, int firms, const std::function<void()> &act)
     {
-        const int interval = importAnag::setPauseEveryMs(0);
-        QObject::connect(&d, &QObject::destroyed, [interval] { importAnag::setPauseEveryMs(interval); });
+        if (!d.property("pausesAtEveryFirm").toBool()) {
+            d.setProperty("pausesAtEveryFirm", true);
+            const int interval = importAnag::setPauseEveryMs(0);
+            QObject::connect(&d, &QObject::destroyed, [interval] { importAnag::setPauseEveryMs(interval); });
+        }
         auto done = std::make_shared<bool>(false);
         QObject::connect(d.zbt(0)->editBox(), &QPlainTextEdit::textChanged, &d, [&d, firms, act, done] {
             if (*done || d.zbt(0)->Value().toInt() != firms)
@@ -484,6 +502,7 @@ TEST_F(ImportAnagTest, TheQuestionWaitsWithTheCopiedFirmsCommitted)
             ASSERT_TRUE(other.execute("ROLLBACK"));
         }
         EXPECT_EQ(o.read, c.read);
+        EXPECT_EQ(o.copied, c.rows);
         EXPECT_EQ(o.caption, QStringLiteral("Chiudi"));
         EXPECT_EQ(db.count("Ditte"), c.rows);
         ASSERT_EQ(script.shown().size(), 1);
@@ -495,6 +514,62 @@ TEST_F(ImportAnagTest, TheQuestionWaitsWithTheCopiedFirmsCommitted)
             EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
             EXPECT_EQ(row("22222222222").at(1).toString().toStdString(), "ALTRA");
         }
+    }
+}
+
+// After "No" the run copies in a transaction of its own: a commit that fails later (at
+// the next "Interrompi" or at the end) takes out every firm copied since "No", and the
+// counts no longer count them; those committed before the question stay.
+TEST_F(ImportAnagTest, AFailedCommitAfterNoTakesOutAndUncountsTheFirmsSinceNo)
+{
+    struct Case
+    {
+        const char *name;
+        int stopAgainAt; // 0: the run goes to its end
+        int read;
+    };
+    const Case cases[] = {
+        {"at the end", 0, 6},
+        {"at Interrompi", 4, 4},
+    };
+    withFaults();
+    ASSERT_TRUE(open());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        QList<QVariantList> firms;
+        for (int i = 1; i <= 6; ++i)
+            firms << QVariantList{QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), "DITTA"};
+        source(firms, {}, c.name);
+        linkPreviousYear(oldFolder);
+        ASSERT_TRUE(db.connection().execute("DELETE FROM Ditte"));
+        // The first sync after "No" fails: the commit of what was copied since.
+        script.expect(ui::IdNo);
+        script.expect(ui::IdOk);
+        script.whileOpen = [&] {
+            if (script.shown().size() == 1)
+                faults.arm(FaultVfs::Kind::Sync, 1);
+        };
+        Outcome o;
+        drive([&](importAnag &d) {
+            atFirm(d, 2, [&] { click(d.zbb(1)); });
+            if (c.stopAgainAt)
+                atFirm(d, c.stopAgainAt, [&] { click(d.zbb(1)); });
+            click(d.zbb(0));
+            o = outcome(d);
+        });
+        script.whileOpen = nullptr;
+        faults.disarm();
+        EXPECT_TRUE(faults.fired());
+        EXPECT_EQ(texts().join(" | ").toStdString(),
+                  QStringLiteral("Annullo importazione delle anagrafiche, sei sicuro? | "
+                                 "Errore di lettura o scrittura del database \"%1\".\nSQLite")
+                      .arg(db.path())
+                      .toStdString());
+        EXPECT_EQ((QList<int>{o.read, o.copied, o.discarded}), (QList<int>{c.read, 2, c.read - 2}));
+        EXPECT_EQ(o.caption, QStringLiteral("Chiudi"));
+        EXPECT_EQ(db.count("Ditte"), 2);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Ditte WHERE codFisc IN ('00000000001', '00000000002')").toInt(), 2);
     }
 }
 
