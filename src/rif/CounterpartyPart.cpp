@@ -648,10 +648,12 @@ bool CounterpartyPart::salvaModulo()
     const bool privati = origine() == Origine::Privati;
     const bool privatiPrima = !adding && rowIsPrivati();
     ErrorInfo error;
+    const db::Recordset::Snapshot letti = rs.snapshot();
     if (!scrivi(adding, privati, error)) {
-        // Rolled back: the rows as the table holds them, on the module shown, which
-        // stays as the user left it.
-        if (rs.requery() && rs.recordCount() > 0)
+        // Rolled back: the rows as read (a row another program changed since stays
+        // refused), on the module shown, which stays as the user left it.
+        rs.restore(letti);
+        if (rs.recordCount() > 0)
             rs.setAbsolutePosition(nav()->Value() > 0 ? nav()->Value() : rs.recordCount());
         showError(QStringLiteral("Salvataggio modulo"), error);
         return true;

@@ -135,6 +135,7 @@ bool MgPanel::scrivi(db::Recordset &rs, qint64 &idModulo, const std::function<vo
     db::Connection &cnn = dbClass->quvCnn;
     qint64 id = idModulo;
     bool ok = false;
+    const db::Recordset::Snapshot letta = rs.snapshot();
     {
         db::Transaction transaction(cnn);
         ok = transaction.isActive();
@@ -164,9 +165,9 @@ bool MgPanel::scrivi(db::Recordset &rs, qint64 &idModulo, const std::function<vo
         }
     }
     if (!ok) {
-        // Rolled back: the recordset goes back to what the database holds.
-        rs.cancelUpdate();
-        rs.requery();
+        // Rolled back: the recordset goes back to the rows as read (a row another
+        // program changed since stays refused).
+        rs.restore(letta);
         if (idModulo != 0)
             rs.find(m_spec.moduleKey, idModulo);
         return false;

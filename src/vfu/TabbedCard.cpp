@@ -146,6 +146,7 @@ bool TabbedCard::salvaScheda()
     const bool nuova = m_idScheda == 0;
     qint64 id = m_idScheda;
     bool saved = false;
+    const db::Recordset::Snapshot letta = m_rs ? m_rs->snapshot() : db::Recordset::Snapshot();
     {
         db::Transaction transaction(cnn);
         bool ok = transaction.isActive() && m_rs && m_rs->isOpen();
@@ -174,12 +175,11 @@ bool TabbedCard::salvaScheda()
         saved = ok;
     }
     if (!saved) {
-        // Rolled back: the card's rows go back to what the database holds, and a card
-        // never saved keeps no key; the card stays modified.
-        if (m_rs) {
-            m_rs->cancelUpdate();
-            m_rs->requery();
-        }
+        // Rolled back: the card's row goes back to what was read (a row another program
+        // changed since stays refused), and a card never saved keeps no key; the card
+        // stays modified.
+        if (m_rs)
+            m_rs->restore(letta);
         dopoRipristino();
         showError(m_tabella.caption, error);
         return true;

@@ -1482,6 +1482,129 @@ TEST_F(RecordsetFixture, KeyChangeUpdatesTheRightRow)
     EXPECT_EQ(f.db.count("Ditte"), 5);
 }
 
+// Updates are optimistic: a column written since the read by another program
+// fails the update of that column, and nothing is written.
+TEST_F(RecordsetFixture, AnUpdateOfARowChangedElsewhereFailsAndWritesNothing)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte WHERE codFisc = 'C'", {}, db::LockType::Optimistic));
+    ASSERT_TRUE(writeAsAnotherProgram(f.db.path(), "UPDATE Ditte SET via = 'VIA ESTERNA' WHERE codFisc = 'C'"));
+
+    ASSERT_TRUE(rs.setValue("ragSoc", "NUOVA"));
+    ASSERT_TRUE(rs.setValue("via", QVariant())); // as read
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().number, db::RowChangedError);
+    EXPECT_NE(rs.lastError().number & 0xFF, SQLITE_BUSY);
+    EXPECT_TRUE(rs.lastError().description.contains(QStringLiteral("un altro programma ha modificato")));
+    EXPECT_EQ(f.db.scalar("SELECT via FROM Ditte WHERE codFisc = 'C'").toString(), QStringLiteral("VIA ESTERNA"));
+    EXPECT_EQ(f.db.scalar("SELECT ragSoc FROM Ditte WHERE codFisc = 'C'").toString(), QStringLiteral("Ditta C"));
+
+    // Refused again as long as the row read is the one kept; read again, it goes through.
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().number, db::RowChangedError);
+    ASSERT_TRUE(rs.resync());
+    EXPECT_EQ(rs.value("via").toString(), QStringLiteral("VIA ESTERNA"));
+    ASSERT_TRUE(rs.setValue("ragSoc", "NUOVA"));
+    ASSERT_TRUE(rs.setValue("via", QVariant()));
+    ASSERT_TRUE(rs.update());
+    EXPECT_FALSE(f.db.scalar("SELECT via FROM Ditte WHERE codFisc = 'C'").isValid());
+    EXPECT_EQ(f.db.scalar("SELECT ragSoc FROM Ditte WHERE codFisc = 'C'").toString(), QStringLiteral("NUOVA"));
+}
+
+// A value is compared as it was stored: one the recordset reads in another form is
+// no conflict while unchanged, and a change of case is one.
+TEST_F(RecordsetFixture, ValuesAreComparedAsStored)
+{
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        const char *column;
+        const char *before;    // SQL literal stored before the read
+        const char *elsewhere; // stored by another program after the read (null: nothing)
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"a date stored with a time", "SezAnag", "saDataComp", "'2012-05-03 10:30:00'", nullptr, false},
+        {"a quantity stored as a real number", "SezRif", "qtaProd", "1.23456", nullptr, false},
+        {"a number stored as text", "SezAnag", "REA", "'12a'", nullptr, false},
+        {"a change of case alone", "SezAnag", "ragSoc", "'Ditta Uno'", "'DITTA UNO'", true},
+        {"a date's time changed", "SezAnag", "saDataComp", "'2012-05-03 10:30:00'", "'2012-05-03 11:30:00'", true},
+        {"a real number changed below a cent", "SezRif", "qtaProd", "1.23456", "1.23457", true},
+        {"the same value written again", "SezAnag", "ragSoc", "'Ditta Uno'", "'Ditta Uno'", false},
+    };
+    const qint64 sa = f.db.addDeclaration();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool rif = QLatin1String(k.table) == QLatin1String("SezRif");
+        const qint64 id = rif ? f.db.insert("SezRif", {{"saID", sa}, {"rifCod", "010101"}}) : f.db.addDeclaration();
+        const QString key = rif ? QStringLiteral("rifID") : QStringLiteral("saID");
+        const QString where = QStringLiteral(" FROM %1 WHERE %2 = %3").arg(k.table, key).arg(id);
+        ASSERT_TRUE(f.c().execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = ?").arg(k.table, k.column, k.before, key),
+                                  {id}));
+        ASSERT_TRUE(rs.open(f.c(), QStringLiteral("SELECT *") + where, {}, db::LockType::Optimistic));
+        const QVariant read = rs.value(k.column);
+        if (k.elsewhere)
+            ASSERT_TRUE(writeAsAnotherProgram(
+                f.db.path(),
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5").arg(k.table, k.column, k.elsewhere, key).arg(id)
+                    .toUtf8()
+                    .constData()));
+        ASSERT_TRUE(rs.setValue(k.column, read));
+        EXPECT_EQ(rs.update(), !k.conflict) << rs.lastError().description.toStdString();
+        if (k.conflict) {
+            EXPECT_EQ(rs.lastError().number, db::RowChangedError);
+            EXPECT_EQ(f.db.scalar(QStringLiteral("SELECT %1 IS %2 COLLATE BINARY").arg(k.column, k.elsewhere) + where).toInt(),
+                      1);
+        }
+    }
+}
+
+// Guards: a column the update leaves alone may change elsewhere, and the
+// recordset's own writes are no conflict for the next update.
+TEST_F(RecordsetFixture, OnlyTheWrittenColumnsAndOthersWritesCount)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte WHERE codFisc = 'C'", {}, db::LockType::Optimistic));
+    ASSERT_TRUE(writeAsAnotherProgram(f.db.path(), "UPDATE Ditte SET telefono = '9999999' WHERE codFisc = 'C'"));
+    ASSERT_TRUE(rs.setValue("ragSoc", "PRIMA"));
+    ASSERT_TRUE(rs.update());
+    ASSERT_TRUE(rs.setValue("ragSoc", "seconda"));
+    ASSERT_TRUE(rs.setValue("via", "VIA ROMA"));
+    ASSERT_TRUE(rs.update());
+    ASSERT_TRUE(rs.setValue("ragSoc", "Terza"));
+    ASSERT_TRUE(rs.setValue("via", "VIA ROMA"));
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(f.db.scalar("SELECT ragSoc || '|' || via || '|' || telefono FROM Ditte WHERE codFisc = 'C'").toString(),
+              QStringLiteral("Terza|VIA ROMA|9999999"));
+}
+
+// A snapshot taken before a transaction puts back the rows as read, once it rolled
+// back: an added row goes, and a row changed elsewhere stays refused.
+TEST_F(RecordsetFixture, ASnapshotPutsBackTheRowsAsRead)
+{
+    ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte ORDER BY codFisc", {}, db::LockType::Optimistic));
+    rs.setAbsolutePosition(3);
+    const db::Recordset::Snapshot before = rs.snapshot();
+    {
+        db::Transaction t(f.c());
+        ASSERT_TRUE(rs.setValue("ragSoc", "NUOVA"));
+        ASSERT_TRUE(rs.update());
+        ASSERT_TRUE(rs.addNew());
+        ASSERT_TRUE(rs.setValue("codFisc", "F"));
+        ASSERT_TRUE(rs.update());
+    }
+    rs.restore(before);
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    EXPECT_EQ(rs.value("ragSoc").toString(), QStringLiteral("Ditta C"));
+    EXPECT_EQ(f.db.count("Ditte"), 5);
+
+    ASSERT_TRUE(writeAsAnotherProgram(f.db.path(), "UPDATE Ditte SET ragSoc = 'ALTRO' WHERE codFisc = 'C'"));
+    ASSERT_TRUE(rs.setValue("ragSoc", "MIA"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().number, db::RowChangedError);
+    EXPECT_EQ(f.db.scalar("SELECT ragSoc FROM Ditte WHERE codFisc = 'C'").toString(), QStringLiteral("ALTRO"));
+}
+
 TEST_F(RecordsetFixture, FailedWriteKeepsThePendingRow)
 {
     ASSERT_TRUE(rs.open(f.c(), "SELECT * FROM Ditte", {}, db::LockType::Optimistic));

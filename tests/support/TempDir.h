@@ -38,6 +38,9 @@ void waitForFileClock(const QString &path);
 // and size, and so the same header bytes SQLite compares; returns the copy's bytes
 // (empty when they differ).
 QByteArray sameCounterSibling(const QString &path, const std::function<void()> &commitOnce);
+// Runs `sql` on the file through a plain SQLite connection of its own, as another
+// program would; false when SQLite refused it.
+bool writeAsAnotherProgram(const QString &path, const char *sql);
 // SQLite's integrity_check of the file, read through a connection of its own; with
 // `asWriter`, a read-write connection through SQLite's plain files, as another
 // program's would be, which plays back a journal it finds hot.

@@ -86,6 +86,7 @@ bool Recordset::open(Connection &connection, const QString &sql, const QVariantL
     bool more = st.next();
     QList<ColumnInfo> columns = st.columns();
 
+    const bool keepStored = lock == LockType::Optimistic;
     QList<Row> rows;
     qint64 bookmark = 1;
     for (; more; more = st.next()) {
@@ -94,6 +95,11 @@ bool Recordset::open(Connection &connection, const QString &sql, const QVariantL
         row.values.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
             row.values.append(st.value(i, columns.at(i).type));
+        if (keepStored) {
+            row.stored.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                row.stored.append(st.stored(i));
+        }
         rows.append(std::move(row));
     }
     if (st.failed())
@@ -321,6 +327,33 @@ QVariant Recordset::value(const QString &field) const
     return value(fieldIndex(field));
 }
 
+StoredValue Recordset::stored(const QString &field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0 || !hasRow() || m_rows.at(m_pos).stored.isEmpty())
+        return StoredValue();
+    return m_rows.at(m_pos).stored.at(index);
+}
+
+Recordset::Snapshot Recordset::snapshot() const
+{
+    Snapshot s;
+    s.rows = m_rows;
+    s.pos = m_pos;
+    s.deletedCurrent = m_deletedCurrent;
+    s.nextBookmark = m_nextBookmark;
+    return s;
+}
+
+void Recordset::restore(const Snapshot &snapshot)
+{
+    dropEdit();
+    m_rows = snapshot.rows;
+    m_pos = snapshot.pos;
+    m_deletedCurrent = snapshot.deletedCurrent;
+    m_nextBookmark = snapshot.nextBookmark;
+}
+
 QVariant Recordset::value(int index) const
 {
     if (index < 0 || index >= m_columns.size())
@@ -405,7 +438,7 @@ QString Recordset::keyWhere() const
     return parts.join(QStringLiteral(" AND "));
 }
 
-bool Recordset::readBack(const QString &where, const QVariantList &params, QVariantList &values)
+bool Recordset::readBack(const QString &where, const QVariantList &params, Row &row)
 {
     QStringList names;
     for (const ColumnInfo &c : std::as_const(m_columns))
@@ -420,9 +453,12 @@ bool Recordset::readBack(const QString &where, const QVariantList &params, QVari
             return fail(m_connection->lastError());
         return failHere(SQLITE_NOTFOUND, QStringLiteral("La riga non è più nella tabella %1.").arg(m_table));
     }
-    values.clear();
-    for (int i = 0; i < m_columns.size(); ++i)
-        values.append(st.value(i, m_columns.at(i).type));
+    row.values.clear();
+    row.stored.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        row.values.append(st.value(i, m_columns.at(i).type));
+        row.stored.append(st.stored(i));
+    }
     return true;
 }
 
@@ -459,10 +495,11 @@ bool Recordset::update()
         }
         if (!m_connection->execute(sql, params))
             return fail(m_connection->lastError());
-        QVariantList values;
-        if (!readBack(QStringLiteral("rowid = ?"), {m_connection->lastInsertRowId()}, values))
+        Row row;
+        if (!readBack(QStringLiteral("rowid = ?"), {m_connection->lastInsertRowId()}, row))
             return false;
-        m_rows.append(Row{m_nextBookmark++, values});
+        row.bookmark = m_nextBookmark++;
+        m_rows.append(std::move(row));
         m_pos = m_rows.size() - 1;
         m_deletedCurrent = false;
         dropEdit();
@@ -475,23 +512,64 @@ bool Recordset::update()
         dropEdit();
         return true;
     }
-    const QVariantList oldKey = keyValues(m_rows.at(m_pos).values);
-    QStringList sets;
-    for (const QString &n : std::as_const(names))
-        sets << n + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), keyWhere());
-    if (!m_connection->execute(sql, params + oldKey))
-        return fail(m_connection->lastError());
+    const Row &current = m_rows.at(m_pos);
+    const QVariantList oldKey = keyValues(current.values);
+    // Only where every written column still holds what was read: compared as stored,
+    // without the columns' collation.
+    QStringList sets, held;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed.at(i))
+            continue;
+        const QString name = quoteIdentifier(m_columns.at(i).origin);
+        sets << name + QStringLiteral(" = ?");
+        held << name + QStringLiteral(" IS ? COLLATE BINARY");
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+                            .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), keyWhere(),
+                                 held.join(QStringLiteral(" AND ")));
+    m_connection->clearError();
+    {
+        Statement st(*m_connection);
+        bool ok = st.prepare(sql);
+        int n = 1;
+        for (const QVariant &v : std::as_const(params))
+            ok = ok && st.bindValue(n++, v);
+        for (const QVariant &k : oldKey)
+            ok = ok && st.bindValue(n++, k);
+        for (int i = 0; i < m_columns.size() && ok; ++i) {
+            if (m_changed.at(i))
+                ok = st.bindStored(n++, current.stored.at(i));
+        }
+        if (!ok || !st.run())
+            return fail(m_connection->lastError());
+    }
     if (m_connection->changes() == 0)
-        return failHere(SQLITE_NOTFOUND,
-                        QStringLiteral("Impossibile aggiornare: la riga non è più nella tabella %1.").arg(m_table));
-    QVariantList values;
-    if (!readBack(keyWhere(), keyValues(m_buffer), values))
+        return failUnchanged(oldKey);
+    Row row;
+    if (!readBack(keyWhere(), keyValues(m_buffer), row))
         return false;
-    m_rows[m_pos].values = values;
+    m_rows[m_pos].values = std::move(row.values);
+    m_rows[m_pos].stored = std::move(row.stored);
     dropEdit();
     return true;
+}
+
+bool Recordset::failUnchanged(const QVariantList &key)
+{
+    const QString gone = QStringLiteral("Impossibile aggiornare: la riga non è più nella tabella %1.").arg(m_table);
+    Statement st(*m_connection);
+    if (!st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoteIdentifier(m_table), keyWhere()))
+        || !st.bind(key))
+        return fail(m_connection->lastError());
+    if (!st.next()) {
+        if (st.failed())
+            return fail(m_connection->lastError());
+        return failHere(SQLITE_NOTFOUND, gone);
+    }
+    return failHere(RowChangedError,
+                    QStringLiteral("Impossibile salvare: un altro programma ha modificato questi dati (tabella %1) "
+                                   "dopo che sono stati letti. Chiudere la finestra e riaprirla per vederli.")
+                        .arg(m_table));
 }
 
 bool Recordset::deleteRecord()
@@ -522,11 +600,12 @@ bool Recordset::resync()
         return false;
     if (!hasRow())
         return failHere(SQLITE_MISUSE, NoCurrentRow);
-    QVariantList values;
-    if (!readBack(keyWhere(), keyValues(m_rows.at(m_pos).values), values))
+    Row row;
+    if (!readBack(keyWhere(), keyValues(m_rows.at(m_pos).values), row))
         return false;
     dropEdit();
-    m_rows[m_pos].values = values;
+    m_rows[m_pos].values = std::move(row.values);
+    m_rows[m_pos].stored = std::move(row.stored);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ColumnInfo.h"
+#include "platform/db/StoredValue.h"
 #include "platform/text/ErrorInfo.h"
 
 #include <QList>
@@ -12,6 +13,10 @@ namespace db {
 class Connection;
 
 enum class LockType { ReadOnly = 1, Optimistic = 3 };
+
+// The error number of an update refused because another program changed the row
+// since the recordset read it.
+inline constexpr int RowChangedError = 4 | (100 << 8);
 
 // A static, client-side recordset: opening runs the query and keeps every row in
 // memory, so the count is exact, positions are stable and bookmarks are numbers
@@ -26,7 +31,11 @@ enum class LockType { ReadOnly = 1, Optimistic = 3 };
 // can add, update and delete rows of that table through its key (the table's
 // primary key, which must be among the columns). Writes happen at update() and
 // deleteRecord(); a move drops pending changes. An update or delete whose row is
-// no longer in the table fails.
+// no longer in the table fails. Updates are optimistic: an update writes only
+// where the row still holds, in every column it writes, the value as stored when
+// the recordset last read the row (by the byte: a change of case counts); a row
+// changed since fails with RowChangedError and nothing is written. A delete goes
+// by the key alone.
 //
 // The connection must outlive the recordset.
 class Recordset
@@ -78,6 +87,33 @@ public:
     // current row or no such field.
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
+    // The current row's value as the table stored it when last read (Optimistic
+    // only; null otherwise).
+    StoredValue stored(const QString &field) const;
+
+    // The rows as they are now, to go back to once a transaction that wrote through
+    // the recordset rolled back: unlike requery(), the rows keep the values they
+    // were read with, so a row another program changed since stays refused.
+private:
+    struct Row
+    {
+        qint64 bookmark = 0;
+        QVariantList values;
+        QList<StoredValue> stored; // as read (Optimistic only)
+    };
+
+public:
+    class Snapshot
+    {
+        friend class Recordset;
+        QList<Row> rows;
+        qsizetype pos = 0;
+        bool deletedCurrent = false;
+        qint64 nextBookmark = 1;
+    };
+    Snapshot snapshot() const;
+    // Back to a snapshot of this recordset's current query; pending changes dropped.
+    void restore(const Snapshot &snapshot);
 
     // Editing (Optimistic only). A refused value fails the update() that follows
     // with its reason, a field the recordset lacks reviewed by the connection as a
@@ -101,12 +137,6 @@ public:
     ErrorInfo lastError() const { return m_error; }
 
 private:
-    struct Row
-    {
-        qint64 bookmark = 0;
-        QVariantList values;
-    };
-
     bool hasRow() const;
     bool fail(const ErrorInfo &error);
     bool failHere(int code, const QString &description);
@@ -116,7 +146,9 @@ private:
     void dropEdit();
     void findEditTable();
     // Reads the recordset's columns of one table row into `values`; false when none.
-    bool readBack(const QString &where, const QVariantList &params, QVariantList &values);
+    bool readBack(const QString &where, const QVariantList &params, Row &row);
+    // After an update that changed no row: the row gone, or changed by another program.
+    bool failUnchanged(const QVariantList &key);
     QVariantList keyValues(const QVariantList &values) const;
     QString keyWhere() const;
 

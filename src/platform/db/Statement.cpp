@@ -206,6 +206,25 @@ bool Statement::bindColumn(int parameter, const Statement &from, int column)
     return rc == SQLITE_OK || fail(rc);
 }
 
+bool Statement::bindStored(int parameter, const StoredValue &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.storage) {
+    case StoredValue::Null: rc = sqlite3_bind_null(m_stmt, parameter); break;
+    case StoredValue::Integer: rc = sqlite3_bind_int64(m_stmt, parameter, value.integer); break;
+    case StoredValue::Real: rc = sqlite3_bind_double(m_stmt, parameter, value.real); break;
+    case StoredValue::Text:
+        rc = sqlite3_bind_text64(m_stmt, parameter, value.bytes.constData(), sqlite3_uint64(value.bytes.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    case StoredValue::Blob:
+        rc = sqlite3_bind_blob64(m_stmt, parameter, value.bytes.constData(), sqlite3_uint64(value.bytes.size()),
+                                 SQLITE_TRANSIENT);
+        break;
+    }
+    return rc == SQLITE_OK || fail(rc);
+}
+
 int Statement::bindOne(int n, const QVariant &v)
 {
     if (!v.isValid())
@@ -332,6 +351,33 @@ Storage Statement::storage(int i, qint64 &number) const
     default:
         return Storage::Other;
     }
+}
+
+StoredValue Statement::stored(int i) const
+{
+    sqlite3_value *v = sqlite3_column_value(m_stmt, i);
+    StoredValue out;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out.storage = StoredValue::Integer;
+        out.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        out.storage = StoredValue::Real;
+        out.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        out.storage = StoredValue::Text;
+        out.bytes = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        break;
+    case SQLITE_BLOB:
+        out.storage = StoredValue::Blob;
+        out.bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    default:
+        break;
+    }
+    return out;
 }
 
 bool Statement::utf8(int i, ColumnType type, QByteArrayView &bytes) const

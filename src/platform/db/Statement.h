@@ -5,6 +5,7 @@
 // its rows once.
 
 #include "platform/db/ColumnInfo.h"
+#include "platform/db/StoredValue.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -56,6 +57,8 @@ public:
     // conversion. Each call binds one parameter and leaves the others as they are.
     bool bindValue(int parameter, const QVariant &value);
     bool bindColumn(int parameter, const Statement &from, int column);
+    // One parameter bound to a value as it was stored, with its storage class.
+    bool bindStored(int parameter, const StoredValue &value);
     // Moves to the next row: true on a row, false at the end or on error (see failed()).
     bool next();
     bool failed() const { return m_failed; }
@@ -77,6 +80,8 @@ public:
     quint64 columnsSerial() const { return m_columns.serial; }
     QVariant value(int i, ColumnType type) const;
     QVariant value(int i) const { return value(i, columnType(i)); }
+    // The current row's value as SQLite holds it, unconverted.
+    StoredValue stored(int i) const;
     // The current row's value of a column as SQLite holds it, for readers that
     // take the common cases without a QVariant: whether it is null, and the whole
     // number it holds when it is stored as one (false otherwise).
