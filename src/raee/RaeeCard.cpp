@@ -265,20 +265,20 @@ void RaeeCard::mostraCampi()
         m_qtaMostrata[i] = zbt(i)->Value();
 }
 
-// The card's stored rows, each in the grid of its Posizione (TRA: 3 in the produced grid).
+// The card's stored rows, each in the grid of its Posizione (TRA: 3 in the produced grid),
+// read as stored for the save to compare with.
 void RaeeCard::caricaRighe()
 {
-    if (dbClass->listRsOpen(QStringLiteral("SELECT RecRaee.*, Rifiuti.rifDesc, Rifiuti.rifCod AS rifTrovato "
-                                           "FROM RecRaee LEFT JOIN Rifiuti ON RecRaee.rifCod = Rifiuti.rifCod "
-                                           "WHERE (RecRaee.srID = ?) ORDER BY RecRaee.Posizione, RecRaee.rifCod, RecRaee.rsrID"),
-                            {m_idScheda})) {
-        db::Recordset &rs = dbClass->listRs;
-        for (; !rs.eof(); rs.moveNext()) {
-            const int pos = rs.value(QStringLiteral("Posizione")).toInt();
-            m_griglie[m_kind.grids == 2 && pos == 3 ? 1 : 0]->mostraRigaSalvata(rs);
-        }
+    db::Recordset rs;
+    rs.open(dbClass->quvCnn,
+            QStringLiteral("SELECT RecRaee.*, Rifiuti.rifDesc, Rifiuti.rifCod AS rifTrovato "
+                           "FROM RecRaee LEFT JOIN Rifiuti ON RecRaee.rifCod = Rifiuti.rifCod "
+                           "WHERE (RecRaee.srID = ?) ORDER BY RecRaee.Posizione, RecRaee.rifCod, RecRaee.rsrID"),
+            {m_idScheda}, db::LockType::Optimistic);
+    for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+        const int pos = rs.value(QStringLiteral("Posizione")).toInt();
+        m_griglie[m_kind.grids == 2 && pos == 3 ? 1 : 0]->mostraRigaSalvata(rs);
     }
-    dbClass->listRs.close();
 }
 
 void RaeeCard::selezionaCategoria(const QString &key)

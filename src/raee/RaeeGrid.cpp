@@ -116,7 +116,12 @@ void RaeeGrid::mostraRigaSalvata(const db::Recordset &rs)
     }
     m_grid->setTextMatrix(row, ColQta, numberOf(rs.value(QStringLiteral("qta"))));
     m_grid->setTextMatrix(row, ColUmi, rs.value(QStringLiteral("Umi")));
-    m_caricate.insert({pos, code}, valori(row));
+    m_caricate.insert({pos, code}, {valori(row), id, comeSalvata(rs)});
+}
+
+QList<db::StoredValue> RaeeGrid::comeSalvata(const db::Recordset &rs)
+{
+    return {rs.stored(QStringLiteral("qta")), rs.stored(QStringLiteral("Umi"))};
 }
 
 int RaeeGrid::aggiungiRigaNuovo(int position, int rowId)
@@ -276,6 +281,10 @@ bool RaeeGrid::salvaRigheRifiuti(db::Connection &cnn, qint64 srID, QString &rimo
     for (int r = 1; r <= m_grid->Rows(); ++r)
         fatta[r] = codice(r).isEmpty();
     m_scritte = m_caricate;
+    const auto cambiata = [&error] {
+        error = db::rowChangedError(QStringLiteral("RecRaee"));
+        return false;
+    };
 
     // Stored rows: deleted when their row is gone or zero, else updated.
     db::Recordset rs;
@@ -284,39 +293,71 @@ bool RaeeGrid::salvaRigheRifiuti(db::Connection &cnn, qint64 srID, QString &rimo
         error = rs.lastError();
         return false;
     }
+    QSet<qint64> ritrovate; // loaded rows still under their code
     for (; !rs.eof(); rs.moveNext()) {
-        if (m_saltate.contains(rs.value(QStringLiteral("rsrID")).toLongLong()))
+        const qint64 id = rs.value(QStringLiteral("rsrID")).toLongLong();
+        if (m_saltate.contains(id))
             continue;
         const Chiave key{rs.value(QStringLiteral("Posizione")).toInt(), rs.value(QStringLiteral("rifCod")).toString()};
         const int row = cercaRigaRifiuto(key.first, key.second);
+        const auto letta = m_caricate.constFind(key);
+        const bool caricata = letta != m_caricate.constEnd();
+        const bool comeCaricata = caricata && letta->id == id;
+        if (comeCaricata)
+            ritrovate.insert(id);
+        // Written over or deleted only as it was loaded.
+        const bool intatta = comeCaricata && letta->stored == comeSalvata(rs);
         bool ok = true;
         if (row == 0) {
+            // A row come since is no row the user removed.
+            if (!caricata)
+                continue;
+            if (!intatta)
+                return cambiata();
             ok = rs.deleteRecord();
             rimossi += QLatin1Char(';') + key.second;
             m_scritte.remove(key);
         } else {
             fatta[row] = true;
-            if (m_caricate.contains(key) && m_caricate.value(key) == valori(row))
+            if (caricata && letta->valori == valori(row))
                 continue;
             const Currency qta = Currency::fromDouble(m_grid->TextMatrix(row, ColQta).toDouble());
             const int umi = m_grid->TextMatrix(row, ColUmi).toInt();
-            if (m_grid->rowID(row) % 100 != 90 && qta.isZero()) {
+            const bool elimina = m_grid->rowID(row) % 100 != 90 && qta.isZero();
+            // A row come since under a code row the user left at nothing is not the user's.
+            if (elimina && !caricata)
+                continue;
+            const bool aggiorna = !elimina
+                && (storedCurrency(rs.value(QStringLiteral("qta"))) != qta || rs.value(QStringLiteral("qta")).isNull()
+                    || rs.value(QStringLiteral("Umi")).isNull() || rs.value(QStringLiteral("Umi")).toInt() != umi);
+            if ((elimina || aggiorna) && !intatta)
+                return cambiata();
+            if (elimina) {
                 ok = rs.deleteRecord();
                 m_scritte.remove(key);
             } else {
-                if (storedCurrency(rs.value(QStringLiteral("qta"))) != qta || rs.value(QStringLiteral("qta")).isNull()
-                    || rs.value(QStringLiteral("Umi")).isNull() || rs.value(QStringLiteral("Umi")).toInt() != umi) {
+                if (aggiorna) {
                     rs.setValue(QStringLiteral("qta"), QVariant::fromValue(qta));
                     rs.setValue(QStringLiteral("Umi"), umi);
                     ok = rs.update();
                 }
-                m_scritte.insert(key, valori(row));
+                m_scritte.insert(key, {valori(row), id, comeSalvata(rs)});
             }
         }
         if (!ok) {
             error = rs.lastError();
             return false;
         }
+    }
+    // The row of a grid row the user removed or changed is gone; one left as it was is
+    // not written back.
+    for (auto it = m_caricate.cbegin(); it != m_caricate.cend(); ++it) {
+        if (ritrovate.contains(it->id))
+            continue;
+        const int row = cercaRigaRifiuto(it.key().first, it.key().second);
+        if (row == 0 || it->valori != valori(row))
+            return cambiata();
+        fatta[row] = true;
     }
 
     // New rows: rows above 0 and every added row; never an entry row.
@@ -335,7 +376,8 @@ bool RaeeGrid::salvaRigheRifiuti(db::Connection &cnn, qint64 srID, QString &rimo
             error = rs.lastError();
             return false;
         }
-        m_scritte.insert({id / 100, codice(r)}, valori(r));
+        m_scritte.insert({id / 100, codice(r)},
+                         {valori(r), rs.value(QStringLiteral("rsrID")).toLongLong(), comeSalvata(rs)});
     }
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/db/StoredValue.h"
+
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPair>
 #include <QSet>
@@ -51,6 +54,7 @@ public:
     void aggiungiRigaLista(int codNumb, const QVariant &codAlfa, const QVariant &codDesc, const QVariant &rifDesc);
     // Row 3, quantity column (a grid with fewer rows keeps its row).
     void cellaIniziale();
+    // `rs` optimistic, for the save to compare with the row as stored.
     void mostraRigaSalvata(const db::Recordset &rs);
 
     int aggiungiRigaNuovo(int position, int rowId);
@@ -61,7 +65,10 @@ public:
 
     // Writes the grid's rows for card `srID` inside the caller's transaction; the codes
     // of the stored rows it deleted because the grid no longer holds them go into
-    // `rimossi`, each after ";". False with `error` on a database error.
+    // `rimossi`, each after ";". A stored row it updates or deletes must be as the grid
+    // loaded it (quantity and unit as stored), and the row of a grid row the user
+    // changed must still be there: else false with db::rowChangedError. False with
+    // `error` on a database error.
     bool salvaRigheRifiuti(db::Connection &cnn, qint64 srID, QString &rimossi, ErrorInfo &error);
     // The caller's transaction committed: what was written counts as loaded.
     void salvataggioRiuscito();
@@ -71,6 +78,14 @@ public:
 private:
     using Chiave = QPair<int, QString>;   // Posizione, code
     using Valori = QPair<QString, QString>; // quantity and unit texts
+    // A stored row shown: its texts, its rsrID, its qta and Umi as stored.
+    struct Caricata
+    {
+        Valori valori;
+        qint64 id = 0;
+        QList<db::StoredValue> stored;
+    };
+    static QList<db::StoredValue> comeSalvata(const db::Recordset &rs);
 
     void aggiornaMessaggio();
     bool rimovibile(int row) const;
@@ -90,10 +105,10 @@ private:
     QString m_filtro;
     Card m_card;
     QVariant m_valorePrecedente;
-    // Quantity and unit texts of the stored rows as shown (or last written); a row the
-    // user left as it was is not rewritten, whatever its cells can hold.
-    QHash<Chiave, Valori> m_caricate;
-    QHash<Chiave, Valori> m_scritte;
+    // The stored rows as shown (or last written); a row the user left as it was is not
+    // rewritten, whatever its cells can hold.
+    QHash<Chiave, Caricata> m_caricate;
+    QHash<Chiave, Caricata> m_scritte;
     // Stored rows (rsrID) the display skipped: a code missing from Rifiuti, a Posizione
     // without an entry row, a code already shown. The save leaves them alone.
     QSet<qint64> m_saltate;

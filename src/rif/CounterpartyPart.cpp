@@ -658,6 +658,7 @@ bool CounterpartyPart::salvaModulo()
         showError(QStringLiteral("Salvataggio modulo"), error);
         return true;
     }
+    m_hooks.righeSalvate();
     if (!adding) {
         if (privatiPrima != privati)
             m_privatiPresente = privati;

@@ -85,6 +85,8 @@ public:
         virtual void nuovaRiga(db::Recordset &) {}
         // Rows written with the module row, in its transaction; false undoes the save.
         virtual bool scriviRighe(qint64 idModulo, ErrorInfo &error);
+        // That transaction committed.
+        virtual void righeSalvate() {}
         // A module was shown or started, before any focus is given.
         virtual void moduloMostrato() {}
         // The checks are about to put the focus on a control of the module.

@@ -156,7 +156,7 @@ bool MgPanel::scrivi(db::Recordset &rs, qint64 &idModulo, const std::function<vo
         }
         if (ok) {
             id = rs.value(m_spec.moduleKey).toLongLong();
-            ok = rewriteOperationRows(cnn, m_spec.operations, id, m_griglie->righe(), error);
+            ok = m_griglie->scrivi(cnn, m_spec.operations, id, error);
         }
         if (ok) {
             ok = transaction.commit();
@@ -173,6 +173,7 @@ bool MgPanel::scrivi(db::Recordset &rs, qint64 &idModulo, const std::function<vo
         return false;
     }
     idModulo = id;
+    m_griglie->salvataggioRiuscito();
     for (StoredQuantity *stored : m_testata)
         stored->salvata();
     return true;

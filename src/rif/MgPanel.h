@@ -27,7 +27,7 @@ class Recordset;
 struct MgPanelSpec
 {
     QString moduleKey;             // key of the module row: "mrID", "mvID", "msrID"
-    OperationTable operations;     // {"RecRif", "mrID"}, {"RecModVfu", "mvID"}, ...
+    OperationTable operations;     // {"RecRif", "mrID", "rrID"}, {"RecModVfu", "mvID", "rmvID"}, ...
     OleColor descriptionColour;    // fore colour of the operation descriptions
     int helpContext = 0;           // given to the three grids
 };

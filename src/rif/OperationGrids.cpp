@@ -1,7 +1,6 @@
 #include "rif/OperationGrids.h"
 
 #include "app/core/DbClass.h"
-#include "app/core/NullValues.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "controls/zebText/TypedValue.h"
 #include "controls/zebText/zebText.h"
@@ -94,6 +93,7 @@ void OperationGrids::azzera()
 {
     for (QHash<int, Currency> &lette : m_lette)
         lette.clear();
+    m_caricate.clear();
     for (zebGrid *g : m_grids) {
         for (int r = 1; r <= g->Rows(); ++r) {
             g->setTextMatrix(r, ColQta, 0);
@@ -106,27 +106,20 @@ void OperationGrids::azzera()
 
 bool OperationGrids::carica(const OperationTable &table, qint64 id, ErrorInfo &error)
 {
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice")
-                            .arg(db::quoteIdentifier(table.table), db::quoteIdentifier(table.parentKey));
-    const bool found = dbClass->listRsOpen(sql, {id});
-    db::Recordset &rs = dbClass->listRs;
-    if (!found && !rs.isOpen()) {
-        error = rs.lastError();
+    if (!readOperationRows(dbClass->quvCnn, table, id, m_caricate, error))
         return false;
-    }
-    for (; found && !rs.eof(); rs.moveNext()) {
-        const int g = rs.value(QStringLiteral("Posizione")).toInt() - 1;
+    for (const StoredOperationRow &stored : std::as_const(m_caricate)) {
+        const OperationRow &row = stored.valori;
+        const int g = row.posizione - 1;
         if (g < 0 || g >= m_grids.size())
             continue;
-        const int r = rigaDelCodice(g, rs.value(QStringLiteral("Codice")).toString());
+        const int r = rigaDelCodice(g, row.codice);
         if (r == 0)
             continue;
-        const Currency qta = nullToCur(rs.value(QStringLiteral("qta")));
-        m_lette[g].insert(r, qta);
-        m_grids.at(g)->setTextMatrix(r, ColQta, qta.toDouble());
-        m_grids.at(g)->setTextMatrix(r, ColUmi, rs.value(QStringLiteral("Umi")));
+        m_lette[g].insert(r, row.qta);
+        m_grids.at(g)->setTextMatrix(r, ColQta, row.qta.toDouble());
+        m_grids.at(g)->setTextMatrix(r, ColUmi, stored.umiLetta);
     }
-    rs.close();
     return true;
 }
 
@@ -147,6 +140,16 @@ QList<OperationRow> OperationGrids::righe() const
         }
     }
     return out;
+}
+
+bool OperationGrids::scrivi(db::Connection &connection, const OperationTable &table, qint64 id, ErrorInfo &error)
+{
+    return rewriteOperationRows(connection, table, id, righe(), m_caricate, m_scritte, error);
+}
+
+void OperationGrids::salvataggioRiuscito()
+{
+    m_caricate = m_scritte;
 }
 
 int OperationGrids::rigaDelCodice(int g, const QString &code) const

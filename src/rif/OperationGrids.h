@@ -9,6 +9,9 @@
 #include <QVariant>
 
 class zebGrid;
+namespace db {
+class Connection;
+}
 
 // The operation grids of a module (MG: recovery, disposal, disposal under article
 // 191; DR: recovery and disposal at destination). Grid i lists the Codici rows of
@@ -39,11 +42,16 @@ public:
     void azzera();
     // Shows the stored rows of module `id`: each in the first row of its Posizione's
     // grid with its code; rows no grid row shows are skipped, and of two rows of one
-    // code the later shows. Reads through dbClass->listRs.
+    // code the later shows. The rows read are the ones the next save compares with.
     bool carica(const OperationTable &table, qint64 id, ErrorInfo &error);
     // Every grid row, grid by grid, for rewriteOperationRows; a stored row the user has
     // not changed carries its stored quantity.
     QList<OperationRow> righe() const;
+    // Rewrites the rows of module `id` from the grids, inside the caller's transaction,
+    // against the rows as loaded (see rewriteOperationRows).
+    bool scrivi(db::Connection &connection, const OperationTable &table, qint64 id, ErrorInfo &error);
+    // The caller's transaction committed: what was written counts as loaded.
+    void salvataggioRiuscito();
     // The grid row of `code` in grid `g`, 0 when none (an empty code has none).
     int rigaDelCodice(int g, const QString &code) const;
     void setHelpContext(int idHelp);
@@ -59,6 +67,8 @@ private:
     // Per grid: the stored quantities of the rows shown from the database, until the
     // user changes their cells.
     QList<QHash<int, Currency>> m_lette;
+    // The module's rows as loaded (or as last saved), and as the pending save left them.
+    QList<StoredOperationRow> m_caricate, m_scritte;
     QVariant m_valorePrecedente;
     int m_rigaInModifica = 0; // the row whose quantity cell is being edited
     bool m_toccata = false;   // the user changed the cell being edited

@@ -1,44 +1,135 @@
 #include "rif/OperationRows.h"
 
+#include "app/core/NullValues.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/ErrorInfo.h"
 
+#include <QHash>
 #include <QSet>
 
+namespace {
+
+QString moduleRows(const OperationTable &table)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice")
+        .arg(db::quoteIdentifier(table.table), db::quoteIdentifier(table.parentKey));
+}
+
+// The current row of `rs`, an optimistic recordset of the table.
+StoredOperationRow rowOf(const db::Recordset &rs, const OperationTable &table)
+{
+    StoredOperationRow r;
+    r.key = rs.value(table.key).toLongLong();
+    r.valori.posizione = rs.value(QStringLiteral("Posizione")).toInt();
+    r.valori.codice = rs.value(QStringLiteral("Codice")).toString();
+    r.valori.qta = nullToCur(rs.value(QStringLiteral("qta")));
+    r.umiLetta = rs.value(QStringLiteral("Umi"));
+    r.valori.umi = r.umiLetta.toInt();
+    for (const char *column : {"Posizione", "Codice", "qta", "Umi"})
+        r.stored << rs.stored(QLatin1String(column));
+    return r;
+}
+
+bool sameValues(const OperationRow &a, const OperationRow &b)
+{
+    return a.posizione == b.posizione && a.codice == b.codice && a.qta == b.qta && a.umi == b.umi;
+}
+
+} // namespace
+
+bool readOperationRows(db::Connection &connection, const OperationTable &table, qint64 id,
+                       QList<StoredOperationRow> &rows, ErrorInfo &error)
+{
+    rows.clear();
+    db::Recordset rs;
+    if (!rs.open(connection, moduleRows(table), {id}, db::LockType::Optimistic)) {
+        error = rs.lastError();
+        return false;
+    }
+    for (; !rs.eof(); rs.moveNext())
+        rows << rowOf(rs, table);
+    return true;
+}
+
 bool rewriteOperationRows(db::Connection &connection, const OperationTable &table, qint64 id,
-                          const QList<OperationRow> &grids, ErrorInfo &error)
+                          const QList<OperationRow> &grids, const QList<StoredOperationRow> &lette,
+                          QList<StoredOperationRow> &scritte, ErrorInfo &error)
 {
     QSet<QPair<int, QString>> shown;
     for (const OperationRow &r : grids)
         if (!r.codice.isEmpty())
             shown.insert({r.posizione, r.codice});
+    QHash<qint64, StoredOperationRow> letta, dopo;
+    for (const StoredOperationRow &r : lette)
+        letta.insert(r.key, r);
+    dopo = letta;
 
     db::Recordset rs;
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = ?) ORDER BY Posizione, Codice")
-                            .arg(db::quoteIdentifier(table.table), db::quoteIdentifier(table.parentKey));
-    if (!rs.open(connection, sql, {id}, db::LockType::Optimistic)) {
+    if (!rs.open(connection, moduleRows(table), {id}, db::LockType::Optimistic)) {
         error = rs.lastError();
         return false;
     }
     // The stored rows the grids show, as bookmarks in the query's order.
     QList<qint64> pool;
+    QSet<qint64> inPool;
     for (; !rs.eof(); rs.moveNext()) {
         const QVariant pos = rs.value(QStringLiteral("Posizione"));
         const QVariant code = rs.value(QStringLiteral("Codice"));
-        if (!pos.isNull() && !code.isNull() && shown.contains({pos.toInt(), code.toString()}))
+        if (!pos.isNull() && !code.isNull() && shown.contains({pos.toInt(), code.toString()})) {
             pool << rs.bookmark();
+            inPool << rs.value(table.key).toLongLong();
+        }
     }
 
-    qsizetype k = 0;
-    for (const OperationRow &r : grids) {
-        const bool scritta = r.comeLetta ? r.qta != Currency() : r.qta > Currency();
-        if (!scritta || r.codice.isEmpty())
+    // A loaded row gone since: its grid row left as it was is not written back, a
+    // changed one finds the row changed.
+    QSet<qsizetype> notWritten;
+    for (const StoredOperationRow &l : lette) {
+        if (inPool.contains(l.key) || !shown.contains({l.valori.posizione, l.valori.codice}))
             continue;
-        const bool ok = k < pool.size() ? rs.setBookmark(pool.at(k)) : rs.addNew();
-        if (ok && k >= pool.size())
-            rs.setValue(table.parentKey, id);
+        qsizetype i = 0;
+        while (grids.at(i).posizione != l.valori.posizione || grids.at(i).codice != l.valori.codice)
+            ++i;
+        if (grids.at(i).qta != l.valori.qta || grids.at(i).umi != l.valori.umi) {
+            error = db::rowChangedError(table.table);
+            return false;
+        }
+        notWritten << i;
+    }
+    // A stored row written over or deleted must be as it was loaded.
+    const auto asLoaded = [&](const StoredOperationRow &now) {
+        const auto l = letta.constFind(now.key);
+        if (l != letta.constEnd() && l->stored == now.stored)
+            return true;
+        error = db::rowChangedError(table.table);
+        return false;
+    };
+
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < grids.size(); ++i) {
+        const OperationRow &r = grids.at(i);
+        const bool scritta = r.comeLetta ? r.qta != Currency() : r.qta > Currency();
+        if (!scritta || r.codice.isEmpty() || notWritten.contains(i))
+            continue;
+        const bool reused = k < pool.size();
+        bool ok = reused ? rs.setBookmark(pool.at(k)) : rs.addNew();
         ++k;
+        if (ok && reused) {
+            const StoredOperationRow now = rowOf(rs, table);
+            // Left as loaded, or already as the grid has it: not written.
+            const auto l = letta.constFind(now.key);
+            if (l != letta.constEnd() && sameValues(l->valori, r))
+                continue;
+            if (sameValues(now.valori, r)) {
+                dopo.insert(now.key, now);
+                continue;
+            }
+            if (!asLoaded(now))
+                return false;
+        }
+        if (ok && !reused)
+            rs.setValue(table.parentKey, id);
         if (ok) {
             rs.setValue(QStringLiteral("Posizione"), r.posizione);
             rs.setValue(QStringLiteral("Codice"), r.codice);
@@ -50,12 +141,23 @@ bool rewriteOperationRows(db::Connection &connection, const OperationTable &tabl
             rs.cancelUpdate();
             return false;
         }
+        const StoredOperationRow written = rowOf(rs, table);
+        dopo.insert(written.key, written);
     }
     for (; k < pool.size(); ++k) {
-        if (!rs.setBookmark(pool.at(k)) || !rs.deleteRecord()) {
+        if (!rs.setBookmark(pool.at(k))) {
             error = rs.lastError();
             return false;
         }
+        const StoredOperationRow now = rowOf(rs, table);
+        if (!asLoaded(now))
+            return false;
+        if (!rs.deleteRecord()) {
+            error = rs.lastError();
+            return false;
+        }
+        dopo.remove(now.key);
     }
+    scritte = dopo.values();
     return true;
 }

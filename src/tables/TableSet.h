@@ -11,6 +11,7 @@ struct OperationTable
 {
     QString table;      // "RecRif", "RecModVfu", "RecModRaee"
     QString parentKey;  // "mrID", "mvID", "msrID"
+    QString key;        // the rows' own: "rrID", "rmvID", "rmrID"
 };
 
 // The tables of one communication's cards, with their keys. A vehicle or WEEE card

@@ -144,7 +144,12 @@ void DR_VEIC::primaDelFuoco()
 
 bool DR_VEIC::scriviRighe(qint64 id, ErrorInfo &error)
 {
-    return rewriteOperationRows(dbClass->quvCnn, moduleDescriptor().righe, id, m_griglie->righe(), error);
+    return m_griglie->scrivi(dbClass->quvCnn, moduleDescriptor().righe, id, error);
+}
+
+void DR_VEIC::righeSalvate()
+{
+    m_griglie->salvataggioRiuscito();
 }
 
 void DR_VEIC::selezionaPrimoTab()

@@ -32,6 +32,7 @@ protected:
     void moduloMostrato() override;
     void primaDelFuoco() override;
     bool scriviRighe(qint64 idModulo, ErrorInfo &error) override;
+    void righeSalvate() override;
 
 private:
     void tsClick();

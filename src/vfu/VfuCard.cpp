@@ -122,6 +122,7 @@ void VfuCard::caricaRighe()
 void VfuCard::caricaScheda()
 {
     m_idScheda = 0;
+    m_caricate.clear();
     m_rs = dbClass->quvRs(QStringLiteral("SELECT * FROM SezVfu WHERE (saID = ? AND vfuTipo = ?) ORDER BY vfuID"),
                           db::LockType::Optimistic, {quvClass->Sa1ID, m_kind.vfuTipo});
     if (!m_rs->isOpen())
@@ -138,21 +139,21 @@ void VfuCard::caricaScheda()
             zbg(0)->setTextMatrix(3, ColQta, numberOf(m_rs->value(QStringLiteral("qtaPost80"))));
             zbg(0)->setTextMatrix(3, ColUmi, m_rs->value(QStringLiteral("umiPost80")));
         }
-        if (dbClass->listRsOpen(QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod"),
-                                {m_idScheda})) {
-            db::Recordset &rs = dbClass->listRs;
-            for (; !rs.eof(); rs.moveNext()) {
-                const int pos = rs.value(QStringLiteral("Posizione")).toInt();
-                if (pos != 1 && pos != 2)
-                    continue;
-                const int row = rigaDelCodice(pos - 1, rs.value(QStringLiteral("rifCod")).toString());
-                if (row == 0)
-                    continue;
-                zbg(pos - 1)->setTextMatrix(row, ColQta, numberOf(rs.value(QStringLiteral("qta"))));
-                zbg(pos - 1)->setTextMatrix(row, ColUmi, rs.value(QStringLiteral("Umi")));
-            }
+        // Read as stored, for the save to compare with.
+        db::Recordset rs;
+        rs.open(dbClass->quvCnn, QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod"),
+                {m_idScheda}, db::LockType::Optimistic);
+        for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+            const int pos = rs.value(QStringLiteral("Posizione")).toInt();
+            if (pos != 1 && pos != 2)
+                continue;
+            const int row = rigaDelCodice(pos - 1, rs.value(QStringLiteral("rifCod")).toString());
+            if (row == 0)
+                continue;
+            zbg(pos - 1)->setTextMatrix(row, ColQta, numberOf(rs.value(QStringLiteral("qta"))));
+            zbg(pos - 1)->setTextMatrix(row, ColUmi, rs.value(QStringLiteral("Umi")));
+            m_caricate.insert(rs.value(QStringLiteral("rvID")).toLongLong(), rigaLetta(rs, pos - 1, row));
         }
-        dbClass->listRs.close();
         enableSaved(true);
     }
     ricordaRighe();

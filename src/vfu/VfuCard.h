@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/db/StoredValue.h"
 #include "vfu/TabbedCard.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -19,6 +21,9 @@ struct VfuKind;
 // The save writes the SezVfu row and its RecVfu rows in one transaction; a stored
 // row the grids do not show (a code off the card's list, a Posizione other than 1
 // and 2) is neither shown nor touched, and a grid row left as loaded is not rewritten.
+// A stored row the save updates or deletes must be as the card loaded it (quantity
+// and unit as stored), and the row of a grid row the user changed must still be
+// there: else the save fails as changed by another program.
 class VfuCard : public TabbedCard
 {
     Q_OBJECT
@@ -39,6 +44,15 @@ public:
     zebGrid *zbg(int i) const;
 
 private:
+    // A stored row shown in a grid row: where, and its qta and Umi as stored.
+    struct RigaLetta
+    {
+        int grid = 0;
+        int row = 0;
+        QList<db::StoredValue> stored;
+    };
+    static RigaLetta rigaLetta(const db::Recordset &rs, int grid, int row);
+
     void layoutCard();
     void caricaRighe();
     void caricaScheda();
@@ -61,4 +75,6 @@ private:
     QVariant m_valoreCella;
     // The quantity and unit texts of each grid row as last loaded or saved.
     QList<QPair<QString, QString>> m_shown[2];
+    // By rvID: the rows shown as loaded (or as last saved), and as the pending save left them.
+    QHash<qint64, RigaLetta> m_caricate, m_scritte;
 };

@@ -10,6 +10,8 @@
 #include "platform/text/Currency.h"
 #include "vfu/VfuKind.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr int ColCodice = 1, ColQta = 3, ColUmi = 4;
@@ -42,7 +44,13 @@ void VfuCard::dopoSalvataggio(qint64 vfuID, bool nuova)
         m_idScheda = vfuID;
         enableSaved(true);
     }
+    m_caricate = m_scritte;
     ricordaRighe();
+}
+
+VfuCard::RigaLetta VfuCard::rigaLetta(const db::Recordset &rs, int grid, int row)
+{
+    return {grid, row, {rs.stored(QStringLiteral("qta")), rs.stored(QStringLiteral("Umi"))}};
 }
 
 // Each stored row of Posizione 1 or 2 goes with the first grid row of its code;
@@ -52,6 +60,11 @@ bool VfuCard::salvaRighe(qint64 vfuID, ErrorInfo &error)
     for (int g = 0; g < 2; ++g)
         for (int r = 1; r <= zbg(g)->Rows(); ++r)
             zbg(g)->setRowID(r, rigaSpeciale(g, r) ? -1 : 0);
+    m_scritte = m_caricate;
+    const auto cambiata = [&error] {
+        error = db::rowChangedError(QStringLiteral("RecVfu"));
+        return false;
+    };
 
     db::Recordset rs;
     if (!rs.open(dbClass->quvCnn, QStringLiteral("SELECT * FROM RecVfu WHERE (vfuID = ?) ORDER BY Posizione, rifCod"),
@@ -59,6 +72,7 @@ bool VfuCard::salvaRighe(qint64 vfuID, ErrorInfo &error)
         error = rs.lastError();
         return false;
     }
+    QSet<qint64> ritrovate; // loaded rows still shown where they were
     for (; !rs.eof(); rs.moveNext()) {
         const int pos = rs.value(QStringLiteral("Posizione")).toInt();
         if (pos != 1 && pos != 2)
@@ -68,23 +82,47 @@ bool VfuCard::salvaRighe(qint64 vfuID, ErrorInfo &error)
         if (row == 0)
             continue;
         zbg(g)->setRowID(row, -1);
+        const qint64 id = rs.value(QStringLiteral("rvID")).toLongLong();
+        const RigaLetta ora = rigaLetta(rs, g, row);
+        const auto letta = m_caricate.constFind(id);
+        const bool alSuoPosto = letta != m_caricate.constEnd() && letta->grid == g && letta->row == row;
+        if (alSuoPosto)
+            ritrovate.insert(id);
         if (rigaInvariata(g, row))
             continue;
         const Currency qta = Currency::fromDouble(zbg(g)->TextMatrix(row, ColQta).toDouble());
         const int umi = zbg(g)->TextMatrix(row, ColUmi).toInt();
+        const bool elimina = qta.isZero();
+        if (!elimina && schede::storedCurrency(rs.value(QStringLiteral("qta"))) == qta
+            && !rs.value(QStringLiteral("Umi")).isNull() && rs.value(QStringLiteral("Umi")).toInt() == umi) {
+            m_scritte.insert(id, ora);
+            continue;
+        }
+        // Written over or deleted only as it was loaded.
+        if (!alSuoPosto || letta->stored != ora.stored)
+            return cambiata();
         bool ok = true;
-        if (qta.isZero()) {
+        if (elimina) {
             ok = rs.deleteRecord();
-        } else if (schede::storedCurrency(rs.value(QStringLiteral("qta"))) != qta || rs.value(QStringLiteral("Umi")).isNull()
-                   || rs.value(QStringLiteral("Umi")).toInt() != umi) {
+            m_scritte.remove(id);
+        } else {
             rs.setValue(QStringLiteral("qta"), QVariant::fromValue(qta));
             rs.setValue(QStringLiteral("Umi"), umi);
             ok = rs.update();
+            m_scritte.insert(id, rigaLetta(rs, g, row));
         }
         if (!ok) {
             error = rs.lastError();
             return false;
         }
+    }
+    // The row of a grid row the user changed is gone; one left as it was is not written back.
+    for (auto it = m_caricate.cbegin(); it != m_caricate.cend(); ++it) {
+        if (ritrovate.contains(it.key()))
+            continue;
+        if (!rigaInvariata(it->grid, it->row))
+            return cambiata();
+        zbg(it->grid)->setRowID(it->row, -1);
     }
     for (int g = 0; g < 2; ++g) {
         for (int r = 1; r <= zbg(g)->Rows(); ++r) {
@@ -103,6 +141,7 @@ bool VfuCard::salvaRighe(qint64 vfuID, ErrorInfo &error)
                 error = rs.lastError();
                 return false;
             }
+            m_scritte.insert(rs.value(QStringLiteral("rvID")).toLongLong(), rigaLetta(rs, g, r));
         }
     }
     return true;

@@ -5,9 +5,11 @@
 #include "controls/zebGrid/FlexGrid.h"
 #include "controls/zebGrid/zebGrid.h"
 #include "rif/MG_SP.h"
+#include "platform/db/Recordset.h"
 #include "rif/MgPanel.h"
 #include "support/DeclarationBuilder.h"
 #include "support/PasteWays.h"
+#include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -534,6 +536,41 @@ TEST_F(MgSpTest, ARefusedOperationRowLeavesModuleAndRowsAsTheyWere)
     click(mg->zbb(1));
     EXPECT_EQ(db.count("ModRif"), 0);
     EXPECT_EQ(db.count("RecRif"), 0);
+}
+
+// Another program writes the module's rows while it is open: a row the user left is
+// no conflict and the user's own saves follow one another; a row the user changes that
+// changed since is refused at every save, the other program's values kept in the file
+// and the user's in the grid.
+TEST_F(MgSpTest, ARowAnotherProgramChangedIsNeverWrittenOver)
+{
+    const qint64 mrID = addMg();
+    const qint64 r1 = addOp(mrID, 1, "R1", 2, 1);
+    const qint64 d1 = addOp(mrID, 2, "D1", 3, 1);
+    MG_SP *mg = openMg();
+    ASSERT_TRUE(mg);
+    zebGrid *recovery = mg->panel().zbg(0);
+    ASSERT_TRUE(writeAsAnotherProgram(db.path(), "UPDATE RecRif SET qta = 90000 WHERE Codice = 'D1'"));
+    typeCell(mg, 0, rowOf(recovery, "R1"), 2, "5");
+    click(mg->zbb(0));
+    typeCell(mg, 0, rowOf(recovery, "R1"), 2, "6");
+    click(mg->zbb(0));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(ops(mrID), (QList<QVariantList>{{r1, 1, "R1", 60000, 1}, {d1, 2, "D1", 90000, 1}}));
+
+    ASSERT_TRUE(writeAsAnotherProgram(db.path(), "UPDATE RecRif SET qta = 40000 WHERE Codice = 'R1'"));
+    typeCell(mg, 0, rowOf(recovery, "R1"), 2, "7");
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        script.clear();
+        script.expect(1);
+        click(mg->zbb(0));
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts()[0].contains(db::rowChangedError("RecRif").description)) << qPrintable(texts()[0]);
+        EXPECT_EQ(ops(mrID), (QList<QVariantList>{{r1, 1, "R1", 40000, 1}, {d1, 2, "D1", 90000, 1}}));
+        EXPECT_EQ(cell(recovery, rowOf(recovery, "R1"), 2), "7,000");
+        EXPECT_TRUE(mg->zbb(0)->Enabled());
+    }
 }
 
 TEST_F(MgSpTest, TheShippedListsFillTheGrids)

@@ -1,6 +1,7 @@
 #include "rif/OperationRows.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/text/ErrorInfo.h"
 #include "support/DeclarationBuilder.h"
 #include "support/TempDir.h"
@@ -32,6 +33,8 @@ struct Expected
     Row row;
 };
 
+const OperationTable RecRif{"RecRif", "mrID", "rrID"};
+
 struct OperationRowsTest : ::testing::Test
 {
     TempDir dir;
@@ -49,6 +52,21 @@ struct OperationRowsTest : ::testing::Test
     {
         return db.insert("RecRif", {{"mrID", module}, {"Posizione", r.pos}, {"Codice", r.code},
                                     {"qta", fx::currency(r.qta)}, {"Umi", r.umi}});
+    }
+    // The rows of `id` as a card would load them now, then rewritten from `grid` in a
+    // transaction that commits only when the rewrite goes through.
+    bool rewrite(const OperationTable &table, qint64 id, const QList<OperationRow> &grid, ErrorInfo &error)
+    {
+        QList<StoredOperationRow> loaded, written;
+        return readOperationRows(db.connection(), table, id, loaded, error)
+            && rewriteInTransaction(table, id, grid, loaded, written, error);
+    }
+    bool rewriteInTransaction(const OperationTable &table, qint64 id, const QList<OperationRow> &grid,
+                              const QList<StoredOperationRow> &loaded, QList<StoredOperationRow> &written,
+                              ErrorInfo &error)
+    {
+        db::Transaction transaction(db.connection());
+        return rewriteOperationRows(db.connection(), table, id, grid, loaded, written, error) && transaction.commit();
     }
     // The module's rows in rrID order as rrID, Posizione, Codice, raw qta, Umi.
     QList<QVariantList> rows(qint64 module)
@@ -131,7 +149,7 @@ TEST_F(OperationRowsTest, StoredRowsAreReusedInOrderAndRowsNoGridShowsStay)
                 grid << row;
         }
         ErrorInfo error;
-        ASSERT_TRUE(rewriteOperationRows(db.connection(), {"RecRif", "mrID"}, mrID, grid, error))
+        ASSERT_TRUE(rewrite(RecRif, mrID, grid, error))
             << error.description.toStdString();
         const QList<QVariantList> got = rows(mrID);
         ASSERT_EQ(got.size(), c.expected.size());
@@ -155,9 +173,103 @@ TEST_F(OperationRowsTest, ARefusedWriteReportsTheDatabaseReason)
     ASSERT_TRUE(db.connection().execute(
         "CREATE TRIGGER refuse BEFORE INSERT ON RecRif BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
     ErrorInfo error;
-    EXPECT_FALSE(rewriteOperationRows(db.connection(), {"RecRif", "mrID"}, mrID,
-                                      {{1, "R1", Currency::fromDouble(1), 1}}, error));
+    EXPECT_FALSE(rewrite(RecRif, mrID, {{1, "R1", Currency::fromDouble(1), 1}}, error));
     EXPECT_TRUE(error.description.contains("rifiutato")) << error.description.toStdString();
+}
+
+// A card loads R1 2 and D1 3; another program writes; the card saves its grids with
+// the user's rows. A row the save would write over or delete must be as loaded, as
+// stored; rows the user left are neither written nor a conflict.
+TEST_F(OperationRowsTest, ARowAnotherProgramChangedSinceTheLoadIsNeverWrittenOver)
+{
+    const QList<Grid> loaded = {{1, "R1", 2, 1}, {1, "R13", 0, 1}, {2, "D1", 3, 1}};
+    const struct
+    {
+        const char *name;
+        const char *other;  // the other program's SQL, after the load
+        QList<Grid> user;   // grid rows the user changed
+        bool refused;
+        QStringList after;  // Posizione, Codice, qta, Umi of the module's rows
+    } cases[] = {
+        {"the row the user changed, its quantity changed since", "UPDATE RecRif SET qta = 40000 WHERE Codice = 'R1'",
+         {{1, "R1", 5, 1}}, true, {"1 R1 40000 1", "2 D1 30000 1"}},
+        {"the row the user changed, its unit changed since", "UPDATE RecRif SET Umi = 2 WHERE Codice = 'R1'",
+         {{1, "R1", 5, 1}}, true, {"1 R1 20000 2", "2 D1 30000 1"}},
+        {"the row the user changed, the case of its code changed since",
+         "UPDATE RecRif SET Codice = 'r1' WHERE Codice = 'R1'", {{1, "R1", 5, 1}}, true,
+         {"1 r1 20000 1", "2 D1 30000 1"}},
+        {"the row the user changed, deleted since", "DELETE FROM RecRif WHERE Codice = 'R1'", {{1, "R1", 5, 1}}, true,
+         {"2 D1 30000 1"}},
+        {"the row the user emptied, changed since", "UPDATE RecRif SET Umi = 2 WHERE Codice = 'D1'",
+         {{2, "D1", 0, 1}}, true, {"1 R1 20000 1", "2 D1 30000 2"}},
+        {"a row come since where the user's new row goes",
+         "INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) SELECT mrID, 1, 'R13', 70000, 1 FROM RecRif "
+         "WHERE Codice = 'R1'",
+         {{1, "R13", 5, 1}}, true, {"1 R1 20000 1", "1 R13 70000 1", "2 D1 30000 1"}},
+        {"a row the user left, changed since", "UPDATE RecRif SET qta = 90000 WHERE Codice = 'D1'",
+         {{1, "R1", 5, 1}}, false, {"1 R1 50000 1", "2 D1 90000 1"}},
+        {"a row the user left, deleted since", "DELETE FROM RecRif WHERE Codice = 'D1'", {{1, "R1", 5, 1}}, false,
+         {"1 R1 50000 1"}},
+        {"the user's value already there", "UPDATE RecRif SET qta = 50000 WHERE Codice = 'R1'", {{1, "R1", 5, 1}},
+         false, {"1 R1 50000 1", "2 D1 30000 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.connection().execute("DELETE FROM RecRif");
+        QList<OperationRow> grid;
+        for (const Grid &g : loaded) {
+            if (g.qta > 0)
+                add(mrID, {g.pos, g.code, g.qta, g.umi});
+            grid << OperationRow{g.pos, QString::fromLatin1(g.code), Currency::fromDouble(g.qta), g.umi};
+        }
+        for (const Grid &g : c.user)
+            for (OperationRow &r : grid)
+                if (r.posizione == g.pos && r.codice == QLatin1String(g.code))
+                    r = {g.pos, QString::fromLatin1(g.code), Currency::fromDouble(g.qta), g.umi};
+        ErrorInfo error;
+        QList<StoredOperationRow> read, written;
+        ASSERT_TRUE(readOperationRows(db.connection(), RecRif, mrID, read, error));
+        ASSERT_TRUE(writeAsAnotherProgram(db.path(), c.other));
+
+        EXPECT_EQ(rewriteInTransaction(RecRif, mrID, grid, read, written, error), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(error.number, db::RowChangedError);
+            EXPECT_EQ(error.description, db::rowChangedError("RecRif").description);
+        }
+        QStringList after;
+        for (const QVariantList &r : rows(mrID))
+            after << QStringLiteral("%1 %2 %3 %4").arg(r[1].toString(), r[2].toString(), r[3].toString(),
+                                                        r[4].toString());
+        after.sort();
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+// Each save compares with the rows as the save before it left them: the caller's own
+// writes are no conflict once it takes them, and rows as first loaded then are.
+TEST_F(OperationRowsTest, WhatASaveWroteIsWhatTheNextSaveComparesWith)
+{
+    add(mrID, {1, "R1", 2, 1});
+    add(mrID, {2, "D1", 3, 1});
+    const auto grid = [](double r1, double r13, double d1) {
+        return QList<OperationRow>{{1, "R1", Currency::fromDouble(r1), 1}, {1, "R13", Currency::fromDouble(r13), 2},
+                                   {2, "D1", Currency::fromDouble(d1), 1}};
+    };
+    ErrorInfo error;
+    QList<StoredOperationRow> first, second, third;
+    ASSERT_TRUE(readOperationRows(db.connection(), RecRif, mrID, first, error));
+    ASSERT_TRUE(rewriteInTransaction(RecRif, mrID, grid(5, 6, 3), first, second, error))
+        << error.description.toStdString();
+    ASSERT_TRUE(rewriteInTransaction(RecRif, mrID, grid(7, 8, 0), second, third, error))
+        << error.description.toStdString();
+    const QList<QVariantList> saved = rows(mrID);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[0].mid(1), (QVariantList{1, "R1", 70000, 1}));
+    EXPECT_EQ(saved[1].mid(1), (QVariantList{1, "R13", 80000, 2}));
+    QList<StoredOperationRow> ignored;
+    EXPECT_FALSE(rewriteInTransaction(RecRif, mrID, grid(9, 8, 0), first, ignored, error));
+    EXPECT_EQ(error.number, db::RowChangedError);
+    EXPECT_EQ(rows(mrID), saved);
 }
 
 // The vehicle and WEEE modules keep their rows in tables of their own, under their own keys.
@@ -171,8 +283,9 @@ TEST_F(OperationRowsTest, EveryOperationTableIsRewrittenTheSameWay)
         OperationTable table;
         const char *key;
         qint64 id;
-    } cases[] = {{{"RecRif", "mrID"}, "rrID", mrID}, {{"RecModVfu", "mvID"}, "rmvID", mvID},
-                 {{"RecModRaee", "msrID"}, "rmrID", msrID}};
+    } cases[] = {{tableSet(Comunicazione::Rifiuti).operazioni, "rrID", mrID},
+                 {tableSet(Comunicazione::Veicoli).operazioni, "rmvID", mvID},
+                 {tableSet(Comunicazione::Raee).operazioni, "rmrID", msrID}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table.table.toStdString());
         const auto insert = [&](int pos, const char *code, double qta) {
@@ -183,10 +296,9 @@ TEST_F(OperationRowsTest, EveryOperationTableIsRewrittenTheSameWay)
         const qint64 kept = insert(2, "D99", 3);
         insert(2, "D1", 4);
         ErrorInfo error;
-        ASSERT_TRUE(rewriteOperationRows(db.connection(), c.table, c.id,
-                                         {{1, "R1", Currency(), 1}, {1, "R13", Currency::fromDouble(5), 2},
-                                          {2, "D1", Currency(), 1}},
-                                         error))
+        ASSERT_TRUE(rewrite(c.table, c.id,
+                            {{1, "R1", Currency(), 1}, {1, "R13", Currency::fromDouble(5), 2}, {2, "D1", Currency(), 1}},
+                            error))
             << error.description.toStdString();
         const QString sql = QStringLiteral("SELECT group_concat(%1 || ' ' || Posizione || ' ' || Codice || ' ' || "
                                            "CAST(qta AS INTEGER) || ' ' || Umi, '; ') FROM (SELECT * FROM %2 "

@@ -57,6 +57,14 @@ bool sameFieldName(QStringView a, QStringView b)
     return true;
 }
 
+ErrorInfo rowChangedError(const QString &table)
+{
+    return sqliteError(RowChangedError,
+                       QStringLiteral("Impossibile salvare: un altro programma ha modificato questi dati (tabella %1) "
+                                      "dopo che sono stati letti. Chiudere la finestra e riaprirla per vederli.")
+                           .arg(table));
+}
+
 Recordset::Recordset() = default;
 
 Recordset::~Recordset() = default;
@@ -566,10 +574,7 @@ bool Recordset::failUnchanged(const QVariantList &key)
             return fail(m_connection->lastError());
         return failHere(SQLITE_NOTFOUND, gone);
     }
-    return failHere(RowChangedError,
-                    QStringLiteral("Impossibile salvare: un altro programma ha modificato questi dati (tabella %1) "
-                                   "dopo che sono stati letti. Chiudere la finestra e riaprirla per vederli.")
-                        .arg(m_table));
+    return fail(rowChangedError(m_table));
 }
 
 bool Recordset::deleteRecord()

@@ -17,6 +17,9 @@ enum class LockType { ReadOnly = 1, Optimistic = 3 };
 // The error number of an update refused because another program changed the row
 // since the recordset read it.
 inline constexpr int RowChangedError = 4 | (100 << 8);
+// That refusal for a row of `table`, with its text; for the savers that compare rows
+// read earlier themselves.
+ErrorInfo rowChangedError(const QString &table);
 
 // A static, client-side recordset: opening runs the query and keeps every row in
 // memory, so the count is exact, positions are stable and bookmarks are numbers
