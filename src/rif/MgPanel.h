@@ -77,7 +77,7 @@ public:
     // Saves in one transaction: for `idModulo` 0 a row added to `rs` and completed
     // by `nuovaRiga` (parent key, tipoMod, code), the header, the row, the operation
     // rows. True when written, `idModulo` then the row's key. False when the database
-    // refused: everything rolled back, `rs` requeried, `idModulo` as it was.
+    // refused: everything rolled back, `rs` back to its rows as read, `idModulo` as it was.
     bool scrivi(db::Recordset &rs, qint64 &idModulo, const std::function<void(db::Recordset &)> &nuovaRiga,
                 ErrorInfo &error);
 
