@@ -833,6 +833,35 @@ TEST_P(SharedTest, ARefusedSaveCancelsTheMoveAtTheFirstGap)
     recorded.expectAllAnswered();
 }
 
+// The module's row changed by another program while it is shown: the save is
+// refused, at every try, with the other program's values left in the file and the
+// user's in the form.
+TEST_P(SharedTest, ASaveOfAModuleAnotherProgramChangedIsRefused)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL"), italian(kind(), CodeB, "SECONDA SRL")});
+    openModule(kind());
+    const qint64 id = moduleIDs.at(1);
+    ASSERT_EQ(m->idModulo(), id);
+    ASSERT_TRUE(writeAsAnotherProgram(db.path(), QStringLiteral("UPDATE %1 SET via = 'VIA ESTERNA' WHERE %2 = %3")
+                                                     .arg(table(), keyColumn())
+                                                     .arg(id)
+                                                     .toUtf8()
+                                                     .constData()));
+    type(m->zbt(1), QStringLiteral("NUOVA SRL"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        script.clear();
+        script.expect(ui::IdOk);
+        click(saveBtn());
+        expectRowChangedBox(QStringLiteral("Salvataggio modulo"));
+        EXPECT_TRUE(m->modified());
+        EXPECT_EQ(navText(), QStringLiteral("Modulo 2 di 2"));
+        EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("NUOVA SRL"));
+        EXPECT_EQ(col(id, "via").toString(), QStringLiteral("VIA ESTERNA"));
+        EXPECT_EQ(col(id, "ragSoc").toString(), QStringLiteral("SECONDA SRL"));
+    }
+}
+
 TEST_P(SharedTest, DeletingTheOnlyTheLastOrAMiddleModule)
 {
     const struct
