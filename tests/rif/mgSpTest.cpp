@@ -573,6 +573,45 @@ TEST_F(MgSpTest, ARowAnotherProgramChangedIsNeverWrittenOver)
     }
 }
 
+// The module's own row: a save refused halfway (an operation row refused) leaves it
+// as read, so the next save goes through; changed by another program, it is refused
+// at every try.
+TEST_F(MgSpTest, AModuleRowAnotherProgramChangedIsNeverWrittenOver)
+{
+    const qint64 mrID = addMg();
+    addOp(mrID, 1, "R1", 2, 1);
+    MG_SP *mg = openMg();
+    ASSERT_TRUE(mg);
+    zebGrid *recovery = mg->panel().zbg(0);
+    ASSERT_TRUE(db.connection().execute(
+        "CREATE TRIGGER Refuse BEFORE UPDATE ON RecRif BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
+    typeCell(mg, 0, rowOf(recovery, "R1"), 2, "5");
+    script.expect(1);
+    click(mg->zbb(0));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains("riga rifiutata"));
+    ASSERT_TRUE(db.connection().execute("DROP TRIGGER Refuse"));
+    script.clear();
+    click(mg->zbb(0));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(ops(mrID).value(0).value(3), 50000);
+
+    ASSERT_TRUE(writeAsAnotherProgram(
+        db.path(), QStringLiteral("UPDATE ModRif SET discDep = 3 WHERE mrID = %1").arg(mrID).toUtf8().constData()));
+    typeCell(mg, 0, rowOf(recovery, "R1"), 2, "6");
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        script.clear();
+        script.expect(1);
+        click(mg->zbb(0));
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts()[0].contains(db::rowChangedError("ModRif").description)) << qPrintable(texts()[0]);
+        EXPECT_EQ(db.scalar("SELECT discDep FROM ModRif WHERE mrID = ?", {mrID}).toInt(), 3);
+        EXPECT_EQ(ops(mrID).value(0).value(3), 50000);
+        EXPECT_TRUE(mg->zbb(0)->Enabled());
+    }
+}
+
 TEST_F(MgSpTest, TheShippedListsFillTheGrids)
 {
     QString error;
