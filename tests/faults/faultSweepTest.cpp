@@ -117,13 +117,6 @@ FileState stateOf(const QString &path, const QString &scratch, const QStringList
     return s;
 }
 
-// A rollback journal that SQLite would play back: there, not empty, its first byte set.
-bool hotJournal(const QString &path)
-{
-    const QByteArray journal = readFileBytes(path + QStringLiteral("-journal"));
-    return !journal.isEmpty() && journal.at(0) != 0;
-}
-
 const QString Firm = QStringLiteral("00743110157");
 const QString NewName = QStringLiteral("ALFA NUOVA");
 

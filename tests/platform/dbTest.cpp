@@ -9,6 +9,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/TemplateBuilder.h"
 #include "platform/text/Currency.h"
+#include "support/FaultVfs.h"
 #include "support/LockFileOnly.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -655,6 +658,303 @@ TEST(DbWatchedFile, NoWriteOverCachedPagesWhileAReadHoldsTheFile)
     EXPECT_TRUE(c.execute(save)) << c.lastError().description.toStdString();
     EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag WHERE ragSoc LIKE 'ALTRA%'").toInt(), 2);
     EXPECT_EQ(integrityCheck(path), "ok");
+}
+
+// --- Changes and faults among SQLite's own calls ---------------------------------
+
+// A file of 100 rows of 3,000 bytes, a page each, made before the layer's files are
+// set to a FaultVfs; `pragmas` first (an auto_vacuum mode).
+void makeBlobFile(const QString &path, const QString &pragmas = QString())
+{
+    db::Connection setup;
+    ASSERT_TRUE(setup.create(path));
+    ASSERT_TRUE(setup.executeScript(pragmas
+                                    + "PRAGMA page_size = 4096; CREATE TABLE t (id INTEGER PRIMARY KEY, b BLOB);"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                      "INSERT INTO t (b) SELECT randomblob(3000) FROM n;"))
+        << setup.lastError().description.toStdString();
+}
+
+// That file (made with `filePragmas` first) opened by the program through a FaultVfs,
+// with `pragmas`.
+struct BlobFileOnFaults
+{
+    TempDir dir;
+    const QString path = dir.file("Quv2013.mdb");
+    FaultVfs faults;
+    std::optional<FaultVfsAsBase> asBase;
+    db::Connection c;
+
+    void open(const QString &pragmas, const QString &filePragmas = QString())
+    {
+        ASSERT_NO_FATAL_FAILURE(makeBlobFile(path, filePragmas));
+        asBase.emplace(faults);
+        ASSERT_TRUE(c.open(path));
+        ASSERT_TRUE(c.executeScript(pragmas)) << c.lastError().description.toStdString();
+    }
+};
+
+// The rows of t as another program reads them (SQLite's plain files, read only): a
+// digest, or SQLite's error.
+std::string rowsOfT(const QString &path)
+{
+    sqlite3 *raw = nullptr;
+    QString rows;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK
+        && sqlite3_prepare_v2(raw, "SELECT count(*), group_concat(id || hex(b)) FROM (SELECT * FROM t ORDER BY id)",
+                              -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW) {
+        const QByteArray all(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+        rows = QStringLiteral("%1 rows %2")
+                   .arg(sqlite3_column_int(st, 0))
+                   .arg(QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha1).toHex()));
+    } else {
+        rows = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(raw));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return rows.toStdString();
+}
+
+// `bytes` written at `offset` of `path` by another process (a descriptor of this
+// process, closed, would drop SQLite's locks on the file).
+bool writeFromOutside(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_WRONLY);
+        _exit(fd >= 0 && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), offset) == bytes.size() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An error of the disk's or the I/O's, not the damaged-or-replaced one.
+void expectDiskError(const ErrorInfo &error)
+{
+    const int primary = error.number & 0xFF;
+    EXPECT_TRUE(primary == SQLITE_IOERR || primary == SQLITE_FULL) << error.number;
+    EXPECT_FALSE(db::isReplacedFileError(error)) << error.description.toStdString();
+}
+
+const char *const AddPages = "INSERT INTO t (b) SELECT randomblob(3000) FROM t"; // 100 pages more
+const char *const RewritePages = "UPDATE t SET b = randomblob(3000)"; // in place: page 1 untouched
+
+// Two header bytes (of the change counter) written by another program, the size kept,
+// among the calls of a transaction. Among a commit's pages: its sync finds them (or its
+// write of page 1, after pages spilled), the commit fails with the damaged-or-replaced
+// error and its rollback puts the file back byte for byte; the next write works once
+// SQLite looked at the file again. After the sync, or among a rollback's pages: the
+// rollback ends (its sync is its own), and the next write is refused. No journal is
+// left to play back.
+TEST(DbWatchedFile, AChangeThatKeepsTheSizeIsFoundAtTheSyncOrAtTheUnlock)
+{
+    enum class End { CommitRefused, RolledBack, Committed };
+    struct Case
+    {
+        const char *what;
+        const char *pragmas;
+        const char *statement;
+        FaultVfs::Kind after; // the first call of this kind of the database file
+        End end;
+    };
+    const Case cases[] = {
+        {"after the first page written by a commit", "", AddPages, FaultVfs::Kind::WriteIoErr, End::CommitRefused},
+        {"the same with synchronous=OFF", "PRAGMA synchronous = OFF", AddPages, FaultVfs::Kind::WriteIoErr,
+         End::CommitRefused},
+        {"after the first page spilled, then the commit", "PRAGMA cache_size = 10", AddPages,
+         FaultVfs::Kind::WriteIoErr, End::CommitRefused},
+        {"after the first page spilled, then a rollback", "PRAGMA cache_size = 10", RewritePages,
+         FaultVfs::Kind::WriteIoErr, End::RolledBack},
+        {"after the commit's sync", "", AddPages, FaultVfs::Kind::Sync, End::Committed},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        BlobFileOnFaults f;
+        ASSERT_NO_FATAL_FAILURE(f.open(k.pragmas));
+        const QString &path = f.path;
+        FaultVfs &faults = f.faults;
+        db::Connection &c = f.c;
+        const QByteArray before = readFileBytes(path);
+        const std::string rowsBefore = rowsOfT(path);
+        faults.armAction(k.after, 1, [&] { EXPECT_TRUE(writeFromOutside(path, 24, QByteArray("\x5a\xa5", 2))); });
+        ASSERT_TRUE(c.beginTransaction());
+        ASSERT_TRUE(c.execute(k.statement)) << c.lastError().description.toStdString();
+        const bool ended = k.end == End::RolledBack ? c.rollback() : c.commit();
+        const ErrorInfo error = c.lastError();
+        EXPECT_TRUE(faults.fired());
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_FALSE(hotJournal(path)) << "a journal left to be played back";
+        EXPECT_EQ(integrityCheck(path), "ok");
+        switch (k.end) {
+        case End::CommitRefused:
+            EXPECT_FALSE(ended) << "the commit ended as done";
+            EXPECT_TRUE(db::isReplacedFileError(error)) << error.description.toStdString();
+            EXPECT_TRUE(readFileBytes(path) == before) << "the transaction not wholly out";
+            break;
+        case End::RolledBack:
+            EXPECT_TRUE(ended) << error.description.toStdString();
+            EXPECT_EQ(rowsOfT(path), rowsBefore);
+            break;
+        case End::Committed:
+            EXPECT_TRUE(ended) << error.description.toStdString();
+            EXPECT_EQ(rowsOfT(path).substr(0, 9), "200 rows ");
+            break;
+        }
+        if (k.end != End::CommitRefused) {
+            EXPECT_FALSE(c.execute("DELETE FROM t WHERE id = 1")) << "written into the file changed from outside";
+            EXPECT_TRUE(db::isReplacedFileError(c.lastError())) << c.lastError().description.toStdString();
+        }
+        EXPECT_TRUE(c.execute("DELETE FROM t WHERE id = 1")) << c.lastError().description.toStdString();
+        EXPECT_EQ(integrityCheck(path), "ok");
+    }
+}
+
+// A write that fails while pages spill (a small cache) leaves SQLite's pager in its
+// error state and the journal hot: it is played back before the failed statement
+// returns, so that no other program finds it, and the file reads as before the
+// transaction.
+TEST(DbWatchedFile, AFailedWriteAsPagesSpillLeavesNoJournal)
+{
+    struct Case
+    {
+        const char *what;
+        FaultVfs::Kind kind;
+        int n;
+        FaultVfs::Files files;
+    };
+    const Case cases[] = {
+        {"a page written, nothing of it in the file", FaultVfs::Kind::WriteIoErr, 1, FaultVfs::Files::Database},
+        {"a page written, the disk full half way", FaultVfs::Kind::WriteFull, 1, FaultVfs::Files::Database},
+        // The second: the first comes before the journal's header is complete.
+        {"the journal's sync before the pages", FaultVfs::Kind::Sync, 2, FaultVfs::Files::DatabaseAndJournal},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        BlobFileOnFaults f;
+        ASSERT_NO_FATAL_FAILURE(f.open("PRAGMA cache_size = 10"));
+        const QString &path = f.path;
+        FaultVfs &faults = f.faults;
+        db::Connection &c = f.c;
+        const std::string rowsBefore = rowsOfT(path);
+        ASSERT_TRUE(c.beginTransaction());
+        faults.arm(k.kind, k.n, k.files);
+        EXPECT_FALSE(c.execute(RewritePages));
+        const ErrorInfo error = c.lastError();
+        faults.disarm();
+        EXPECT_TRUE(faults.fired());
+        expectDiskError(error);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_FALSE(hotJournal(path)) << "the journal left to be played back";
+        EXPECT_EQ(rowsOfT(path), rowsBefore);
+        EXPECT_EQ(integrityCheck(path), "ok");
+        EXPECT_TRUE(c.execute(RewritePages)) << c.lastError().description.toStdString();
+        EXPECT_NE(rowsOfT(path), rowsBefore);
+    }
+}
+
+// A truncation of the file that fails (the size left as it was), at a commit that
+// shrinks the file or at a rollback of pages added past its end (which SQLite reports
+// done, its playback cut short): the disk's error or none, never the damaged-or-replaced
+// one; the file whole with the transaction wholly in or out, no journal left; the same
+// statement then works.
+TEST(DbWatchedFile, AFailedTruncationIsNoAlarm)
+{
+    struct Case
+    {
+        const char *what;
+        const char *pragmas; // for the file
+        const char *connection; // for the connection
+        const char *statement;
+        bool rollBack; // the statement in a transaction rolled back
+    };
+    const Case cases[] = {
+        {"a commit that frees pages (auto_vacuum)", "PRAGMA auto_vacuum = FULL;", "", "DELETE FROM t WHERE id > 30",
+         false},
+        {"an incremental vacuum", "PRAGMA auto_vacuum = INCREMENTAL;", "DELETE FROM t WHERE id > 30",
+         "PRAGMA incremental_vacuum", false},
+        {"a vacuum", "", "DELETE FROM t WHERE id > 30", "VACUUM", false},
+        {"the rollback of pages spilled past the end", "", "PRAGMA cache_size = 10", AddPages, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        BlobFileOnFaults f;
+        ASSERT_NO_FATAL_FAILURE(f.open(k.connection, k.pragmas));
+        const QString &path = f.path;
+        FaultVfs &faults = f.faults;
+        db::Connection &c = f.c;
+        const std::string rowsBefore = rowsOfT(path);
+        if (k.rollBack) {
+            ASSERT_TRUE(c.beginTransaction());
+            ASSERT_TRUE(c.execute(k.statement));
+        }
+        faults.arm(FaultVfs::Kind::Truncate, 1, FaultVfs::Files::Database);
+        const bool done = k.rollBack ? c.rollback() : c.executeScript(k.statement);
+        const ErrorInfo error = c.lastError();
+        faults.disarm();
+        EXPECT_TRUE(faults.fired());
+        if (!done)
+            expectDiskError(error);
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_FALSE(hotJournal(path)) << "the journal left to be played back";
+        EXPECT_EQ(integrityCheck(path), "ok");
+        const std::string rows = rowsOfT(path);
+        EXPECT_TRUE(rows == rowsBefore || rows.substr(0, 8) == "30 rows ") << rows;
+        EXPECT_TRUE(c.executeScript(k.statement)) << c.lastError().description.toStdString();
+        EXPECT_TRUE(c.execute("DELETE FROM t WHERE id = 1")) << c.lastError().description.toStdString();
+        EXPECT_FALSE(hotJournal(path));
+        EXPECT_EQ(integrityCheck(path), "ok");
+    }
+}
+
+// An unlock that fails (the lock kept), at each unlock in turn of a run of writes and
+// reads, one holding the file meanwhile: the disk's error or none, never the
+// damaged-or-replaced one; the file whole, no journal left; the layer then still finds
+// a change from outside at the next write.
+TEST(DbWatchedFile, AFailedUnlockIsNoAlarmAndTheLayerStillWatches)
+{
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 100) << "no end to the unlocks";
+        BlobFileOnFaults f;
+        ASSERT_NO_FATAL_FAILURE(f.open("PRAGMA cache_size = 10"));
+        const QString &path = f.path;
+        FaultVfs &faults = f.faults;
+        db::Connection &c = f.c;
+        faults.arm(FaultVfs::Kind::Unlock, n);
+        auto run = [&](const char *sql) {
+            if (!c.executeScript(sql)) {
+                SCOPED_TRACE(sql);
+                expectDiskError(c.lastError());
+            }
+        };
+        {
+            db::Statement reader(c);
+            ASSERT_TRUE(reader.prepare("SELECT id FROM t"));
+            ASSERT_TRUE(reader.next());
+            run("UPDATE t SET b = randomblob(3000) WHERE id = 2");
+            run("BEGIN; UPDATE t SET b = randomblob(3000); COMMIT;");
+        }
+        run("SELECT count(*) FROM t");
+        run("BEGIN; UPDATE t SET b = randomblob(3000); COMMIT;");
+        run("INSERT INTO t (b) VALUES (randomblob(10))");
+        faults.disarm();
+        if (c.inTransaction())
+            c.rollback();
+        EXPECT_FALSE(hotJournal(path));
+        EXPECT_EQ(integrityCheck(path), "ok");
+        // A change from outside after it is found at the next write.
+        ASSERT_TRUE(writeFromOutside(path, 68, QByteArray("\x5a\xa5", 2)));
+        EXPECT_FALSE(c.execute("DELETE FROM t WHERE id = 1"));
+        EXPECT_TRUE(db::isReplacedFileError(c.lastError())) << c.lastError().description.toStdString();
+        EXPECT_TRUE(c.execute("DELETE FROM t WHERE id = 1")) << c.lastError().description.toStdString();
+        EXPECT_EQ(integrityCheck(path), "ok");
+        if (!faults.fired())
+            break;
+    }
 }
 
 // --- The lock of a database file ------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/db/WatchedVfs.h"
 
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -14,6 +15,7 @@ struct Hooked
     sqlite3_io_methods methods;
     const sqlite3_io_methods *real;
     FaultVfs *owner;
+    bool database;
 };
 
 const Hooked &hookedOf(sqlite3_file *f)
@@ -25,27 +27,44 @@ int xWrite(sqlite3_file *f, const void *data, int amount, sqlite3_int64 offset)
 {
     const Hooked &h = hookedOf(f);
     int written = amount;
-    const int fault = h.owner->onWrite(amount, written);
+    const int fault = h.owner->onWrite(h.database, amount, written);
     if (written > 0) {
         const int rc = h.real->xWrite(f, data, written, offset);
         if (rc != SQLITE_OK)
             return rc;
     }
+    if (fault == SQLITE_OK)
+        h.owner->afterCall();
     return fault;
+}
+
+// The real call when no fault is due, then the action when one is.
+int throughOrFault(const Hooked &h, int fault, const std::function<int()> &real)
+{
+    if (fault != SQLITE_OK)
+        return fault;
+    const int rc = real();
+    if (rc == SQLITE_OK)
+        h.owner->afterCall();
+    return rc;
 }
 
 int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
     const Hooked &h = hookedOf(f);
-    const int fault = h.owner->onTruncate();
-    return fault != SQLITE_OK ? fault : h.real->xTruncate(f, size);
+    return throughOrFault(h, h.owner->onTruncate(h.database), [&] { return h.real->xTruncate(f, size); });
 }
 
 int xSync(sqlite3_file *f, int flags)
 {
     const Hooked &h = hookedOf(f);
-    const int fault = h.owner->onSync();
-    return fault != SQLITE_OK ? fault : h.real->xSync(f, flags);
+    return throughOrFault(h, h.owner->onSync(h.database), [&] { return h.real->xSync(f, flags); });
+}
+
+int xUnlock(sqlite3_file *f, int level)
+{
+    const Hooked &h = hookedOf(f);
+    return throughOrFault(h, h.database ? h.owner->onUnlock() : SQLITE_OK, [&] { return h.real->xUnlock(f, level); });
 }
 
 constexpr int alignedUp(int size)
@@ -60,10 +79,12 @@ int xOpen(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *f, int flags, i
     const int rc = base->xOpen(base, name, f, flags, outFlags);
     if (rc != SQLITE_OK || !f->pMethods || !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)))
         return rc;
-    auto *h = new (reinterpret_cast<char *>(f) + alignedUp(base->szOsFile)) Hooked{*f->pMethods, f->pMethods, &owner};
+    auto *h = new (reinterpret_cast<char *>(f) + alignedUp(base->szOsFile))
+        Hooked{*f->pMethods, f->pMethods, &owner, (flags & SQLITE_OPEN_MAIN_DB) != 0};
     h->methods.xWrite = xWrite;
     h->methods.xTruncate = xTruncate;
     h->methods.xSync = xSync;
+    h->methods.xUnlock = xUnlock;
     f->pMethods = &h->methods;
     return SQLITE_OK;
 }
@@ -81,12 +102,27 @@ FaultVfs::FaultVfs()
     m_vfs.xOpen = xOpen;
 }
 
-void FaultVfs::arm(Kind kind, int n)
+void FaultVfs::arm(Kind kind, int n, Files files)
 {
     m_kind = kind;
     m_n = n;
+    m_files = files;
     m_fired = false;
-    m_writes = m_syncs = m_truncates = 0;
+    delete m_action;
+    m_action = nullptr;
+    m_actionDue = false;
+    m_writes = m_syncs = m_truncates = m_unlocks = 0;
+}
+
+void FaultVfs::armAction(Kind kind, int n, std::function<void()> action, Files files)
+{
+    arm(kind, n, files);
+    m_action = new std::function<void()>(std::move(action));
+}
+
+FaultVfs::~FaultVfs()
+{
+    delete m_action;
 }
 
 int FaultVfs::count(Kind kind) const
@@ -96,22 +132,41 @@ int FaultVfs::count(Kind kind) const
     case Kind::WriteIoErr: return m_writes;
     case Kind::Sync: return m_syncs;
     case Kind::Truncate: return m_truncates;
+    case Kind::Unlock: return m_unlocks;
     }
     return 0;
 }
 
-bool FaultVfs::due(Kind a, Kind b, int count)
+// Counts the call; whether it is the armed one. An armed action goes through the call
+// and runs after it.
+bool FaultVfs::due(Kind a, Kind b, bool database, int &count)
 {
+    if (!database && m_files == Files::Database)
+        return false;
+    ++count;
     if (m_n == 0 || m_fired || (m_kind != a && m_kind != b) || count != m_n)
         return false;
     m_fired = true;
-    return true;
+    if (!m_action)
+        return true;
+    m_actionDue = true;
+    return false;
 }
 
-int FaultVfs::onWrite(int amount, int &written)
+void FaultVfs::afterCall()
+{
+    if (!m_actionDue)
+        return;
+    m_actionDue = false;
+    const std::unique_ptr<std::function<void()>> action(m_action);
+    m_action = nullptr;
+    (*action)();
+}
+
+int FaultVfs::onWrite(bool database, int amount, int &written)
 {
     written = amount;
-    if (!due(Kind::WriteFull, Kind::WriteIoErr, ++m_writes))
+    if (!due(Kind::WriteFull, Kind::WriteIoErr, database, m_writes))
         return SQLITE_OK;
     if (m_kind == Kind::WriteFull) {
         written = amount / 2;
@@ -121,14 +176,19 @@ int FaultVfs::onWrite(int amount, int &written)
     return SQLITE_IOERR_WRITE;
 }
 
-int FaultVfs::onSync()
+int FaultVfs::onSync(bool database)
 {
-    return due(Kind::Sync, Kind::Sync, ++m_syncs) ? SQLITE_IOERR_FSYNC : SQLITE_OK;
+    return due(Kind::Sync, Kind::Sync, database, m_syncs) ? SQLITE_IOERR_FSYNC : SQLITE_OK;
 }
 
-int FaultVfs::onTruncate()
+int FaultVfs::onTruncate(bool database)
 {
-    return due(Kind::Truncate, Kind::Truncate, ++m_truncates) ? SQLITE_IOERR_TRUNCATE : SQLITE_OK;
+    return due(Kind::Truncate, Kind::Truncate, database, m_truncates) ? SQLITE_IOERR_TRUNCATE : SQLITE_OK;
+}
+
+int FaultVfs::onUnlock()
+{
+    return due(Kind::Unlock, Kind::Unlock, true, m_unlocks) ? SQLITE_IOERR_UNLOCK : SQLITE_OK;
 }
 
 const char *toString(FaultVfs::Kind kind)
@@ -138,6 +198,7 @@ const char *toString(FaultVfs::Kind kind)
     case FaultVfs::Kind::WriteIoErr: return "write-ioerr";
     case FaultVfs::Kind::Sync: return "sync";
     case FaultVfs::Kind::Truncate: return "truncate";
+    case FaultVfs::Kind::Unlock: return "unlock";
     }
     return "?";
 }

@@ -41,6 +41,12 @@ QByteArray readFileBytes(const QString &path)
     return f.readAll();
 }
 
+bool hotJournal(const QString &path)
+{
+    const QByteArray journal = readFileBytes(path + QStringLiteral("-journal"));
+    return !journal.isEmpty() && journal.at(0) != 0;
+}
+
 bool overwriteInPlace(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

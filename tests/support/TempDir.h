@@ -27,6 +27,9 @@ private:
 
 // Reads a whole file; an empty array when it is missing.
 QByteArray readFileBytes(const QString &path);
+// Whether the database `path` has a rollback journal that SQLite would play back:
+// there, not empty, its first byte set.
+bool hotJournal(const QString &path);
 // Writes `bytes` over the whole file in place: the same file (its inode), as another
 // program writing into it would; false when that fails.
 bool overwriteInPlace(const QString &path, const QByteArray &bytes);

@@ -98,12 +98,19 @@ ErrorInfo Connection::takeSqliteError()
 }
 
 // A write that failed on the disk (full, an I/O error) ended its transaction and
-// may have left its journal to be played back: a read now plays it back, so that
-// the file is whole at once and no other program finds the journal.
+// may have left its journal to be played back.
 void Connection::settleFailedWrite(int code)
 {
     const int primary = code & 0xFF;
-    if ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && sqlite3_get_autocommit(m_db))
+    if (primary == SQLITE_IOERR || primary == SQLITE_FULL)
+        playBackLeftJournal();
+}
+
+// Out of a transaction, a read plays back a journal SQLite left behind, so that the
+// file is whole at once and no other program finds the journal.
+void Connection::playBackLeftJournal()
+{
+    if (sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
 }
 
@@ -322,7 +329,12 @@ bool Connection::commit()
 
 bool Connection::rollback()
 {
-    return execute(QStringLiteral("ROLLBACK"));
+    if (!execute(QStringLiteral("ROLLBACK")))
+        return false;
+    // SQLite reports a rollback done when its own playback failed part way too (a
+    // truncation the disk refused), the journal then left.
+    playBackLeftJournal();
+    return true;
 }
 
 Transaction::Transaction(Connection &connection)

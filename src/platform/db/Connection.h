@@ -102,6 +102,7 @@ private:
     bool openWithFlags(const QString &path, int flags, bool mustExist);
     bool configure();
     void settleFailedWrite(int code);
+    void playBackLeftJournal();
     static int authorize(void *self, int action, const char *, const char *, const char *, const char *);
 
     sqlite3 *m_db = nullptr;

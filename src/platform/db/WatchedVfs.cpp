@@ -20,6 +20,7 @@ namespace {
 constexpr int HeaderSize = FileLook::HeaderSize;
 constexpr int VersionAt = 24; // the sixteen bytes SQLite compares with its cache's
 constexpr int VersionSize = 16;
+constexpr int CounterSize = 4; // the change counter, first of the sixteen: a commit moves it
 constexpr int JournalHeaderSize = 28; // its magic, page count, checksum seed and sizes
 constexpr int TakeAlarmOp = 0x5156; // file controls of this layer's own
 constexpr int LookOp = 0x5157;
@@ -97,6 +98,7 @@ struct WatchedFile
     bool reload = false; // SQLite's cached pages may be another file's: tell it at its next look
     bool dropWrites = false; // the file is another: the rollback would write stale pages into it
     bool alarmed = false; // for takeAlarm()
+    unsigned char startCounter[CounterSize] = {}; // the change counter when the write lock was taken
     sqlite3_int64 lookedAtNs = 0; // the last look before a write (monotonic clock)
 
     FileLook lookNow() const { return look(real, path, dev, ino); }
@@ -152,16 +154,38 @@ void voidJournal(const WatchedFile &w)
     ::close(fd);
 }
 
-// The file is not as SQLite's own writes left it: the write asked for is refused.
-// `atWrite`: SQLite was writing pages, not asking for a lock (where the journal may
-// be another program's).
-void raiseAlarm(WatchedFile &w, const FileLook &now, bool atWrite)
+// Where a change was found: at a lock SQLite asked for (where the journal may be
+// another program's), before a page it writes, or where its commit's pages are all
+// in the file or go in (its write of page 1, its sync).
+enum class At { Lock, PageWrite, Commit };
+
+// Whether SQLite is writing its commit: a commit writes page 1 with the change counter
+// moved on; page 1 is never spilled (SQLite holds it while a transaction is open), and
+// a rollback's playback puts the counter back.
+bool committing(const WatchedFile &w)
 {
-    // Only the clock moved after SQLite wrote into this transaction: the pages are
-    // its own, and its rollback must put the old ones back.
-    const bool ownPages = w.wrote && !w.pendingAlarm && sameBytes(now, w.baseline);
-    w.dropWrites = !ownPages;
-    if (w.dropWrites && atWrite)
+    return w.wrote && !w.recovering && w.lock >= SQLITE_LOCK_RESERVED
+        && std::memcmp(w.baseline.header + VersionAt, w.startCounter, CounterSize) != 0;
+}
+
+// A write of page 1 with the change counter moved on: the commit's.
+bool movesCounter(const WatchedFile &w, const void *data, int amount, sqlite3_int64 offset)
+{
+    return offset == 0 && amount >= VersionAt + CounterSize
+        && std::memcmp(static_cast<const unsigned char *>(data) + VersionAt, w.startCounter, CounterSize) != 0;
+}
+
+// The file is not as SQLite's own writes left it: the write asked for is refused.
+void raiseAlarm(WatchedFile &w, const FileLook &now, At at)
+{
+    // The pages SQLite wrote in this transaction are put back by its rollback when the
+    // file is still the one they went into: only its clock moved; or, at the commit,
+    // its size is the one SQLite's writes left (the journal then holds every page the
+    // transaction wrote, and its playback touches no other).
+    const bool ownFile = w.wrote && !w.pendingAlarm
+        && (at == At::Commit ? now.size == w.baseline.size : sameBytes(now, w.baseline));
+    w.dropWrites = !ownFile;
+    if (w.dropWrites && at != At::Lock)
         voidJournal(w);
     w.pendingAlarm = false;
     w.alarmed = true;
@@ -170,7 +194,7 @@ void raiseAlarm(WatchedFile &w, const FileLook &now, bool atWrite)
 }
 
 // The whole look, compared with the baseline.
-bool stillOwn(WatchedFile &w, bool atWrite)
+bool stillOwn(WatchedFile &w, At at)
 {
     const FileLook now = w.lookNow();
     // A name that leads to another file is SQLite's own to refuse (its "database
@@ -181,7 +205,7 @@ bool stillOwn(WatchedFile &w, bool atWrite)
         w.lookedAtNs = monotonicNs();
         return true;
     }
-    raiseAlarm(w, now, atWrite);
+    raiseAlarm(w, now, at);
     return false;
 }
 
@@ -190,7 +214,7 @@ bool stillOwn(WatchedFile &w, bool atWrite)
 // own descriptor, unless the size was looked at less than RecentLookNs ago (in a
 // commit of many pages, one look every few pages); the header is read where the
 // size moved or the write reaches it.
-bool mayWrite(WatchedFile &w, bool header)
+bool mayWrite(WatchedFile &w, bool header, At at = At::PageWrite)
 {
     if (w.recovering)
         return true;
@@ -204,7 +228,16 @@ bool mayWrite(WatchedFile &w, bool header)
             return true;
         }
     }
-    return stillOwn(w, true);
+    return stillOwn(w, at);
+}
+
+// At SQLITE_FCNTL_SYNC, which SQLite sends before it syncs the file (and in place of
+// the sync under synchronous=OFF): at a commit every page is in the file, which is
+// looked at in full before the commit may end. A rollback's or a recovery's sync is
+// its own.
+bool maySync(WatchedFile &w)
+{
+    return w.dropWrites || !committing(w) || stillOwn(w, At::Commit);
 }
 
 // After SQLite's own write: the header bytes it wrote and the size it left; the
@@ -250,22 +283,6 @@ void tookOwnTruncate(WatchedFile &w, sqlite3_int64 size)
         w.baseline.header[i] = 0;
     w.baseline.size = size;
     w.baseline.mtimeNs = -1;
-}
-
-// A failed truncation leaves a size between the old and the new one.
-void tookFailedTruncate(WatchedFile &w, sqlite3_int64 size)
-{
-    w.wrote = true;
-    const FileLook now = w.lookNow();
-    if (now.moved)
-        return;
-    bool own = now.size >= std::min(size, w.baseline.size) && now.size <= std::max(size, w.baseline.size);
-    for (int i = 0; own && i < now.size && i < HeaderSize; ++i)
-        own = now.header[i] == w.baseline.header[i];
-    if (own)
-        w.baseline = now;
-    else
-        w.pendingAlarm = true;
 }
 
 // At the end of a transaction that wrote: the file must be as SQLite's writes
@@ -333,7 +350,7 @@ int xWrite(sqlite3_file *f, const void *data, int amount, sqlite3_int64 offset)
     auto &w = *reinterpret_cast<WatchedFile *>(f);
     if (w.dropWrites)
         return SQLITE_OK;
-    if (!mayWrite(w, offset < HeaderSize))
+    if (!mayWrite(w, offset < HeaderSize, movesCounter(w, data, amount, offset) ? At::Commit : At::PageWrite))
         return SQLITE_IOERR_WRITE;
     const int rc = w.real->pMethods->xWrite(w.real, data, amount, offset);
     if (rc == SQLITE_OK)
@@ -350,11 +367,10 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
         return SQLITE_OK;
     if (!mayWrite(w, size < HeaderSize))
         return SQLITE_IOERR_TRUNCATE;
+    // A truncation that fails leaves the file as it was, and the baseline holds.
     const int rc = w.real->pMethods->xTruncate(w.real, size);
     if (rc == SQLITE_OK)
         tookOwnTruncate(w, size);
-    else
-        tookFailedTruncate(w, size);
     return rc;
 }
 
@@ -385,11 +401,13 @@ int xLock(sqlite3_file *f, int level)
                 return SQLITE_IOERR_LOCK;
             }
         }
-        if (!w.dropWrites && !stillOwn(w, false))
+        if (!w.dropWrites && !stillOwn(w, At::Lock))
             return SQLITE_IOERR_LOCK;
     }
     const int rc = w.real->pMethods->xLock(w.real, level);
     if (rc == SQLITE_OK) {
+        if (level == SQLITE_LOCK_RESERVED && w.lock < level)
+            std::memcpy(w.startCounter, w.baseline.header + VersionAt, CounterSize);
         w.lock = level;
         w.recovering = w.recovering || recovery;
     }
@@ -399,8 +417,10 @@ int xLock(sqlite3_file *f, int level)
 int xUnlock(sqlite3_file *f, int level)
 {
     auto &w = *reinterpret_cast<WatchedFile *>(f);
+    // SQLite takes the lower level for its own whether the unlock worked or not (and
+    // after a failed one unlocks again before it locks): the layer follows it.
     const int rc = w.real->pMethods->xUnlock(w.real, level);
-    if (rc == SQLITE_OK && level < w.lock) {
+    if (level < w.lock) {
         if (w.wrote)
             tookTransactionEnd(w);
         w.lock = level;
@@ -433,6 +453,8 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         *static_cast<FileLook *>(arg) = w.lookNow();
         return SQLITE_OK;
     }
+    if (op == SQLITE_FCNTL_SYNC && !maySync(w))
+        return SQLITE_IOERR_FSYNC;
     const int rc = w.real->pMethods->xFileControl(w.real, op, arg);
     // A size hint may grow the file ahead of SQLite's writes (with a chunk size set).
     if (op == SQLITE_FCNTL_SIZE_HINT && rc == SQLITE_OK && !w.dropWrites) {
