@@ -1846,9 +1846,7 @@ TEST_F(RecordsetFixture, ValuesAreComparedAsStored)
         if (k.elsewhere) {
             ASSERT_TRUE(writeAsAnotherProgram(
                 f.db.path(),
-                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5").arg(k.table, k.column, k.elsewhere, key).arg(id)
-                    .toUtf8()
-                    .constData()));
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5").arg(k.table, k.column, k.elsewhere, key).arg(id)));
         }
         ASSERT_TRUE(rs.setValue(k.column, read));
         EXPECT_EQ(rs.update(), !k.conflict) << rs.lastError().description.toStdString();

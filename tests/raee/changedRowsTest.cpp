@@ -115,7 +115,7 @@ TEST_P(ChangedRowsTest, ARowAnotherProgramChangedIsNeverWrittenOver)
     const Case &c = std::get<1>(GetParam());
     open();
     ASSERT_TRUE(card);
-    ASSERT_TRUE(writeAsAnotherProgram(db.path(), table(c.other).toUtf8().constData()));
+    ASSERT_TRUE(writeAsAnotherProgram(db.path(), table(c.other)));
     typeQty(c.code, c.typed);
     if (c.refused) {
         for (int save = 1; save <= 2; ++save) {

@@ -789,9 +789,7 @@ TEST_F(SezAnagTest, ASaveOfARowAnotherProgramChangedIsRefused)
     ASSERT_EQ(sa1->currentKey(), id);
     ASSERT_TRUE(writeAsAnotherProgram(
         db.path(), QStringLiteral("UPDATE SezAnag SET via = 'VIA ESTERNA', telefono = '9999999' WHERE saID = %1")
-                       .arg(id)
-                       .toUtf8()
-                       .constData()));
+                       .arg(id)));
     type(sa1->zbt(18), QStringLiteral("verdi"));
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);

@@ -844,9 +844,7 @@ TEST_P(SharedTest, ASaveOfAModuleAnotherProgramChangedIsRefused)
     ASSERT_EQ(m->idModulo(), id);
     ASSERT_TRUE(writeAsAnotherProgram(db.path(), QStringLiteral("UPDATE %1 SET via = 'VIA ESTERNA' WHERE %2 = %3")
                                                      .arg(table(), keyColumn())
-                                                     .arg(id)
-                                                     .toUtf8()
-                                                     .constData()));
+                                                     .arg(id)));
     type(m->zbt(1), QStringLiteral("NUOVA SRL"));
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);

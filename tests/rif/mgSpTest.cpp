@@ -24,6 +24,23 @@ struct MgSpTest : RifModuleFixture
 {
     qint64 rifID = 0;
 
+    // Two saves, each refused as a row of `table` changed by another program, with
+    // `check` after each.
+    void expectRefusedTwice(MG_SP *mg, const char *table, const std::function<void()> &check)
+    {
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            script.clear();
+            script.expect(1);
+            click(mg->zbb(0));
+            ASSERT_EQ(texts().size(), 1);
+            EXPECT_TRUE(texts()[0].contains(db::rowChangedError(QLatin1String(table)).description))
+                << qPrintable(texts()[0]);
+            EXPECT_TRUE(mg->zbb(0)->Enabled());
+            check();
+        }
+    }
+
     void SetUp() override
     {
         RifModuleFixture::SetUp();
@@ -560,17 +577,10 @@ TEST_F(MgSpTest, ARowAnotherProgramChangedIsNeverWrittenOver)
 
     ASSERT_TRUE(writeAsAnotherProgram(db.path(), "UPDATE RecRif SET qta = 40000 WHERE Codice = 'R1'"));
     typeCell(mg, 0, rowOf(recovery, "R1"), 2, "7");
-    for (int save = 1; save <= 2; ++save) {
-        SCOPED_TRACE(save);
-        script.clear();
-        script.expect(1);
-        click(mg->zbb(0));
-        ASSERT_EQ(texts().size(), 1);
-        EXPECT_TRUE(texts()[0].contains(db::rowChangedError("RecRif").description)) << qPrintable(texts()[0]);
+    expectRefusedTwice(mg, "RecRif", [&] {
         EXPECT_EQ(ops(mrID), (QList<QVariantList>{{r1, 1, "R1", 40000, 1}, {d1, 2, "D1", 90000, 1}}));
         EXPECT_EQ(cell(recovery, rowOf(recovery, "R1"), 2), "7,000");
-        EXPECT_TRUE(mg->zbb(0)->Enabled());
-    }
+    });
 }
 
 // The module's own row: a save refused halfway (an operation row refused) leaves it
@@ -597,19 +607,12 @@ TEST_F(MgSpTest, AModuleRowAnotherProgramChangedIsNeverWrittenOver)
     EXPECT_EQ(ops(mrID).value(0).value(3), 50000);
 
     ASSERT_TRUE(writeAsAnotherProgram(
-        db.path(), QStringLiteral("UPDATE ModRif SET discDep = 3 WHERE mrID = %1").arg(mrID).toUtf8().constData()));
+        db.path(), QStringLiteral("UPDATE ModRif SET discDep = 3 WHERE mrID = %1").arg(mrID)));
     typeCell(mg, 0, rowOf(recovery, "R1"), 2, "6");
-    for (int save = 1; save <= 2; ++save) {
-        SCOPED_TRACE(save);
-        script.clear();
-        script.expect(1);
-        click(mg->zbb(0));
-        ASSERT_EQ(texts().size(), 1);
-        EXPECT_TRUE(texts()[0].contains(db::rowChangedError("ModRif").description)) << qPrintable(texts()[0]);
+    expectRefusedTwice(mg, "ModRif", [&] {
         EXPECT_EQ(db.scalar("SELECT discDep FROM ModRif WHERE mrID = ?", {mrID}).toInt(), 3);
         EXPECT_EQ(ops(mrID).value(0).value(3), 50000);
-        EXPECT_TRUE(mg->zbb(0)->Enabled());
-    }
+    });
 }
 
 TEST_F(MgSpTest, TheShippedListsFillTheGrids)

@@ -120,12 +120,12 @@ QByteArray sameCounterSibling(const QString &path, const std::function<void()> &
     return sibling;
 }
 
-bool writeAsAnotherProgram(const QString &path, const char *sql)
+bool writeAsAnotherProgram(const QString &path, const QString &sql)
 {
     sqlite3 *other = nullptr;
     const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, "unix")
             == SQLITE_OK
-        && sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(other);
     return ok;
 }

@@ -46,7 +46,7 @@ void waitForFileClock(const QString &path);
 QByteArray sameCounterSibling(const QString &path, const std::function<void()> &commitOnce);
 // Runs `sql` on the file through a plain SQLite connection of its own, as another
 // program would; false when SQLite refused it.
-bool writeAsAnotherProgram(const QString &path, const char *sql);
+bool writeAsAnotherProgram(const QString &path, const QString &sql);
 // SQLite's integrity_check of the file, read through a connection of its own; with
 // `asWriter`, a read-write connection through SQLite's plain files, as another
 // program's would be, which plays back a journal it finds hot.

@@ -457,7 +457,7 @@ TEST_F(VfuCardTest, ASaveOfACardAnotherProgramChangedIsRefused)
 
     // Another program's change of a box the user leaves alone.
     ASSERT_TRUE(writeAsAnotherProgram(
-        db.path(), QStringLiteral("UPDATE SezVfu SET %1 = 70000 WHERE vfuID = %2").arg(other).arg(id).toUtf8().constData()));
+        db.path(), QStringLiteral("UPDATE SezVfu SET %1 = 70000 WHERE vfuID = %2").arg(other).arg(id)));
     typeBox(card, 0, "3");
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
