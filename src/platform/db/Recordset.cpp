@@ -525,10 +525,7 @@ bool Recordset::update()
     // Only where every written column still holds what was read: compared as stored,
     // without the columns' collation.
     QStringList sets, held;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (!m_changed.at(i))
-            continue;
-        const QString name = quoteIdentifier(m_columns.at(i).origin);
+    for (const QString &name : std::as_const(names)) {
         sets << name + QStringLiteral(" = ?");
         held << name + QStringLiteral(" IS ? COLLATE BINARY");
     }
