@@ -10,11 +10,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <functional>
-#include <grp.h>
+#include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +28,22 @@ mode_t modeOf(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// The names in the folder as the system holds them, bytes that are no UTF-8 included.
+QList<QByteArray> rawEntries(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace
@@ -226,11 +240,11 @@ TEST(ReplacingFile, ANameAtTheFileSystemsLimitIsReplaced)
         dir.write(c.name, kOld);
         disk::ReplacingFile file(dir.file(c.name));
         ASSERT_TRUE(file.open() && file.write("nuovo")) << file.errorText().toStdString();
-        const QStringList during = dir.entries();
-        ASSERT_EQ(during.size(), 2);
-        const QString made = during.at(during.indexOf(c.name) == 0 ? 1 : 0);
-        EXPECT_TRUE(made.startsWith(stem + '.')) << made.toStdString();
-        EXPECT_EQ(made.size(), stem.size() + 7);
+        QList<QByteArray> during = rawEntries(dir.path());
+        ASSERT_TRUE(during.removeOne(c.name.toUtf8()));
+        ASSERT_EQ(during.size(), 1);
+        EXPECT_TRUE(during[0].startsWith(stem.toUtf8() + '.')) << during[0].toStdString();
+        EXPECT_EQ(during[0].size(), stem.toUtf8().size() + 7);
         ASSERT_TRUE(file.commit()) << file.errorText().toStdString();
         EXPECT_EQ(dir.read(c.name), "nuovo");
         EXPECT_EQ(dir.entries(), QStringList{c.name});
