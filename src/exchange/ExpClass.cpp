@@ -20,12 +20,12 @@ const QByteArray CrLf = QByteArrayLiteral("\r\n");
 constexpr int HeaderLength = 440;
 constexpr int CounterLimit = 99'999;
 
-// The system's description of the file's last failure, in Italian where its
-// reason is known.
+// The description of the file's last failure: the writer's own text, which says
+// what could not be done and why, or the system's reason alone when it has none.
 QString descrizioneErrore(const ExportFile &file)
 {
-    const QString reason = italian::fileErrorReason(file.systemError());
-    return reason.isEmpty() ? file.errorString() : reason;
+    const QString text = file.errorString();
+    return text.isEmpty() ? italian::fileErrorReason(file.systemError()) : text;
 }
 
 // The whole number of a value, or nothing for a missing or non-numeric one.

@@ -23,7 +23,7 @@ public:
     virtual bool commit() = 0;
     // Removes what was written; the file at `path` stays as it was.
     virtual void discard() = 0;
-    // The system's description of the last failure.
+    // The last failure in Italian, naming the file; empty when there is no such text.
     virtual QString errorString() const = 0;
     // The system's error number of the last failure (errno); 0 when unknown.
     virtual int systemError() const { return 0; }

@@ -4,6 +4,7 @@
 #include "app/core/QuvClass.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
+#include "support/PlainUser.h"
 #include "support/RecordedUi.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -117,6 +119,36 @@ TEST(QuvClass, ASettingsFileThatCannotBeWrittenIsSaidOnce)
     EXPECT_EQ(recorded.script.shown()[0].style, ui::MbOk | ui::MbIconWarning);
     EXPECT_EQ(s.dir.read("quv2013.ini"), before);
     recorded.expectAllAnswered();
+}
+
+// A settings file that may be written, in a folder where no file can be made (as a
+// user whom the folder stops): the box gives the writer's words, which say why, and
+// then what it means for the program.
+TEST(QuvClass, ASettingsFileInAFolderThatCannotBeWrittenSaysWhy)
+{
+    const QByteArray before = "[PATH]\nQuv2012=/x/Quv2013.mdb\n";
+    TempDir dir;
+    const ClosedFolder closed(dir, "quv2013.ini", before);
+    ASSERT_TRUE(closed.isReady());
+    QuvClass quv(dir.file("chiusa"));
+    ASSERT_EQ(quv.iniFileName(), closed.file());
+    const std::optional<QByteArray> said = asPlainUser([&quv] {
+        RecordedUi recorded;
+        recorded.script.expect(ui::IdOk);
+        quv.writeIniFile("PATH", "Quv2012", "/y/Quv2013.mdb");
+        quv.writeIniFile("Quv", "Sa1ID", "0");
+        QByteArray boxes;
+        for (const auto &box : recorded.script.shown())
+            boxes += box.text.toUtf8() + '|';
+        return boxes;
+    });
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(QString::fromUtf8(*said),
+              "Impossibile salvare il file \"" + closed.file() + "\": nella sua cartella non si può creare il file "
+              "temporaneo per il salvataggio (accesso negato). Il file resta com'è.\n"
+              "Le impostazioni del programma, come il database collegato, non saranno ricordate al prossimo avvio.|");
+    EXPECT_EQ(readFileBytes(closed.file()), before);
+    EXPECT_EQ(closed.entries(), QStringList{"quv2013.ini"});
 }
 
 TEST(NullValues, ConvertAtTheEdge)

@@ -2,6 +2,7 @@
 #include "ExportFixture.h"
 
 #include "support/DeclarationBuilder.h"
+#include "support/PlainUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,13 +36,36 @@ const QByteArray NoDate = "        ;";
 
 using Writer = ExportFixture;
 
-TEST_F(Writer, AFolderThatDoesNotExistGivesTheOpeningErrorAndNoFile)
+// A file that cannot be made gives the opening error with the writer's words, which
+// say what could not be done and why: in a folder that does not exist, and over an
+// earlier file in a folder where no file can be made (as a user whom the folder
+// stops). No file is made; the earlier one stays as it was.
+TEST_F(Writer, AFileThatCannotBeMadeGivesTheOpeningErrorAndNoFile)
 {
-    const QString bad = dir.file("manca/Quv2012.000");
-    EXPECT_FALSE(exp->startExport(bad));
-    EXPECT_EQ(exp->lastError, "Errore apertura file di esportazione: " + bad + "\r\nLa cartella non esiste.");
-    EXPECT_FALSE(QFile::exists(bad));
+    const ClosedFolder closed(dir, "Quv2012.000", "earlier");
+    ASSERT_TRUE(closed.isReady());
+    const QString missing = dir.file("manca/Quv2012.000");
+    struct Case { const char *what; QString path; QString reason; };
+    const Case cases[] = {
+        {"a folder that does not exist", missing,
+         "Impossibile creare il file \"" + missing + "\": la cartella non esiste."},
+        {"a folder where no file can be made", closed.file(),
+         "Impossibile salvare il file \"" + closed.file() + "\": nella sua cartella non si può creare il file "
+         "temporaneo per il salvataggio (accesso negato). Il file resta com'è."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QByteArray> said = asPlainUser([this, &c] {
+            const bool started = exp->startExport(c.path);
+            return QByteArray::number(started) + ' ' + exp->lastError.toUtf8();
+        });
+        ASSERT_TRUE(said.has_value());
+        EXPECT_EQ(QString::fromUtf8(*said), "0 Errore apertura file di esportazione: " + c.path + "\r\n" + c.reason);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(",").toStdString();
+    EXPECT_EQ(readFileBytes(closed.file()), "earlier");
+    EXPECT_EQ(closed.entries(), QStringList{"Quv2012.000"});
 }
 
 TEST_F(Writer, AnExportOfNothingIsTheHeaderAloneWithTheUserFields)

@@ -1,5 +1,6 @@
 #include "platform/disk/ReplacingFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlainUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <functional>
-#include <grp.h>
+#include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -31,41 +30,20 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
 }
 
-// Runs `body` in a child process, as a user without privileges when this one is
-// root (whom permission bits do not stop), and returns what it wrote; nothing when
-// the child could not run or be made such a user.
-std::optional<QByteArray> asPlainUser(const std::function<QByteArray()> &body)
+// The names in the folder as the system holds them, bytes that are no UTF-8 included.
+QList<QByteArray> rawEntries(const QString &folder)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return std::nullopt;
-    const pid_t child = ::fork();
-    if (child < 0)
-        return std::nullopt;
-    if (child == 0) {
-        ::close(out[0]);
-        constexpr uid_t nobody = 65534;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            ::_exit(1);
-        const QByteArray said = body();
-        const bool sent = ::write(out[1], said.constData(), size_t(said.size())) == said.size();
-        ::_exit(sent ? 0 : 1);
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
     }
-    ::close(out[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        said.append(buffer, n);
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return said;
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace
@@ -211,23 +189,110 @@ TEST(ReplacingFile, WhereNoNewFileCanBeMadeNothingIsWritten)
     EXPECT_EQ(dir.entries(), (QStringList{"cartella.ini", "file"}));
 
     // A read-only folder holding a file anyone may write.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("chiusa"));
-    const QString path = dir.file("chiusa/dati.ini");
-    dir.write("chiusa/dati.ini", kOld);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("chiusa")).constData(), 0555), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const ClosedFolder closed(dir, "dati.ini", kOld);
+    ASSERT_TRUE(closed.isReady());
+    const QString path = closed.file();
     const std::optional<QByteArray> said = asPlainUser([&path] {
         disk::ReplacingFile file(path);
         const bool written = file.open() && file.write("nuovo") && file.commit();
         return QByteArray::number(written) + ' ' + QByteArray::number(file.error()) + ' ' + file.errorText().toUtf8();
     });
-    ::chmod(QFile::encodeName(dir.file("chiusa")).constData(), 0755);
     ASSERT_TRUE(said.has_value());
     EXPECT_EQ(QString::fromUtf8(*said), QString("0 %1 Impossibile salvare il file %2: nella sua cartella non si può creare il "
                                                 "file temporaneo per il salvataggio (accesso negato). Il file resta com'è.")
                                             .arg(EACCES)
                                             .arg(quoted(path)));
     EXPECT_EQ(dir.read("chiusa/dati.ini"), kOld);
-    EXPECT_EQ(QDir(dir.file("chiusa")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"dati.ini"});
+    EXPECT_EQ(closed.entries(), QStringList{"dati.ini"});
+}
+
+// A name as long as the file system allows, or nearly, is replaced: the new file's
+// name is the target's cut between characters, so that it fits, and a dot and six
+// letters. Before the commit it sits beside the target; after, only the target is left.
+TEST(ReplacingFile, ANameAtTheFileSystemsLimitIsReplaced)
+{
+    TempDir dir;
+    const long limit = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_EQ(limit, 255) << "the cases below are measured for a limit of 255 bytes";
+    struct Case
+    {
+        const char *what;
+        QString name;
+        qsizetype bytes;
+    };
+    const Case cases[] = {
+        {"letters only", QString(255, 'a'), 255},
+        {"letters only, seven short of the limit", QString(249, 'a'), 249},
+        {"a two-byte letter across the cut", QString(247, 'a') + QString(3, QChar(0xE0)), 253},
+        {"a three-byte sign across the cut", QString(246, 'a') + QString(3, QChar(0x20AC)), 255},
+        {"a four-byte sign across the cut", QString(3, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(63), 255},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.name.toUtf8().size(), c.bytes);
+        QString stem; // whole characters, as many as leave room for seven bytes
+        for (const char32_t u : c.name.toUcs4()) {
+            const QString longer = stem + QString::fromUcs4(&u, 1);
+            if (longer.toUtf8().size() > limit - 7)
+                break;
+            stem = longer;
+        }
+        dir.write(c.name, kOld);
+        disk::ReplacingFile file(dir.file(c.name));
+        ASSERT_TRUE(file.open() && file.write("nuovo")) << file.errorText().toStdString();
+        QList<QByteArray> during = rawEntries(dir.path());
+        ASSERT_TRUE(during.removeOne(c.name.toUtf8()));
+        ASSERT_EQ(during.size(), 1);
+        EXPECT_TRUE(during[0].startsWith(stem.toUtf8() + '.')) << during[0].toStdString();
+        EXPECT_EQ(during[0].size(), stem.toUtf8().size() + 7);
+        ASSERT_TRUE(file.commit()) << file.errorText().toStdString();
+        EXPECT_EQ(dir.read(c.name), "nuovo");
+        EXPECT_EQ(dir.entries(), QStringList{c.name});
+        ASSERT_TRUE(QFile::remove(dir.file(c.name)));
+    }
+}
+
+// Replaced by a user other than root, a file keeps its group where that user is one
+// of the group, so the group keeps its access; where the user is not, the file is
+// still written, in the user's own group, and nothing is said.
+TEST(ReplacingFile, AReplacementKeepsTheGroupWhereTheUserMayGiveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a user of other groups needs root";
+    constexpr gid_t member = 4242, stranger = 4343;
+    struct Case
+    {
+        const char *what;
+        gid_t group;
+        gid_t after;
+    };
+    const Case cases[] = {
+        {"a group the user is in", member, member},
+        {"a group the user is not in", stranger, PlainUserGroup},
+    };
+    TempDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.file("dati.ini");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("dati.ini", kOld);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), PlainUserId, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+        const std::optional<QByteArray> said = asPlainUser(
+            [&path] {
+                disk::ReplacingFile file(path);
+                const bool written = file.open() && file.write("nuovo") && file.commit();
+                return QByteArray::number(written) + ' ' + file.errorText().toUtf8();
+            },
+            {member});
+        ASSERT_TRUE(said.has_value());
+        EXPECT_EQ(*said, "1 ");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, PlainUserId);
+        EXPECT_EQ(st.st_gid, c.after);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);
+        EXPECT_EQ(dir.read("dati.ini"), "nuovo");
+        EXPECT_EQ(dir.entries(), QStringList{"dati.ini"});
+    }
 }

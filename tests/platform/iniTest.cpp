@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlainUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 
 namespace {
@@ -189,6 +191,43 @@ TEST(IniFile, AWriteThatFailsGivesTheSystemsReason)
         EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(dir.read("readonly.ini"), QByteArray("[Quv]\nSa1ID=3\n"));
+}
+
+// A failure is said in Italian, naming the file and what could not be done: the
+// writer's own words where it is the one that failed, as for a file that may be
+// written in a folder where no file can be made (as a user whom the folder stops).
+TEST(IniFile, AWriteThatFailsSaysWhatAndWhy)
+{
+    TempDir dir;
+    const QByteArray old = "[Quv]\nSa1ID=3\n";
+    dir.write("readonly.ini", old);
+    ASSERT_TRUE(QFile::setPermissions(dir.file("readonly.ini"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const ClosedFolder closed(dir, "q.ini", old);
+    ASSERT_TRUE(closed.isReady());
+    const auto quoted = [](const QString &path) { return '"' + path + '"'; };
+    struct Case { const char *name; QString path; QString text; };
+    const Case cases[] = {
+        {"a read-only file", dir.file("readonly.ini"),
+         "Impossibile scrivere il file " + quoted(dir.file("readonly.ini")) + ": accesso negato."},
+        {"a missing folder", dir.file("manca/q.ini"),
+         "Impossibile creare il file " + quoted(dir.file("manca/q.ini")) + ": la cartella non esiste."},
+        {"a folder where no file can be made", closed.file(),
+         "Impossibile salvare il file " + quoted(closed.file()) + ": nella sua cartella non si può creare il file "
+         "temporaneo per il salvataggio (accesso negato). Il file resta com'è."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QByteArray> said = asPlainUser([&c] {
+            QString text;
+            const bool written = ini::writeString(c.path, "Quv", "Sa1ID", "12", nullptr, &text);
+            return QByteArray::number(written) + ' ' + text.toUtf8();
+        });
+        ASSERT_TRUE(said.has_value());
+        EXPECT_EQ(QString::fromUtf8(*said), "0 " + c.text);
+    }
+    EXPECT_EQ(dir.read("readonly.ini"), old);
+    EXPECT_EQ(readFileBytes(closed.file()), old);
+    EXPECT_EQ(closed.entries(), QStringList{"q.ini"});
 }
 
 // A write the disk refuses part way (a file size limit stands in for a full disk)

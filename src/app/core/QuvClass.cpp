@@ -2,7 +2,6 @@
 
 #include "app/core/Notices.h"
 #include "platform/ini/IniFile.h"
-#include "platform/text/FileErrorText.h"
 #include "platform/ui/MessageStyle.h"
 
 QuvClass *quvClass = nullptr;
@@ -59,12 +58,11 @@ int QuvClass::getIniInt(const QString &sezione, const QString &chiave) const
 
 void QuvClass::writeIniFile(const QString &sezione, const QString &chiave, const QString &valore) const
 {
-    int error = 0;
-    if (ini::writeString(iniFileName(), sezione, chiave, valore, &error) || m_iniFailureShown)
+    QString error;
+    if (ini::writeString(iniFileName(), sezione, chiave, valore, nullptr, &error) || m_iniFailureShown)
         return;
     m_iniFailureShown = true;
-    notice::message(italian::fileErrorDescription(italian::FileStep::Write, error, iniFileName())
-                        + QStringLiteral("\nLe impostazioni del programma, come il database collegato, "
-                                         "non saranno ricordate al prossimo avvio."),
+    notice::message(error + QStringLiteral("\nLe impostazioni del programma, come il database collegato, "
+                                           "non saranno ricordate al prossimo avvio."),
                     ui::MbOk | ui::MbIconWarning);
 }

@@ -26,13 +26,30 @@ QString resolved(const QString &target)
     return end.isEmpty() ? info.absoluteFilePath() : end;
 }
 
-QString randomSuffix()
+// "." and six random letters.
+QByteArray randomSuffix()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString out(6, QLatin1Char('x'));
-    for (QChar &c : out)
-        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    QByteArray out(7, '.');
+    for (qsizetype i = 1; i < out.size(); ++i)
+        out[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     return out;
+}
+
+// The start of the new file's name, so that the suffix after it fits the folder's
+// limit on a name's length: the target's own name, cut where a character begins.
+QByteArray temporaryStem(const QByteArray &target, qsizetype suffixLength)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
+    const qsizetype nameLength = target.size() - folder.size();
+    if (limit < 0 || nameLength + suffixLength <= limit)
+        return target;
+    qsizetype keep = std::max<qsizetype>(0, limit - suffixLength);
+    while (keep > 0 && (uchar(target[folder.size() + keep]) & 0xC0) == 0x80)
+        --keep; // a UTF-8 continuation byte
+    return target.left(folder.size() + keep);
 }
 
 int closeChecked(int fd)
@@ -67,10 +84,10 @@ bool ReplacingFile::open()
     // A new file is made with the permissions the system gives one; a replacement
     // takes the old file's below.
     const mode_t mode = exists ? S_IRUSR | S_IWUSR : 0666;
+    const QByteArray stem = temporaryStem(target, randomSuffix().size());
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        m_temporary = m_target + QLatin1Char('.') + randomSuffix();
-        const QByteArray name = QFile::encodeName(m_temporary);
-        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        m_temporary = stem + randomSuffix();
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_fd < 0 && (errno != EEXIST || attempt == 100)) {
             const int err = errno;
             m_temporary.clear();
@@ -82,10 +99,15 @@ bool ReplacingFile::open()
         struct stat made {};
         if (::fstat(m_fd, &made) != 0)
             return fail(Failure::Write, errno);
-        // Only root can give a file away; anyone else's replacement is theirs.
-        if (::geteuid() == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+        // Only root can give a file away. Anyone else may give it a group of their own;
+        // where they may not, the replacement keeps their group, unsaid.
+        const bool root = ::geteuid() == 0;
+        if (root && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
             && ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
             return fail(Failure::Write, errno);
+        if (!root && made.st_gid != old.st_gid && ::fchown(m_fd, uid_t(-1), old.st_gid) != 0) {
+            // Not one of this user's groups: the replacement stays in theirs.
+        }
         // Asked only when it differs: a file system without permissions refuses it.
         if ((made.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(m_fd, old.st_mode & 07777) != 0)
             return fail(Failure::Write, errno);
@@ -135,8 +157,8 @@ bool ReplacingFile::commit()
     m_fd = -1;
     if (closed != 0)
         return fail(Failure::Write, closed);
-    const QByteArray from = QFile::encodeName(m_temporary), to = QFile::encodeName(m_target);
-    if (::rename(from.constData(), to.constData()) != 0)
+    const QByteArray to = QFile::encodeName(m_target);
+    if (::rename(m_temporary.constData(), to.constData()) != 0)
         return fail(Failure::Write, errno);
     m_temporary.clear();
 
@@ -161,7 +183,7 @@ void ReplacingFile::discard()
         m_fd = -1;
     }
     if (!m_temporary.isEmpty()) {
-        ::unlink(QFile::encodeName(m_temporary).constData());
+        ::unlink(m_temporary.constData());
         m_temporary.clear();
     }
 }

@@ -6,8 +6,8 @@
 namespace disk {
 
 // A file written anew that takes the place of `target` only when commit() succeeds.
-// The bytes go into a new file beside the target, made with the target's owner and
-// permissions; commit() syncs it and renames it over the target, then syncs the
+// The bytes go into a new file beside the target, made with the target's permissions
+// and its owner and group as far as this user may give them; commit() syncs it and renames it over the target, then syncs the
 // folder. On any failure the target stays as it was, the new file is removed, and
 // error() and errorText() give the system's reason. Dropped unfinished, it discards.
 class ReplacingFile
@@ -45,7 +45,7 @@ private:
     bool writeAt(qint64 offset, const QByteArray &bytes);
 
     QString m_target; // the file to replace, symbolic links followed
-    QString m_temporary;
+    QByteArray m_temporary; // the new file's name, as the system takes it
     int m_fd = -1;
     qint64 m_end = 0;
     Failure m_failure = Failure::None;

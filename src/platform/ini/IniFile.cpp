@@ -2,6 +2,7 @@
 
 #include "platform/disk/ReplacingFile.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/FileErrorText.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -203,12 +204,17 @@ int readInt(const QString &file, const QString &section, const QString &key, int
 }
 
 bool writeString(const QString &file, const QString &section, const QString &key,
-                 const QString &value, int *error)
+                 const QString &value, int *error, QString *errorText)
 {
-    const auto fail = [error](int err) {
+    const auto failWith = [error, errorText](int err, const QString &text) {
         if (error)
             *error = err;
+        if (errorText)
+            *errorText = text;
         return false;
+    };
+    const auto fail = [&](int err) {
+        return failWith(err, italian::fileErrorDescription(italian::FileStep::Write, err, file));
     };
     Lines l;
     errno = 0;
@@ -248,7 +254,7 @@ bool writeString(const QString &file, const QString &section, const QString &key
         bytes = mark + body;
     }
     disk::ReplacingFile out(file);
-    return (out.open() && out.write(bytes) && out.commit()) || fail(out.error());
+    return (out.open() && out.write(bytes) && out.commit()) || failWith(out.error(), out.errorText());
 }
 
 } // namespace ini

@@ -22,8 +22,9 @@ int readInt(const QString &file, const QString &section, const QString &key, int
 // Writes one key, keeping every other line byte for byte: an existing key is
 // replaced in place (that line written in UTF-8), a new key is appended at the end of its section, a new section at the
 // end of the file; the file is created when missing. False when it cannot be written
-// (a read-only file is not written), with the system's error number in `error`.
+// (a read-only file is not written), with the system's error number in `error` and
+// the failure in Italian, naming the file, in `errorText`.
 bool writeString(const QString &file, const QString &section, const QString &key,
-                 const QString &value, int *error = nullptr);
+                 const QString &value, int *error = nullptr, QString *errorText = nullptr);
 
 } // namespace ini
