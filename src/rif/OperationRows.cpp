@@ -56,41 +56,61 @@ bool rewriteOperationRows(db::Connection &connection, const OperationTable &tabl
                           const QList<OperationRow> &grids, const QList<StoredOperationRow> &lette,
                           QList<StoredOperationRow> &scritte, ErrorInfo &error)
 {
-    QSet<QPair<int, QString>> shown;
-    for (const OperationRow &r : grids)
-        if (!r.codice.isEmpty())
-            shown.insert({r.posizione, r.codice});
+    // The first grid row of each Posizione and code.
+    QHash<QPair<int, QString>, qsizetype> shown;
+    for (qsizetype i = 0; i < grids.size(); ++i)
+        if (!grids.at(i).codice.isEmpty() && !shown.contains({grids.at(i).posizione, grids.at(i).codice}))
+            shown.insert({grids.at(i).posizione, grids.at(i).codice}, i);
     QHash<qint64, StoredOperationRow> letta, dopo;
     for (const StoredOperationRow &r : lette)
         letta.insert(r.key, r);
     dopo = letta;
+    // Whether the user left grid row `i` as loaded: at the values of a row loaded
+    // under its code, or, where none was, at nothing to write.
+    const auto leftAsLoaded = [&](qsizetype i) {
+        const OperationRow &r = grids.at(i);
+        bool loaded = false;
+        for (const StoredOperationRow &l : lette) {
+            if (l.valori.posizione != r.posizione || l.valori.codice != r.codice)
+                continue;
+            if (sameValues(l.valori, r))
+                return true;
+            loaded = true;
+        }
+        return !loaded && !(r.qta > Currency());
+    };
 
     db::Recordset rs;
     if (!rs.open(connection, moduleRows(table), {id}, db::LockType::Optimistic)) {
         error = rs.lastError();
         return false;
     }
-    // The stored rows the grids show, as bookmarks in the query's order.
+    // The stored rows the grids show, as bookmarks in the query's order. A row come
+    // since under a grid row the user left as loaded is not the user's: it stays.
     QList<qint64> pool;
     QSet<qint64> inPool;
     for (; !rs.eof(); rs.moveNext()) {
         const QVariant pos = rs.value(QStringLiteral("Posizione"));
         const QVariant code = rs.value(QStringLiteral("Codice"));
-        if (!pos.isNull() && !code.isNull() && shown.contains({pos.toInt(), code.toString()})) {
-            pool << rs.bookmark();
-            inPool << rs.value(table.key).toLongLong();
-        }
+        const auto grid = pos.isNull() || code.isNull() ? shown.constEnd()
+                                                         : shown.constFind({pos.toInt(), code.toString()});
+        if (grid == shown.constEnd())
+            continue;
+        const qint64 key = rs.value(table.key).toLongLong();
+        if (!letta.contains(key) && leftAsLoaded(*grid))
+            continue;
+        pool << rs.bookmark();
+        inPool << key;
     }
 
     // A loaded row gone since: its grid row left as it was is not written back, a
     // changed one finds the row changed.
     QSet<qsizetype> notWritten;
     for (const StoredOperationRow &l : lette) {
-        if (inPool.contains(l.key) || !shown.contains({l.valori.posizione, l.valori.codice}))
+        const auto grid = shown.constFind({l.valori.posizione, l.valori.codice});
+        if (inPool.contains(l.key) || grid == shown.constEnd())
             continue;
-        qsizetype i = 0;
-        while (grids.at(i).posizione != l.valori.posizione || grids.at(i).codice != l.valori.codice)
-            ++i;
+        const qsizetype i = *grid;
         if (grids.at(i).qta != l.valori.qta || grids.at(i).umi != l.valori.umi) {
             error = db::rowChangedError(table.table);
             return false;

@@ -52,7 +52,9 @@ bool readOperationRows(db::Connection &connection, const OperationTable &table, 
 // row updated or deleted must be as loaded, as stored, and a loaded row whose grid row
 // the user changed must still be there: else the rewrite fails with
 // db::rowChangedError. A loaded row gone since whose grid row the user left as it was
-// is not written back. `scritte` gets the rows as loaded after the rewrite: `lette`
+// is not written back. A row come since the load under a grid row the user left as
+// loaded (at a loaded row's values, or at nothing where no row was loaded) is not the
+// grids': it stays as it is. `scritte` gets the rows as loaded after the rewrite: `lette`
 // with what was written, for the caller to take once its transaction committed.
 // False with the database's reason in `error`.
 bool rewriteOperationRows(db::Connection &connection, const OperationTable &table, qint64 id,

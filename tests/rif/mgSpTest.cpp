@@ -583,6 +583,74 @@ TEST_F(MgSpTest, ARowAnotherProgramChangedIsNeverWrittenOver)
     });
 }
 
+// Another program adds a row to the module while it is open. Under a code whose grid
+// row the user left, at nothing or at a loaded row of that code, it is the other
+// program's: it stays, and the user's saves follow one another. Where the user's new
+// row goes, every save is refused.
+TEST_F(MgSpTest, ARowAnotherProgramAddedIsWrittenOverOnlyWhereTheUserWrites)
+{
+    const struct
+    {
+        const char *name;
+        int pos;            // the other program's row: 7 Kg of `code` at Posizione `pos`
+        const char *code;
+        const char *typed;  // the user's code in the recovery grid, typed 5 then 6
+        bool refused;
+        QStringList after;  // Posizione, Codice, qta, Umi of the module's rows, 5 typed
+    } cases[] = {
+        {"where the grid shows nothing", 1, "R13", "R1", false, {"1 R1 50000 1", "1 R13 70000 1", "2 D1 30000 1"}},
+        {"beside a row of its code the user left", 2, "D1", "R1", false,
+         {"1 R1 50000 1", "2 D1 30000 1", "2 D1 70000 1"}},
+        {"under a code no grid shows", 1, "R99", "R1", false, {"1 R1 50000 1", "1 R99 70000 1", "2 D1 30000 1"}},
+        {"where the user's new row goes", 1, "R13", "R13", true, {"1 R1 20000 1", "1 R13 70000 1", "2 D1 30000 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.connection().execute("DELETE FROM RecRif");
+        db.connection().execute("DELETE FROM ModRif");
+        const qint64 mrID = addMg();
+        addOp(mrID, 1, "R1", 2, 1);
+        addOp(mrID, 2, "D1", 3, 1);
+        script.clear();
+        MG_SP *mg = openMg();
+        ASSERT_TRUE(mg);
+        zebGrid *recovery = mg->panel().zbg(0);
+        ASSERT_TRUE(writeAsAnotherProgram(
+            db.path(), QStringLiteral("INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) VALUES (%1, %2, '%3', "
+                                      "70000, 1)")
+                           .arg(mrID)
+                           .arg(c.pos)
+                           .arg(QLatin1String(c.code))));
+        const auto stored = [&] {
+            QStringList out;
+            for (const QVariantList &r : ops(mrID))
+                out << QStringLiteral("%1 %2 %3 %4").arg(r[1].toString(), r[2].toString(), r[3].toString(),
+                                                          r[4].toString());
+            out.sort();
+            return out;
+        };
+        typeCell(mg, 0, rowOf(recovery, c.typed), 2, "5");
+        if (c.refused) {
+            expectRefusedTwice(mg, "RecRif", [&] {
+                EXPECT_EQ(stored(), c.after);
+                EXPECT_EQ(cell(recovery, rowOf(recovery, c.typed), 2), "5,000");
+            });
+        } else {
+            click(mg->zbb(0));
+            EXPECT_TRUE(texts().isEmpty());
+            EXPECT_EQ(stored(), c.after);
+            typeCell(mg, 0, rowOf(recovery, c.typed), 2, "6");
+            click(mg->zbb(0));
+            EXPECT_TRUE(texts().isEmpty());
+            QStringList again = c.after;
+            again.replaceInStrings("1 R1 50000", "1 R1 60000");
+            EXPECT_EQ(stored(), again);
+        }
+        FormWindow::find(mg)->unload(4);
+        settle();
+    }
+}
+
 // The module's own row: a save refused halfway (an operation row refused) leaves it
 // as read, so the next save goes through; changed by another program, it is refused
 // at every try.

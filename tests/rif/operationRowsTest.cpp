@@ -183,10 +183,17 @@ TEST_F(OperationRowsTest, ARefusedWriteReportsTheDatabaseReason)
 TEST_F(OperationRowsTest, ARowAnotherProgramChangedSinceTheLoadIsNeverWrittenOver)
 {
     const QList<Grid> loaded = {{1, "R1", 2, 1}, {1, "R13", 0, 1}, {2, "D1", 3, 1}};
+    // Another program's row of the module: `code` 7 Kg in grid `pos`.
+    const auto ComeSince = [](int pos, const char *code) {
+        return QStringLiteral("INSERT INTO RecRif (mrID, Posizione, Codice, qta, Umi) SELECT mrID, %1, '%2', 70000, 1 "
+                              "FROM RecRif WHERE Codice = 'R1'")
+            .arg(pos)
+            .arg(QLatin1String(code));
+    };
     const struct
     {
         const char *name;
-        const char *other;  // the other program's SQL, after the load
+        QString other;      // the other program's SQL, after the load
         QList<Grid> user;   // grid rows the user changed
         bool refused;
         QStringList after;  // Posizione, Codice, qta, Umi of the module's rows
@@ -212,6 +219,18 @@ TEST_F(OperationRowsTest, ARowAnotherProgramChangedSinceTheLoadIsNeverWrittenOve
          {"1 R1 50000 1"}},
         {"the user's value already there", "UPDATE RecRif SET qta = 50000 WHERE Codice = 'R1'", {{1, "R1", 5, 1}},
          false, {"1 R1 50000 1", "2 D1 30000 1"}},
+        {"a row come since where the grid shows nothing", ComeSince(1, "R13"), {{1, "R1", 5, 1}}, false,
+         {"1 R1 50000 1", "1 R13 70000 1", "2 D1 30000 1"}},
+        {"a row come since where the grid shows nothing, the user's rows left", ComeSince(1, "R13"), {}, false,
+         {"1 R1 20000 1", "1 R13 70000 1", "2 D1 30000 1"}},
+        {"a row come since beside a row of its code the user left", ComeSince(2, "D1"), {{1, "R1", 5, 1}}, false,
+         {"1 R1 50000 1", "2 D1 30000 1", "2 D1 70000 1"}},
+        {"a row come since beside a row of its code the user changed", ComeSince(2, "D1"), {{2, "D1", 4, 1}}, true,
+         {"1 R1 20000 1", "2 D1 30000 1", "2 D1 70000 1"}},
+        {"a row come since beside a row of its code the user emptied", ComeSince(2, "D1"), {{2, "D1", 0, 1}}, true,
+         {"1 R1 20000 1", "2 D1 30000 1", "2 D1 70000 1"}},
+        {"a row come since that no grid shows", ComeSince(1, "R99"), {{1, "R1", 5, 1}}, false,
+         {"1 R1 50000 1", "1 R99 70000 1", "2 D1 30000 1"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,12 +255,29 @@ TEST_F(OperationRowsTest, ARowAnotherProgramChangedSinceTheLoadIsNeverWrittenOve
             EXPECT_EQ(error.number, db::RowChangedError);
             EXPECT_EQ(error.description, db::rowChangedError("RecRif").description);
         }
-        QStringList after;
-        for (const QVariantList &r : rows(mrID))
-            after << QStringLiteral("%1 %2 %3 %4").arg(r[1].toString(), r[2].toString(), r[3].toString(),
-                                                        r[4].toString());
-        after.sort();
-        EXPECT_EQ(after, c.after);
+        const auto after = [&] {
+            QStringList out;
+            for (const QVariantList &r : rows(mrID))
+                out << QStringLiteral("%1 %2 %3 %4").arg(r[1].toString(), r[2].toString(), r[3].toString(),
+                                                          r[4].toString());
+            out.sort();
+            return out;
+        };
+        EXPECT_EQ(after(), c.after);
+        if (c.refused)
+            continue;
+        // The next save, from what this one wrote, goes through as well.
+        for (OperationRow &r : grid)
+            if (r.codice == QLatin1String("R1"))
+                r.qta = Currency::fromDouble(6);
+        QList<StoredOperationRow> again;
+        EXPECT_TRUE(rewriteInTransaction(RecRif, mrID, grid, written, again, error))
+            << error.description.toStdString();
+        QStringList expected = c.after;
+        for (QString &row : expected)
+            if (row.startsWith(QLatin1String("1 R1 ")))
+                row = QStringLiteral("1 R1 60000 1");
+        EXPECT_EQ(after(), expected);
     }
 }
 

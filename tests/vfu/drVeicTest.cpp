@@ -114,6 +114,28 @@ TEST_P(DrModuleTest, OperationsAreRewrittenFromTheGridsAndUnknownCodesKept)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
+// A row another program added under a code whose grid row the user left at nothing is
+// the other program's: it stays, and the module's saves go on.
+TEST_P(DrModuleTest, ARowAnotherProgramAddedWhereTheGridShowsNothingStays)
+{
+    fx::Module stored = italian(fx::DR, Code, CodeA, "DESTINO SRL");
+    stored.rows = {fx::operationRow(1, "R1", 2)};
+    ASSERT_TRUE(open({stored}));
+    ASSERT_TRUE(writeAsAnotherProgram(db.path(), QStringLiteral("INSERT INTO %1 (%2, Posizione, Codice, qta, Umi) "
+                                                                "VALUES (%3, 1, 'R13', 70000, 1)")
+                                                     .arg(operationTable(), modKey())
+                                                     .arg(module(0))));
+    for (const char *typed : {"5", "6"}) {
+        SCOPED_TRACE(typed);
+        quantity(1, 1, QString::fromLatin1(typed));
+        click(saveBtn());
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_FALSE(m->modified());
+        EXPECT_EQ(operations(module(0)),
+                  (QStringList{"1 R1 20000 1", "1 R13 70000 1", QStringLiteral("2 D1 %1 1").arg(QLatin1String(typed) + "0000")}));
+    }
+}
+
 TEST_P(DrModuleTest, ANewModuleTakesItsOperationsAfterItsFirstSave)
 {
     ASSERT_TRUE(open({}));
