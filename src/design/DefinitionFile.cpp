@@ -79,6 +79,10 @@ QStringList droppedLines(const FormHost &host)
             out << where + QStringLiteral("valore \"%1\" della proprietà \"%2\" fuori dall'intervallo (%3)")
                                .arg(p.value, p.property, p.range);
             break;
+        case FormHost::DroppedProperty::Clamped:
+            out << where + QStringLiteral("valore \"%1\" della proprietà \"%2\" oltre i limiti (%3): letto come %4")
+                               .arg(p.value, p.property, p.range).arg(p.taken);
+            break;
         }
     }
     return out;
@@ -95,15 +99,19 @@ QString droppedWarning(const FormHost &host, const QString &path)
         lines.resize(kShown);
         lines << QStringLiteral("e altre %1").arg(more);
     }
-    bool lost = false, kept = false;
+    bool lost = false, kept = false, clamped = false;
     for (const FormHost::DroppedProperty &p : host.droppedProperties())
-        (p.problem == FormHost::DroppedProperty::OutOfRange ? kept : lost) = true;
+        (p.problem == FormHost::DroppedProperty::OutOfRange ? kept
+         : p.problem == FormHost::DroppedProperty::Clamped  ? clamped
+                                                            : lost) = true;
     QString text = QStringLiteral("Attenzione, \"%1\" contiene impostazioni non valide:\n%2")
                        .arg(QFileInfo(path).fileName(), lines.join(QLatin1Char('\n')));
     if (lost)
         text += QStringLiteral("\nSalvando il form, le proprietà sconosciute e i valori non validi andranno persi.");
     if (kept)
         text += QStringLiteral("\nI valori fuori dall'intervallo restano come sono finché non vengono corretti.");
+    if (clamped)
+        text += QStringLiteral("\nI valori oltre i limiti sono letti e salvati come il limite più vicino.");
     return text;
 }
 

@@ -1,12 +1,19 @@
 #include "FormFixture.h"
 #include "TestControls.h"
 
+#include "controls/TabStrip/TabStrip.h"
 #include "controls/form/FormDefinition.h"
+#include "controls/zebGrid/FlexGrid.h"
+#include "controls/zebGrid/zebGrid.h"
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebLabel/zebLabel.h"
+#include "controls/zebText/zebText.h"
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTabBar>
+
+#include <functional>
 
 namespace {
 
@@ -249,4 +256,48 @@ TEST(FormHost, LoadsADefinitionCompiledInAsAResource)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Prova"));
     ASSERT_NE(host.control<zebButton>("zbb", 0), nullptr);
     EXPECT_EQ(host.control<zebButton>("zbb", 0)->Caption(), QStringLiteral("Chiudi"));
+}
+
+// A count, position, size or margin far beyond any form's is read as the nearest
+// bound: no grid of two thousand million columns, no margin that overflows the layout.
+TEST(FormHost, CountsSizesAndMarginsAreReadWithinBounds)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *property;
+        const char *stored;
+        std::function<int(Control *)> read;
+        int expected;
+    };
+    auto grid = [](Control *c) { return static_cast<zebGrid *>(c); };
+    const Case cases[] = {
+        {"zebGrid", "Cols", "0x7FFFFFFF", [&](Control *c) { return grid(c)->hfg()->Cols(); }, 200},
+        {"zebGrid", "Cols", "200", [&](Control *c) { return grid(c)->hfg()->Cols(); }, 200},
+        {"zebGrid", "Rows", "225244", [&](Control *c) { return grid(c)->Rows(); }, 1000},
+        {"zebGrid", "Rows", "0x7FFFFFFF", [&](Control *c) { return grid(c)->hfg()->Rows(); }, 1001},
+        {"zebGrid", "Rows", "-7", [&](Control *c) { return grid(c)->Rows(); }, 0},
+        {"zebGrid", "FixedHeight", "0x7FFFFFFF", [&](Control *c) { return grid(c)->FixedHeight(); }, 100000},
+        {"zebGrid", "Col01Width", "-2147483648", [&](Control *c) { return grid(c)->ColumnHeader(1)->Width; }, -100000},
+        {"zebLabel", "MarginX", "0x80000000", [](Control *c) { return static_cast<zebLabel *>(c)->MarginX(); }, -1000},
+        {"zebLabel", "MarginY", "2147483647", [](Control *c) { return static_cast<zebLabel *>(c)->MarginY(); }, 1000},
+        {"zebLabel", "MarginX", "1000", [](Control *c) { return static_cast<zebLabel *>(c)->MarginX(); }, 1000},
+        {"zebLabel", "Width", "0x7FFFFFFF", [](Control *c) { return c->Width(); }, 100000},
+        {"zebLabel", "Left", "-2147483648", [](Control *c) { return c->Left(); }, -100000},
+        {"zebButton", "Spacing", "-2147483648", [](Control *c) { return static_cast<zebButton *>(c)->Spacing(); }, -1000},
+        {"zebText", "DecDigits", "0x7FFFFFFF", [](Control *c) { return static_cast<zebText *>(c)->DecDigits(); }, 100},
+        {"zebGrid", "Col01Dec", "0x7FFFFFFF", [&](Control *c) { return grid(c)->ColumnHeader(1)->FieldDec; }, 100},
+        {"TabStrip", "Tabs", "0x7FFFFFFF", [](Control *c) { return int(static_cast<TabStrip *>(c)->bar()->count()); }, 100},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.kind) + " " + c.property + " " + c.stored;
+        QWidget form;
+        FormHost host(&form);
+        ASSERT_TRUE(host.loadXml(QByteArray("<form><control kind=\"") + c.kind + "\" name=\"x\"><property name=\""
+                                 + c.property + "\">" + c.stored + "</property></control></form>"))
+            << what;
+        Control *control = host.control("x");
+        ASSERT_NE(control, nullptr) << what;
+        EXPECT_EQ(c.read(control), c.expected) << what;
+    }
 }

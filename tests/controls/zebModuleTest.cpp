@@ -5,6 +5,7 @@
 #include "controls/zebButton/zebButton.h"
 #include "controls/zebModule/zebModule.h"
 
+#include <QFont>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -131,5 +132,25 @@ TEST(zebModule, DisabledPicturesAreEmbossed)
         }
         EXPECT_GT(shadowPixels, 20);
         EXPECT_GT(highlightPixels, 5);
+    }
+}
+
+// A caption too wide for its box takes the widest stretch that fits, found by halving:
+// a caption of thousands of characters is laid out a few times, not fifty.
+TEST(zebModule, FittedFontHalvesItsWayToTheWidestStretchThatFits)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.25);
+    for (int widest = 40; widest <= 100; ++widest) {
+        int measures = 0;
+        const QFont fitted = fittedFont(font, [&](const QFont &f) {
+            ++measures;
+            return (f.stretch() == QFont::AnyStretch ? 100 : f.stretch()) <= widest;
+        });
+        EXPECT_LE(measures, 7) << widest;
+        if (widest == 100)
+            EXPECT_EQ(fitted, font);
+        else
+            EXPECT_EQ(fitted.stretch(), qMax(widest, 50)) << widest;
     }
 }

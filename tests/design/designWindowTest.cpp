@@ -583,6 +583,45 @@ TEST(DesignTool, SettingsTheControlsCannotKeepAreNamedAndTheFileKept)
               "    <property name=\"Top\">120</property>\n  </control>\n</form>\n");
 }
 
+// A value beyond the bounds of its read is named with the bound read in its place,
+// and a save stores that bound.
+TEST(DesignTool, SettingsBeyondTheirBoundsAreNamedAndSavedAsTheBound)
+{
+    Designer d;
+    const QByteArray xml = "<form name=\"Prova\">\n<property name=\"Width\">0x7FFFFFFF</property>\n"
+                           "<control kind=\"zebLabel\" name=\"zbl\" index=\"0\">\n"
+                           "<property name=\"MarginX\">0x80000000</property>\n</control>\n"
+                           "<control kind=\"zebGrid\" name=\"zbg\">\n<property name=\"Cols\">0x7FFFFFFF</property>\n"
+                           "</control>\n</form>\n";
+    d.dir.write("prova.form", xml);
+    const QStringList said = {
+        "riga 2, form: valore \"0x7FFFFFFF\" della proprietà \"Width\" oltre i limiti (da -100000 a 100000): letto come 100000",
+        "riga 4, zbl(0): valore \"0x80000000\" della proprietà \"MarginX\" oltre i limiti (da -1000 a 1000): letto come -1000",
+        "riga 7, zbg: valore \"0x7FFFFFFF\" della proprietà \"Cols\" oltre i limiti (da 1 a 200): letto come 200",
+    };
+    QStringList problems;
+    EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems));
+    for (const QString &line : said)
+        EXPECT_TRUE(problems.contains(line)) << problems.join('\n').toStdString();
+    EXPECT_EQ(readFileBytes(d.dir.file("prova.form")), xml);
+
+    d.ui.script.expect(ui::IdOk);
+    ASSERT_TRUE(d.window.open(d.dir.file("prova.form")));
+    ASSERT_EQ(d.ui.script.shown().size(), 1);
+    const QString warning = d.ui.script.shown()[0].text;
+    for (const QString &line : said)
+        EXPECT_TRUE(warning.contains(line)) << warning.toStdString();
+    EXPECT_TRUE(warning.contains("letti e salvati come il limite più vicino")) << warning.toStdString();
+    EXPECT_FALSE(warning.contains("andranno persi")) << warning.toStdString();
+    EXPECT_FALSE(warning.contains("restano come sono")) << warning.toStdString();
+
+    ASSERT_TRUE(d.window.saveAs(d.dir.file("salvato.form")));
+    const QByteArray saved = readFileBytes(d.dir.file("salvato.form"));
+    EXPECT_TRUE(saved.contains("<property name=\"Width\">100000</property>")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<property name=\"MarginX\">-1000</property>")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<property name=\"Cols\">200</property>")) << saved.toStdString();
+}
+
 TEST(DesignTool, ControlListReachesGridsUnderLaterPanels)
 {
     Designer d;

@@ -116,7 +116,7 @@ void TabStrip::readProperties(const PropertyBag &bag)
     ++m_quiet;
     while (m_bar->count() > 0)
         m_bar->removeTab(0);
-    const int tabs = qMax(0, bag.read("Tabs", 1));
+    const int tabs = bag.read("Tabs", 1, readLimit::tabs);
     for (int i = 1; i <= tabs; ++i)
         m_bar->addTab(bag.read(captionKey(i), ""));
     --m_quiet;

@@ -49,10 +49,10 @@ void Control::writeProperties(PropertyBag &) const {}
 
 void Control::readHostProperties(const PropertyBag &bag)
 {
-    m_left = bag.read("Left", 0);
-    m_top = bag.read("Top", 0);
-    m_width = bag.read("Width", 0);
-    m_height = bag.read("Height", 0);
+    m_left = bag.read("Left", 0, readLimit::twips);
+    m_top = bag.read("Top", 0, readLimit::twips);
+    m_width = bag.read("Width", 0, readLimit::twips);
+    m_height = bag.read("Height", 0, readLimit::twips);
     applyGeometry();
     m_tabIndex = bag.read("TabIndex", 0);
     setTabStop(bag.read("TabStop", true));

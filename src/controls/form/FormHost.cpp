@@ -116,7 +116,8 @@ bool FormHost::build(const FormDefinition &def)
         m_form->setPalette(pal);
         m_form->setAutoFillBackground(true);
     }
-    const int w = m_formProperties.read("Width", 0), h = m_formProperties.read("Height", 0);
+    const int w = m_formProperties.read("Width", 0, readLimit::twips);
+    const int h = m_formProperties.read("Height", 0, readLimit::twips);
     if (w > 0 && h > 0)
         m_form->resize(w / twipsPerPixelX, h / twipsPerPixelY);
     if (!m_userMode) {
@@ -124,7 +125,9 @@ bool FormHost::build(const FormDefinition &def)
         m_formProperties.read("HelpContextID", 0);
         collectDropped(m_formProperties, QString(), QStringLiteral("form"));
         for (const DroppedProperty &d : std::as_const(m_dropped))
-            if (d.problem != DroppedProperty::OutOfRange)
+            if (d.problem == DroppedProperty::Clamped)
+                m_formProperties.setValue(d.property, QString::number(d.taken), d.line);
+            else if (d.problem != DroppedProperty::OutOfRange)
                 m_formProperties.remove(d.property);
     }
 
@@ -183,8 +186,13 @@ void FormHost::collectDropped(const PropertyBag &bag, const QString &kind, const
         }
         if (p.use == PropertyBag::Use::Read)
             continue;
+        if (p.use == PropertyBag::Use::Clamped) {
+            d.range = p.bounds.text();
+            d.taken = PropertyBag::intValue(d.value, nullptr) < p.bounds.min ? p.bounds.min : p.bounds.max;
+        }
         d.problem = p.use == PropertyBag::Use::Unread       ? DroppedProperty::Unknown
                   : p.use == PropertyBag::Use::Unreadable ? DroppedProperty::Unreadable
+                  : p.use == PropertyBag::Use::Clamped    ? DroppedProperty::Clamped
                                                           : DroppedProperty::OutOfRange;
         m_dropped << d;
     }

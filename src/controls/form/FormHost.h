@@ -49,17 +49,19 @@ public:
 
     // A stored setting of the definition, of a control or of the form itself, that
     // the load could not take as it stands: a key nobody knows or a value nobody can
-    // read (the default went in its place; saving leaves them out), or a value out
-    // of its range (taken as read). Collected by a design-time load.
+    // read (the default went in its place; saving leaves them out), a value out of
+    // its range (taken as read), or one beyond the bounds of its read (taken as the
+    // nearest bound, and saved so). Collected by a design-time load.
     struct DroppedProperty
     {
-        enum Problem { Unknown, Unreadable, OutOfRange };
+        enum Problem { Unknown, Unreadable, OutOfRange, Clamped };
         int line = 0;
         QString control; // "name", "name(index)", or "form" for the form's own
         QString property;
         QString value;
         Problem problem = Unknown;
-        QString range; // the values allowed, when out of range
+        QString range; // the values allowed, when out of range or clamped
+        int taken = 0; // the bound read in its place, when clamped
     };
     QList<DroppedProperty> droppedProperties() const { return m_dropped; }
 

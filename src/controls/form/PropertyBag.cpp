@@ -89,6 +89,17 @@ int PropertyBag::read(const QString &name, int def) const
     return readOr(i, ok, v, def);
 }
 
+int PropertyBag::read(const QString &name, int def, const StoredRange &bounds) const
+{
+    const int v = read(name, def);
+    if (bounds.contains(v))
+        return v;
+    const Entry &e = m_entries[find(name)];
+    e.use = Use::Clamped;
+    e.bounds = bounds;
+    return qBound(bounds.min, v, bounds.max);
+}
+
 bool PropertyBag::read(const QString &name, bool def) const
 {
     const qsizetype i = use(name);

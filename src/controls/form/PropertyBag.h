@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/form/StoredRanges.h"
 #include "controls/form/StoredValues.h"
 
 #include <QList>
@@ -25,14 +26,16 @@ class PropertyBag
 public:
     // What the reads made of an entry: a key no read asked for is unknown to the
     // control; an unreadable value gave the default in its place; a value out of
-    // its range was taken as read, and is marked so by the host (StoredRanges.h).
-    enum class Use : quint8 { Unread, Read, Unreadable, OutOfRange };
+    // its range was taken as read, and is marked so by the host (StoredRanges.h); a
+    // value beyond the bounds of its read was taken as the nearest bound.
+    enum class Use : quint8 { Unread, Read, Unreadable, OutOfRange, Clamped };
     struct Entry
     {
         QString name;
         QVariant value; // QString, or FontSpec for a font
         int line = 0;   // in the definition file, 0 when not read from one
         mutable Use use = Use::Unread;
+        mutable StoredRange bounds{0, 0}; // those of the read, when clamped
     };
 
     bool contains(const QString &name) const { return find(name) >= 0; }
@@ -42,6 +45,9 @@ public:
     const QList<Entry> &entries() const { return m_entries; }
 
     int read(const QString &name, int def) const;
+    // A count, position, size or margin: a value beyond `bounds` reads as the nearest
+    // one (`def` lies within them).
+    int read(const QString &name, int def, const StoredRange &bounds) const;
     bool read(const QString &name, bool def) const;
     double read(const QString &name, double def) const;
     QString read(const QString &name, const QString &def) const;

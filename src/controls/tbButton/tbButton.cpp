@@ -203,7 +203,7 @@ void tbButton::readProperties(const PropertyBag &bag)
     readMouseProperties(bag);
     m_picPosition = bag.read("PicPosition", 0);
     m_picture = bag.readPicture("Picture");
-    m_spacing = bag.read("Spacing", 5);
+    m_spacing = bag.read("Spacing", 5, readLimit::pixels);
     m_underline = bag.read("Underline", false);
     m_underlineColor = bag.read("UnderlineColor", SysColor::ButtonShadow);
     if (userMode())

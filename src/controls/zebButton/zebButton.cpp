@@ -342,7 +342,7 @@ void zebButton::readProperties(const PropertyBag &bag)
     m_picture = bag.readPicture("Picture");
     m_pictureDown = bag.readPicture("PictureDown");
     m_pictureOver = bag.readPicture("PictureOver");
-    m_spacing = bag.read("Spacing", 5);
+    m_spacing = bag.read("Spacing", 5, readLimit::pixels);
     m_state = bag.read("State", 0);
     m_style = bag.read("Style", 1);
     m_toggle = bag.read("Toggle", false);

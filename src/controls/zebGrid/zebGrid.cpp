@@ -628,14 +628,14 @@ void zebGrid::readProperties(const PropertyBag &bag)
     m_backColorSel = bag.read("BackColorSel", OleColor(0x8000000Du));
     m_backColorUnsel = bag.read("BackColorUnsel", OleColor(0x80000003u));
     m_hfg->setBorderStyle(bag.read("BorderStyle", 1));
-    m_hfg->setCols(qMax(1, bag.read("Cols", 2)));
+    m_hfg->setCols(bag.read("Cols", 2, readLimit::gridCols));
     m_enabled = bag.read("Enabled", true);
     m_expandedCol = bag.read("ExpandedCol", 0);
     m_fixedAlignment = bag.read("FixedAlignment", 9);
     m_fixedCol = bag.read("FixedCol", true);
-    m_fixedHeight = bag.read("FixedHeight", 405);
+    m_fixedHeight = bag.read("FixedHeight", 405, readLimit::twips);
     m_fixedRow = bag.read("FixedRow", true);
-    m_fixedWidth = bag.read("FixedWidth", 300);
+    m_fixedWidth = bag.read("FixedWidth", 300, readLimit::twips);
     m_hfg->setFocusRect(bag.read("FocusRect", 1));
     m_hfg->setFont(bag.read("Font", font));
     m_hfg->setFontFixed(bag.read("FontFixed", font));
@@ -651,7 +651,7 @@ void zebGrid::readProperties(const PropertyBag &bag)
     m_hfg->setGridLineWidthFixed(qint16(bag.read("GridLineWidthFixed", 1)));
     m_hfg->setHighLight(bag.read("HighLight", 1));
     m_hfg->setOLEDropMode(bag.read("OleDropMode", 0));
-    m_rows = bag.read("Rows", 1);
+    m_rows = bag.read("Rows", 1, readLimit::gridRows);
     m_hfg->setRowSizingMode(bag.read("RowSizingMode", 0));
     m_hfg->setScrollBars(bag.read("ScrollBars", 3));
     m_hfg->setSelectionMode(bag.read("SelectionMode", 0));
@@ -664,14 +664,14 @@ void zebGrid::readProperties(const PropertyBag &bag)
     for (int n = 1; n < m_hfg->Cols(); ++n) {
         auto d = std::make_shared<gridColumn>();
         d->Caption = bag.read(colKey(n, "Caption"), "");
-        d->Width = bag.read(colKey(n, "Width"), 1440);
+        d->Width = bag.read(colKey(n, "Width"), 1440, readLimit::twips);
         d->Visible = bag.read(colKey(n, "Visible"), true);
         d->CaptionAlign = bag.read(colKey(n, "hAlign"), 9);
         d->FieldName = bag.read(colKey(n, "Field"), "");
         d->FieldFormat = bag.read(colKey(n, "Mask"), "");
         d->FieldType = bag.read(colKey(n, "Type"), 0);
-        d->FieldLen = bag.read(colKey(n, "Len"), 0);
-        d->FieldDec = bag.read(colKey(n, "Dec"), 0);
+        d->FieldLen = bag.read(colKey(n, "Len"), 0, readLimit::digits);
+        d->FieldDec = bag.read(colKey(n, "Dec"), 0, readLimit::digits);
         d->FieldAlign = bag.read(colKey(n, "Align"), 9);
         d->Editable = bag.read(colKey(n, "Edit"), false);
         m_columns.append(d);

@@ -275,8 +275,8 @@ void zebLabel::readProperties(const PropertyBag &bag)
     m_enabled = bag.read("Enabled", true);
     m_font = bag.read("Font", ambientFont());
     m_foreColor = bag.read("ForeColor", ambientForeColor());
-    m_marginX = bag.read("MarginX", 5);
-    m_marginY = bag.read("MarginY", 3);
+    m_marginX = bag.read("MarginX", 5, readLimit::pixels);
+    m_marginY = bag.read("MarginY", 3, readLimit::pixels);
     readMouseProperties(bag);
     m_multiLine = bag.read("MultiLine", false);
     m_position = bag.read("Position", 0);

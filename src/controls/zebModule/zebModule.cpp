@@ -168,24 +168,36 @@ void drawStateText(QPainter &painter, const QRect &rect, const QString &text, co
 
 QFont fittedFont(const QFont &font, const QString &text, const QSize &box, int flags)
 {
-    constexpr int narrowest = 50; // per cent of the face's width
+    if (text.isEmpty() || box.width() <= 0)
+        return font;
     const bool wrap = flags & Qt::TextWordWrap;
-    auto fits = [&](const QFont &f) {
+    return fittedFont(font, [&](const QFont &f) {
         const QFontMetrics fm(f);
         if (!wrap)
             return fm.size(flags, text).width() <= box.width();
         const QRect r = fm.boundingRect(QRect(0, 0, box.width(), 1 << 20), flags, text);
         return r.width() <= box.width() && r.height() <= box.height();
-    };
-    if (text.isEmpty() || box.width() <= 0 || fits(font))
+    });
+}
+
+QFont fittedFont(const QFont &font, const std::function<bool(const QFont &)> &fits)
+{
+    if (fits(font))
         return font;
+    // The widest stretch that fits lies in [narrowest, widest]; narrowest stands for
+    // "none does".
+    constexpr int narrowest = 50; // per cent of the face's width
+    int low = narrowest, high = 99;
     QFont f = font;
-    for (int stretch = 99; stretch > narrowest; --stretch) {
-        f.setStretch(stretch);
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        f.setStretch(mid);
         if (fits(f))
-            return f;
+            low = mid;
+        else
+            high = mid - 1;
     }
-    f.setStretch(narrowest);
+    f.setStretch(low);
     return f;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPalette;
 class QRect;
@@ -85,6 +87,11 @@ void drawStateText(QPainter &painter, const QRect &rect, const QString &text, co
 // Qt::TextWordWrap the wrapped text must fit the box's height too, else the width
 // of its longest line alone counts.
 QFont fittedFont(const QFont &font, const QString &text, const QSize &box, int flags);
+// The same search with the measure given: `font` when `fits` holds for it, else the
+// widest stretch from 99 down to 51 per cent for which it holds, found by halving
+// (a caption that fits at a stretch fits at every narrower one), else 50. At most
+// seven measures.
+QFont fittedFont(const QFont &font, const std::function<bool(const QFont &)> &fits);
 // The rows of `box` that `text` drawn at its top in `font` covers with ink: the whole
 // lines of a wrapped or multi-line text, the glyphs' own height for a single line.
 QRect captionBand(const QFont &font, const QRect &box, int flags, const QString &text);

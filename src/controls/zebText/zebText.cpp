@@ -500,13 +500,13 @@ void zebText::readProperties(const PropertyBag &bag)
     m_currencyChar = bag.read("CurrencyChar", QString(QChar(0x20AC)) + QLatin1Char(' '));
     m_currencyPos = bag.read("CurrencyPos", 0);
     m_dateFormat = bag.read("DateFormat", 0);
-    m_decDigits = bag.read("DecDigits", 2);
+    m_decDigits = bag.read("DecDigits", 2, readLimit::digits);
     m_displayMask = bag.read("DisplayMask", "");
     m_enabled = bag.read("Enabled", true);
     m_field = bag.read("Field", "");
     m_font = bag.read("Font", ambientFont());
     m_foreColor = bag.read("ForeColor", ambientForeColor());
-    m_intDigits = bag.read("IntDigits", 5);
+    m_intDigits = bag.read("IntDigits", 5, readLimit::digits);
     m_locked = bag.read("Locked", false);
     m_maxLength = bag.read("MaxLength", 0);
     m_msgRequired = bag.read("MsgRequired", "");
