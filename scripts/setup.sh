@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, then configures the project in build/ and builds the
-# given targets (everything when none is given).
+# given targets (everything when none is given). With --sanitize first: in build-san/, everything
+# built with the sanitizers (QUV_SANITIZE).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+dir=build
+options=(-DCMAKE_BUILD_TYPE=Release)
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  dir=build-san
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUV_SANITIZE=ON)
+fi
 
 mapfile -t wanted < <(grep -vE '^\s*(#|$)' scripts/packages.txt)
 missing=()
@@ -22,7 +30,7 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" "${launcher[@]}"
 fi
-cmake --build build -j"$(nproc)" ${1:+--target "$@"}
+cmake --build "$dir" -j"$(nproc)" ${1:+--target "$@"}

@@ -5,6 +5,7 @@
 #include "controls/zebModule/zebModule.h"
 #include "platform/ui/FocusArbiter.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 Control::Control(QWidget *parent)
@@ -24,7 +25,18 @@ Control::Control(QWidget *parent)
 
 Control::~Control()
 {
+    // The subclass's part is gone: its slots and lambdas must not run again.
+    disconnectOwnParts(this);
     ui::FocusArbiter::instance().withdraw(this);
+}
+
+void disconnectOwnParts(QObject *receiver)
+{
+    receiver->disconnect(receiver);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->disconnect(receiver);
+    for (QObject *part : receiver->findChildren<QObject *>())
+        part->disconnect(receiver);
 }
 
 void Control::attach(FormHost *host, const QString &kind, const QString &name, int index)

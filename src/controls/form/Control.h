@@ -154,3 +154,9 @@ private:
     Qt::FocusPolicy m_tabPolicy = Qt::NoFocus;
     bool m_syncing = false;
 };
+
+// Cuts every connection that reaches `receiver` from itself, from its descendants (the
+// models and views inside them included) and from the application. The first step of a
+// destructor: what its parts emit as they go (a model reset, a focus out) reaches nothing
+// that is already destroyed.
+void disconnectOwnParts(QObject *receiver);

@@ -3,6 +3,7 @@
 
 #include "controls/zebGrid/FlexGrid.h"
 
+#include "controls/form/Control.h"
 #include "controls/form/OleDrag.h"
 #include "controls/zebGrid/FlexGridParts.h"
 #include "controls/zebModule/zebModule.h"
@@ -111,7 +112,10 @@ FlexGrid::FlexGrid(QWidget *parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::Scroll);
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    disconnectOwnParts(this);
+}
 
 Qt::Alignment FlexGrid::alignmentFor(int code, const QString &text)
 {

@@ -127,73 +127,83 @@ void TextEditBox::keyPressEvent(QKeyEvent *e)
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
-    m_owner->editKeyPress(e);
+    if (m_owner)
+        m_owner->editKeyPress(e);
+    else
+        QPlainTextEdit::keyPressEvent(e);
 }
 
 void TextEditBox::keyReleaseEvent(QKeyEvent *e)
 {
-    m_owner->editKeyRelease(e);
+    if (m_owner)
+        m_owner->editKeyRelease(e);
     QPlainTextEdit::keyReleaseEvent(e);
 }
 
 void TextEditBox::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    m_owner->editFocusIn(e);
+    if (m_owner)
+        m_owner->editFocusIn(e);
 }
 
 void TextEditBox::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    m_owner->editFocusOut(e);
+    if (m_owner)
+        m_owner->editFocusOut(e);
 }
 
 void TextEditBox::mousePressEvent(QMouseEvent *e)
 {
     QPlainTextEdit::mousePressEvent(e);
-    m_owner->editMouse(e, 0);
+    if (m_owner)
+        m_owner->editMouse(e, 0);
 }
 
 void TextEditBox::mouseMoveEvent(QMouseEvent *e)
 {
     QPlainTextEdit::mouseMoveEvent(e);
-    m_owner->editMouse(e, 1);
+    if (m_owner)
+        m_owner->editMouse(e, 1);
 }
 
 void TextEditBox::mouseReleaseEvent(QMouseEvent *e)
 {
     QPlainTextEdit::mouseReleaseEvent(e);
-    m_owner->editMouse(e, 2);
+    if (m_owner)
+        m_owner->editMouse(e, 2);
 }
 
 void TextEditBox::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QPlainTextEdit::mouseDoubleClickEvent(e);
-    m_owner->editMouse(e, 0);
+    if (m_owner)
+        m_owner->editMouse(e, 0);
 }
 
 // Manual drop mode: the owner's drag events decide the effect; nothing is inserted.
 void TextEditBox::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
+    if (m_oleDropMode != 1 || !m_owner || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dragEnterEvent(e);
 }
 
 void TextEditBox::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
+    if (m_oleDropMode != 1 || !m_owner || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dragMoveEvent(e);
 }
 
 void TextEditBox::dragLeaveEvent(QDragLeaveEvent *e)
 {
-    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
+    if (m_oleDropMode != 1 || !m_owner || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dragLeaveEvent(e);
 }
 
 void TextEditBox::dropEvent(QDropEvent *e)
 {
-    if (m_oleDropMode != 1 || !m_drop->handle(e, viewport(), m_owner))
+    if (m_oleDropMode != 1 || !m_owner || !m_drop->handle(e, viewport(), m_owner))
         QPlainTextEdit::dropEvent(e);
 }
 
@@ -206,6 +216,10 @@ bool TextEditBox::canInsertFromMimeData(const QMimeData *source) const
 // line breaks, as a paste does.
 void TextEditBox::inputMethodEvent(QInputMethodEvent *e)
 {
+    if (!m_owner) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
     QString kept = cp1252::keepTypable(e->commitString(), m_owner->MultiLine() != 0);
     kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (kept == e->commitString()) {
@@ -220,6 +234,6 @@ void TextEditBox::inputMethodEvent(QInputMethodEvent *e)
 void TextEditBox::insertFromMimeData(const QMimeData *source)
 {
     // Every paste and drop goes through the owner's rules for its ControlType.
-    if (source && source->hasText())
+    if (source && source->hasText() && m_owner)
         m_owner->pasteText(source->text());
 }

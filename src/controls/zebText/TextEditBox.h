@@ -45,6 +45,9 @@ public:
     // Types one character at the caret as the edit box does (limit and Locked apply).
     void typeCharacter(QChar c);
 
+    // The owner is being destroyed: from now on the box handles its events alone.
+    void release() { m_owner = nullptr; }
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;

@@ -26,7 +26,11 @@ zebText::zebText(QWidget *parent)
     connect(this, &zebText::editedByUser, this, [this] { ui::FocusArbiter::instance().userEdited(this); });
 }
 
-zebText::~zebText() = default;
+zebText::~zebText()
+{
+    // The box may still lose the focus as the control's widgets go.
+    m_testo->release();
+}
 
 // ---- value ----------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/X11Keys.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
@@ -245,7 +246,12 @@ public:
                 scheduleDelivery();
         });
     }
-    ~InputAfterQueued() override { qApp->removeNativeEventFilter(this); }
+    // Deleted as a child of the application, once the application's instance is gone.
+    ~InputAfterQueued() override
+    {
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->removeNativeEventFilter(this);
+    }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
