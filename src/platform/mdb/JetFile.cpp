@@ -265,11 +265,13 @@ bool readCatalogue(const JetPages &pages, MdbHandle *mdb, std::vector<UserTable>
         }
         GString text(mdb_col_to_string(mdb, mdb->pg_buf, scan.field(*name).start, MDB_TEXT,
                                        scan.field(*name).siz));
-        if (!text) {
+        const size_t length = text ? strnlen(text.get(), TextBindSize) : TextBindSize;
+        if (length == TextBindSize) {
             error = QStringLiteral("damaged catalogue");
             return false;
         }
-        tables.push_back({QString::fromUtf8(text.get()), readLE<uint32_t>(idBytes) & 0x00ffffffu});
+        tables.push_back(
+            {QString::fromUtf8(text.get(), qsizetype(length)), readLE<uint32_t>(idBytes) & 0x00ffffffu});
     }
     return error.isEmpty();
 }
