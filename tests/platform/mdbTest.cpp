@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <malloc.h>
+
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,41 @@ TEST(JetFile, ReadsMemoAndDecimalColumns)
               (std::vector<std::string>{"t:some data|i:1|i:0|i:0|i:4|i:-1|i:1"}));
 }
 
+// The memo of test.col1, stored inline on page 28, made to claim a chain of value rows
+// of length 0: a second row (deleted, 4 zero bytes: no next row) holds its only link.
+// libmdb then hands back a text buffer it never wrote; the heap is filled with bytes
+// that are no text's so that reading them would show.
+TEST(JetFile, ReadsAMemoOfLengthZeroAsEmptyText)
+{
+    QByteArray file = readFileBytes(Jet4Dir + "fixedNumericTestV2000.mdb");
+    ASSERT_EQ(file.size(), 32 * 4096);
+    char *page = file.data() + 28 * 4096;
+    ASSERT_EQ(QByteArray(page + 0xFE2, 4), QByteArray("\x0b\x00\x00\x80", 4));  // 11 bytes, inline
+    auto put = [&](int at, QByteArray bytes) { std::memcpy(page + at, bytes.constData(), size_t(bytes.size())); };
+    put(0x0C, QByteArray("\x02\x00", 2));
+    put(0x10, QByteArray("\x76\x4f", 2));
+    put(0xF76, QByteArray(4, '\0'));
+    put(0xFE2, QByteArray(4, '\0'));
+    put(0xFE6, QByteArray("\x01\x1c\x00\x00", 4));
+    TempDir dir;
+    dir.write("memo.mdb", file);
+
+    struct Perturb
+    {
+        Perturb() { mallopt(M_PERTURB, 0x5a); }
+        ~Perturb() { mallopt(M_PERTURB, 0); }
+    };
+    Db db = memoryDb();
+    QString error;
+    bool loaded = false;
+    {
+        Perturb perturb;
+        loaded = mdb::loadJet4(dir.file("memo.mdb"), db.get(), error);
+    }
+    ASSERT_TRUE(loaded) << error.toStdString();
+    EXPECT_EQ(rows(db.get(), "SELECT * FROM test"), (std::vector<std::string>{"t:|i:1|i:0|i:0|i:4|i:-1|i:1"}));
+}
+
 // Damaged copies fail with a reason, leave the caller's database as it was and are not written.
 TEST(JetFile, RefusesDamagedAndForeignFilesCleanly)
 {
@@ -207,7 +244,9 @@ TEST(JetFile, RefusesDamagedAndForeignFilesCleanly)
     };
     QByteArray jet3 = good;
     jet3[0x14] = 0;
-    struct Case { const char *what; QByteArray bytes; };
+    QByteArray encrypted = good;
+    encrypted[0x3E] = char(encrypted[0x3E] ^ 1);
+    struct Case { const char *what; QByteArray bytes; const char *reason = nullptr; };
     const Case cases[] = {
         {"truncated inside a page", good.left(good.size() - 1000)},
         {"truncated at a page boundary", good.left(100 * 4096)},  // Table3 lives on page 736
@@ -219,6 +258,7 @@ TEST(JetFile, RefusesDamagedAndForeignFilesCleanly)
         {"garbage behind the catalogue's type byte", keepTypeByte(2)},
         {"garbage over Table3's definition on page 736", garbage(736)},
         {"Access 97 header", jet3},
+        {"pages to be decrypted", encrypted, "encrypted"},
         {"not an Access file", QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\0')},
         {"empty", QByteArray()},
     };
@@ -230,6 +270,8 @@ TEST(JetFile, RefusesDamagedAndForeignFilesCleanly)
         QString error;
         EXPECT_FALSE(mdb::loadJet4(dir.file("bad.mdb"), db.get(), error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
+        if (c.reason)
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << error.toStdString();
         EXPECT_EQ(rows(db.get(), "SELECT name FROM sqlite_master"), (std::vector<std::string>{"t:mine"})) << c.what;
         EXPECT_EQ(dir.read("bad.mdb"), c.bytes) << c.what;
     }

@@ -22,6 +22,9 @@ namespace {
 constexpr int HeaderSize = 21;
 constexpr int VersionOffset = 20;
 constexpr int CatalogPage = 2;
+// libmdb decrypts every page but the header unless the key at 0x3E reads this.
+constexpr int KeyOffset = 0x3E;
+constexpr uint32_t PlainKey = 0x4EBC8AFB;
 constexpr qint64 MaxFileSize = qint64(2) << 30;    // the Jet 4 limit
 constexpr size_t TextBindSize = 16384;
 
@@ -262,11 +265,13 @@ bool readCatalogue(const JetPages &pages, MdbHandle *mdb, std::vector<UserTable>
         }
         GString text(mdb_col_to_string(mdb, mdb->pg_buf, scan.field(*name).start, MDB_TEXT,
                                        scan.field(*name).siz));
-        if (!text) {
+        const size_t length = text ? strnlen(text.get(), TextBindSize) : TextBindSize;
+        if (length == TextBindSize) {
             error = QStringLiteral("damaged catalogue");
             return false;
         }
-        tables.push_back({QString::fromUtf8(text.get()), readLE<uint32_t>(idBytes) & 0x00ffffffu});
+        tables.push_back(
+            {QString::fromUtf8(text.get(), qsizetype(length)), readLE<uint32_t>(idBytes) & 0x00ffffffu});
     }
     return error.isEmpty();
 }
@@ -382,13 +387,19 @@ bool Loader::bindText(sqlite3_stmt *stmt, int param, const Column &column, const
     if (type == MDB_TEXT) {
         text.reset(mdb_col_to_string(m_mdb, m_mdb->pg_buf, field.start, type, field.siz));
     } else if (type == MDB_MEMO) {
-        if (field.siz == 0)
+        const auto empty = [&] {
             return sqlite3_bind_text(stmt, param, "", 0, SQLITE_STATIC) == SQLITE_OK || sqlFail();
+        };
+        if (field.siz == 0)
+            return empty();
         QString pageError;
         const std::optional<uint32_t> length = m_pages.checkLongValue(m_mdb->pg_buf + field.start, field.siz,
                                                                       pageError);
         if (!length)
             return fail(pageError);
+        // libmdb would hand back a buffer it never wrote for a chain of length 0.
+        if (*length == 0)
+            return empty();
         // UTF-8 takes at most twice the bytes of the stored text.
         bindSize = std::max(TextBindSize, size_t(*length) * 2 + 16);
         mdb_set_bind_size(m_mdb, bindSize);
@@ -401,7 +412,10 @@ bool Loader::bindText(sqlite3_stmt *stmt, int param, const Column &column, const
     }
     if (!text)
         return fail(QStringLiteral("unreadable text"));
-    const size_t length = strlen(text.get());
+    // Never past the buffer libmdb allocated, whether or not it wrote an end.
+    const size_t length = strnlen(text.get(), bindSize);
+    if (length == bindSize)
+        return fail(QStringLiteral("text without an end"));
     if (length + 1 >= bindSize)
         return fail(QStringLiteral("text too long"));
     return sqlite3_bind_text(stmt, param, text.get(), int(length), SQLITE_TRANSIENT) == SQLITE_OK
@@ -452,6 +466,11 @@ bool loadJet4(const QString &path, sqlite3 *db, QString &error)
     }
     if (size % JetPages::PageSize != 0 || size <= qint64(CatalogPage) * JetPages::PageSize) {
         error = QStringLiteral("the file is truncated");
+        return false;
+    }
+    // The checks of JetPages read the bytes as stored: libmdb must read the same.
+    if (readLE<uint32_t>(reinterpret_cast<const unsigned char *>(image.constData()) + KeyOffset) != PlainKey) {
+        error = QStringLiteral("the file is encrypted");
         return false;
     }
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open_buffer(image.data(), size_t(size), MDB_NOFLAGS));
