@@ -292,10 +292,13 @@ struct Writer
 // cache missed in each phase of that run.
 struct ChamberExport
 {
-    // The CPU clock and the connection's page-cache misses at the end of a phase.
+    // The CPU clock, its system part, the process's page faults and the connection's
+    // page-cache misses at the end of a phase.
     struct Mark
     {
         double cpuMs = 0;
+        double systemMs = 0;
+        long faults = 0;
         int misses = 0;
     };
     QString base, copy, folder;
@@ -303,6 +306,10 @@ struct ChamberExport
     int runs = 0, checked = 0, written = 0;
     double cpuMs = -1, verifyCpuMs = 0, writeCpuMs = 0, stampCpuMs = 0;
     int verifyMisses = 0, writeMisses = 0, stampMisses = 0;
+    // The verification's system time and page faults: the fresh memory its pages take
+    // in the export's page cache (bench/README.md).
+    double verifySystemMs = 0;
+    long verifyFaults = 0, faults = 0;
     double cacheMB = 0; // the page cache's memory once the file is written
 
     // The workload's database with the marks of an export of `earlier`, as `baseFile`.
@@ -342,6 +349,9 @@ struct ChamberExport
             verifyMisses = phases[1].misses - phases[0].misses;
             writeMisses = phases[2].misses - phases[1].misses;
             stampMisses = phases[3].misses - phases[2].misses;
+            verifySystemMs = phases[1].systemMs - phases[0].systemMs;
+            verifyFaults = phases[1].faults - phases[0].faults;
+            faults = phases[3].faults - phases[0].faults;
         }
         return true;
     }
@@ -352,7 +362,13 @@ struct ChamberExport
         sqlite3_db_status(dbClass->quvCnn.handle(), what, &current, &highwater, 0);
         return current;
     }
-    static Mark mark() { return {cpuTimeMs(), cacheStatus(SQLITE_DBSTATUS_CACHE_MISS)}; }
+    static Mark mark()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {cpuTimeMs(), u.ru_stime.tv_sec * 1000.0 + u.ru_stime.tv_usec / 1000.0, u.ru_minflt + u.ru_majflt,
+                cacheStatus(SQLITE_DBSTATUS_CACHE_MISS)};
+    }
 
     // The export of `code` on `file`; `phases` the marks at the start, at the end of
     // the verification, of the writing and of the whole.
@@ -419,11 +435,12 @@ struct ChamberExport
     void print(int declarations) const
     {
         std::printf("chamber export at %s: %d declarations checked, %d written; CPU %.0f ms (verification with "
-                    "marking %.0f, writing %.0f, log row and stamp %.0f), %.3f ms a declaration checked, "
-                    "best of %d; page-cache misses %d (%d, %d, %d), cache %.1f MB once written\n",
-                    qPrintable(grouped(declarations)), checked, written, cpuMs, verifyCpuMs, writeCpuMs, stampCpuMs,
-                    perDeclaration(), runs, verifyMisses + writeMisses + stampMisses, verifyMisses, writeMisses,
-                    stampMisses, cacheMB);
+                    "marking %.0f, of it system %.0f with %ld page faults; writing %.0f, log row and stamp %.0f; "
+                    "%ld page faults in all), %.3f ms a declaration checked, best of %d; page-cache misses %d "
+                    "(%d, %d, %d), cache %.1f MB once written\n",
+                    qPrintable(grouped(declarations)), checked, written, cpuMs, verifyCpuMs, verifySystemMs,
+                    verifyFaults, writeCpuMs, stampCpuMs, faults, perDeclaration(), runs,
+                    verifyMisses + writeMisses + stampMisses, verifyMisses, writeMisses, stampMisses, cacheMB);
     }
     double perDeclaration() const { return cpuMs / std::max(1, checked); }
 };
