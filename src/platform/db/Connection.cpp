@@ -337,6 +337,11 @@ bool Connection::inTransaction() const
 
 bool Connection::beginTransaction()
 {
+    if (inTransaction() && !m_lost) {
+        m_error = sqliteError(SQLITE_ERROR, QStringLiteral("Un'altra operazione sul database è in corso: "
+                                                           "riprovare al suo termine."));
+        return false;
+    }
     if (!execute(QStringLiteral("BEGIN")))
         return false;
     m_ownTransaction = true;
