@@ -337,7 +337,7 @@ bool Connection::inTransaction() const
 
 bool Connection::beginTransaction()
 {
-    if (inTransaction() && !m_lost) {
+    if (inTransaction()) {
         m_error = sqliteError(SQLITE_ERROR, QStringLiteral("Un'altra operazione sul database è in corso: "
                                                            "riprovare al suo termine."));
         return false;
