@@ -370,7 +370,9 @@ bool ImportRun::commitBatch()
     m_inBatch = false;
     const ErrorInfo kept = m_cnn.lastError();
     // Nothing goes into a file that another program changed since the last commit.
-    if (m_cnn.inTransaction() && (!m_watch || m_watch->unchanged()) && m_cnn.commit()) {
+    // A transaction that SQLite ended on a failure fails its commit, and its
+    // rollback ends it for the connection too.
+    if ((!m_watch || m_watch->unchanged()) && m_cnn.commit()) {
         m_pending = 0;
         m_committed = true;
         if (m_watch && !m_watch->mark())
@@ -378,11 +380,9 @@ bool ImportRun::commitBatch()
         m_cnn.setError(kept);
         return true;
     }
-    if (m_cnn.inTransaction()) {
-        const ErrorInfo error = m_cnn.lastError();
-        m_cnn.rollback();
-        m_cnn.setError(error);
-    }
+    const ErrorInfo error = m_cnn.lastError();
+    m_cnn.rollback();
+    m_cnn.setError(error);
     m_result.imported -= m_pending;
     m_pending = 0;
     if (onCounters)

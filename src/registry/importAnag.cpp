@@ -19,7 +19,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+
+#include <sqlite3.h>
 
 #include <optional>
 #include <utility>
@@ -34,6 +37,9 @@ const QString Chiudi = QStringLiteral("Chiudi");
 constexpr int NamedFailures = 10;
 // How often a run paints its counts and takes in the user's clicks.
 int pauseEveryMs = EventPump::IntervalMs;
+// How long, at least, the firms copied wait for their commit, at a pause: what a
+// failure that ends the run takes back.
+int commitEveryMs = 1000;
 
 // The previous year's firms; columns are read by position, but the tax code, by name.
 const QString SourceQuery = QStringLiteral("SELECT * FROM Ditte ORDER BY AnCodFisc");
@@ -77,7 +83,24 @@ std::pair<int, int> codiciComune(const ConversioneComuni &conversione, const QVa
     return conversione.converti(prv, com);
 }
 
-enum class Esito { Presente, Copiata, Rifiutata };
+// Rifiutata: the firm is left out and the run goes on; Fallita: the run ends.
+enum class Esito { Presente, Copiata, Rifiutata, Fallita };
+
+// A failure of a firm's own values (a value too long, of the wrong type, a rule of
+// the table): other firms may still be copied. Any other (the disk, the file, the
+// memory) ends the run, and may have ended its transaction already.
+bool rifiutoDellaDitta(const ErrorInfo &error)
+{
+    switch (error.number & 0xFF) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // What the copy needs, prepared once for the whole run: the look-up of a tax code,
 // the insert of every column of Ditte, in its order, and the municipality code changes.
@@ -113,15 +136,15 @@ struct Copia
 
     // Copies the source's current firm into Ditte when no firm has its tax code (the
     // source's column `taxCode`, compared as the column compares, without regard to
-    // case). On refusal `reason` tells why.
-    Esito copiaDitta(const db::Statement &src, int taxCode, QString &reason)
+    // case). On refusal or failure `error` tells why.
+    Esito copiaDitta(const db::Statement &src, int taxCode, ErrorInfo &error)
     {
         const bool present = lookup.bindColumn(1, src, taxCode) && lookup.next();
         const bool failed = lookup.failed();
         lookup.reset();
         if (failed) {
-            reason = dbClass->quvCnn.lastError().description;
-            return Esito::Rifiutata;
+            error = dbClass->quvCnn.lastError();
+            return Esito::Fallita;
         }
         if (present)
             return Esito::Presente;
@@ -136,8 +159,8 @@ struct Copia
         ok = ok && insert.run();
         insert.reset();
         if (!ok) {
-            reason = dbClass->quvCnn.lastError().description;
-            return Esito::Rifiutata;
+            error = dbClass->quvCnn.lastError();
+            return rifiutoDellaDitta(error) ? Esito::Rifiutata : Esito::Fallita;
         }
         return Esito::Copiata;
     }
@@ -174,6 +197,11 @@ importAnag::~importAnag() = default;
 int importAnag::setPauseEveryMs(int ms)
 {
     return std::exchange(pauseEveryMs, ms);
+}
+
+int importAnag::setCommitEveryMs(int ms)
+{
+    return std::exchange(commitEveryMs, ms);
 }
 
 zebText *importAnag::zbt(int i) const
@@ -214,18 +242,20 @@ struct importAnag::Conteggi
     int letti = 0;
     int copiati = 0; // in the open transaction too
     int salvati = 0; // committed
+    QElapsedTimer salvataggio; // since the last commit
     QStringList rifiutate; // "tax code: reason"
 
-    void conta(Esito esito, const QString &codFisc, const QString &reason)
+    void conta(Esito esito, const QString &codFisc, const ErrorInfo &error)
     {
         switch (esito) {
         case Esito::Copiata:
             ++copiati;
             break;
         case Esito::Rifiutata:
-            rifiutate << codFisc + QStringLiteral(": ") + reason;
+            rifiutate << codFisc + QStringLiteral(": ") + error.description;
             break;
         case Esito::Presente:
+        case Esito::Fallita:
             break;
         }
     }
@@ -280,25 +310,44 @@ void importAnag::copiaDitte(Conteggi &conteggi)
         pb()->setMax(total.toDouble());
     }
     const int taxCode = columnIndex(*src, TaxCodeColumn);
-    // The firms copied so far stay when the run is stopped: committed at its end, and
-    // before the question whether to stop (see pausa).
-    std::optional<db::Transaction> transaction(std::in_place, dbClass->quvCnn);
+    // The firms copied so far stay when the run is stopped or fails: committed at its
+    // end, now and then at its pauses, and before the question whether to stop (see
+    // pausa).
+    std::optional<db::Transaction> transaction;
+    if (!apri(transaction, conteggi))
+        return;
     EventPump pump(pauseEveryMs);
     pump.due(); // the first pause one interval from now
+    std::optional<ErrorInfo> failure;
     while (src->next()) {
         const QString codFisc = taxCode < 0 ? QString() : nullToStr(src->value(taxCode));
         if (!codFisc.isEmpty()) {
-            QString reason;
-            conteggi.conta(copia.copiaDitta(*src, taxCode, reason), codFisc, reason);
+            ErrorInfo error;
+            const Esito esito = copia.copiaDitta(*src, taxCode, error);
+            conteggi.conta(esito, codFisc, error);
+            if (esito == Esito::Fallita)
+                failure = error;
         }
         ++conteggi.letti;
-        if (pausa(pump, conteggi, transaction))
+        if (failure || pausa(pump, conteggi, transaction))
             break;
     }
-    salva(*transaction, conteggi);
+    // A failure that ends the run is shown once: the commit's error when the commit
+    // fails too (SQLite may have rolled the transaction back already).
+    if (salva(*transaction, conteggi) && failure)
+        showError(windowTitle(), *failure);
     // A source that fails part way: what was copied before stays.
-    if (src->failed())
+    if (!failure && src->failed())
         showError(windowTitle(), old->lastError());
+}
+
+bool importAnag::apri(std::optional<db::Transaction> &transaction, Conteggi &conteggi)
+{
+    transaction.emplace(dbClass->quvCnn);
+    conteggi.salvataggio.start();
+    if (!transaction->isActive())
+        showError(windowTitle(), dbClass->quvCnn.lastError());
+    return transaction->isActive();
 }
 
 bool importAnag::salva(db::Transaction &transaction, Conteggi &conteggi)
@@ -322,14 +371,16 @@ bool importAnag::pausa(EventPump &pump, Conteggi &conteggi, std::optional<db::Tr
     if (pump.due()) {
         mostraConteggi(conteggi.letti, conteggi.copiati);
         QApplication::processEvents();
+        if (!m_cancel && conteggi.salvataggio.elapsed() >= commitEveryMs
+            && (!salva(*transaction, conteggi) || !apri(transaction, conteggi)))
+            return true;
     }
     if (m_cancel) {
         m_cancel = false;
         // The question waits with no transaction open, so that other programs can
         // write the file meanwhile: the firms copied so far are committed first.
-        if (!salva(*transaction, conteggi) || confermaInterruzione())
+        if (!salva(*transaction, conteggi) || confermaInterruzione() || !apri(transaction, conteggi))
             return true;
-        transaction.emplace(dbClass->quvCnn);
     }
     return false;
 }

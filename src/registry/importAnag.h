@@ -35,6 +35,9 @@ public:
     // How often a run shows its counts and takes in the user's clicks, in ms (50);
     // 0: after every firm. Returns the interval it replaces.
     static int setPauseEveryMs(int ms);
+    // How long, at least, the firms copied wait for their commit, at a pause, in ms
+    // (1000); 0: at every pause. Returns the interval it replaces.
+    static int setCommitEveryMs(int ms);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -47,10 +50,12 @@ private:
     void avvia();
     // Copies the firms not there yet, counting them, until the end or a confirmed stop.
     void copiaDitte(Conteggi &conteggi);
-    // Shows the counts and takes in the user's clicks when it is time; true when the
-    // user confirmed a stop, or the commit before the question failed. After "No"
-    // the copy goes on in a new transaction.
+    // Shows the counts, takes in the user's clicks and commits when it is time; true
+    // when the user confirmed a stop, or a commit or a new transaction failed. After
+    // a commit the copy goes on in a new transaction.
     bool pausa(EventPump &pump, Conteggi &conteggi, std::optional<db::Transaction> &transaction);
+    // Opens the run's next transaction; on failure shows the error, false.
+    bool apri(std::optional<db::Transaction> &transaction, Conteggi &conteggi);
     // Commits `transaction` when it is open and shows the counts of what the database
     // then holds; on failure shows the error too, false.
     bool salva(db::Transaction &transaction, Conteggi &conteggi);

@@ -607,6 +607,10 @@ bool CounterpartyPart::scrivi(bool adding, bool privati, ErrorInfo &error)
 {
     db::Recordset &rs = m_rs;
     db::Transaction transaction(dbClass->quvCnn);
+    if (!transaction.isActive()) {
+        error = dbClass->quvCnn.lastError();
+        return false;
+    }
     if (adding) {
         rs.addNew();
         rs.setValue(m_d.parentKey, m_d.parentId());

@@ -1,11 +1,14 @@
 // The import of submission files: the whole-file check, the run with its
 // savepoint per declaration and batched commits, and round trips through the writer.
 #include "ImportFixture.h"
+#include "support/FaultVfs.h"
+#include "support/TempDir.h"
 #include "support/Workload.h"
 
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -548,6 +551,94 @@ TEST_F(Import, AFileChangedWhereNoCommitLooksEndsOnADatabaseError)
         EXPECT_EQ(r.error.description,
                   QString("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path));
     }
+}
+
+// The disk full part way through a batch (its rollback journal cannot grow): SQLite
+// ends the transaction, and the run ends with the disk's own message. The
+// declarations committed before the batch stay and are counted, none of those the
+// rollback took; the same run on the same connection then brings in the rest.
+TEST_F(Import, ADiskFullInTheMiddleOfABatchKeepsTheDeclarationsCommittedBefore)
+{
+    constexpr int Declarations = 24, Kept = 8;
+    QString error;
+    ASSERT_TRUE(fx::generateWorkload(db->connection(), Declarations, 2, &error)) << error.toStdString();
+    QByteArray file = exportAll(*db);
+    const QList<QByteArray> lines = split(file);
+    // The "AA" lines of the batch's first and second declarations.
+    QList<int> aa;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith("AA"))
+            aa << i + 1;
+    ASSERT_EQ(aa.size(), Declarations);
+    const int batchStart = aa[Kept], secondInBatch = aa[Kept + 1];
+    db->close();
+    target->close();
+
+    FaultVfs faults;
+    const FaultVfsAsBase asBase(faults);
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    // Each declaration committed at once until the batch, which waits for the end;
+    // `atLine` runs at each of the batch's lines.
+    auto importInto = [&](testdb::CurrentDb &into, ImportRun &run, const std::function<void(int line)> &atLine) {
+        EXPECT_TRUE(fx::loadShippedCodici(into.connection(), {4, 5, 6, 21, 22}));
+        into.insert("Setup", {{"codFisc", "SETUP0000000000A"}, {"ragSoc", "UTENTE DI PROVA"}});
+        run.commitEveryMs = 0;
+        run.onLine = [&](int line) {
+            if (line == batchStart)
+                run.commitEveryMs = std::numeric_limits<int>::max();
+            if (line >= batchStart)
+                atLine(line);
+            return true;
+        };
+        buffer.seek(0);
+        return run.run(&buffer);
+    };
+
+    // A first run counts the writes: the fault comes at the first after the batch's
+    // first declaration was released, before the batch's commit.
+    QHash<int, int> writes;
+    {
+        testdb::CurrentDb counted(dir.file("Contato.mdb"));
+        ImportRun run(counted.connection(), 2012);
+        importInto(counted, run, [&](int line) {
+            if (line == batchStart)
+                faults.arm(FaultVfs::Kind::WriteFull, 0, FaultVfs::Files::DatabaseAndJournal);
+            writes[line] = faults.count(FaultVfs::Kind::WriteFull);
+        });
+        counted.close();
+    }
+    const int fault = writes[secondInBatch] + 1;
+    ASSERT_LT(writes[secondInBatch], writes[int(lines.size())]) << "no write in the batch after its first declaration";
+
+    testdb::CurrentDb into(dir.file("Pieno.mdb"));
+    ImportRun run(into.connection(), 2012);
+    int lastLine = 0, mostCounted = 0;
+    run.onCounters = [&](int imported, int) { mostCounted = std::max(mostCounted, imported); };
+    const ImportRun::Result r = importInto(into, run, [&](int line) {
+        lastLine = line;
+        if (line == batchStart)
+            faults.arm(FaultVfs::Kind::WriteFull, fault, FaultVfs::Files::DatabaseAndJournal);
+    });
+    faults.disarm();
+    ASSERT_TRUE(faults.fired());
+    EXPECT_LT(lastLine, lines.size()) << "the run went on after the failure";
+    EXPECT_GT(mostCounted, Kept) << "no declaration released in the batch";
+    EXPECT_EQ(r.outcome, ImportRun::Outcome::DbError);
+    EXPECT_EQ(r.error.description,
+              QStringLiteral("Disco pieno: impossibile scrivere nel database \"%1\".").arg(into.path()));
+    EXPECT_EQ(r.imported, Kept);
+    EXPECT_EQ(into.count("SezAnag"), Kept);
+    EXPECT_EQ(integrityCheck(into.path()), "ok");
+
+    run.onLine = nullptr;
+    buffer.seek(0);
+    const ImportRun::Result rest = run.run(&buffer);
+    EXPECT_EQ(rest.outcome, ImportRun::Outcome::Completed) << rest.error.description.toStdString();
+    EXPECT_EQ(rest.skipped, Kept);
+    EXPECT_EQ(rest.imported, Declarations - Kept);
+    EXPECT_EQ(into.count("SezAnag"), Declarations);
+    into.close();
 }
 
 // A run whose changes outgrow the page cache keeps them in memory until its commit,

@@ -439,8 +439,7 @@ TEST(DbWatchedFile, AWriteFromOutsideIsRefusedOnceAndNothingGoesIntoTheOtherFile
         EXPECT_TRUE(db::isReplacedFileError(c.lastError())) << c.lastError().description.toStdString();
         EXPECT_EQ(c.lastError().description,
                   QStringLiteral("Il database \"%1\" è danneggiato o è stato sostituito da un altro file.").arg(path));
-        if (c.inTransaction())
-            c.rollback();
+        c.rollback();
         EXPECT_FALSE(c.inTransaction());
         EXPECT_TRUE(readFileBytes(path) == put) << "the program wrote into the other file";
         EXPECT_EQ(integrityCheck(path), "ok");
@@ -622,8 +621,7 @@ TEST(DbWatchedFile, ARefusedSpillLeavesNoJournalForAnotherProgram)
     }
     EXPECT_EQ(integrityCheck(path, true), "ok");
     EXPECT_TRUE(readFileBytes(path) == otherBytes) << "the program's pages went into the other file";
-    if (c.inTransaction())
-        c.rollback();
+    c.rollback();
     EXPECT_TRUE(c.execute("UPDATE SezAnag SET via = 'VIA MILANO'")) << c.lastError().description.toStdString();
     EXPECT_EQ(c.scalar("SELECT count(*) FROM SezAnag WHERE ragSoc LIKE 'ALTRA%'").toInt(), 2);
     EXPECT_EQ(integrityCheck(path), "ok");
@@ -851,8 +849,91 @@ TEST(DbWatchedFile, AFailedWriteAsPagesSpillLeavesNoJournal)
         EXPECT_FALSE(hotJournal(path)) << "the journal left to be played back";
         EXPECT_EQ(rowsOfT(path), rowsBefore);
         EXPECT_EQ(integrityCheck(path), "ok");
+        EXPECT_TRUE(c.rollback());
         EXPECT_TRUE(c.execute(RewritePages)) << c.lastError().description.toStdString();
         EXPECT_NE(rowsOfT(path), rowsBefore);
+    }
+}
+
+// A transaction of the connection's own that a failed spill ended (SQLite rolled it
+// back on its own): every statement after it fails with the spill's error, BEGIN and
+// SAVEPOINT included, so that nothing runs in autocommit; commit() fails with that
+// Italian text; once its owner ends it, the connection works again.
+TEST(DbConnection, ATransactionSqliteEndedFailsEveryStatementUntilItsOwnerEndsIt)
+{
+    enum class End { Commit, Rollback, TransactionCommit, TransactionGoes };
+    const struct
+    {
+        const char *what;
+        End end;
+    } cases[] = {
+        {"commit()", End::Commit},
+        {"rollback()", End::Rollback},
+        {"Transaction::commit()", End::TransactionCommit},
+        {"the Transaction goes", End::TransactionGoes},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        BlobFileOnFaults f;
+        ASSERT_NO_FATAL_FAILURE(f.open("PRAGMA cache_size = 10"));
+        db::Connection &c = f.c;
+        const std::string rowsBefore = rowsOfT(f.path);
+        std::optional<db::Transaction> transaction;
+        if (k.end == End::Commit || k.end == End::Rollback)
+            ASSERT_TRUE(c.beginTransaction());
+        else
+            ASSERT_TRUE(transaction.emplace(c).isActive());
+        f.faults.arm(FaultVfs::Kind::WriteFull, 1, FaultVfs::Files::Database);
+        EXPECT_FALSE(c.execute(RewritePages));
+        const ErrorInfo ended = c.lastError();
+        f.faults.disarm();
+        ASSERT_TRUE(f.faults.fired());
+        ASSERT_EQ(ended.number & 0xFF, SQLITE_FULL);
+        const QString full = QStringLiteral("Disco pieno: impossibile scrivere nel database \"%1\".").arg(f.path);
+        ASSERT_EQ(ended.description, full);
+        ASSERT_FALSE(c.inTransaction());
+
+        for (const char *sql : {"INSERT INTO t (b) VALUES (x'01')", "BEGIN", "SAVEPOINT s", "SELECT count(*) FROM t"}) {
+            SCOPED_TRACE(sql);
+            c.clearError();
+            EXPECT_FALSE(c.execute(sql));
+            EXPECT_EQ(c.lastError().number, ended.number);
+            EXPECT_EQ(c.lastError().description, full);
+        }
+        EXPECT_FALSE(c.beginTransaction());
+        EXPECT_FALSE(c.executeScript("INSERT INTO t (b) VALUES (x'02')"));
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(rowsOfT(f.path), rowsBefore);
+
+        switch (k.end) {
+        case End::Commit:
+            EXPECT_FALSE(c.commit());
+            EXPECT_EQ(c.lastError().description, full);
+            break;
+        case End::Rollback:
+            EXPECT_TRUE(c.rollback()) << c.lastError().description.toStdString();
+            break;
+        case End::TransactionCommit:
+            EXPECT_FALSE(transaction->commit());
+            EXPECT_EQ(c.lastError().description, full);
+            transaction.reset();
+            break;
+        case End::TransactionGoes:
+            c.setError(ended);
+            transaction.reset();
+            EXPECT_EQ(c.lastError().description, full) << "the error that made the owner give up is kept";
+            break;
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(rowsOfT(f.path), rowsBefore);
+        EXPECT_EQ(integrityCheck(f.path), "ok");
+        EXPECT_TRUE(c.execute(RewritePages)) << c.lastError().description.toStdString();
+        EXPECT_NE(rowsOfT(f.path), rowsBefore);
+        EXPECT_TRUE(c.beginTransaction()) << c.lastError().description.toStdString();
+        EXPECT_TRUE(c.execute("SAVEPOINT s")) << c.lastError().description.toStdString();
+        EXPECT_TRUE(c.execute("INSERT INTO t (b) VALUES (x'03')"));
+        EXPECT_TRUE(c.commit()) << c.lastError().description.toStdString();
+        EXPECT_EQ(c.scalar("SELECT count(*) FROM t WHERE b = x'03'").toInt(), 1);
     }
 }
 

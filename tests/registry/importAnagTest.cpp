@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -571,6 +573,55 @@ TEST_F(ImportAnagTest, AFailedCommitAfterNoTakesOutAndUncountsTheFirmsSinceNo)
         EXPECT_EQ(db.count("Ditte"), 2);
         EXPECT_EQ(db.scalar("SELECT count(*) FROM Ditte WHERE codFisc IN ('00000000001', '00000000002')").toInt(), 2);
     }
+}
+
+// A failure that is no firm's own (the disk full as pages spill from a small cache,
+// which ends SQLite's transaction) ends the run with one box, in Italian; the firms
+// committed at the run's pauses before it stay, and the copied count is what the
+// file holds. A second run copies the rest.
+TEST_F(ImportAnagTest, ADiskFailureEndsTheRunKeepingWhatWasCommitted)
+{
+    constexpr int Firms = 400;
+    constexpr int CommittedUpTo = 40; // committed at every pause until then
+    QList<QVariantList> firms;
+    for (int i = 1; i <= Firms; ++i)
+        firms << QVariantList{QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), QString(60, 'D'), 1, 272,
+                              QString(30, 'V')};
+    source(firms);
+    withFaults();
+    ASSERT_TRUE(openLinked());
+    ASSERT_TRUE(dbClass->quvCnn.execute("PRAGMA cache_size = 10"));
+    const int commitEvery = importAnag::setCommitEveryMs(0);
+    const auto restore = qScopeGuard([commitEvery] { importAnag::setCommitEveryMs(commitEvery); });
+    script.expect(ui::IdOk);
+    Outcome o;
+    drive([&](importAnag &d) {
+        atFirm(d, CommittedUpTo + 1, [&] {
+            importAnag::setCommitEveryMs(std::numeric_limits<int>::max());
+            faults.arm(FaultVfs::Kind::WriteFull, 1, FaultVfs::Files::Database);
+        });
+        click(d.zbb(0));
+        o = outcome(d);
+    });
+    faults.disarm();
+    ASSERT_TRUE(faults.fired());
+    EXPECT_EQ(texts().join(" | ").toStdString(),
+              QStringLiteral("Disco pieno: impossibile scrivere nel database \"%1\".\nSQLite").arg(db.path()).toStdString());
+    EXPECT_GT(o.read, CommittedUpTo + 1);
+    EXPECT_LT(o.read, Firms) << "the run went on after the failure";
+    EXPECT_EQ(o.copied, CommittedUpTo);
+    EXPECT_EQ(o.discarded, o.read - o.copied);
+    EXPECT_EQ(o.caption, QStringLiteral("Chiudi"));
+    EXPECT_EQ(db.count("Ditte"), CommittedUpTo);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Ditte WHERE codFisc <= ?", {firms[CommittedUpTo - 1][0]}).toInt(),
+              CommittedUpTo);
+    EXPECT_EQ(integrityCheck(db.path()), "ok");
+
+    script.clear();
+    const Outcome rest = runOnce();
+    EXPECT_TRUE(script.shown().isEmpty()) << texts().join(" | ").toStdString();
+    EXPECT_EQ((QList<int>{rest.read, rest.copied}), (QList<int>{Firms, Firms - CommittedUpTo}));
+    EXPECT_EQ(db.count("Ditte"), Firms);
 }
 
 TEST_F(ImportAnagTest, SecondOpeningCopiesNothingNew)

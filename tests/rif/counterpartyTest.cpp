@@ -1,3 +1,4 @@
+#include "app/core/DbClass.h"
 #include "app/core/Docking.h"
 #include "app/core/FormWindow.h"
 #include "controls/OptionButton/OptionButton.h"
@@ -31,6 +32,8 @@
 #include <QPointer>
 
 #include <map>
+
+#include <sqlite3.h>
 
 // Readable values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -858,6 +861,29 @@ TEST_P(SharedTest, ASaveOfAModuleAnotherProgramChangedIsRefused)
         EXPECT_EQ(col(id, "via").toString(), QStringLiteral("VIA ESTERNA"));
         EXPECT_EQ(col(id, "ragSoc").toString(), QStringLiteral("SECONDA SRL"));
     }
+}
+
+// A save whose transaction cannot begin (one of the connection's own still open)
+// writes nothing: one box, in Italian, and the user's values stay in the form.
+TEST_P(SharedTest, ASaveWhoseTransactionCannotBeginWritesNothing)
+{
+    card({italian(kind(), CodeA, "PRIMA SRL")});
+    openModule(kind());
+    const qint64 id = moduleIDs.at(0);
+    ASSERT_EQ(m->idModulo(), id);
+    type(m->zbt(1), QStringLiteral("NUOVA SRL"));
+    db::Connection &cnn = dbClass->quvCnn;
+    ASSERT_TRUE(cnn.execute("BEGIN"));
+    const qint64 changesBefore = sqlite3_total_changes64(cnn.handle());
+    script.expect(ui::IdOk);
+    click(saveBtn());
+    const qint64 written = sqlite3_total_changes64(cnn.handle()) - changesBefore;
+    ASSERT_TRUE(cnn.execute("ROLLBACK"));
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(texts(), QStringList{"Un'altra operazione sul database è in corso: riprovare al suo termine.\nSQLite"});
+    EXPECT_TRUE(m->modified());
+    EXPECT_EQ(m->zbt(1)->Value().toString(), QStringLiteral("NUOVA SRL"));
+    EXPECT_EQ(col(id, "ragSoc").toString(), QStringLiteral("PRIMA SRL"));
 }
 
 TEST_P(SharedTest, DeletingTheOnlyTheLastOrAMiddleModule)

@@ -87,23 +87,38 @@ ErrorInfo Connection::takeSqliteError()
     const bool alarm = watchedVfs::takeAlarm(m_db)
         || ((code & 0xFF) == SQLITE_CORRUPT && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE
             && watchedVfs::changedOutside(m_db));
-    settleFailedWrite(code);
-    if (alarm)
-        return replacedFileError(m_path);
-    ErrorInfo error = sqliteError(code, errorDescription(code, message, m_path));
-    if (code == SQLITE_ERROR
+    ErrorInfo error = alarm ? replacedFileError(m_path) : sqliteError(code, errorDescription(code, message, m_path));
+    if (!alarm && code == SQLITE_ERROR
         && (message.startsWith(QLatin1String("no such table:")) || message.startsWith(QLatin1String("no such column:"))))
         reviewMissing(error);
+    settleFailedWrite(code, error);
     return error;
 }
 
 // A write that failed on the disk (full, an I/O error) ended its transaction and
-// may have left its journal to be played back.
-void Connection::settleFailedWrite(int code)
+// may have left its journal to be played back. A transaction of the connection's
+// own that the failure ended is lost, with `error`.
+void Connection::settleFailedWrite(int code, const ErrorInfo &error)
 {
     const int primary = code & 0xFF;
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL)
         playBackLeftJournal();
+    if (m_ownTransaction && !m_lost && sqlite3_get_autocommit(m_db))
+        m_lost = error;
+}
+
+bool Connection::refuseWhileLost()
+{
+    if (!m_lost)
+        return false;
+    m_error = *m_lost;
+    return true;
+}
+
+void Connection::endOwnTransaction()
+{
+    m_ownTransaction = false;
+    m_lost.reset();
 }
 
 // Out of a transaction, a read plays back a journal SQLite left behind, so that the
@@ -244,6 +259,7 @@ void Connection::dropStatementCache()
 
 void Connection::close()
 {
+    endOwnTransaction();
     m_cache.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -271,6 +287,8 @@ bool Connection::executeScript(const QString &sql)
         m_error = sqliteError(SQLITE_MISUSE, QStringLiteral("Database non aperto."));
         return false;
     }
+    if (refuseWhileLost())
+        return false;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     dropStatementCache();
     if (rc != SQLITE_OK) {
@@ -319,17 +337,42 @@ bool Connection::inTransaction() const
 
 bool Connection::beginTransaction()
 {
-    return execute(QStringLiteral("BEGIN"));
+    if (inTransaction()) {
+        m_error = sqliteError(SQLITE_ERROR, QStringLiteral("Un'altra operazione sul database è in corso: "
+                                                           "riprovare al suo termine."));
+        return false;
+    }
+    if (!execute(QStringLiteral("BEGIN")))
+        return false;
+    m_ownTransaction = true;
+    return true;
 }
 
 bool Connection::commit()
 {
-    return execute(QStringLiteral("COMMIT"));
+    if (m_lost) {
+        const ErrorInfo error = *m_lost;
+        endOwnTransaction();
+        m_error = error;
+        return false;
+    }
+    const bool committed = execute(QStringLiteral("COMMIT"));
+    if (!inTransaction())
+        endOwnTransaction();
+    return committed;
 }
 
 bool Connection::rollback()
 {
-    if (!execute(QStringLiteral("ROLLBACK")))
+    if (isOpen() && !inTransaction()) {
+        endOwnTransaction();
+        m_error = ErrorInfo();
+        return true;
+    }
+    const bool rolledBack = execute(QStringLiteral("ROLLBACK"));
+    if (!inTransaction())
+        endOwnTransaction();
+    if (!rolledBack)
         return false;
     // SQLite reports a rollback done when its own playback failed part way too (a
     // truncation the disk refused), the journal then left.
@@ -360,9 +403,12 @@ bool Transaction::commit()
     m_active = false;
     if (m_connection.commit())
         return true;
-    const ErrorInfo error = m_connection.lastError();
-    m_connection.rollback();
-    m_connection.setError(error);
+    // A commit that failed may have ended the transaction already.
+    if (m_connection.inTransaction()) {
+        const ErrorInfo error = m_connection.lastError();
+        m_connection.rollback();
+        m_connection.setError(error);
+    }
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -65,10 +66,18 @@ public:
     // The names of the user tables (no views, no SQLite's own tables), sorted.
     QStringList tableNames();
 
-    // True between BEGIN and its COMMIT or ROLLBACK (or a failure that ended it).
+    // True between BEGIN and its COMMIT or ROLLBACK (or a failure that ended it):
+    // SQLite's own state.
     bool inTransaction() const;
+    // The connection's own transaction, from beginTransaction() to commit() or
+    // rollback(). When a failed statement ends it (SQLite rolls it back on its own
+    // after an I/O error, a full disk, a lack of memory), it is lost: until commit()
+    // or rollback(), every statement fails with the error that ended it, BEGIN and
+    // SAVEPOINT included, so that nothing goes on in autocommit as if the
+    // transaction were there. commit() then runs no COMMIT and returns that error.
     bool beginTransaction();
     bool commit();
+    // Runs no ROLLBACK when SQLite has no transaction open: true, nothing to do.
     bool rollback();
 
     ErrorInfo lastError() const { return m_error; }
@@ -88,6 +97,9 @@ public:
     void setError(const ErrorInfo &error) { m_error = error; }
     // Takes the error of the last failed SQLite call on this connection.
     ErrorInfo takeSqliteError();
+    // Fails a statement about to run while the transaction is lost: true, the
+    // connection's error set to the one that ended it.
+    bool refuseWhileLost();
 
     // The statements kept for reuse (null when closed); a schema change or a close
     // puts a new, empty cache in its place.
@@ -101,7 +113,8 @@ public:
 private:
     bool openWithFlags(const QString &path, int flags, bool mustExist);
     bool configure();
-    void settleFailedWrite(int code);
+    void settleFailedWrite(int code, const ErrorInfo &error);
+    void endOwnTransaction();
     void playBackLeftJournal();
     static int authorize(void *self, int action, const char *, const char *, const char *, const char *);
 
@@ -109,6 +122,8 @@ private:
     std::shared_ptr<StatementCache> m_cache;
     bool m_changesSchema = false;
     bool m_reviewing = false;
+    bool m_ownTransaction = false;
+    std::optional<ErrorInfo> m_lost;
     QString m_path;
     ErrorInfo m_error;
     std::function<void(ErrorInfo &)> m_review;

@@ -259,6 +259,10 @@ int Statement::bindOne(int n, const QVariant &v)
 
 bool Statement::next()
 {
+    if (m_connection.refuseWhileLost()) {
+        m_failed = true;
+        return false;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
