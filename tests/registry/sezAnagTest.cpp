@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -626,7 +627,9 @@ TEST_F(SezAnagTest, AValueBeingTypedIsKeptOnEveryWayOutOfTheDeclaration)
         const int next = c.way == KeysSubmenu || c.way == Accelerator ? int(FormId::RIF)
             : c.way == KeysMenuDialog                                ? int(FormId::PrnDich)
                                                                      : 0;
-        EXPECT_EQ(*opened, next && c.shown == Gone ? QList<int>{next} : QList<int>());
+        // As std::vector: Qt 6.4's QList == hands memcmp a null pointer for an empty list.
+        EXPECT_EQ(std::vector<int>(opened->begin(), opened->end()),
+                  next && c.shown == Gone ? std::vector<int>{next} : std::vector<int>());
         if (c.answer == ui::IdCancel || !c.answer) {
             // Still being typed: "Chiudi" asks, and Yes takes it.
             ASSERT_TRUE(activate(form.get()));

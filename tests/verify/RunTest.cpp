@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -149,7 +150,9 @@ TEST_F(Run, SelectionByModeAndExport)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.code << "/" << c.includeExported);
         EXPECT_EQ(start(c.mode, c.code, c.includeExported, false), VerificaRun::Esito::Terminata);
-        EXPECT_EQ(checked, c.expected);
+        // As std::vector: Qt 6.4's QList == hands memcmp a null pointer for an empty list.
+        EXPECT_EQ(std::vector<qint64>(checked.begin(), checked.end()),
+                  std::vector<qint64>(c.expected.begin(), c.expected.end()));
         EXPECT_EQ(run.elaborate(), c.expected.size());
         EXPECT_FALSE(dbClass->listRs.isOpen());
     }
