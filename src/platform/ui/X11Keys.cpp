@@ -1,5 +1,6 @@
 #include "platform/ui/X11Keys.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QChar>
 #include <QGuiApplication>
@@ -206,7 +207,12 @@ public:
         connect(&m_timeout, &QTimer::timeout, this, [this] { letGo(); });
         qApp->installNativeEventFilter(this);
     }
-    ~Handover() override { qApp->removeNativeEventFilter(this); }
+    // Deleted as a child of the application, once the application's instance is gone.
+    ~Handover() override
+    {
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->removeNativeEventFilter(this);
+    }
 
     void holdUntilAnswered()
     {
