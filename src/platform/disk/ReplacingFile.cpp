@@ -105,9 +105,8 @@ bool ReplacingFile::open()
         if (root && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
             && ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
             return fail(Failure::Write, errno);
-        if (!root && made.st_gid != old.st_gid && ::fchown(m_fd, uid_t(-1), old.st_gid) != 0) {
-            // Not one of this user's groups: the replacement stays in theirs.
-        }
+        if (!root && made.st_gid != old.st_gid)
+            (void)::fchown(m_fd, uid_t(-1), old.st_gid); // refused: not one of this user's groups
         // Asked only when it differs: a file system without permissions refuses it.
         if ((made.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(m_fd, old.st_mode & 07777) != 0)
             return fail(Failure::Write, errno);
