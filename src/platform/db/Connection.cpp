@@ -403,12 +403,10 @@ bool Transaction::commit()
     m_active = false;
     if (m_connection.commit())
         return true;
-    // A commit that failed may have ended the transaction already.
-    if (m_connection.inTransaction()) {
-        const ErrorInfo error = m_connection.lastError();
-        m_connection.rollback();
-        m_connection.setError(error);
-    }
+    // rollback() asks SQLite for nothing when the failure ended the transaction.
+    const ErrorInfo error = m_connection.lastError();
+    m_connection.rollback();
+    m_connection.setError(error);
     return false;
 }
 
