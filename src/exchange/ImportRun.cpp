@@ -233,6 +233,9 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     m_saID = 0;
     m_passedOver = false;
     m_prevIndex = -1;
+    m_pending = 0;
+    m_pendingIds.clear();
+    m_pendingSkipped = 0;
     // A declaration's savepoint keeps the pages it changes for its rollback: in
     // memory rather than in a temporary file written page by page.
     const ErrorInfo before = m_cnn.lastError();
@@ -342,6 +345,7 @@ bool ImportRun::commitDichiarazione()
         return false; // rolled back at the end of the run
     m_inDeclaration = false;
     ++m_pending;
+    m_pendingIds.insert(m_saID);
     ++m_result.imported;
     if (onCounters)
         onCounters(m_result.imported, m_result.skipped);
@@ -374,6 +378,8 @@ bool ImportRun::commitBatch()
     // rollback ends it for the connection too.
     if ((!m_watch || m_watch->unchanged()) && m_cnn.commit()) {
         m_pending = 0;
+        m_pendingIds.clear();
+        m_pendingSkipped = 0;
         m_committed = true;
         if (m_watch && !m_watch->mark())
             return false;
@@ -384,7 +390,10 @@ bool ImportRun::commitBatch()
     m_cnn.rollback();
     m_cnn.setError(error);
     m_result.imported -= m_pending;
+    m_result.skipped -= m_pendingSkipped;
     m_pending = 0;
+    m_pendingIds.clear();
+    m_pendingSkipped = 0;
     if (onCounters)
         onCounters(m_result.imported, m_result.skipped);
     return false;
@@ -420,6 +429,9 @@ bool ImportRun::importaAnagrafica()
         return dbFail();
     m_passedOver = found.isValid();
     if (m_passedOver) {
+        // Passed over as a declaration of the batch: uncounted if the batch is rolled back.
+        if (m_pendingIds.contains(found.toLongLong()))
+            ++m_pendingSkipped;
         ++m_result.skipped;
         if (onCounters)
             onCounters(m_result.imported, m_result.skipped);

@@ -343,7 +343,9 @@ void importAnag::copiaDitte(Conteggi &conteggi)
 
 bool importAnag::apri(std::optional<db::Transaction> &transaction, Conteggi &conteggi)
 {
-    transaction.emplace(dbClass->quvCnn);
+    // Each firm's look-up reads before its insert: a deferred transaction would get no
+    // busy wait at that insert while another program writes.
+    transaction.emplace(dbClass->quvCnn, db::Connection::Begin::Immediate);
     conteggi.salvataggio.start();
     if (!transaction->isActive())
         showError(windowTitle(), dbClass->quvCnn.lastError());

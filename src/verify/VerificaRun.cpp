@@ -130,14 +130,22 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
     m_erroreMarcatura = ErrorInfo();
     m_avvisato = false;
     // After a failed mark (its message shown once the transaction has ended) no
-    // other is written; the run goes on.
-    const auto marca = [this](const QString &sql, const QVariantList &params) {
+    // other is written; the run goes on. When the failure ended the transaction
+    // itself (a full disk, a trigger's ROLLBACK), the clearing and the marks before
+    // went with it: none is counted, and the run reads on in a new transaction.
+    const auto marca = [this, &transaction](const QString &sql, const QVariantList &params) {
         if (m_erroreMarcatura.isError())
             return false;
         if (dbClass->quvCnn.execute(sql, params))
             return true;
         m_erroreMarcatura = dbClass->quvCnn.lastError();
         avvisa(m_erroreMarcatura);
+        if (transaction && transaction->isActive() && !dbClass->quvCnn.inTransaction()
+            && !db::isReplacedFileError(m_erroreMarcatura)) {
+            m_marcate = 0;
+            transaction.reset();
+            transaction.emplace(dbClass->quvCnn);
+        }
         return false;
     };
     transaction.emplace(dbClass->quvCnn);

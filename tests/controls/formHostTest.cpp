@@ -287,6 +287,11 @@ TEST(FormHost, CountsSizesAndMarginsAreReadWithinBounds)
         {"zebButton", "Spacing", "-2147483648", [](Control *c) { return static_cast<zebButton *>(c)->Spacing(); }, -1000},
         {"zebText", "DecDigits", "0x7FFFFFFF", [](Control *c) { return static_cast<zebText *>(c)->DecDigits(); }, 100},
         {"zebGrid", "Col01Dec", "0x7FFFFFFF", [&](Control *c) { return grid(c)->ColumnHeader(1)->FieldDec; }, 100},
+        // A text column's length is its editor's, up to the four digits its page takes.
+        {"zebGrid", "Col01Len", "255", [&](Control *c) { return grid(c)->ColumnHeader(1)->FieldLen; }, 255},
+        {"zebGrid", "Col01Len", "9999", [&](Control *c) { return grid(c)->ColumnHeader(1)->FieldLen; }, 9999},
+        {"zebGrid", "Col01Len", "10000", [&](Control *c) { return grid(c)->ColumnHeader(1)->FieldLen; }, 9999},
+        {"zebGrid", "Col01Len", "-1", [&](Control *c) { return grid(c)->ColumnHeader(1)->FieldLen; }, 0},
         {"TabStrip", "Tabs", "0x7FFFFFFF", [](Control *c) { return int(static_cast<TabStrip *>(c)->bar()->count()); }, 100},
     };
     for (const Case &c : cases) {

@@ -622,6 +622,34 @@ TEST(DesignTool, SettingsBeyondTheirBoundsAreNamedAndSavedAsTheBound)
     EXPECT_TRUE(saved.contains("<property name=\"Cols\">200</property>")) << saved.toStdString();
 }
 
+// A grid column's length goes up to four digits: within them it is saved as it is.
+TEST(DesignTool, AColumnLengthIsSavedUpToFourDigits)
+{
+    Designer d;
+    const QByteArray xml = "<form name=\"Prova\">\n<control kind=\"zebGrid\" name=\"zbg\">\n"
+                           "<property name=\"Cols\">5</property>\n"
+                           "<property name=\"Col01Len\">255</property>\n<property name=\"Col02Len\">9999</property>\n"
+                           "<property name=\"Col03Len\">10000</property>\n<property name=\"Col04Len\">-1</property>\n"
+                           "</control>\n</form>\n";
+    d.dir.write("prova.form", xml);
+    QStringList problems;
+    EXPECT_FALSE(design::rewrite(d.dir.file("prova.form"), &problems));
+    EXPECT_EQ(problems.filter("oltre i limiti").size(), 2) << problems.join('\n').toStdString();
+    EXPECT_EQ(problems.filter("\"Col03Len\" oltre i limiti (da 0 a 9999): letto come 9999").size(), 1)
+        << problems.join('\n').toStdString();
+    EXPECT_EQ(problems.filter("\"Col04Len\" oltre i limiti (da 0 a 9999): letto come 0").size(), 1)
+        << problems.join('\n').toStdString();
+
+    d.ui.script.expect(ui::IdOk);
+    ASSERT_TRUE(d.window.open(d.dir.file("prova.form")));
+    ASSERT_TRUE(d.window.saveAs(d.dir.file("salvato.form")));
+    const QByteArray saved = readFileBytes(d.dir.file("salvato.form"));
+    for (const char *property : {"<property name=\"Col01Len\">255</property>", "<property name=\"Col02Len\">9999</property>",
+                                 "<property name=\"Col03Len\">9999</property>"})
+        EXPECT_TRUE(saved.contains(property)) << property << "\n" << saved.toStdString();
+    EXPECT_FALSE(saved.contains("Col04Len")) << saved.toStdString(); // 0, the default
+}
+
 TEST(DesignTool, ControlListReachesGridsUnderLaterPanels)
 {
     Designer d;

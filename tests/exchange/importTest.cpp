@@ -708,6 +708,53 @@ TEST_F(Import, TheSameLocalUnitTwiceInOneFile)
     EXPECT_EQ(target->count("SezRif"), 2);
 }
 
+// A declaration passed over as a copy of one the same batch brought in, and the
+// batch then rolled back (the disk full at its commit): the counts say what the file
+// holds, the declaration that was there before alone passed over.
+TEST_F(Import, ACopyPassedOverInABatchRolledBackIsNotCounted)
+{
+    QList<QByteArray> lines = split(sample());
+    const int second = indexOf(lines, "AA", 2);
+    ASSERT_GT(second, 1);
+    QList<QByteArray> first = lines.mid(0, second);
+    recount(first);
+    lines << lines.mid(second); // the second declaration twice
+    recount(lines);
+    ASSERT_EQ(check(join(lines)).faultLine, 0);
+    db->close();
+    target->close();
+
+    FaultVfs faults;
+    const FaultVfsAsBase asBase(faults);
+    testdb::CurrentDb into(dir.file("Pieno.mdb"));
+    ASSERT_TRUE(fx::loadShippedCodici(into.connection(), {4, 5, 6, 21, 22}));
+    into.insert("Setup", {{"codFisc", "SETUP0000000000A"}, {"ragSoc", "UTENTE DI PROVA"}});
+    ASSERT_EQ(importBytes(join(first), &into).imported, 1);
+
+    QByteArray file = join(lines);
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ImportRun run(into.connection(), 2012);
+    run.commitEveryMs = std::numeric_limits<int>::max();
+    int mostSkipped = 0;
+    run.onCounters = [&](int, int skipped) { mostSkipped = std::max(mostSkipped, skipped); };
+    run.onLine = [&](int line) {
+        if (line == int(lines.size()))
+            faults.arm(FaultVfs::Kind::WriteFull, 1, FaultVfs::Files::DatabaseAndJournal);
+        return true;
+    };
+    const ImportRun::Result r = run.run(&buffer);
+    faults.disarm();
+    ASSERT_TRUE(faults.fired());
+    EXPECT_EQ(mostSkipped, 2) << "the copy was not passed over";
+    EXPECT_EQ(r.outcome, ImportRun::Outcome::DbError);
+    EXPECT_EQ(r.imported, 0);
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(into.count("SezAnag"), 1);
+    EXPECT_EQ(integrityCheck(into.path()), "ok");
+    into.close();
+}
+
 // Counterparties reach the firm registry: carriers by tax code and name, others
 // only with an Italian address; a firm there already is left as it was.
 TEST_F(Import, CounterpartiesReachTheFirmRegistry)

@@ -270,8 +270,9 @@ TEST(JetFile, RefusesDamagedAndForeignFilesCleanly)
         QString error;
         EXPECT_FALSE(mdb::loadJet4(dir.file("bad.mdb"), db.get(), error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
-        if (c.reason)
+        if (c.reason) {
             EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << error.toStdString();
+        }
         EXPECT_EQ(rows(db.get(), "SELECT name FROM sqlite_master"), (std::vector<std::string>{"t:mine"})) << c.what;
         EXPECT_EQ(dir.read("bad.mdb"), c.bytes) << c.what;
     }

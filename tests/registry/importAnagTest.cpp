@@ -17,7 +17,14 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +39,72 @@ class WorkingForm : public QWidget
 {
 public:
     explicit WorkingForm(QWidget *parent) : QWidget(parent) { formAttivo = FormId::SA1; }
+};
+
+// Another program writing the file: its own connection, on a thread of its own, with
+// its own busy wait. It takes the write lock and adds a row, then commits after
+// `holdMs`, or once let go when that is negative.
+class OtherProgram
+{
+public:
+    static constexpr const char *Row = "99999999999";
+
+    explicit OtherProgram(const QString &path) : m_path(path.toUtf8()) {}
+    ~OtherProgram()
+    {
+        letGo();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Returns once the lock is held (true) or could not be taken.
+    bool take(int holdMs)
+    {
+        std::promise<bool> held;
+        std::future<bool> taken = held.get_future();
+        m_thread = std::thread([this, holdMs, held = std::move(held)]() mutable {
+            sqlite3 *db = nullptr;
+            const QByteArray insert =
+                QByteArray("BEGIN IMMEDIATE; INSERT INTO Ditte (codFisc, ragSoc) VALUES ('") + Row + "', 'ALTRO')";
+            const bool ok = sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                && sqlite3_busy_timeout(db, 10000) == SQLITE_OK
+                && sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            held.set_value(ok);
+            if (ok) {
+                std::unique_lock lock(m_mutex);
+                const auto released = [this] { return m_letGo; };
+                if (holdMs >= 0)
+                    m_changed.wait_for(lock, std::chrono::milliseconds(holdMs), released);
+                else
+                    m_changed.wait(lock, released);
+                lock.unlock();
+                m_committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
+            sqlite3_close(db);
+        });
+        return taken.get();
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_letGo = true;
+        }
+        m_changed.notify_all();
+    }
+    bool committed()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_committed;
+    }
+
+private:
+    QByteArray m_path;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_letGo = false;
+    bool m_committed = false;
 };
 
 struct ImportAnagTest : FormTestFixture
@@ -516,6 +589,65 @@ TEST_F(ImportAnagTest, TheQuestionWaitsWithTheCopiedFirmsCommitted)
             EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
             EXPECT_EQ(row("22222222222").at(1).toString().toStdString(), "ALTRA");
         }
+    }
+}
+
+// Another program takes the write lock while the question is up, and the run takes
+// up again after "No": it waits for that program's short write and copies every
+// firm, with no other box; a write that outlasts the wait ends the run with its box,
+// the counts what the file holds.
+TEST_F(ImportAnagTest, TheRunWaitsForAnotherProgramsShortWrite)
+{
+    struct Case
+    {
+        const char *name;
+        int holdMs; // -1: until the run's box shows
+        int read, copied;
+    };
+    const Case cases[] = {
+        {"half a second", 500, 5, 5},
+        {"longer than the wait", -1, 2, 2},
+    };
+    ASSERT_TRUE(open());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        QList<QVariantList> firms;
+        for (int i = 1; i <= 5; ++i)
+            firms << QVariantList{QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), "DITTA"};
+        source(firms, {}, c.name);
+        linkPreviousYear(oldFolder);
+        ASSERT_TRUE(db.connection().execute("DELETE FROM Ditte"));
+        OtherProgram other(db.path());
+        bool took = false;
+        script.expect(ui::IdNo);
+        if (c.holdMs < 0)
+            script.expect(ui::IdOk);
+        script.whileOpen = [&] {
+            if (script.shown().size() == 1)
+                took = other.take(c.holdMs);
+            else
+                other.letGo();
+        };
+        Outcome o;
+        drive([&](importAnag &d) {
+            atFirm(d, 2, [&] { click(d.zbb(1)); });
+            click(d.zbb(0));
+            o = outcome(d);
+        });
+        script.whileOpen = nullptr;
+        EXPECT_TRUE(took);
+        EXPECT_TRUE(other.committed());
+        QStringList expected{"Annullo importazione delle anagrafiche, sei sicuro?"};
+        if (c.holdMs < 0)
+            expected << QStringLiteral("Il database \"%1\" è in uso da un altro programma").arg(db.path());
+        const QStringList shown = texts();
+        ASSERT_EQ(shown.size(), expected.size()) << shown.join(" | ").toStdString();
+        for (int i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(expected[i])) << shown[i].toStdString();
+        EXPECT_EQ((QList<int>{o.read, o.copied, o.discarded}), (QList<int>{c.read, c.copied, c.read - c.copied}));
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Ditte WHERE codFisc <> ?", {OtherProgram::Row}).toInt(), c.copied);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Ditte WHERE codFisc = ?", {OtherProgram::Row}).toInt(), 1);
     }
 }
 

@@ -337,8 +337,9 @@ TEST_F(Run, AnErrorShowsOnlyOnceTheFileIsFree)
 }
 
 // A refused clearing or mark, or a report that cannot be written, and the run goes
-// on: its one box shows once the run's transaction has ended, and while it is open
-// another connection writes. The marks written before a refused one stay; none is
+// on over every declaration: its one box shows once the run's transaction has
+// ended, and while it is open another connection writes. The marks written before a
+// refused one stay, unless the refusal rolled back the whole transaction; none is
 // written after it.
 TEST_F(Run, ABoxOfARunThatGoesOnShowsOnceTheFileIsFree)
 {
@@ -365,6 +366,10 @@ TEST_F(Run, ABoxOfARunThatGoesOnShowsOnceTheFileIsFree)
         {"the clearing", refusing.arg("NEW.saExp = 0"), "segno rifiutato", marked(-1, 0, 0), 0},
         {"the first mark", refusing.arg("NEW.saExp <> 0"), "segno rifiutato", marked(0, 0, 0), 0},
         {"a later mark", refusing.arg("NEW.saExp <> 0 AND NEW.codFisc >= '2'"), "segno rifiutato", marked(-1, 0, 0), 1},
+        // The clearing rolled back too: the earlier run's mark is back.
+        {"a later mark rolling the transaction back",
+         QString(refusing).replace("ABORT", "ROLLBACK").arg("NEW.saExp <> 0 AND NEW.codFisc >= '2'"),
+         "segno rifiutato", marked(-1, 0, 0), 0},
         {"the report", QString(), "impossibile scrivere il file degli errori", marked(-1, -1, -1), 3},
     };
     for (const Case &k : cases) {
@@ -380,8 +385,10 @@ TEST_F(Run, ABoxOfARunThatGoesOnShowsOnceTheFileIsFree)
         ui.script.clear();
         ui.script.expect(ui::IdOk);
         ui.script.whileOpen = [&] { wrote = other.execute("UPDATE SezAnag SET via = 'VIA NUOVA' WHERE saID = ?", {c}); };
+        checked.clear();
         EXPECT_EQ(start(0, 0, false, true), VerificaRun::Esito::Terminata);
         ui.script.whileOpen = nullptr;
+        EXPECT_EQ(std::vector<qint64>(checked.begin(), checked.end()), (std::vector<qint64>{a, b, c}));
         EXPECT_TRUE(wrote) << other.lastError().description.toStdString();
         ASSERT_EQ(ui.script.shown().size(), 1);
         EXPECT_TRUE(ui.script.shown().at(0).text.contains(k.text)) << ui.script.shown().at(0).text.toStdString();

@@ -31,6 +31,7 @@ constexpr StoredRange gridCols{1, 200};
 constexpr StoredRange gridRows{0, 1000};
 constexpr StoredRange tabs{0, 100};
 constexpr StoredRange digits{-100, 100}; // of a number's whole or decimal part
+constexpr StoredRange columnLen{0, 9999}; // a grid column's length, as its page takes it
 } // namespace readLimit
 
 // The point sizes a stored font may have.

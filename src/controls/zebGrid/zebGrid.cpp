@@ -670,7 +670,7 @@ void zebGrid::readProperties(const PropertyBag &bag)
         d->FieldName = bag.read(colKey(n, "Field"), "");
         d->FieldFormat = bag.read(colKey(n, "Mask"), "");
         d->FieldType = bag.read(colKey(n, "Type"), 0);
-        d->FieldLen = bag.read(colKey(n, "Len"), 0, readLimit::digits);
+        d->FieldLen = bag.read(colKey(n, "Len"), 0, readLimit::columnLen);
         d->FieldDec = bag.read(colKey(n, "Dec"), 0, readLimit::digits);
         d->FieldAlign = bag.read(colKey(n, "Align"), 9);
         d->Editable = bag.read(colKey(n, "Edit"), false);

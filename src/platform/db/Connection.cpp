@@ -335,14 +335,14 @@ bool Connection::inTransaction() const
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
-bool Connection::beginTransaction()
+bool Connection::beginTransaction(Begin mode)
 {
     if (inTransaction()) {
         m_error = sqliteError(SQLITE_ERROR, QStringLiteral("Un'altra operazione sul database è in corso: "
                                                            "riprovare al suo termine."));
         return false;
     }
-    if (!execute(QStringLiteral("BEGIN")))
+    if (!execute(mode == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
         return false;
     m_ownTransaction = true;
     return true;
@@ -380,10 +380,10 @@ bool Connection::rollback()
     return true;
 }
 
-Transaction::Transaction(Connection &connection)
+Transaction::Transaction(Connection &connection, Connection::Begin mode)
     : m_connection(connection)
 {
-    m_active = m_connection.beginTransaction();
+    m_active = m_connection.beginTransaction(mode);
 }
 
 Transaction::~Transaction()

@@ -75,7 +75,11 @@ public:
     // or rollback(), every statement fails with the error that ended it, BEGIN and
     // SAVEPOINT included, so that nothing goes on in autocommit as if the
     // transaction were there. commit() then runs no COMMIT and returns that error.
-    bool beginTransaction();
+    // Immediate takes the write lock at once, waiting for another program's write
+    // as any write does; a deferred transaction that has read gets no wait at its
+    // first write.
+    enum class Begin { Deferred, Immediate };
+    bool beginTransaction(Begin mode = Begin::Deferred);
     bool commit();
     // Runs no ROLLBACK when SQLite has no transaction open: true, nothing to do.
     bool rollback();
@@ -133,7 +137,7 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Connection &connection);
+    explicit Transaction(Connection &connection, Connection::Begin mode = Connection::Begin::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
