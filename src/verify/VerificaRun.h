@@ -43,8 +43,9 @@ public:
     int errate() const { return m_counts[2]; }
     // After a run with marking: the declarations marked for the export, and why a
     // mark could not be written (none when every mark was). After a failed mark no
-    // other is written; a refused clearing or commit leaves none of this run's, and
-    // the count is 0 although the database may hold an earlier run's marks.
+    // other is written; a refused clearing or commit, or a failed mark that rolled
+    // back the run's transaction, leaves none of this run's, and the count is 0
+    // although the database may hold an earlier run's marks.
     int marcate() const { return m_marcate; }
     const ErrorInfo &erroreMarcatura() const { return m_erroreMarcatura; }
 
