@@ -233,9 +233,6 @@ ImportRun::Result ImportRun::run(QIODevice *device)
     m_saID = 0;
     m_passedOver = false;
     m_prevIndex = -1;
-    m_pending = 0;
-    m_pendingIds.clear();
-    m_pendingSkipped = 0;
     // A declaration's savepoint keeps the pages it changes for its rollback: in
     // memory rather than in a temporary file written page by page.
     const ErrorInfo before = m_cnn.lastError();
@@ -344,8 +341,7 @@ bool ImportRun::commitDichiarazione()
     if (!m_cnn.execute(QStringLiteral("RELEASE dichiarazione")))
         return false; // rolled back at the end of the run
     m_inDeclaration = false;
-    ++m_pending;
-    m_pendingIds.insert(m_saID);
+    m_pending.insert(m_saID);
     ++m_result.imported;
     if (onCounters)
         onCounters(m_result.imported, m_result.skipped);
@@ -377,8 +373,7 @@ bool ImportRun::commitBatch()
     // A transaction that SQLite ended on a failure fails its commit, and its
     // rollback ends it for the connection too.
     if ((!m_watch || m_watch->unchanged()) && m_cnn.commit()) {
-        m_pending = 0;
-        m_pendingIds.clear();
+        m_pending.clear();
         m_pendingSkipped = 0;
         m_committed = true;
         if (m_watch && !m_watch->mark())
@@ -389,10 +384,9 @@ bool ImportRun::commitBatch()
     const ErrorInfo error = m_cnn.lastError();
     m_cnn.rollback();
     m_cnn.setError(error);
-    m_result.imported -= m_pending;
+    m_result.imported -= int(m_pending.size());
     m_result.skipped -= m_pendingSkipped;
-    m_pending = 0;
-    m_pendingIds.clear();
+    m_pending.clear();
     m_pendingSkipped = 0;
     if (onCounters)
         onCounters(m_result.imported, m_result.skipped);
@@ -430,7 +424,7 @@ bool ImportRun::importaAnagrafica()
     m_passedOver = found.isValid();
     if (m_passedOver) {
         // Passed over as a declaration of the batch: uncounted if the batch is rolled back.
-        if (m_pendingIds.contains(found.toLongLong()))
+        if (m_pending.contains(found.toLongLong()))
             ++m_pendingSkipped;
         ++m_result.skipped;
         if (onCounters)

@@ -223,9 +223,8 @@ private:
     bool m_inDeclaration = false; // its savepoint is open
     bool m_inBatch = false;
     QElapsedTimer m_batchAge;
-    int m_pending = 0; // declarations released, not yet committed
-    QSet<qint64> m_pendingIds; // their saIDs
-    int m_pendingSkipped = 0;  // passed over as one of them
+    QSet<qint64> m_pending;   // saIDs of the declarations released, not yet committed
+    int m_pendingSkipped = 0; // passed over as one of them
     bool m_passedOver = false;
     Values m_anag; // the "AA" values until the "AB" line
     qint64 m_rifID = 0, m_intID = 0;

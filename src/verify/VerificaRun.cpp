@@ -143,8 +143,7 @@ VerificaRun::Esito VerificaRun::verificaDichiarazioni(int mode, int code, bool i
         if (transaction && transaction->isActive() && !dbClass->quvCnn.inTransaction()
             && !db::isReplacedFileError(m_erroreMarcatura)) {
             m_marcate = 0;
-            transaction.reset();
-            transaction.emplace(dbClass->quvCnn);
+            transaction.emplace(dbClass->quvCnn); // the lost one ended first
         }
         return false;
     };

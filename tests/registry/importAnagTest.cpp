@@ -5,6 +5,7 @@
 #include "controls/zebText/TextEditBox.h"
 #include "controls/zebText/zebText.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ErrorText.h"
 #include "registry/importAnag.h"
 #include "support/FaultVfs.h"
 #include "support/FormTestFixture.h"
@@ -640,7 +641,7 @@ TEST_F(ImportAnagTest, TheRunWaitsForAnotherProgramsShortWrite)
         EXPECT_TRUE(other.committed());
         QStringList expected{"Annullo importazione delle anagrafiche, sei sicuro?"};
         if (c.holdMs < 0)
-            expected << QStringLiteral("Il database \"%1\" è in uso da un altro programma").arg(db.path());
+            expected << db::errorDescription(SQLITE_BUSY, QString(), db.path());
         const QStringList shown = texts();
         ASSERT_EQ(shown.size(), expected.size()) << shown.join(" | ").toStdString();
         for (int i = 0; i < shown.size(); ++i)
